@@ -182,7 +182,19 @@ void AddPage(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePart>&
 
 void AddControls(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePart>& out) {
   for (CWnd* child : page.Children()) {
-    if (child == nullptr || !Shown(*child)) continue;
+    if (child == nullptr) continue;
+    if (!Shown(*child)) {
+      // A web view is kept hidden until its page has loaded: the page is still laying out.
+      if (dynamic_cast<const LaidOutContent*>(child) != nullptr) {
+        PagePart part;
+        part.kind = PagePart::Kind::kFrame;
+        part.name = Named('h', std::to_string(child->GetDlgCtrlID()));
+        part.layingOut = true;
+        if (shownIn != nullptr) part.shownIn = *shownIn;
+        out.push_back(std::move(part));
+      }
+      continue;
+    }
     // A sub-page is told on its own.
     if (ToldOnItsOwn(*child, page)) continue;
     if (Hosted(*child)) {
@@ -211,10 +223,12 @@ void AddControls(CWnd& page, CWnd& told, const RECT* shownIn, std::vector<PagePa
       const SIZE content = laid->LaidOutSize();
       RECT client{};
       child->GetClientRect(&client);
+      part.name = Named('h', std::to_string(child->GetDlgCtrlID()));
       if (content.cx > 0 && content.cy > 0) {
-        part.name = Named('h', std::to_string(child->GetDlgCtrlID()));
         part.room = SIZE{client.right - client.left, client.bottom - client.top};
         part.need = content;
+      } else {
+        part.layingOut = true;
       }
     }
     out.push_back(std::move(part));
@@ -343,6 +357,7 @@ std::string Describe(const std::vector<PagePart>& parts, SIZE page) {
     if (p.room.cx > 0 || p.room.cy > 0) line += "/room=" + std::to_string(p.room.cx) + "," + std::to_string(p.room.cy);
     if (p.need.cx > 0 || p.need.cy > 0) line += "/need=" + std::to_string(p.need.cx) + "," + std::to_string(p.need.cy);
     if (p.shownIn.right > p.shownIn.left) line += "/in=" + RectText(p.shownIn);
+    if (p.layingOut) line += "/laying-out";
     line += ";";
   }
   return line;
@@ -352,6 +367,8 @@ std::vector<std::string> Faults(const std::vector<PagePart>& parts, SIZE page) {
   std::vector<std::string> faults;
   const RECT inside{-1, -1, page.cx + 1, page.cy + 1};
   for (const PagePart& p : parts) {
+    // Told again once laid out.
+    if (p.layingOut) continue;
     if (p.rect.left < inside.left || p.rect.top < inside.top || p.rect.right > inside.right ||
         p.rect.bottom > inside.bottom)
       faults.push_back(p.name + " lies outside the page: " + RectText(p.rect));
@@ -368,6 +385,7 @@ std::vector<std::string> Faults(const std::vector<PagePart>& parts, SIZE page) {
   for (size_t i = 0; i < parts.size(); ++i)
     for (size_t j = i + 1; j < parts.size(); ++j) {
       const PagePart &a = parts[i], &b = parts[j];
+      if (a.layingOut || b.layingOut) continue;
       if (a.kind == PagePart::Kind::kFrame || b.kind == PagePart::Kind::kFrame) continue;
       if (a.kind == PagePart::Kind::kTab && b.kind == PagePart::Kind::kTab) continue;
       if (Covers(a.rect, b.rect)) faults.push_back(a.name + " overlaps " + b.name);

@@ -24,6 +24,9 @@ struct PagePart {
   // Where it can be seen when it lies on a form hosted inside the page: the hosted form's
   // area as its holders show it (empty: the page's own part, seen wherever the page is).
   plat::RECT shownIn{};
+  // A web view still hidden while its page loads, or shown before its content was laid
+  // out: the page is told again once it has, and no fault is read from it until then.
+  bool layingOut = false;
 };
 
 // A part that lays its own content out (a web page): the size that content takes, against
@@ -40,7 +43,8 @@ namespace pageparts {
 // elements of its layout and window service when it is a form; a form the page hosts (a
 // window's settings form in its page) is looked into, its parts in the page's coordinates.
 std::vector<PagePart> Of(plat::CWnd& page);
-// One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ...".
+// One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ..." (a web view "h<id>=...", with
+// "/laying-out" until it has laid out its page).
 std::string Describe(const std::vector<PagePart>& parts, plat::SIZE page);
 // What is wrong, one text per fault; empty when the page is laid out well.
 std::vector<std::string> Faults(const std::vector<PagePart>& parts, plat::SIZE page);

@@ -1,10 +1,12 @@
-// Every tool window's settings pages on the road: a few kinds of tool window are opened beside
-// the demo layout's, then the settings dialog's Windows tab is walked window by window (chosen
-// in its window list with the keys, as a trader would) and page by page (each page tab clicked
-// where the dialog placed it). Each page is looked at once still, and the dialog's own word on
-// what it laid out must hold no fault: no part outside its page (a hosted form's too), nothing
-// over another, no text short of its room, no web page longer than its view.
-// Included by RoadTest.cpp inside its namespace, after the fixture.
+// Every tool window's settings pages on the road: one window of every kind the main frame's
+// "New" menu offers is opened through the menu, then the settings dialog's Windows tab is
+// walked window by window (chosen in its window list with the keys, as a trader would) and
+// page by page (each page tab clicked where the dialog placed it). Each page is looked at once
+// still: it must not read black, and the dialog's own word on what it laid out must hold no
+// fault: no part outside its page (a hosted form's too, its title among them), nothing over
+// another, no text short of its room, no web page wider or longer than its view. A web page
+// is waited for until it has laid out. Every faulty page is told in one list.
+// Included by RoadTest.cpp inside its namespace, after the fixture and the pop-ups' steps.
 
 class WindowPagesRoadTest : public RoadTest {
  protected:
@@ -29,22 +31,63 @@ class WindowPagesRoadTest : public RoadTest {
     }
     return rows;
   }
+  // The latest line of the logs that starts with the marker, without the marker and the
+  // line's end ("" when there is none); found tells whether there is one.
+  std::string LatestLine(const std::string& marker, bool* found = nullptr) {
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(marker);
+    if (found) *found = at != std::string::npos;
+    if (at == std::string::npos) return {};
+    std::string line = logs.substr(at + marker.size(), logs.find('\n', at) - at - marker.size());
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    return line;
+  }
+  // The items the menu-bar menu at barX offers, by the menu's own word on them ("MENU: Item
+  // Places:"); the menu is closed again.
+  std::vector<std::string> MenuItems(const XWin& frame, int barX) {
+    const std::string places = "MENU: Item Places:";
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      const size_t before = Count(Logs(), places);
+      const std::vector<Window> known = KnownWindows();
+      x_.Click(frame.x + barX, frame.y + 72);
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+      std::vector<std::string> names;
+      for (const Place& p : LatestPlaces(places)) names.push_back(p.name);
+      // Closed with Escape; the menu's window goes.
+      XDriver::PollUntil(
+          [&] {
+            x_.Key("Escape");
+            const std::vector<XWin> windows = x_.Windows();
+            return std::none_of(windows.begin(), windows.end(), [&](const XWin& w) { return !Among(known, w); });
+          },
+          10s);
+      return names;
+    }
+    return {};
+  }
 };
 
 TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
+  const auto started = road::Clock::now();
   XWin frame, montage;
   StartLoggedIn(frame, montage);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
-  // The tool windows beside the demo layout's montage and ticket.
-  for (const char* kind : {"Hot Buttons", "Books", "Positions", "Time & Sales"}) {
-    SCOPED_TRACE(kind);
-    XWin opened;
+  // One window of every kind "New" offers (New Group makes a group of them, it is no kind).
+  const std::vector<std::string> kinds = MenuItems(frame, 52);
+  ASSERT_GE(kinds.size(), 20u) << Logs();
+  std::vector<std::string> notOpened;
+  for (const std::string& kind : kinds) {
+    if (kind == "New Group") continue;
     const size_t made = Count(Logs(), " window created");
-    OpenNew(frame, kind, [&](const XWin& w) { return Count(Logs(), " window created") > made && w.width > 100; },
-            opened);
-    if (HasFatalFailure()) return;
+    if (!MenuItemNamed(frame, 52, kind, [&] { return Count(Logs(), " window created") > made; }))
+      notOpened.push_back(kind);
   }
+  EXPECT_EQ(notOpened, std::vector<std::string>{}) << "kinds \"New\" offers that opened no window";
+  std::printf("opened %zu kinds in %lld s\n", kinds.size(),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(road::Clock::now() - started).count()));
+  ASSERT_TRUE(WaitUntilStill(frame));
+  const size_t created = Count(Logs(), " window created");
 
   // The settings dialog from the gear, on its Windows tab.
   const std::string tabPlaces = "CONFIG DLG: Tab Places:";
@@ -77,19 +120,22 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
     return end == std::string::npos || start == std::string::npos ? std::string()
                                                                   : logs.substr(start + 16, end - start - 16);
   };
+  const auto walkStarted = road::Clock::now();
   std::vector<std::string> windowsSeen;
   std::vector<std::string> faults;
   int pagesSeen = 0;
-  for (;;) {
+  // Windows of one name (the web windows are "Embedded") are told apart by their place in
+  // the list; the walk ends where the list's last window is chosen again.
+  for (size_t index = 1;; ++index) {
     dialog = Now(dialog);
-    const std::string window = shownWindow();
-    if (std::find(windowsSeen.begin(), windowsSeen.end(), window) != windowsSeen.end()) break;
+    const std::string window = shownWindow() + " (" + std::to_string(index) + ")";
     windowsSeen.push_back(window);
     SCOPED_TRACE(window);
     // Each of the window's pages, clicked where the dialog placed its tab.
     const std::vector<Place> pages = LatestPlaces(kPagePlaces);
     ASSERT_FALSE(pages.empty()) << Logs();
     for (const Place& page : pages) {
+      const std::string where = window + " / " + page.name;
       // The page the window's pages open on is open already: its tab is not clicked.
       if (LatestSubPage() != page.name) {
         const std::string opened = "CONFIG DLG: Sub-page " + page.name + " opened";
@@ -100,28 +146,51 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
           open = XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, 15s);
         }
         if (!open) {
-          ADD_FAILURE() << page.name << " did not open";
+          faults.push_back(where + " did not open");
           continue;
         }
+      }
+      // A web page lays out after it is shown, and its page is told again then: its view is
+      // told laying out until it has.
+      const std::string partsMarker = "CONFIG DLG: Page parts " + page.name + ": ";
+      bool told = false;
+      if (!XDriver::PollUntil(
+              [&] {
+                const std::string parts = LatestLine(partsMarker, &told);
+                return told && parts.find("/laying-out") == std::string::npos;
+              },
+              30s)) {
+        faults.push_back(where + (told ? ": its web page never laid out" : " told no parts"));
+        continue;
       }
       XWin now = Now(dialog);
       ASSERT_TRUE(WaitUntilStill(now)) << page.name;
       ++pagesSeen;
       const Shot shot = Snap("window-page-" + std::to_string(windowsSeen.size()) + "-" + page.name, &now);
-      if (const int rows = DarkBandRows(shot, page.y + page.h, now.width / 780.0); rows > 10)
-        faults.push_back(window + " / " + page.name + ": a dark band of " + std::to_string(rows) + " rows beside it");
-      // The page's latest word, once it has laid out what it lays out late (a web page).
-      const std::string logs = Logs();
-      const std::string told = "CONFIG DLG: Page faults " + page.name + ": ";
-      const size_t at = logs.rfind(told);
-      if (at == std::string::npos) {
-        faults.push_back(window + " / " + page.name + " told no parts");
-        continue;
+      // The page's area below its tabs is drawn: not black. A black read is read again, and
+      // counts when it stays black longer than a repaint takes (the pop-ups' rule).
+      const auto litBelowTabs = [&](const Shot& s) {
+        const int below = std::clamp(page.y + page.h, 0, s.height);
+        Shot area;
+        area.width = s.width;
+        area.height = s.height - below;
+        area.rgb.assign(s.rgb.begin() + static_cast<long>(below) * s.width * 3, s.rgb.end());
+        return LitShare(area);
+      };
+      if (double lit = litBelowTabs(shot); lit < 0.5) {
+        const auto from = road::Clock::now();
+        XDriver::PollUntil([&] { return (lit = litBelowTabs(x_.GrabWindow(Now(now)))) >= 0.5; }, 10s);
+        if (lit < 0.5 || road::Clock::now() - from > std::chrono::milliseconds(2000))
+          faults.push_back(where + ": reads black (" + std::to_string(static_cast<int>(lit * 100)) + "% lit)");
       }
-      const std::string line = logs.substr(at + told.size(), logs.find('\n', at) - at - told.size());
-      std::string said = line;
-      while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
-      if (said != "none") faults.push_back(window + " / " + page.name + ": " + said);
+      if (const int rows = DarkBandRows(shot, page.y + page.h, now.width / 780.0); rows > 10)
+        faults.push_back(where + ": a dark band of " + std::to_string(rows) + " rows beside it");
+      // The page's latest word, once it has laid out what it lays out late.
+      const std::string said = LatestLine("CONFIG DLG: Page faults " + page.name + ": ", &told);
+      if (!told)
+        faults.push_back(where + " told no faults line");
+      else if (said != "none")
+        faults.push_back(where + ": " + said);
     }
     // The next window in the list: the list opened from its box left of the first page tab,
     // one down, Return.
@@ -142,9 +211,18 @@ TEST_F(WindowPagesRoadTest, EveryToolWindowsSettingsPagesShowWhole) {
     ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > tabsBefore; }, kDeadline)) << Logs();
     ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(list); }, kDeadline));
   }
-  EXPECT_GE(windowsSeen.size(), 5u) << "the Windows tab listed too few windows";
-  EXPECT_GE(pagesSeen, 10);
-  EXPECT_EQ(faults, std::vector<std::string>{});
+  const auto seconds = [](road::Clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+  };
+  std::printf("walked %zu windows, %d pages in %lld s (%lld s in all)\n", windowsSeen.size(), pagesSeen,
+              seconds(road::Clock::now() - walkStarted), seconds(road::Clock::now() - started));
+  // Every window opened is listed, and walked: the demo layout's beside one of each kind (a
+  // kind may open one more of its own).
+  EXPECT_GE(windowsSeen.size(), created) << "the Windows tab listed fewer windows than were opened";
+  EXPECT_GE(pagesSeen, static_cast<int>(windowsSeen.size()));
+  std::string list;
+  for (const std::string& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faulty pages:" << list;
   CancelDialog(dialog);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

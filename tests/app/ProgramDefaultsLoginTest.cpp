@@ -1,0 +1,125 @@
+// Slots the program leaves empty because their readers fall back on the running program's own
+// service: each fallback, reached in a program logged in against the simulated configuration
+// server, does what the filled slot would.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/alerts/LiveAlert.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
+#include "app/CQuivaraApp.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigAlerts.h"
+#include "sim/ConfigServer.h"
+#include "tests/support/FakeCommandGroupHost.h"
+
+namespace {
+
+using namespace apptest;
+using nbaccounts::Account;
+using nbalerts::LiveAlert;
+using nbalerts::MessagesCache;
+using nbapp::CQuivaraApp;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbcommands::CommandEnvironment;
+using nbcommands::QVConfigCommands;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+namespace msgcat = nbalerts::msgcat;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+
+class ProgramDefaultsLogin : public AppFixture {
+ protected:
+  nbtest::TestCommandManager commands_;
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+// The notice lines of the messages cache.
+std::vector<std::string> NoticeLines(MessagesCache& cache) {
+  std::vector<std::string> out;
+  if (msgrows::FIFORowCache* notices = cache.Category(msgcat::kNotice))
+    for (const msgrows::RowPtr& r : notices->Rows()) out.push_back(r->Cell(messagecols::kMessage));
+  return out;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& line : lines)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  struct Case {
+    const char* slot;
+    std::function<std::string(Application&, QVConfig&)> run;  // what the program did
+    std::string expected;
+  };
+  const Case cases[] = {
+      // The account steps run while there is an application.
+      {"CatalogueHooks::accountsAvailable",
+       [](Application& app, QVConfig& config) -> std::string {
+         Account* first = app.AddAccount("A1", "first").get();
+         Account* second = app.AddAccount("B2", "second").get();
+         auto* section = dynamic_cast<QVConfigCommands*>(config.Commands());
+         if (!section || !section->FindCommand("SelectNextAccount")) return "no command";
+         app.SelectAccount(first);
+         CommandEnvironment env;
+         section->FindCommand("SelectNextAccount")->Run(env);
+         return app.SelectedAccount() == second ? "stepped" : "stayed";
+       },
+       "stepped"},
+      // A fired alert's line goes to the messages cache.
+      {"AlertEnvironment::postText",
+       [](Application&, QVConfig& config) -> std::string {
+         std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+         if (!cache || !config.Alerts()) return "no cache";
+         AlertDesc desc;
+         desc.symbol = "ZQZQ";
+         desc.price = 12.5;
+         AlertParams params;
+         params.note = "check it";
+         nbconfig::AddAlert(config.Alerts()->AlertMap, desc, params);
+         config.FlushChanges();
+         const auto& live = config.Alerts()->LiveAlerts();
+         auto it = live.find(desc);
+         auto* alert = it == live.end() ? nullptr : dynamic_cast<LiveAlert*>(it->second.get());
+         if (!alert) return "no live alert";
+         alert->Fire();
+         PumpUntil([&] { return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50"); });
+         return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50 check it") ? "posted" : "not posted";
+       },
+       "posted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    std::string done;
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      Application* application = running.GetApplication();
+      QVConfig* config = application ? application->CurrentConfig() : nullptr;
+      done = config ? c.run(*application, *config) : "no login";
+      running.RequestExit(0, "Test exit");
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+    EXPECT_EQ(done, c.expected);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // server, does what the filled slot would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,9 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigAlerts.h"
+#include "platform/gui/CommonDialogs.h"
+#include "ui/account/ExecutionsReport.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
@@ -40,6 +44,7 @@ using nbconfig::QVConfig;
 namespace msgcat = nbalerts::msgcat;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;
+namespace executions_report = nbui::account::executions_report;
 
 class ProgramDefaultsLogin : public AppFixture {
  protected:
@@ -106,6 +111,21 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50 check it") ? "posted" : "not posted";
        },
        "posted"},
+      // Saving the executions asks the program's file dialog where.
+      {"executions_report::Environment::saveFile",
+       [this](Application& app, QVConfig&) -> std::string {
+         const std::filesystem::path target = DataFolder() / "executions.txt";
+         std::string asked;
+         plat::SetFileDialogHandler([&](plat::FileDialogRequest& request) {
+           asked = request.kind == plat::FileDialogRequest::Kind::Save ? "asked to save" : "asked to open";
+           request.chosen = {target.string()};
+         });
+         app.DefaultAccount().initialized = true;  // its historical executions are in
+         executions_report::RunCommand(executions_report::kCmdSaveExecutions, nbui::frame::QVFrameWnd::Get());
+         plat::SetFileDialogHandler(nullptr);
+         return asked + (std::filesystem::exists(target) ? ": saved" : ": not saved");
+       },
+       "asked to save: saved"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

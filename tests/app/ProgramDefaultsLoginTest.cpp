@@ -23,7 +23,10 @@
 #include "config/QVConfigAlerts.h"
 #include "platform/gui/CommonDialogs.h"
 #include "ui/account/ExecutionsReport.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/quote/QVQuoteWnd.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
@@ -45,6 +48,21 @@ namespace msgcat = nbalerts::msgcat;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;
 namespace executions_report = nbui::account::executions_report;
+using nbui::frame::QVFrameWnd;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbui::quote::QVQuoteWnd;
+
+// A grid window that keeps the commands it is sent.
+struct GridSink : QVColumnedWnd2 {
+  using QVColumnedWnd2::QVColumnedWnd2;
+  std::vector<UINT> commands;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_COMMAND) return CWnd::WindowProc(message, wParam, lParam);
+    commands.push_back(static_cast<UINT>(LOWORD(wParam)));
+    return 0;
+  }
+};
 
 class ProgramDefaultsLogin : public AppFixture {
  protected:
@@ -126,6 +144,26 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return asked + (std::filesystem::exists(target) ? ": saved" : ": not saved");
        },
        "asked to save: saved"},
+      // A quote window's paging keys go to the grid window whose selection changed last.
+      {"QuoteWndHooks::designatedMember",
+       [](Application&, QVConfig&) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::quote::InstallQuoteWndCreator();
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+         nbui::frame::SetQuoteWndCreator(nullptr);
+         auto* quote = dynamic_cast<QVQuoteWnd*>(window.get());
+         if (!quote || !quote->GetSafeHwnd()) return "no quote window";
+         GridSink grid{quote->Context()};
+         if (!grid.CWnd::Create(nullptr, "grid", WS_CHILD, RECT{0, 0, 50, 50}, quote, 8)) return "no grid window";
+         GridFrameState::Instance().SetLatestSelection(&grid);
+         quote->SendMessage(WM_COMMAND, 30426, 0);  // Page Up
+         const bool reached = grid.commands == std::vector<UINT>{30426};
+         grid.DestroyWindow();
+         return reached ? "paged" : "not paged";
+       },
+       "paged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -23,12 +23,16 @@
 #include "config/QVConfigAlerts.h"
 #include "platform/gui/CommonDialogs.h"
 #include "ui/account/ExecutionsReport.h"
+#include "ui/account/NBExecutionsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/ConfigServer.h"
+#include "Business/accounts/AccountMessages.h"
+#include "runtime/ObserverSet.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -164,6 +168,27 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return reached ? "paged" : "not paged";
        },
        "paged"},
+      // An executions window's model edit reaches its account's observers.
+      {"ExecutionsWndEnvironment::makeModelEdit",
+       [](Application& app, QVConfig&) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::quote::InstallQuoteWndCreator();
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+         nbui::frame::SetQuoteWndCreator(nullptr);
+         if (!window) return "no context";
+         nbui::account::NBExecutionsWnd executions(window->Context());
+         Account& account = app.DefaultAccount();
+         executions.account = &account;
+         nbtest::MessageRecorder recorder;
+         nbrt::attachment attached = account.AttachReturningAttachment(&recorder, {nbrt::ObserverSet::kAll});
+         executions.NotifyModelEdit();
+         const uint32_t edit = nbaccounts::AccountMessages::kBPModelEdit;
+         PumpUntil([&] { return recorder.Count(edit) > 0; });
+         return recorder.Count(edit) == 1 ? "announced" : "not announced";
+       },
+       "announced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -24,7 +24,11 @@
 #include "platform/gui/CommonDialogs.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
+#include "ui/frame/base/LayoutWindowTree.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -203,6 +207,35 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
     EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
     EXPECT_EQ(done, c.expected);
   }
+}
+
+// A tool window the program could not make is logged under "WINDOWS:".
+TEST_F(ProgramDefaultsLogin, AToolWindowThatCannotBeMadeIsLogged) {
+  struct Unmade : nbui::frame::PlaceholderWnd {
+    using PlaceholderWnd::PlaceholderWnd;
+    bool Create(std::shared_ptr<nbui::frame::Layout>) override { return false; }
+  };
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool tried = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+      auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+      layout->windowTypeName = "Test-Unmade";
+      layout->creator = [](nbui::frame::WindowContext& context) -> nbui::frame::QVWnd* { return new Unmade(context); };
+      nbui::quote::InstallQuoteWndCreator();
+      std::unique_ptr<nbui::frame::QVBaseWnd> window(
+          frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+      nbui::frame::SetQuoteWndCreator(nullptr);
+      tried = window && nbui::frame::CreateWindowTree(layout, window->Context()) == nullptr;
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(tried);
+  EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("window creation failed: Test-Unmade"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigAlerts.h"
+#include "config/QVConfigLayout.h"
 #include "platform/gui/CommonDialogs.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
@@ -33,6 +34,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/ConfigServer.h"
+#include "sim/QuoteServer.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "Business/accounts/AccountMessages.h"
 #include "runtime/ObserverSet.h"
 #include "tests/support/FakeCommandGroupHost.h"
@@ -236,6 +239,37 @@ TEST_F(ProgramDefaultsLogin, AToolWindowThatCannotBeMadeIsLogged) {
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   ASSERT_TRUE(tried);
   EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("window creation failed: Test-Unmade"), std::string::npos);
+}
+
+// The mock trade window's symbol data comes from the program's own request to the quote server.
+TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsRequest) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  nbui::account::InstallMockTradeWnd();  // as the program's start-up does
+  struct Uninstall {
+    ~Uninstall() {
+      nbui::frame::SetLayoutTypeMaker("Mock Trade", nullptr);
+      nbconfig::QVConfigLayout::MockTradePopupDefault() = nullptr;
+    }
+  } uninstall;
+  bool opened = false, answered = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (nbui::account::NBMockTradeWnd* w = QVFrameWnd::Get() ? nbui::account::NBMockTradeWnd::OpenPopup() : nullptr) {
+      opened = true;
+      w->impl->NewSymbol("IBM");
+      answered = PumpUntil([&] { return w->impl->symData != nullptr; });
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(answered);
 }
 
 }  // namespace

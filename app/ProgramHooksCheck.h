@@ -35,8 +35,9 @@ std::vector<std::string> LogUnfilledSlots(nbbusiness::Application& app, const st
 // NB_SLOTS(Type, bag, slot, ...): the states of the named slots of bag, a Type, each named
 // "Type::slot". scripts/measure-wiring reads these uses: a slot no use names, and on no written
 // list, fails the test checked_slots.
-#define NB_SLOT_STATE(Type, bag, slot) \
-  ::nbapp::SlotState { #Type "::" #slot, ::nbapp::SlotHolds < Type>(bag, &Type::slot) }
+// clang-format off
+#define NB_SLOT_STATE(Type, bag, slot) ::nbapp::SlotState{#Type "::" #slot, ::nbapp::SlotHolds<Type>(bag, &Type::slot)}
+// clang-format on
 #define NB_SLOTS_1(T, b, s) NB_SLOT_STATE(T, b, s)
 #define NB_SLOTS_2(T, b, s, ...) NB_SLOT_STATE(T, b, s), NB_SLOTS_1(T, b, __VA_ARGS__)
 #define NB_SLOTS_3(T, b, s, ...) NB_SLOT_STATE(T, b, s), NB_SLOTS_2(T, b, __VA_ARGS__)

@@ -280,6 +280,13 @@ void CQuivaraApp::StartMainFrame() {
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
   env.releaseOrderPopup = [] { OEPopup::ReleaseInstance(); };
+  // Every slot the frame reaches is filled; its questions and notices only when it is shown.
+  LogUnfilledSlots(*app_, {NB_SLOTS(QVFrameWnd::Environment, env, endProgram, confirmPageMode, snapRect,
+                                    moveSizeMessage, removeKeyboardHook, releaseOrderPopup, settingsCommand,
+                                    applicationCommand)});
+  if (showMainFrame)
+    LogUnfilledSlots(*app_, {NB_SLOTS(QVFrameWnd::Environment, env, exitNotice, versionNotice, chooseLayoutFile,
+                                      confirmExit, dismissExitQuestion, exitWait)});
   const std::filesystem::path predefinedFolder = env.predefinedLayoutsFolder;
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   frame->predefinedLayoutNames = SavedLayouts::PredefinedNames(predefinedFolder);

@@ -1,6 +1,7 @@
 #include "app/FrameServices.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "Business/Application.h"
@@ -82,6 +83,11 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
   catalogue.subscriptionCount = [] {
     if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().OnFrameTimer(0);
+  };
+  // A tool window that could not be made is logged ("WINDOWS:"); the hook outlives the
+  // application, so it goes to whichever one runs.
+  nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
+    nbbusiness::AppLog(category, text);
   };
 }
 

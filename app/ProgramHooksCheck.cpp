@@ -1,33 +1,45 @@
 #include "app/ProgramHooksCheck.h"
 
 #include "Business/Application.h"
+#include "Business/accounts/EcnOrderIterator.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/charts/AChartCache.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/news/NewsEnvironment.h"
+#include "Business/quotes/ServiceQuote.h"
 #include "commands/Catalogue.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandWMessage.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
+#include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "net/NetEnvironment.h"
+#include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/alerts/QVAlertsWnd.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
-#include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVBaseWnd2.h"
-#include "ui/frame/main/QVDkidxWnd.h"
 #include "ui/frame/base/QVScreen.h"
-#include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/QVDkidxWnd.h"
+#include "ui/frame/main/QVTimeWnd.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/news/TickerAlertCache.h"
 #include "ui/options/OptionChainWnd.h"
 #include "ui/orders/OrderRows.h"
+#include "ui/positions/PositionRows.h"
+#include "ui/positions/QVPositionsWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/quote/TimeAndSalesWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/watchlist/QVWatchlistWnd.h"
 
 using nbui::frame::DkidxEnvironment;
 using nbui::frame::FocusCommandHooks;
@@ -40,11 +52,7 @@ using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::TimeWndEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
-using nbconfig::QVConfig;
-using nbconfig::QVConfigMMBoxes;
-using nbconfig::QVConfigOptionDefaults;
-using nbui::quote::QuoteWndHooks;
-using nbui::controls::StockInputEnvironment;
+using nbbusiness::Application;
 using nbcommands::CancelCommandHooks;
 using nbcommands::CatalogueHooks;
 using nbcommands::CommandsSectionHooks;
@@ -53,7 +61,11 @@ using nbcommands::KeyCommandHooks;
 using nbcommands::OrderEntryWndHooks;
 using nbcommands::QVConfigCommands;
 using nbcommands::WindowMessageHooks;
-using nbbusiness::Application;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+using nbui::controls::StockInputEnvironment;
+using nbui::quote::QuoteWndHooks;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;
@@ -65,173 +77,125 @@ using nbui::settings::OptionsDialogEnvironment;
 
 using nbnews::NewsEnvironment;
 
+using nbaccounts::GroupObjectStore;
+using nbalerts::MessagesCache;
+using nbcharts::ChartDataEnvironment;
+using nbcomplexorders::ComplexOrderHooks;
+using nbconfig::LinkedAppWindowHooks;
+using nbnet::NetEnvironment;
+using nbquotes::QuoteServiceHooks;
+using nbui::account::AccountWnd2Environment;
+using nbui::controls::ColorThemeSource;
+using nbui::positions::PositionRowHooks;
+using nbui::positions::PositionsWindowHooks;
+using nbui::quote::TimeAndSalesPageMaker;
+using nbui::watchlist::WatchlistEnvironment;
+
 namespace nbapp {
 
 namespace {
 
-enum class When { kAlways, kFrameShown };
-
-struct ProgramSlot {
-  const char* name;
-  bool (*filled)(Application& app);
-  When when = When::kAlways;
-};
-
-// A slot of a process-wide bag, reached through the bag's accessor.
-template <auto Bag, auto Slot>
-bool Filled(Application&) {
-  return static_cast<bool>(Bag().*Slot);
+// The process-wide bags' slots the program's set-up fills: the window hooks and the window
+// types it installs, the application's, and the main frame's. A slot that stays empty, one with
+// a default of its own when empty, is on app/UnfilledSlots.txt instead; a slot on neither fails
+// the test checked_slots.
+std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
+  std::vector<SlotState> slots{
+      NB_SLOTS(FocusCommandHooks, FocusCommandHooks::Instance(), newName, make, setDescription, setActive, remove),
+      NB_SLOTS(TimeWndEnvironment, TimeWndEnvironment::Instance(), storedFont),
+      NB_SLOTS(QuoteWndHooks, QuoteWndHooks::Instance(), postMessageLine, addAlert),
+      NB_SLOTS(OptionsDialogEnvironment, OptionsDialogEnvironment::Instance(), commandMapped, mainFrame,
+               openAlertPopups, messageLine),
+      NB_SLOTS(CatalogueHooks, CatalogueHooks::Instance(), tabAvailable, postToMainFrame, subscriptionCount),
+      NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), currentQuoteSymbol, keyDown),
+      NB_SLOTS(WindowMessageHooks, WindowMessageHooks::Instance(), sendToMainFrame, sendToCurrentQuoteWindow,
+               lastActiveGridWindow, sendToWindow),
+      NB_SLOTS(CancelCommandHooks, CancelCommandHooks::Instance(), selectedRowSymbols),
+      NB_SLOTS(KeyPreTranslationEnvironment, QVWnd::Environment(), commandFor, isNullCommand, isRepeatable, execute,
+               bracketText, escDoesNothing, toolWindowOf, paletteVisible, hidePalette),
+      NB_SLOTS(StockInputEnvironment, StockInputEnvironment::Instance(), quoteWindowMode),
+      NB_SLOTS(ComplexOrderHooks, ComplexOrderHooks::Instance(), postCheck),
+      NB_SLOTS(CommandsSectionHooks, QVConfigCommands::Hooks(), removeHotKey, setHotKey, mainFrameWindow,
+               openSiteApplications),
+      NB_SLOTS(DkidxEnvironment, DkidxEnvironment::Instance(), makeEntry, focusUpdate),
+      NB_SLOTS(AlertsWndHooks, AlertsWndHooks::Instance(), editAlert, addAlert),
+      NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
+      NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, scannerAvailable, log),
+      NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),
+      NB_SLOTS(TickerAlertCacheEnvironment, TickerAlertCacheEnvironment::Instance(), service, start, entitled),
+      NB_SLOTS(NewsEnvironment, NewsEnvironment::Get(), service, hasNewsRight, startService, openStoryWindow,
+               findPosition),
+      NB_SLOTS(OrderRowHooks, OrderRowHooks::Instance(), openOrderModification, openOptionModification,
+               modificationOpen, askFillShares, now, postToUi),
+      NB_SLOTS(BookWindowHooks, BookWindowHooks::Instance(), deferAll, resumeAll),
+      NB_SLOTS(ToolWindowEnvironment, ToolWindowEnvironment::Instance(), openSettings),
+      NB_SLOTS(SettingsWindowEnvironment, SettingsWindowEnvironment::Instance(), runDialog),
+      NB_SLOTS(QVConfigMMBoxes::Hooks, QVConfigMMBoxes::NeighbourHooks(), layoutQuoteWindows, integrationMapChanged,
+               settingsMigrated),
+      NB_SLOTS(QVConfigOptionDefaults::Hooks, QVConfigOptionDefaults::NeighbourHooks(), reloadOptionQuoteWindows,
+               reloadComplexOrderWindows),
+      NB_SLOTS(GroupObjectStore, GroupObjectStore::Instance(), find, store, groupOf, marketDataOf),
+      NB_SLOTS(ChartDataEnvironment, ChartDataEnvironment::Get(), log, shuttingDown),
+      NB_SLOTS(NetEnvironment, nbnet::Net(), isShuttingDown),
+      NB_SLOTS(AccountWnd2Environment, AccountWnd2Environment::Instance(), nightSession, tradeDate),
+      NB_SLOTS(ColorThemeSource, nbui::controls::CurrentColorThemeSource(), fontFace, getColor),
+      NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), accountCount, confirmAndClose, postMessageLine),
+      NB_SLOTS(PositionsWindowHooks, PositionsWindowHooks::Instance(), log, messageBox, now, openComplexOrder,
+               openDetached, openMockTrade),
+      NB_SLOTS(TimeAndSalesPageMaker, TimeAndSalesPageMaker::Instance(), filters),
+      NB_SLOTS(WatchlistEnvironment, WatchlistEnvironment::Instance(), beep, checkPermission, copyColumnsDialog,
+               lookupOptionSymbol, messageBox, openMockTrade, quoteNotices),
+      NB_SLOTS(LinkedAppWindowHooks, nbconfig::InstalledLinkedAppWindowHooks(), listWindows, registerWindow),
+  };
+  // The environment the messages cache is made with, and the quote connections' hooks.
+  const MessagesCache::Environment messages = MessagesCache::FromApplication();
+  slots.insert(slots.end(), {NB_SLOTS(MessagesCache::Environment, messages, currentSession, nightTradingAllowed,
+                                      findAccount, showTriggeredOrders, marketAlias)});
+  for (nbquotes::ServiceQuote* service : {app.QuoteService(), app.ScannerService()})
+    if (service)
+      slots.insert(slots.end(),
+                   {NB_SLOTS(QuoteServiceHooks, service->Hooks(), canonicalQuote, ecnListChanged, findSymData, log,
+                             optionInfoFromReply, setMarginMap, settings, shuttingDown, toConfigService)});
+  // The current configuration's own neighbours; without one there is nothing to fill.
+  if (QVConfig* config = app.CurrentConfig())
+    slots.insert(slots.end(), {NB_SLOTS(QVConfig::Hooks, config->NeighbourHooks(), cancelNonGtc, updateQuoteData,
+                                        applicationMarketStatus, vpnSwitch, updateMockAccounts, connectionLost,
+                                        connectionEstablished, serverChange, marketAlias, quoteGeneralOp, adminCommands,
+                                        storeLayout)});
+  // Filled only when the main frame is on the screen.
+  if (frameShown) {
+    slots.insert(
+        slots.end(),
+        {NB_SLOTS(TimeWndEnvironment, TimeWndEnvironment::Instance(), paintFrameBackground),
+         NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), closeoutMode),
+         NB_SLOTS(KeyPreTranslationEnvironment, QVWnd::Environment(), ctrlShiftState, setCtrlShiftState),
+         NB_SLOTS(ScreenCheckEnvironment, QVScreenImpl::Environment(), setQuestionShowing, postToUI, askYesNo, log)});
+    slots.push_back({"ScreenCheckEnvironment::frame", QVScreenImpl::Environment().frame != nullptr});
+    if (QVConfig* config = app.CurrentConfig())
+      slots.insert(slots.end(), {NB_SLOTS(QVConfig::Hooks, config->NeighbourHooks(), redrawAccountWindows)});
+  }
+  // The order entry windows' hook is a function of its own, not a bag's slot.
+  slots.push_back({"OrderEntryWndHooks::ApplyCommandToVisible", bool(OrderEntryWndHooks::ApplyCommandToVisible())});
+  return slots;
 }
-
-// A slot of the current configuration's own neighbours; without one there is nothing to fill.
-template <auto Slot>
-bool ConfigFilled(Application& app) {
-  QVConfig* config = app.CurrentConfig();
-  return !config || static_cast<bool>(config->NeighbourHooks().*Slot);
-}
-
-// Slots the program's set-up fills: the window hooks and the window types it installs, the
-// application's, and the main frame's. Slots only tests fill, and those with a default when
-// empty, are not here.
-const ProgramSlot kSlots[] = {
-    {"FocusCommandHooks::newName", Filled<&FocusCommandHooks::Instance, &FocusCommandHooks::newName>},
-    {"FocusCommandHooks::make", Filled<&FocusCommandHooks::Instance, &FocusCommandHooks::make>},
-    {"FocusCommandHooks::setDescription", Filled<&FocusCommandHooks::Instance, &FocusCommandHooks::setDescription>},
-    {"FocusCommandHooks::setActive", Filled<&FocusCommandHooks::Instance, &FocusCommandHooks::setActive>},
-    {"FocusCommandHooks::remove", Filled<&FocusCommandHooks::Instance, &FocusCommandHooks::remove>},
-    {"TimeWndEnvironment::storedFont", Filled<&TimeWndEnvironment::Instance, &TimeWndEnvironment::storedFont>},
-    {"TimeWndEnvironment::paintFrameBackground",
-     Filled<&TimeWndEnvironment::Instance, &TimeWndEnvironment::paintFrameBackground>, When::kFrameShown},
-    {"QuoteWndHooks::postMessageLine", Filled<&QuoteWndHooks::Instance, &QuoteWndHooks::postMessageLine>},
-    {"QuoteWndHooks::addAlert", Filled<&QuoteWndHooks::Instance, &QuoteWndHooks::addAlert>},
-    {"OptionsDialogEnvironment::commandMapped",
-     Filled<&OptionsDialogEnvironment::Instance, &OptionsDialogEnvironment::commandMapped>},
-    {"OptionsDialogEnvironment::mainFrame",
-     Filled<&OptionsDialogEnvironment::Instance, &OptionsDialogEnvironment::mainFrame>},
-    {"OptionsDialogEnvironment::openAlertPopups",
-     Filled<&OptionsDialogEnvironment::Instance, &OptionsDialogEnvironment::openAlertPopups>},
-    {"CatalogueHooks::tabAvailable", Filled<&CatalogueHooks::Instance, &CatalogueHooks::tabAvailable>},
-    {"CatalogueHooks::postToMainFrame", Filled<&CatalogueHooks::Instance, &CatalogueHooks::postToMainFrame>},
-    {"CatalogueHooks::subscriptionCount", Filled<&CatalogueHooks::Instance, &CatalogueHooks::subscriptionCount>},
-    {"KeyCommandHooks::currentQuoteSymbol", Filled<&GetKeyCommandHooks, &KeyCommandHooks::currentQuoteSymbol>},
-    {"KeyCommandHooks::keyDown", Filled<&GetKeyCommandHooks, &KeyCommandHooks::keyDown>},
-    {"KeyCommandHooks::closeoutMode", Filled<&GetKeyCommandHooks, &KeyCommandHooks::closeoutMode>, When::kFrameShown},
-    {"WindowMessageHooks::sendToMainFrame",
-     Filled<&WindowMessageHooks::Instance, &WindowMessageHooks::sendToMainFrame>},
-    {"WindowMessageHooks::sendToCurrentQuoteWindow",
-     Filled<&WindowMessageHooks::Instance, &WindowMessageHooks::sendToCurrentQuoteWindow>},
-    {"WindowMessageHooks::lastActiveGridWindow",
-     Filled<&WindowMessageHooks::Instance, &WindowMessageHooks::lastActiveGridWindow>},
-    {"WindowMessageHooks::sendToWindow", Filled<&WindowMessageHooks::Instance, &WindowMessageHooks::sendToWindow>},
-    {"CancelCommandHooks::selectedRowSymbols",
-     Filled<&CancelCommandHooks::Instance, &CancelCommandHooks::selectedRowSymbols>},
-    {"KeyPreTranslationEnvironment::commandFor",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::commandFor>},
-    {"KeyPreTranslationEnvironment::isNullCommand",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::isNullCommand>},
-    {"KeyPreTranslationEnvironment::isRepeatable",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::isRepeatable>},
-    {"KeyPreTranslationEnvironment::execute", Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::execute>},
-    {"KeyPreTranslationEnvironment::bracketText",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::bracketText>},
-    {"KeyPreTranslationEnvironment::escDoesNothing",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::escDoesNothing>},
-    {"KeyPreTranslationEnvironment::toolWindowOf",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::toolWindowOf>},
-    {"KeyPreTranslationEnvironment::ctrlShiftState",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::ctrlShiftState>, When::kFrameShown},
-    {"KeyPreTranslationEnvironment::setCtrlShiftState",
-     Filled<&QVWnd::Environment, &KeyPreTranslationEnvironment::setCtrlShiftState>, When::kFrameShown},
-    {"StockInputEnvironment::quoteWindowMode",
-     Filled<&StockInputEnvironment::Instance, &StockInputEnvironment::quoteWindowMode>},
-    {"ComplexOrderHooks::postCheck",
-     Filled<&nbcomplexorders::ComplexOrderHooks::Instance, &nbcomplexorders::ComplexOrderHooks::postCheck>},
-    {"CommandsSectionHooks::mainFrameWindow", Filled<&QVConfigCommands::Hooks, &CommandsSectionHooks::mainFrameWindow>},
-    {"CommandsSectionHooks::openSiteApplications",
-     Filled<&QVConfigCommands::Hooks, &CommandsSectionHooks::openSiteApplications>},
-    {"OrderEntryWndHooks::ApplyCommandToVisible",
-     [](Application&) { return bool(OrderEntryWndHooks::ApplyCommandToVisible()); }},
-    {"DkidxEnvironment::makeEntry", Filled<&DkidxEnvironment::Instance, &DkidxEnvironment::makeEntry>},
-    {"DkidxEnvironment::focusUpdate", Filled<&DkidxEnvironment::Instance, &DkidxEnvironment::focusUpdate>},
-    {"ScreenCheckEnvironment::frame",
-     [](Application&) { return QVScreenImpl::Environment().frame != nullptr; }, When::kFrameShown},
-    {"ScreenCheckEnvironment::setQuestionShowing",
-     Filled<&QVScreenImpl::Environment, &ScreenCheckEnvironment::setQuestionShowing>, When::kFrameShown},
-    {"ScreenCheckEnvironment::postToUI",
-     Filled<&QVScreenImpl::Environment, &ScreenCheckEnvironment::postToUI>, When::kFrameShown},
-    {"ScreenCheckEnvironment::askYesNo",
-     Filled<&QVScreenImpl::Environment, &ScreenCheckEnvironment::askYesNo>, When::kFrameShown},
-    {"ScreenCheckEnvironment::log",
-     Filled<&QVScreenImpl::Environment, &ScreenCheckEnvironment::log>, When::kFrameShown},
-    {"AlertsWndHooks::editAlert", Filled<&AlertsWndHooks::Instance, &AlertsWndHooks::editAlert>},
-    {"AlertsWndHooks::addAlert", Filled<&AlertsWndHooks::Instance, &AlertsWndHooks::addAlert>},
-    {"OptionChainHooks::openMockTrade", Filled<&OptionChainHooks::Instance, &OptionChainHooks::openMockTrade>},
-    {"OptionChainHooks::watchlists", Filled<&OptionChainHooks::Instance, &OptionChainHooks::watchlists>},
-    {"OptionChainHooks::addToWatchlist", Filled<&OptionChainHooks::Instance, &OptionChainHooks::addToWatchlist>},
-    {"LayoutEnvironment::windowsUrl", Filled<&LayoutEnvironment::Instance, &LayoutEnvironment::windowsUrl>},
-    {"LayoutEnvironment::scannerAvailable", Filled<&LayoutEnvironment::Instance, &LayoutEnvironment::scannerAvailable>},
-    {"HotButtonsHooks::stylePage", Filled<&HotButtonsHooks::Instance, &HotButtonsHooks::stylePage>},
-    {"HotButtonsHooks::buttonsPage", Filled<&HotButtonsHooks::Instance, &HotButtonsHooks::buttonsPage>},
-    {"TickerAlertCacheEnvironment::service",
-     Filled<&TickerAlertCacheEnvironment::Instance, &TickerAlertCacheEnvironment::service>},
-    {"TickerAlertCacheEnvironment::start",
-     Filled<&TickerAlertCacheEnvironment::Instance, &TickerAlertCacheEnvironment::start>},
-    {"TickerAlertCacheEnvironment::entitled",
-     Filled<&TickerAlertCacheEnvironment::Instance, &TickerAlertCacheEnvironment::entitled>},
-    {"NewsEnvironment::service", Filled<&NewsEnvironment::Get, &NewsEnvironment::service>},
-    {"NewsEnvironment::hasNewsRight", Filled<&NewsEnvironment::Get, &NewsEnvironment::hasNewsRight>},
-    {"NewsEnvironment::startService", Filled<&NewsEnvironment::Get, &NewsEnvironment::startService>},
-    {"NewsEnvironment::openStoryWindow", Filled<&NewsEnvironment::Get, &NewsEnvironment::openStoryWindow>},
-    {"NewsEnvironment::findPosition", Filled<&NewsEnvironment::Get, &NewsEnvironment::findPosition>},
-    {"OrderRowHooks::openOrderModification", Filled<&OrderRowHooks::Instance, &OrderRowHooks::openOrderModification>},
-    {"OrderRowHooks::openOptionModification", Filled<&OrderRowHooks::Instance, &OrderRowHooks::openOptionModification>},
-    {"OrderRowHooks::modificationOpen", Filled<&OrderRowHooks::Instance, &OrderRowHooks::modificationOpen>},
-    {"OrderRowHooks::askFillShares", Filled<&OrderRowHooks::Instance, &OrderRowHooks::askFillShares>},
-    {"BookWindowHooks::deferAll", Filled<&BookWindowHooks::Instance, &BookWindowHooks::deferAll>},
-    {"BookWindowHooks::resumeAll", Filled<&BookWindowHooks::Instance, &BookWindowHooks::resumeAll>},
-    {"ToolWindowEnvironment::openSettings",
-     Filled<&ToolWindowEnvironment::Instance, &ToolWindowEnvironment::openSettings>},
-    {"SettingsWindowEnvironment::runDialog",
-     Filled<&SettingsWindowEnvironment::Instance, &SettingsWindowEnvironment::runDialog>},
-    {"QVConfigMMBoxes::Hooks::layoutQuoteWindows",
-     Filled<&QVConfigMMBoxes::NeighbourHooks, &QVConfigMMBoxes::Hooks::layoutQuoteWindows>},
-    {"QVConfigMMBoxes::Hooks::integrationMapChanged",
-     Filled<&QVConfigMMBoxes::NeighbourHooks, &QVConfigMMBoxes::Hooks::integrationMapChanged>},
-    {"QVConfigMMBoxes::Hooks::settingsMigrated",
-     Filled<&QVConfigMMBoxes::NeighbourHooks, &QVConfigMMBoxes::Hooks::settingsMigrated>},
-    {"QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows",
-     Filled<&QVConfigOptionDefaults::NeighbourHooks, &QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows>},
-    {"QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows",
-     Filled<&QVConfigOptionDefaults::NeighbourHooks, &QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows>},
-    {"QVConfig::Hooks::cancelNonGtc", ConfigFilled<&QVConfig::Hooks::cancelNonGtc>},
-    {"QVConfig::Hooks::updateQuoteData", ConfigFilled<&QVConfig::Hooks::updateQuoteData>},
-    {"QVConfig::Hooks::applicationMarketStatus", ConfigFilled<&QVConfig::Hooks::applicationMarketStatus>},
-    {"QVConfig::Hooks::vpnSwitch", ConfigFilled<&QVConfig::Hooks::vpnSwitch>},
-    {"QVConfig::Hooks::updateMockAccounts", ConfigFilled<&QVConfig::Hooks::updateMockAccounts>},
-    {"QVConfig::Hooks::connectionLost", ConfigFilled<&QVConfig::Hooks::connectionLost>},
-    {"QVConfig::Hooks::connectionEstablished", ConfigFilled<&QVConfig::Hooks::connectionEstablished>},
-    {"QVConfig::Hooks::serverChange", ConfigFilled<&QVConfig::Hooks::serverChange>},
-    {"QVConfig::Hooks::marketAlias", ConfigFilled<&QVConfig::Hooks::marketAlias>},
-    {"QVConfig::Hooks::quoteGeneralOp", ConfigFilled<&QVConfig::Hooks::quoteGeneralOp>},
-    {"QVConfig::Hooks::adminCommands", ConfigFilled<&QVConfig::Hooks::adminCommands>},
-    {"QVConfig::Hooks::storeLayout", ConfigFilled<&QVConfig::Hooks::storeLayout>},
-    {"QVConfig::Hooks::redrawAccountWindows", ConfigFilled<&QVConfig::Hooks::redrawAccountWindows>, When::kFrameShown},
-};
 
 }  // namespace
 
-std::vector<std::string> CheckProgramHooks(Application& app, bool frameShown) {
+std::vector<std::string> LogUnfilledSlots(Application& app, const std::vector<SlotState>& slots) {
   std::vector<std::string> missing;
-  size_t checked = 0;
-  for (const ProgramSlot& slot : kSlots) {
-    if (slot.when == When::kFrameShown && !frameShown) continue;
-    ++checked;
-    if (slot.filled(app)) continue;
+  for (const SlotState& slot : slots) {
+    if (slot.filled) continue;
     missing.emplace_back(slot.name);
     app.Log("Startup", std::string("Program hook not filled: ") + slot.name);
   }
-  app.Log("Startup", "Program hooks checked: " + std::to_string(checked) + ", not filled: " +
-                         std::to_string(missing.size()));
+  return missing;
+}
+
+std::vector<std::string> CheckProgramHooks(Application& app, bool frameShown) {
+  const std::vector<SlotState> slots = ProgramSlots(app, frameShown);
+  const std::vector<std::string> missing = LogUnfilledSlots(app, slots);
+  app.Log("Startup",
+          "Program hooks checked: " + std::to_string(slots.size()) + ", not filled: " + std::to_string(missing.size()));
   return missing;
 }
 

@@ -43,12 +43,11 @@ const bool kCloseoutHookInstalled = (CloseoutCommandHook() = RunCloseoutCommand,
 
 CommandsSectionHooks& QVConfigCommands::Hooks() {
   static CommandsSectionHooks hooks{
-      [] { XQJKBHook_RemoveKeyboardHook(); },
-      [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
-        XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
-      },
-      nullptr,
-      nullptr,
+      .removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); },
+      .setHotKey =
+          [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+            XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+          },
   };
   return hooks;
 }

@@ -51,6 +51,11 @@ void InstallLinkedAppWindowHooks(LinkedAppWindowHooks hooks) {
   g_linkedHooks = std::move(hooks);
 }
 
+LinkedAppWindowHooks InstalledLinkedAppWindowHooks() {
+  std::lock_guard<std::mutex> lock(g_linkedMutex);
+  return g_linkedHooks;
+}
+
 void BuildProcessNameMap(const std::string& procRoot) {
   WaitForProcessNames();
   ScanProcessNames(procRoot);

@@ -28,6 +28,8 @@ struct LinkedAppWindowHooks {
 };
 
 void InstallLinkedAppWindowHooks(LinkedAppWindowHooks hooks);
+// The hooks installed last (the start-up check reads them).
+LinkedAppWindowHooks InstalledLinkedAppWindowHooks();
 
 // Fills the process-wide map from process id to upper-case program name from procRoot
 // (/proc): each process's "comm", the executable's file name as the capture dialog reads

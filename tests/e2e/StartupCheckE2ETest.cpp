@@ -53,9 +53,11 @@ TEST(StartupCheckE2E, TheLoggedInProgramLeavesNoSlotHostOrServiceUnfilled) {
   const std::vector<std::string> summary = LinesWith(log, "Program hooks checked");
   ASSERT_EQ(summary.size(), 1u) << log;  // the check ran, once
   EXPECT_NE(summary[0].find("not filled: 0"), std::string::npos) << summary[0];
-  // Each start-up check names what it found empty on a line of its own.
-  for (const char* mark : {"Program hook not filled", "Configuration host not handed", "Account host not handed",
-                           "Market data host not handed", "Command host not handed"})
+  // Each start-up check names what it found empty on a line of its own. The account, market
+  // data and command hosts have no such line, as none can be missing: Account and
+  // CommandManager take theirs by reference in their constructors, and the application makes
+  // its market data host itself.
+  for (const char* mark : {"Program hook not filled", "Configuration host not handed"})
     EXPECT_EQ(LinesWith(log, mark), std::vector<std::string>{}) << mark;
   StopSimAndRemove(sim, root);
 }

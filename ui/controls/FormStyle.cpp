@@ -32,6 +32,8 @@ ColorThemeSource& Theme() {
 
 void SetColorThemeSource(ColorThemeSource source) { Theme() = std::move(source); }
 
+const ColorThemeSource& CurrentColorThemeSource() { return Theme(); }
+
 COLORREF ThemeColor(COLORREF value) { return Theme().getColor ? Theme().getColor(value) : DefaultThemeColor(value); }
 
 COLORREF DefaultThemeColor(COLORREF value) {

@@ -21,6 +21,8 @@ struct ColorThemeSource {
   std::function<std::string()> fontFace;
 };
 void SetColorThemeSource(ColorThemeSource source);
+// The source handed last (the start-up check reads it).
+const ColorThemeSource& CurrentColorThemeSource();
 COLORREF ThemeColor(COLORREF value);
 // The default style record's colour (what ThemeColor gives with no source installed).
 COLORREF DefaultThemeColor(COLORREF value);

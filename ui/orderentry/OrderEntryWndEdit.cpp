@@ -31,7 +31,6 @@
 
 using nbui::frame::ConfiguredSizeIncrement;
 using nbui::frame::IncrementCombination;
-using nbui::frame::IncrementSource;
 using nbui::frame::QVBaseWnd2;
 
 using nbaccounts::Account;
@@ -175,10 +174,8 @@ void QVOrderEntryWnd2::PriceFromText(bool bid) {
 }
 
 double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl) {
-  const IncrementSource& source = IncrementSource::Instance();
   const int combination = IncrementCombination(alt, shift, ctrl);
-  double step = source.priceIncrement ? source.priceIncrement(combination)
-                                      : (Config() ? Config()->PriceIncrement(combination) : 0.01);
+  double step = Config() ? Config()->PriceIncrement(combination) : 0.01;
   const double price = Ticket().price;
   if (step == 99) {
     if (up) return std::trunc(price) + 1 - price;

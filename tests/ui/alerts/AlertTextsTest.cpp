@@ -11,10 +11,10 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/IncrementSettings.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
 
-using nbui::frame::IncrementSource;
 
 using nbconfig::AddAlert;
 using nbconfig::AlertDesc;
@@ -111,26 +111,20 @@ TEST(AlertDialogText, ConfirmationLinesKindsAndSteps) {
   EXPECT_EQ(NextPriceKind(102, true), 100);
   EXPECT_EQ(NextPriceKind(100, false), 102);
   // The stored increments: 98 is a cent, 99 no step; a size of 0 steps by 100.
-  auto& source = IncrementSource::Instance();
-  const IncrementSource saved = source;
-  double price = 0.25;
-  int64_t size = 0;
-  source.priceIncrement = [&](int) { return price; };
-  source.sizeIncrement = [&](const std::string&) { return size; };
+  QVConfig config{"trader", true};
   struct Case {
     double stored;
     double step;
   } cases[] = {{0.25, 0.25}, {98, 0.01}, {99, 0}};
   for (const Case& c : cases) {
-    price = c.stored;
-    EXPECT_DOUBLE_EQ(PriceStep(nullptr, true, false, false, false), c.step) << c.stored;
-    EXPECT_DOUBLE_EQ(PriceStep(nullptr, false, false, false, false), -c.step) << c.stored;
+    nbtest::SetPriceStep(config, 0, c.stored);
+    EXPECT_DOUBLE_EQ(PriceStep(&config, true, false, false, false), c.step) << c.stored;
+    EXPECT_DOUBLE_EQ(PriceStep(&config, false, false, false, false), -c.step) << c.stored;
   }
-  EXPECT_EQ(SteppedVolume(nullptr, "", true, false, false, false), 100);
-  EXPECT_EQ(SteppedVolume(nullptr, "50", false, false, false, false), 0) << "never below 0";
-  size = 250;
-  EXPECT_EQ(SteppedVolume(nullptr, "1000", true, false, true, false), 1250);
-  source = saved;
+  EXPECT_EQ(SteppedVolume(&config, "", true, false, false, false), 100);
+  EXPECT_EQ(SteppedVolume(&config, "50", false, false, false, false), 0) << "never below 0";
+  nbtest::SetSizeStep(config, 1, 250);  // Shift
+  EXPECT_EQ(SteppedVolume(&config, "1000", true, false, true, false), 1250);
   // A step to 0 or below is refused and leaves the price.
   double p = 0.25;
   EXPECT_FALSE(AddToPrice(p, -0.25));

@@ -15,6 +15,7 @@
 #include "runtime/Strand.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/IncrementSettings.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/Increments.h"
@@ -25,7 +26,6 @@ using nbrt::Message;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::IWindowManager;
-using nbui::frame::IncrementSource;
 using nbui::frame::QVDetachedFrame;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
@@ -231,7 +231,8 @@ TEST_F(InputsFixture, TierKeysStepTheTicketAndJoinTheNextLevel) {
     auto key = std::make_shared<CommandOEWKey>(mode);
     w->OnConfirmCommandEntered(nullptr, key.get());
   };
-  IncrementSource::Instance().priceIncrement = [](int combination) { return combination == 0 ? 0.01 : 0.1; };
+  nbtest::SetPriceSteps(config, 0.1);
+  nbtest::SetPriceStep(config, 0, 0.01);
   const double stepA = w->PriceIncrement(true, false, false, false);
   ASSERT_GT(stepA, 0);
   t.price = 10;
@@ -285,7 +286,6 @@ TEST_F(InputsFixture, TierKeysStepTheTicketAndJoinTheNextLevel) {
   press(CommandOEWKey::kShiftIncPrice);  // step B: the second modifier's
   EXPECT_NEAR(t.price, 10.1, 1e-9);
   w->impl->quote.reset();
-  IncrementSource::Instance().priceIncrement = nullptr;
 }
 
 TEST_F(InputsFixture, LevelTwoSizeModesTakeTheTierSize) {

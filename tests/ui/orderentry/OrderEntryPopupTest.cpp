@@ -55,6 +55,7 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/IncrementSettings.h"
 
 using nbrt::Message;
 
@@ -64,7 +65,6 @@ using nbui::frame::CreateWindowTree;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMemberWindow;
-using nbui::frame::IncrementSource;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
@@ -584,7 +584,7 @@ TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
   ASSERT_TRUE(popup);
   QVOrderEntryWnd2* ticket = popup->Ticket();
   ASSERT_NE(ticket, nullptr);
-  IncrementSource::Instance().sizeIncrement = [](const std::string&) { return int64_t(100); };
+  nbtest::SetSizeSteps(*config, 100);
   const struct {
     UINT key;
     int32_t size, display;
@@ -603,7 +603,6 @@ TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
     EXPECT_EQ(t.size, row.sizeAfter) << row.size << "/" << row.display;
     EXPECT_EQ(t.displaySize, row.displayAfter) << row.size << "/" << row.display;
   }
-  IncrementSource::Instance() = IncrementSource{};
 }
 
 // The large popup's saved frame starts, in a configuration made after the program's installs,

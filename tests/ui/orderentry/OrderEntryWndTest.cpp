@@ -42,8 +42,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/IncrementSettings.h"
 
-using nbui::frame::IncrementSource;
 
 using nbconfig::rgb_color;
 namespace cfgtext = nbconfig::cfgtext;
@@ -477,7 +477,7 @@ TEST_F(TicketFixture, APriceStepWhileAPriceIsTypedShowsThePriceTheTicketHolds) {
   ASSERT_TRUE(w);
   auto& impl = w->Impl();
   auto& t = w->Ticket();
-  IncrementSource::Instance().priceIncrement = [](int) { return 0.01; };
+  nbtest::SetPriceSteps(config, 0.01);
   t.orderType = "Limit";
   t.price = 21.90;
   w->ApplyOrderEntrySettings();
@@ -493,15 +493,13 @@ TEST_F(TicketFixture, APriceStepWhileAPriceIsTypedShowsThePriceTheTicketHolds) {
   EXPECT_NEAR(cfgtext::ParseDoubleText(impl.priceSpin->GetText()), t.price, 1e-9)
       << "shown " << impl.priceSpin->GetText() << ", held " << t.price;
   EXPECT_NEAR(t.price, 21.91, 1e-9) << "the step is the ticket's price's";
-  IncrementSource::Instance().priceIncrement = nullptr;
 }
 
 TEST_F(TicketFixture, PriceAndSizeSteps) {
   auto w = Open("Order Entry 4");
   auto& t = w->Ticket();
-  double priceStep = 0.01;
-  IncrementSource::Instance().priceIncrement = [&](int) { return priceStep; };
-  IncrementSource::Instance().sizeIncrement = [](const std::string&) { return int64_t(100); };
+  nbtest::SetPriceSteps(config, 0.01);
+  nbtest::SetSizeSteps(config, 100);
   const struct {
     int32_t size;
     bool up;
@@ -511,7 +509,7 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
     t.size = row.size;
     EXPECT_EQ(t.size + int32_t(w->SizeIncrement(row.up, false, false, false)), row.after) << row.size;
   }
-  priceStep = 99;  // to the next whole unit
+  nbtest::SetPriceSteps(config, 99);  // to the next whole unit
   const struct {
     double price;
     bool up;
@@ -521,11 +519,11 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
     t.price = row.price;
     EXPECT_NEAR(t.price + w->PriceIncrement(row.up, false, false, false), row.after, 1e-9) << row.price;
   }
-  priceStep = 0.05;
+  nbtest::SetPriceSteps(config, 0.05);
   t.price = 10;
   EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
   // 98 is one tick of the symbol: the watched quote's minimum increment, 0.01 without one.
-  priceStep = 98;
+  nbtest::SetPriceSteps(config, 98);
   EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.01);
   std::shared_ptr<Quote> q = nbmarketdata::NoSessionMarketData().Quotes().Get("ZTZT", true);
   nbquotes::QuoteMessages::MsgRspL1 l1;
@@ -537,7 +535,6 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
   EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.0001);
   EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, false, false), -0.0001);
   w->WatchQuote(nullptr);
-  IncrementSource::Instance() = IncrementSource{};
 }
 
 // The builders' fixed arguments: drop-downs with one-line centred captions, prefix matching
@@ -635,7 +632,7 @@ TEST_F(TicketFixture, AnUnsetSizeStepStepsByTheSymbolsTierSize) {
   auto& t = w->Ticket();
   t.symbol = "ZQTS";
   Quote::SetTierSize("ZQTS", 300);
-  IncrementSource::Instance().sizeIncrement = [](const std::string& key) { return int64_t(key == "SIncr" ? 0 : -5); };
+  nbtest::SetSizeSteps(config, 0);
   const struct {
     int32_t size;
     bool up, shift;
@@ -646,7 +643,6 @@ TEST_F(TicketFixture, AnUnsetSizeStepStepsByTheSymbolsTierSize) {
     EXPECT_EQ(t.size + int32_t(w->SizeIncrement(row.up, false, row.shift, false)), row.after)
         << row.size << (row.shift ? " shift" : "");
   }
-  IncrementSource::Instance() = IncrementSource{};
   EraseTierSize("ZQTS");
 }
 
@@ -657,21 +653,18 @@ TEST_F(TicketFixture, CommissionArrowsStepByThePlainConfiguredPriceStep) {
   auto& impl = w->Impl();
   ASSERT_TRUE(impl.commissionPerShareSpin && impl.commissionSpin && impl.priceSpin);
   w->Ticket().price = 12.30;
-  double configured = 0;
-  IncrementSource::Instance().priceIncrement = [&](int) { return configured; };
   const struct {
     double configured;
     bool up;
     double commission, price;
   } rows[] = {{99, true, 0, 0.70}, {99, false, 0, -0.30}, {98, true, 0.01, 0.01}, {0.05, false, -0.05, -0.05}};
   for (const auto& row : rows) {
-    configured = row.configured;
+    nbtest::SetPriceSteps(config, row.configured);
     for (EditSpin* spin : {impl.commissionPerShareSpin.get(), impl.commissionSpin.get()})
       EXPECT_NEAR(spin->Impl().stepFunction(row.up, false, false, false), row.commission, 1e-9)
           << row.configured << (row.up ? " up" : " down");
     EXPECT_NEAR(impl.priceSpin->Impl().stepFunction(row.up, false, false, false), row.price, 1e-9) << row.configured;
   }
-  IncrementSource::Instance() = IncrementSource{};
 }
 
 TEST_F(TicketFixture, ClassicChangeNoticesWriteTheTicket) {

@@ -11,10 +11,6 @@ using nbconfig::ConfigValue;
 using nbconfig::QVConfig;
 using nbconfig::Value;
 namespace cfgtext = nbconfig::cfgtext;
-IncrementSource& IncrementSource::Instance() {
-  static IncrementSource source;
-  return source;
-}
 
 // The tool windows' own rule: with Shift, Shift+Ctrl when Ctrl is down (all three held
 // included), else Shift+Alt, else Shift; without it Alt+Ctrl, Ctrl, Alt, none. The order
@@ -30,16 +26,12 @@ const char* const kSizeKeys[7] = {"SIncr", "SIncrShift", "SIncrCtrl", "SIncrShif
                                   "SIncrAlt", "SIncrShiftAlt", "SIncrAltCtrl"};
 
 int64_t ConfiguredSize(QVConfig* config, const std::string& key) {
-  const IncrementSource& s = IncrementSource::Instance();
-  if (s.sizeIncrement) return s.sizeIncrement(key);
   ConfigValue* v = config ? config->Find(key) : nullptr;
   auto* value = dynamic_cast<Value*>(v);
   return value ? cfgtext::ParseSignedText(value->ToText()) : 0;
 }
 
 double ConfiguredPrice(QVConfig* config, int combination) {
-  const IncrementSource& s = IncrementSource::Instance();
-  if (s.priceIncrement) return s.priceIncrement(combination);
   return config ? config->PriceIncrement(combination) : 0;
 }
 }  // namespace

@@ -2,7 +2,6 @@
 // Price and size steps of spin and edit controls from the Alt, Shift and Ctrl keys and the
 // trader's increment settings.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace nbconfig {
@@ -11,19 +10,9 @@ class QVConfig;
 
 namespace nbui::frame {
 
-// Where the steps come from; unset entries read the configuration handed.
-struct IncrementSource {
-  // The size increment setting by key ("SIncr", "SIncrShift", ...).
-  std::function<int64_t(const std::string& key)> sizeIncrement;
-  // The configuration's cached price increment by combination: 0 none, 1 Shift, 2 Ctrl,
-  // 3 Shift+Ctrl, 4 Alt, 5 Shift+Alt, 6 Alt+Ctrl.
-  std::function<double(int combination)> priceIncrement;
-  static IncrementSource& Instance();
-};
-
-// Combination of the keys (numbers of IncrementSource::priceIncrement) by the tool windows'
-// rule: Shift+Ctrl when both are down (all three held included), Shift+Alt, Shift alone,
-// Alt+Ctrl, Ctrl, Alt, none.
+// Combination of the keys (the numbers of QVConfig::PriceIncrement: 0 none, 1 Shift, 2 Ctrl,
+// 3 Shift+Ctrl, 4 Alt, 5 Shift+Alt, 6 Alt+Ctrl) by the tool windows' rule: Shift+Ctrl when both
+// are down (all three held included), Shift+Alt, Shift alone, Alt+Ctrl, Ctrl, Alt, none.
 int IncrementCombination(bool alt, bool shift, bool ctrl);
 // The steps of the configuration of the window that steps (none: no setting; a size step of 100,
 // a price step of 0).

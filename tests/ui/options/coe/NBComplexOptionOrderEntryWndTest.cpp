@@ -43,13 +43,13 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/IncrementSettings.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
 namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::IWindowManager;
-using nbui::frame::IncrementSource;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
 using nbui::frame::LayoutCOEWndKind;
@@ -160,7 +160,6 @@ struct ComplexOrderWindowTest : testing::Test {
     SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
-    IncrementSource::Instance() = IncrementSource{};
     ResetComplexOrderLauncherMaker();
     coentry::SavedSpreadRecords().clear();
     QVConfig::current = nullptr;
@@ -507,10 +506,11 @@ TEST_F(ComplexOrderWindowTest, AClickAwayFromTheQuoteCellsPicksNothingAndEndsThe
 
 TEST_F(ComplexOrderWindowTest, KeysStepTheNetPriceTheListsAndTheQuantity) {
   config.Trading().ComplexOptionMarkets.value = "SMRT,CBOE,ISE";
-  IncrementSource::Instance().priceIncrement = [](int combination) { return combination == 0 ? 0.05 : 0.25; };
-  IncrementSource::Instance().sizeIncrement = [](const std::string& key) -> int64_t {
-    return key == "SIncrShift" ? 100 : key == "SIncrCtrl" ? 50 : 1;
-  };
+  nbtest::SetPriceSteps(config, 0.25);
+  nbtest::SetPriceStep(config, 0, 0.05);
+  nbtest::SetSizeSteps(config, 1);
+  nbtest::SetSizeStep(config, 1, 100);  // Shift
+  nbtest::SetSizeStep(config, 2, 50);   // Ctrl
   auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
@@ -564,7 +564,7 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
     const char* after;
   };
   for (const Case& c : {Case{98, "1.01"}, Case{99, "1.00"}, Case{0.5, "1.50"}}) {
-    IncrementSource::Instance().priceIncrement = [&](int) { return c.setting; };
+    nbtest::SetPriceSteps(config, c.setting);
     auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
     ASSERT_NE(window, nullptr);
     NBComplexOptionOrderEntryImpl& m = *window->impl;
@@ -579,7 +579,7 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
 // Every price box keeps four decimals of a step: an eighth added to a leg's price gives the
 // leg's price, as it does the stop and equity prices.
 TEST_F(ComplexOrderWindowTest, EachPriceBoxStepsByAnEighthToFourDecimals) {
-  IncrementSource::Instance().priceIncrement = [](int) { return 0.125; };
+  nbtest::SetPriceSteps(config, 0.125);
   auto* window = OpenWithQuotes();
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;

@@ -1,0 +1,275 @@
+// Slots the program leaves empty because their readers fall back on the running program's own
+// service: each fallback, reached in a program logged in against the simulated configuration
+// server, does what the filled slot would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/alerts/LiveAlert.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
+#include "app/CQuivaraApp.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigAlerts.h"
+#include "config/QVConfigLayout.h"
+#include "platform/gui/CommonDialogs.h"
+#include "ui/account/ExecutionsReport.h"
+#include "ui/account/NBExecutionsWnd.h"
+#include "ui/frame/base/LayoutWindowTree.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/quote/QVQuoteWnd.h"
+#include "sim/ConfigServer.h"
+#include "sim/QuoteServer.h"
+#include "ui/account/NBMockTradeWnd.h"
+#include "Business/accounts/AccountMessages.h"
+#include "runtime/ObserverSet.h"
+#include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/MessageRecorder.h"
+
+namespace {
+
+using namespace apptest;
+using nbaccounts::Account;
+using nbalerts::LiveAlert;
+using nbalerts::MessagesCache;
+using nbapp::CQuivaraApp;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbcommands::CommandEnvironment;
+using nbcommands::QVConfigCommands;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+namespace msgcat = nbalerts::msgcat;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+namespace executions_report = nbui::account::executions_report;
+using nbui::frame::QVFrameWnd;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbui::quote::QVQuoteWnd;
+
+// A grid window that keeps the commands it is sent.
+struct GridSink : QVColumnedWnd2 {
+  using QVColumnedWnd2::QVColumnedWnd2;
+  std::vector<UINT> commands;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_COMMAND) return CWnd::WindowProc(message, wParam, lParam);
+    commands.push_back(static_cast<UINT>(LOWORD(wParam)));
+    return 0;
+  }
+};
+
+class ProgramDefaultsLogin : public AppFixture {
+ protected:
+  nbtest::TestCommandManager commands_;
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+// The notice lines of the messages cache.
+std::vector<std::string> NoticeLines(MessagesCache& cache) {
+  std::vector<std::string> out;
+  if (msgrows::FIFORowCache* notices = cache.Category(msgcat::kNotice))
+    for (const msgrows::RowPtr& r : notices->Rows()) out.push_back(r->Cell(messagecols::kMessage));
+  return out;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& line : lines)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  struct Case {
+    const char* slot;
+    std::function<std::string(Application&, QVConfig&)> run;  // what the program did
+    std::string expected;
+  };
+  const Case cases[] = {
+      // The account steps run while there is an application.
+      {"CatalogueHooks::accountsAvailable",
+       [](Application& app, QVConfig& config) -> std::string {
+         Account* first = app.AddAccount("A1", "first").get();
+         Account* second = app.AddAccount("B2", "second").get();
+         auto* section = dynamic_cast<QVConfigCommands*>(config.Commands());
+         if (!section || !section->FindCommand("SelectNextAccount")) return "no command";
+         app.SelectAccount(first);
+         CommandEnvironment env;
+         section->FindCommand("SelectNextAccount")->Run(env);
+         return app.SelectedAccount() == second ? "stepped" : "stayed";
+       },
+       "stepped"},
+      // A fired alert's line goes to the messages cache.
+      {"AlertEnvironment::postText",
+       [](Application&, QVConfig& config) -> std::string {
+         std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+         if (!cache || !config.Alerts()) return "no cache";
+         AlertDesc desc;
+         desc.symbol = "ZQZQ";
+         desc.price = 12.5;
+         AlertParams params;
+         params.note = "check it";
+         nbconfig::AddAlert(config.Alerts()->AlertMap, desc, params);
+         config.FlushChanges();
+         const auto& live = config.Alerts()->LiveAlerts();
+         auto it = live.find(desc);
+         auto* alert = it == live.end() ? nullptr : dynamic_cast<LiveAlert*>(it->second.get());
+         if (!alert) return "no live alert";
+         alert->Fire();
+         PumpUntil([&] { return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50"); });
+         return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50 check it") ? "posted" : "not posted";
+       },
+       "posted"},
+      // Saving the executions asks the program's file dialog where.
+      {"executions_report::Environment::saveFile",
+       [this](Application& app, QVConfig&) -> std::string {
+         const std::filesystem::path target = DataFolder() / "executions.txt";
+         std::string asked;
+         plat::SetFileDialogHandler([&](plat::FileDialogRequest& request) {
+           asked = request.kind == plat::FileDialogRequest::Kind::Save ? "asked to save" : "asked to open";
+           request.chosen = {target.string()};
+         });
+         app.DefaultAccount().initialized = true;  // its historical executions are in
+         executions_report::RunCommand(executions_report::kCmdSaveExecutions, nbui::frame::QVFrameWnd::Get());
+         plat::SetFileDialogHandler(nullptr);
+         return asked + (std::filesystem::exists(target) ? ": saved" : ": not saved");
+       },
+       "asked to save: saved"},
+      // A quote window's paging keys go to the grid window whose selection changed last.
+      {"QuoteWndHooks::designatedMember",
+       [](Application&, QVConfig&) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::quote::InstallQuoteWndCreator();
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+         nbui::frame::SetQuoteWndCreator(nullptr);
+         auto* quote = dynamic_cast<QVQuoteWnd*>(window.get());
+         if (!quote || !quote->GetSafeHwnd()) return "no quote window";
+         GridSink grid{quote->Context()};
+         if (!grid.CWnd::Create(nullptr, "grid", WS_CHILD, plat::RECT{0, 0, 50, 50}, quote, 8)) return "no grid window";
+         GridFrameState::Instance().SetLatestSelection(&grid);
+         quote->SendMessage(WM_COMMAND, 30426, 0);  // Page Up
+         const bool reached = grid.commands == std::vector<UINT>{30426};
+         grid.DestroyWindow();
+         return reached ? "paged" : "not paged";
+       },
+       "paged"},
+      // An executions window's model edit reaches its account's observers.
+      {"ExecutionsWndEnvironment::makeModelEdit",
+       [](Application& app, QVConfig&) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::quote::InstallQuoteWndCreator();
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+         nbui::frame::SetQuoteWndCreator(nullptr);
+         if (!window) return "no context";
+         nbui::account::NBExecutionsWnd executions(window->Context());
+         Account& account = app.DefaultAccount();
+         executions.account = &account;
+         nbtest::MessageRecorder recorder;
+         nbrt::attachment attached = account.AttachReturningAttachment(&recorder, {nbrt::ObserverSet::kAll});
+         executions.NotifyModelEdit();
+         const uint32_t edit = nbaccounts::AccountMessages::kBPModelEdit;
+         PumpUntil([&] { return recorder.Count(edit) > 0; });
+         return recorder.Count(edit) == 1 ? "announced" : "not announced";
+       },
+       "announced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    std::string done;
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      Application* application = running.GetApplication();
+      QVConfig* config = application ? application->CurrentConfig() : nullptr;
+      done = config ? c.run(*application, *config) : "no login";
+      running.RequestExit(0, "Test exit");
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+    EXPECT_EQ(done, c.expected);
+  }
+}
+
+// A tool window the program could not make is logged under "WINDOWS:".
+TEST_F(ProgramDefaultsLogin, AToolWindowThatCannotBeMadeIsLogged) {
+  struct Unmade : nbui::frame::PlaceholderWnd {
+    using PlaceholderWnd::PlaceholderWnd;
+    bool Create(std::shared_ptr<nbui::frame::Layout>) override { return false; }
+  };
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool tried = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+      auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+      layout->windowTypeName = "Test-Unmade";
+      layout->creator = [](nbui::frame::WindowContext& context) -> nbui::frame::QVWnd* { return new Unmade(context); };
+      nbui::quote::InstallQuoteWndCreator();
+      std::unique_ptr<nbui::frame::QVBaseWnd> window(
+          frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+      nbui::frame::SetQuoteWndCreator(nullptr);
+      tried = window && nbui::frame::CreateWindowTree(layout, window->Context()) == nullptr;
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(tried);
+  EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("window creation failed: Test-Unmade"), std::string::npos);
+}
+
+// The mock trade window's symbol data comes from the program's own request to the quote server.
+TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsRequest) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  nbui::account::InstallMockTradeWnd();  // as the program's start-up does
+  struct Uninstall {
+    ~Uninstall() {
+      nbui::frame::SetLayoutTypeMaker("Mock Trade", nullptr);
+      nbconfig::QVConfigLayout::MockTradePopupDefault() = nullptr;
+    }
+  } uninstall;
+  bool opened = false, answered = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (nbui::account::NBMockTradeWnd* w = QVFrameWnd::Get() ? nbui::account::NBMockTradeWnd::OpenPopup() : nullptr) {
+      opened = true;
+      w->impl->NewSymbol("IBM");
+      answered = PumpUntil([&] { return w->impl->symData != nullptr; });
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(answered);
+}
+
+}  // namespace

@@ -164,6 +164,46 @@ TEST_F(MainFramePagesTest, ALaptopRoundTripBringsThePagesWindowsBackInTheirStack
   EXPECT_EQ(order(fake.NativeStack()), topDown) << "the screen's stacking";
 }
 
+// The frame itself among the page's windows: after the round trip it lies under the same
+// windows as before, in the layer's stacking and on the screen.
+TEST_F(MainFramePagesTest, ALaptopRoundTripPutsTheFrameBackBetweenThePagesWindows) {
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
+    return l;
+  };
+  std::map<int, QVDetachedFrame*> byX;
+  for (int x : {10, 160, 310}) byX[x] = Open(0, x);
+  frame->ShowPage(0);
+  // Bottom up: 160, 10, the frame, 310.
+  byX[160]->BringWindowToTop();
+  byX[10]->BringWindowToTop();
+  frame->BringWindowToTop();
+  byX[310]->BringWindowToTop();
+  const std::vector<int> topDown{310, -1, 10, 160};  // -1: the frame
+  const auto order = [&](const std::vector<HWND>& stack) {
+    std::vector<int> out;
+    for (HWND h : stack) {
+      if (h == frame->GetSafeHwnd()) out.push_back(-1);
+      for (QVDetachedFrame* f : frame->Frames())
+        if (f->GetSafeHwnd() == h) {
+          RECT r{};
+          f->GetWindowRect(&r);
+          out.push_back(r.left);
+        }
+    }
+    return out;
+  };
+  ASSERT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown);
+  ASSERT_EQ(order(fake.NativeStack()), topDown);
+  frame->ShowPage(10);
+  frame->ShowPage(0);
+  ASSERT_EQ(frame->Frames().size(), 3u);
+  EXPECT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown) << "the layer's stacking";
+  EXPECT_EQ(order(fake.NativeStack()), topDown) << "the screen's stacking";
+}
+
 TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShown) {
   QVConfigLayout& layout = *config.Layout();
   auto state = [](double x, bool allPages) {

@@ -771,6 +771,7 @@ class RoadTest : public ::testing::Test {
       for (const XWin& w : stackedBefore) litBefore.push_back(LitPart(x_.GrabWindow(w)));
     });
     if (HasFatalFailure()) return;
+    ASSERT_GE(stackedBefore.size(), 2u) << "the frame and its page's windows: " << x_.Describe();
     Snap("laptop-mode");
     const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
     const std::vector<Window> known = KnownWindows();
@@ -790,10 +791,12 @@ class RoadTest : public ::testing::Test {
     std::vector<XWin> stackedAfter;
     const auto named = [](const std::vector<XWin>& ws) {
       std::string s;
-      for (const XWin& w : ws) s += (s.empty() ? "'" : ", '") + w.name + "' " + std::to_string(w.width) + "x" + std::to_string(w.height);
+      for (const XWin& w : ws)
+        s += (s.empty() ? "'" : ", '") + w.name + "' " + std::to_string(w.width) + "x" + std::to_string(w.height);
       return s;
     };
-    const bool restacked = XDriver::PollUntil([&] { return named(stackedAfter = Stacking()) == named(stackedBefore); }, kDeadline);
+    const bool restacked =
+        XDriver::PollUntil([&] { return named(stackedAfter = Stacking()) == named(stackedBefore); }, kDeadline);
     EXPECT_TRUE(restacked) << "stacking, bottom to top, before: " << named(stackedBefore)
                            << "\nafter: " << named(stackedAfter);
     // Each window against the one of its name and size before.

@@ -436,6 +436,25 @@ class RoadTest : public ::testing::Test {
     return n;
   }
 
+  // The program's windows, bottom to top of the stacking (menus and tips left out).
+  std::vector<XWin> Stacking() {
+    std::vector<XWin> out;
+    for (const XWin& w : x_.Windows())
+      if (w.width >= 100 && w.height >= 40) out.insert(out.begin(), w);
+    return out;
+  }
+  // The share of a picture that is not near black.
+  static double LitPart(const Shot& s) {
+    if (s.width <= 0 || s.height <= 0) return 0;
+    long n = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const uint32_t c = s.At(x, y);
+        n += (c >> 16) > 24 || ((c >> 8) & 0xFF) > 24 || (c & 0xFF) > 24;
+      }
+    return static_cast<double>(n) / (static_cast<double>(s.width) * s.height);
+  }
+
   // ---- steps of the trader's day
 
   // The login dialog: a wrong password is refused and the dialog stays; the right one logs in.
@@ -724,7 +743,9 @@ class RoadTest : public ::testing::Test {
   void SwitchToLaptopModeAndBackThenSend(const XWin& frame) {
     // The item, then the page-mode question (modal, Return answers Yes) until the switch is
     // written to the debug log.
-    auto switchTo = [&](const char* item, const char* logged) {
+    // asked, when given, runs once the question is up, with the windows there were before it.
+    auto switchTo = [&](const char* item, const char* logged,
+                        const std::function<void(const std::vector<Window>&)>& asked = {}) {
       const size_t before = Count(DebugLogs(), logged);
       const std::vector<Window> known = KnownWindows();
       auto isQuestion = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 60 && w.height < 250; };
@@ -736,11 +757,21 @@ class RoadTest : public ::testing::Test {
       XWin question;
       ASSERT_TRUE(WaitForWindow(isQuestion, question));
       ASSERT_TRUE(WaitUntilStill(question));
+      if (asked) asked(known);
       x_.Key("Return");
       ASSERT_TRUE(XDriver::PollUntil([&] { return Count(DebugLogs(), logged) > before; }, kDeadline)) << DebugLogs();
     };
-    switchTo("Switch to Laptop Mode", "Layout Loading Laptop pages");
+    // The program's windows as the question asks (the frame, whose menu was used, active):
+    // their stacking and how much of each is drawn.
+    std::vector<XWin> stackedBefore;
+    std::vector<double> litBefore;
+    switchTo("Switch to Laptop Mode", "Layout Loading Laptop pages", [&](const std::vector<Window>& there) {
+      for (const XWin& w : Stacking())
+        if (Among(there, w)) stackedBefore.push_back(w);
+      for (const XWin& w : stackedBefore) litBefore.push_back(LitPart(x_.GrabWindow(w)));
+    });
     if (HasFatalFailure()) return;
+    ASSERT_GE(stackedBefore.size(), 2u) << "the frame and its page's windows: " << x_.Describe();
     Snap("laptop-mode");
     const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
     const std::vector<Window> known = KnownWindows();
@@ -755,6 +786,31 @@ class RoadTest : public ::testing::Test {
         << x_.Describe();
     ASSERT_TRUE(WaitUntilStill(ticket));
     Snap("ticket-after-laptop-mode");
+    // The same windows come back in the same stacking, each drawn as it was (a window left
+    // blank reads near black where it had its text and lines).
+    std::vector<XWin> stackedAfter;
+    const auto named = [](const std::vector<XWin>& ws) {
+      std::string s;
+      for (const XWin& w : ws)
+        s += (s.empty() ? "'" : ", '") + w.name + "' " + std::to_string(w.width) + "x" + std::to_string(w.height);
+      return s;
+    };
+    const bool restacked =
+        XDriver::PollUntil([&] { return named(stackedAfter = Stacking()) == named(stackedBefore); }, kDeadline);
+    EXPECT_TRUE(restacked) << "stacking, bottom to top, before: " << named(stackedBefore)
+                           << "\nafter: " << named(stackedAfter);
+    // Each window against the one of its name and size before.
+    std::vector<bool> matched(stackedBefore.size());
+    for (XWin& w : stackedAfter) {
+      size_t i = 0;
+      while (i < stackedBefore.size() && (matched[i] || named({stackedBefore[i]}) != named({w}))) ++i;
+      if (i == stackedBefore.size()) continue;
+      matched[i] = true;
+      double lit = 0;
+      XDriver::PollUntil([&] { return (lit = LitPart(x_.GrabWindow(w))) >= litBefore[i] / 2; }, kDeadline);
+      EXPECT_GE(lit, litBefore[i] / 2) << named({w}) << " is not drawn: " << lit << " of it lit, " << litBefore[i]
+                                       << " before";
+    }
     const std::regex created("CreateOrder\\((?:demo|DEMO1)\\):[^\n]* AAPL +[0-9]+[BS] +[0-9.]+([A-Za-z0-9]*)");
     auto orders = [&] {
       std::string logs = Logs();

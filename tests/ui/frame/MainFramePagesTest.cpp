@@ -14,6 +14,7 @@
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -23,6 +24,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/Files.h"
+#include "tests/support/QueuePump.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/TraderAppFixture.h"
 
@@ -162,6 +164,99 @@ TEST_F(MainFramePagesTest, ALaptopRoundTripBringsThePagesWindowsBackInTheirStack
   for (QVDetachedFrame* f : frame->Frames()) EXPECT_TRUE(f->IsWindowVisible());
   EXPECT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown) << "the layer's stacking";
   EXPECT_EQ(order(fake.NativeStack()), topDown) << "the screen's stacking";
+}
+
+// The frame itself among the page's windows: after the round trip it lies under the same
+// windows as before, in the layer's stacking and on the screen.
+TEST_F(MainFramePagesTest, ALaptopRoundTripPutsTheFrameBackBetweenThePagesWindows) {
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
+    return l;
+  };
+  std::map<int, QVDetachedFrame*> byX;
+  for (int x : {10, 160, 310}) byX[x] = Open(0, x);
+  frame->ShowPage(0);
+  // Bottom up: 160, 10, the frame, 310.
+  byX[160]->BringWindowToTop();
+  byX[10]->BringWindowToTop();
+  frame->BringWindowToTop();
+  byX[310]->BringWindowToTop();
+  const std::vector<int> topDown{310, -1, 10, 160};  // -1: the frame
+  const auto order = [&](const std::vector<HWND>& stack) {
+    std::vector<int> out;
+    for (HWND h : stack) {
+      if (h == frame->GetSafeHwnd()) out.push_back(-1);
+      for (QVDetachedFrame* f : frame->Frames())
+        if (f->GetSafeHwnd() == h) {
+          RECT r{};
+          f->GetWindowRect(&r);
+          out.push_back(r.left);
+        }
+    }
+    return out;
+  };
+  ASSERT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown);
+  ASSERT_EQ(order(fake.NativeStack()), topDown);
+  frame->ShowPage(10);
+  frame->ShowPage(0);
+  ASSERT_EQ(frame->Frames().size(), 3u);
+  EXPECT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown) << "the layer's stacking";
+  EXPECT_EQ(order(fake.NativeStack()), topDown) << "the screen's stacking";
+}
+
+// A set load is followed by the focus group's activation, which raises the window it
+// activates: once it ran, the windows lie as they did and that window stays active.
+TEST_F(MainFramePagesTest, TheGroupActivationAfterASetLoadLeavesTheStackingAsItWas) {
+  nbrt::AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
+  nbtest::PumpPending();
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->linkOrder = 1;
+    l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };
+    return l;
+  };
+  std::map<int, QVDetachedFrame*> byX;
+  for (int x : {10, 160, 310}) byX[x] = Open(0, x);
+  frame->ShowPage(0);
+  for (int x : {160, 10, 310}) byX[x]->BringWindowToTop();
+  frame->BringWindowToTop();
+  const std::vector<int> topDown{-1, 310, 10, 160};  // -1: the frame
+  const auto order = [&](const std::vector<HWND>& stack) {
+    std::vector<int> out;
+    for (HWND h : stack) {
+      if (h == frame->GetSafeHwnd()) out.push_back(-1);
+      for (QVDetachedFrame* f : frame->Frames())
+        if (f->GetSafeHwnd() == h) {
+          RECT r{};
+          f->GetWindowRect(&r);
+          out.push_back(r.left);
+        }
+    }
+    return out;
+  };
+  ASSERT_EQ(order(fake.NativeStack()), topDown);
+  frame->ShowPage(10);
+  frame->ShowPage(0);
+  // The lowest window is the focus group's, by the time the queued activation runs.
+  QVDetachedFrame* lowest = nullptr;
+  for (QVDetachedFrame* f : frame->Frames()) {
+    RECT r{};
+    f->GetWindowRect(&r);
+    if (r.left == 160) lowest = f;
+  }
+  ASSERT_TRUE(lowest && lowest->Hosted());
+  GroupManager& groups = frame->Groups();
+  lowest->Hosted()->SetGroup(groups.GetGroup(2));
+  groups.SetFocusGroup(groups.GetGroup(2));
+  nbtest::PumpPending();
+  EXPECT_EQ(plat::CWnd::GetActiveWindow(), lowest) << "the activation ran";
+  EXPECT_EQ(order(plat::TopLevelWindowsInZOrder()), topDown) << "the layer's stacking";
+  EXPECT_EQ(order(fake.NativeStack()), topDown) << "the screen's stacking";
+  lowest->Hosted()->SetGroup(nullptr);
+  groups.Reset();
 }
 
 TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShown) {

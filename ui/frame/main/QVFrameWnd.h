@@ -29,6 +29,9 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbrt {
+class Schedulable;
+}  // namespace nbrt
 namespace nbaccounts {
 class Account;
 class OpenOrdersKeeper;
@@ -600,6 +603,15 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   std::shared_ptr<LayoutPalette> catalogue_;
   std::unique_ptr<class GroupMemberWindowImpl> record_;
   bool processedOnce_ = false;
+  // A loaded page set's stacking, topmost first, the frame itself in it where it stood when
+  // the set it replaced was left; put back once the set's windows are shown, and again after
+  // the group activation that follows a load (an activation raises its window).
+  std::vector<HWND> setStack_;
+  // By kind of set (normal, laptop): the frames shown above this one when it was last left;
+  // -1: not known.
+  int mainAbove_[2] = {-1, -1};
+  std::shared_ptr<nbrt::Schedulable> restackTask_;
+  void Restack(const std::vector<HWND>& topDown);
   int32_t lastExitCode_ = -1;
   bool logsClosed_ = false;  // by the exit
   // The frame's position in pixels, as saved at its last move.

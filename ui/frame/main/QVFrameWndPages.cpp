@@ -2,6 +2,7 @@
 // view, and the saved page sets of the layout.
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "Business/Application.h"
@@ -9,6 +10,7 @@
 #include "config/QVConfigRights.h"
 #include "config/WindowState.h"
 #include "platform/core/Clock.h"
+#include "runtime/Schedulable.h"
 #include "runtime/DpiPoints.h"
 #include "Business/StartupSettings.h"
 #include "ui/frame/main/FrameLayoutStore.h"
@@ -80,6 +82,15 @@ void QVFrameWnd::ShowPage(int page, bool force) {
       if (env_.app) env_.app->DebugLog("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
       if (currentPage_ != -1) {
         StoreLayoutToConfig();
+        // The frame keeps its place among the page's windows when the other set comes up.
+        int& above = mainAbove_[currentPage_ > 9 ? 1 : 0];
+        above = 0;
+        for (HWND h : plat::TopLevelWindowsInZOrder()) {
+          if (h == GetSafeHwnd()) break;
+          if (std::any_of(frames_.begin(), frames_.end(),
+                          [h](QVDetachedFrame* f) { return f->GetSafeHwnd() == h && f->IsWindowVisible(); }))
+            ++above;
+        }
         CloseAllDetachedFrames(true);
         currentPage_ = -1;  // the frames made for the set take no placement on the page left
       }
@@ -117,6 +128,14 @@ void QVFrameWnd::ShowPage(int page, bool force) {
     screen->WatchWindow(f->GetSafeHwnd());
   }
   Groups().ActivateFocusGroup();
+  if (!setStack_.empty()) Restack(std::exchange(setStack_, {}));
+}
+
+void QVFrameWnd::Restack(const std::vector<HWND>& topDown) {
+  // From the lowest up, each raised over the ones before, the active window staying active.
+  for (auto it = topDown.rbegin(); it != topDown.rend(); ++it)
+    if (CWnd* w = ::IsWindow(*it) ? CWnd::FromHandle(*it) : nullptr)
+      w->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void QVFrameWnd::SetLaptopLabel(bool laptop) {
@@ -294,6 +313,7 @@ void QVFrameWnd::ProcessDetachedFrames(unsigned page, bool laptopMode, bool show
   // first from the start, and one more at every switch of the page set.
   QVConfig* config = Config();
   QVConfigLayout* layout = config && !skipSaved ? LayoutOf(config) : nullptr;
+  setStack_.clear();
   if (layout) {
     // An all-pages frame is saved with every set; it is made once, from the first set.
     bool allPagesMade = false;
@@ -314,14 +334,40 @@ void QVFrameWnd::ProcessDetachedFrames(unsigned page, bool laptopMode, bool show
       for (auto it = made.rbegin(); it != made.rend(); ++it)
         if ((*it)->GetSafeHwnd())
           (*it)->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      // A later set's windows lie over an earlier one's.
+      std::vector<HWND> above;
+      for (QVDetachedFrame* f : made)
+        if (f->GetSafeHwnd()) above.push_back(f->GetSafeHwnd());
+      setStack_.insert(setStack_.begin(), above.begin(), above.end());
     }
   }
+  // The frame goes back under as many of the page's windows as were over it when its set
+  // was left (a layout read from the file leaves it where it is).
+  int& mainAbove = mainAbove_[laptopMode ? 1 : 0];
+  if (mainAbove >= 0 && GetSafeHwnd() && !setStack_.empty()) {
+    const int shownPage = static_cast<int>(page);
+    auto at = setStack_.begin();
+    for (int over = 0; at != setStack_.end() && over < mainAbove; ++at) {
+      CWnd* w = CWnd::FromHandle(*at);
+      auto* f = w ? dynamic_cast<QVDetachedFrame*>(w) : nullptr;
+      if (f && (f->IsOnPage(shownPage) || (f->Impl().allPages && !laptopMode))) ++over;
+    }
+    setStack_.insert(at, GetSafeHwnd());
+  }
+  mainAbove = -1;
   // The windows of the layout are made: the quote windows take their order, their groups
   // take back their stored links.
   if (collectQuoteWindows) collectQuoteWindows();
   if (Groups().impl) Groups().impl->ReattachAfterLayout();
+  const std::vector<HWND> stack = setStack_;
   if (showPage) ShowPage(static_cast<int>(page), true);
   Groups().ScheduleActivation();
+  // Queued behind the group activation, which raises the window it activates: the set's
+  // stacking is put back after it too.
+  if (!stack.empty()) {
+    restackTask_ = std::make_shared<nbrt::Schedulable>([this, stack] { Restack(stack); });
+    restackTask_->Schedule();
+  }
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
   // The restored layout is reported once the accounts have had their time to arrive.
   const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;

@@ -154,8 +154,11 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
   for (nbquotes::ServiceQuote* service : {app.QuoteService(), app.ScannerService()})
     if (service)
       slots.insert(slots.end(),
-                   {NB_SLOTS(QuoteServiceHooks, service->Hooks(), canonicalQuote, ecnListChanged, findSymData, log,
-                             optionInfoFromReply, setMarginMap, settings, shuttingDown, toConfigService)});
+                   {NB_SLOTS(QuoteServiceHooks, service->Hooks(), canonicalQuote, findSymData, log, optionInfoFromReply,
+                             setMarginMap, settings, shuttingDown, toConfigService)});
+  // Only the quote server's connection lists the direct books; the scanner's has none to tell.
+  if (nbquotes::ServiceQuote* quote = app.QuoteService())
+    slots.insert(slots.end(), {NB_SLOTS(QuoteServiceHooks, quote->Hooks(), ecnListChanged)});
   // The current configuration's own neighbours; without one there is nothing to fill.
   if (QVConfig* config = app.CurrentConfig())
     slots.insert(slots.end(), {NB_SLOTS(QVConfig::Hooks, config->NeighbourHooks(), cancelNonGtc, updateQuoteData,

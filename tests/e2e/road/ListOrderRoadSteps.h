@@ -47,7 +47,7 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
   const double down = PageDown(dialog);  // more rows of tabs put the page lower
   const std::regex stored("config-row demo\\|LOECommands\\|Sell Ask\\|");
-  const int listX = dialog.x + px(555), listY = dialog.y + px(170 + down), listW = px(185), listH = px(30);
+  const int listX = dialog.x + px(522), listY = dialog.y + px(170 + down), listW = px(150), listH = px(30);
   // The page paints after the dialog's frame: its white "Saved Commands" list shows it has.
   ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(listX, listY, listW, listH)) > listW * listH / 2; },
                                  kDeadline));
@@ -55,14 +55,14 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   bool added = false;
   for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
     // The field shows its caret once it has the keys.
-    const int fieldX = dialog.x + px(555), fieldY = dialog.y + px(97 + down), fieldW = px(190), fieldH = px(15);
+    const int fieldX = dialog.x + px(522), fieldY = dialog.y + px(97 + down), fieldW = px(150), fieldH = px(15);
     const Shot field = x_.Grab(fieldX, fieldY, fieldW, fieldH);
-    x_.Click(dialog.x + px(650), dialog.y + px(104 + down));
+    x_.Click(dialog.x + px(600), dialog.y + px(104 + down));
     // Keys typed without the caret go to the dialog's focus: a space there can press OK.
     if (!XDriver::PollUntil([&] { return x_.Grab(fieldX, fieldY, fieldW, fieldH).rgb != field.rgb; }, 10s)) continue;
     x_.Key("a", {"Control_L"});
     x_.Type("Sell Ask");
-    x_.Click(dialog.x + px(567), dialog.y + px(121 + down));
+    x_.Click(dialog.x + px(536), dialog.y + px(121 + down));
     added = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, 10s);
   }
   EXPECT_TRUE(added) << SimOut();

@@ -29,6 +29,7 @@
 #include <iostream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -572,7 +573,21 @@ class RoadTest : public ::testing::Test {
   }
   // How much lower (design units) the settings dialog's pages lie than with one row of tabs:
   // 20 for every further row (the dialog is 311 units high with one).
-  static double PageDown(const XWin& dialog) {
+  // Each row of tabs beyond the first puts the page 20 units lower. The rows are counted from
+  // the tab places the open dialog logged (its height also grows with its tallest page); the
+  // height tells only when none were logged.
+  double PageDown(const XWin& dialog) {
+    static const std::string kTabPlaces = "CONFIG DLG: Tab Places:";
+    const std::string logs = Logs();
+    if (const size_t at = logs.rfind(kTabPlaces); at != std::string::npos) {
+      const size_t end = logs.find('\n', at);
+      const std::string line = logs.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      static const std::regex place("=(\\d+),(\\d+),");
+      std::set<int> tops;
+      for (std::sregex_iterator it(line.begin(), line.end(), place), stop; it != stop; ++it)
+        tops.insert(std::stoi((*it)[2]));
+      if (!tops.empty()) return (static_cast<double>(tops.size()) - 1) * 20.0;
+    }
     const double unit = dialog.width / 780.0;
     const long rows = std::lround((dialog.height / unit - 311) / 20) + 1;
     return (std::max(rows, 1L) - 1) * 20.0;

@@ -213,7 +213,6 @@ using nbnews::TickerAlert;
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterHost;
 using nbsorter::ServiceSummaryFeeds;
-using nbsorter::SetScannerAccountSource;
 
 using nbcharts::AChartCache;
 using nbcharts::ChartDataEnvironment;
@@ -493,7 +492,6 @@ Application::~Application() {
   // the sorter there as they go: they are done with it before it goes.
   if (marketSorter_) AwaitQueuedOn(MarketSortStrand());
   marketSorter_.reset();
-  SetScannerAccountSource(nullptr);
   SetSummaryFeeds(nullptr);
   alerter_.reset();
   // The accounts leave their services first, each logging off its links while every account
@@ -1233,6 +1231,19 @@ void Application::CreateStatistics() {
   if (separateScanner) statistics_->AddCategory(scannerService_->Service::Impl()->statistic);
 }
 
+namespace {
+class ApplicationFollowedAccount final : public nbsorter::FollowedAccount {
+ public:
+  explicit ApplicationFollowedAccount(const Application& app) : app_(app) {}
+  Account* Current() const override {
+    return app_.SelectedAccount() ? app_.SelectedAccount() : &app_.DefaultAccount();
+  }
+
+ private:
+  const Application& app_;
+};
+}  // namespace
+
 // Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
 // and its position columns follow the selected account, else the default one.
 void Application::CreateMarketSorter() {
@@ -1246,11 +1257,7 @@ void Application::CreateMarketSorter() {
                                                         },
                                                         [] { return Application::IsShuttingDown(); });
   SetSummaryFeeds(summaryFeeds_.get());
-  SetScannerAccountSource([]() -> Account* {
-    Application* app = Application::Get();
-    if (!app) return nullptr;
-    return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-  });
+  if (!followedAccount_) followedAccount_ = std::make_unique<ApplicationFollowedAccount>(*this);
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;
   MarketSorterHost host;
@@ -1264,7 +1271,7 @@ void Application::CreateMarketSorter() {
     return app ? app->GetSecurityMaster() : nullptr;
   };
   host.shuttingDown = [] { return Application::IsShuttingDown(); };
-  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), thread->GetStrand()->Queue());
+  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), followedAccount_.get(), thread->GetStrand()->Queue());
 }
 
 StrandPtr Application::MarketSortStrand() const {

@@ -41,6 +41,7 @@ class Observable;
 class attachment;
 }  // namespace nbrt
 namespace nbsorter {
+class FollowedAccount;
 class MarketSorter;
 }  // namespace nbsorter
 namespace nbmarketdata {
@@ -464,6 +465,7 @@ class Application {
   // Security master and thermograph set.
   std::unique_ptr<nbsecmaster::SecurityMaster> securityMaster_;
   std::unique_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
+  std::unique_ptr<nbsorter::FollowedAccount> followedAccount_;
   std::unique_ptr<nbsorter::MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
   std::atomic<bool> fakeNight_{false};

@@ -68,8 +68,9 @@ void ServiceSummaryFeeds::Unsubscribe(int32_t service, Map map, const std::strin
 
 // ---- The handle.
 
-MarketSorter::MarketSorter(MarketSorterHost host, std::shared_ptr<ObserverQueue> queue)
-    : impl_(Observer::make_shared_d<MarketSorterImpl>(this, std::move(host), std::move(queue))) {}
+MarketSorter::MarketSorter(MarketSorterHost host, const FollowedAccount* followed, std::shared_ptr<ObserverQueue> queue)
+    : followed_(followed),
+      impl_(Observer::make_shared_d<MarketSorterImpl>(this, std::move(host), std::move(queue))) {}
 
 MarketSorter::~MarketSorter() = default;
 

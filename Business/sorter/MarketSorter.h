@@ -34,6 +34,7 @@ namespace nbsorter {
 namespace SorterMessages {
 class SortInterface;
 }
+class FollowedAccount;
 
 // What the sorter needs of the application; the defaults do nothing.
 struct MarketSorterHost {
@@ -94,8 +95,10 @@ class MarketSorterImpl final : public nbrt::Observer {
 
 class MarketSorter {
  public:
-  // The impl on the given queue's strand (null: the calling thread's).
-  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
+  // The impl on the given queue's strand (null: the calling thread's). The position columns of
+  // the sorter's clients follow that account (null: none).
+  MarketSorter(MarketSorterHost host, const FollowedAccount* followed,
+               std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~MarketSorter();
   MarketSorter(const MarketSorter&) = delete;
   MarketSorter& operator=(const MarketSorter&) = delete;
@@ -110,8 +113,10 @@ class MarketSorter {
   void Post(std::function<void(MarketSorterImpl&)> fn);
 
   MarketSorterImpl* Impl() const { return impl_.get(); }
+  const FollowedAccount* Followed() const { return followed_; }
 
  private:
+  const FollowedAccount* followed_;
   std::shared_ptr<MarketSorterImpl> impl_;
 };
 

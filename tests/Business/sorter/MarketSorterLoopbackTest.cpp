@@ -140,7 +140,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     MarketSorterHost host;
     host.scannerService = [this] { return scanner_.get(); };
     host.securityMaster = [this] { return master_.get(); };
-    sorter_ = std::make_unique<MarketSorter>(host, sortStrand_->Queue());
+    sorter_ = std::make_unique<MarketSorter>(host, nullptr, sortStrand_->Queue());
   }
   void TearDown() override {
     OnSortStrand([this] { sorts_.clear(); });
@@ -166,7 +166,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     OnSortStrand([&] {
       auto filter = std::make_shared<VexscanFilter>(&config_->Rights());
       if (!markets.empty()) filter->markets = markets;
-      auto sort = VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
+      auto sort = VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "", nullptr)), filter}, 10, 0);
       sort->Attach(&ranking, {ObserverSet::kAll});
       sort->AddMarketSummaryElements(sorter_.get());
       made = sort.get();
@@ -215,7 +215,7 @@ TEST_F(MarketSorterLoopback, ClientsComeAndGo) {
   OnSortStrand([&] {
     auto filter = std::make_shared<VexscanFilter>(&config_->Rights());
     filter->markets = {'Q'};
-    second.UpdateSort({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
+    second.UpdateSort({SorterComparatorPtr(MakeSortComparator(1, true, "", nullptr)), filter}, 10, 0);
   });
   ASSERT_TRUE(nettest::PumpUntil([&] { return nyse.shown == std::set<std::string>{"AAPL", "MSFT"}; }));
 

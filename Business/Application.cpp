@@ -198,7 +198,6 @@ using nbsecmaster::LookupCurrentAccountIndex;
 using nbsecmaster::OptionInfoFromReply;
 using nbsecmaster::SecurityMaster;
 using nbsecmaster::SetCurrentAccountName;
-using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::ThermographFilteredSet;
 
 using nbalerts::MessagesCache;
@@ -492,7 +491,6 @@ Application::~Application() {
   // the sorter there as they go: they are done with it before it goes.
   if (marketSorter_) AwaitQueuedOn(MarketSortStrand());
   marketSorter_.reset();
-  SetSummaryFeeds(nullptr);
   alerter_.reset();
   // The accounts leave their services first, each logging off its links while every account
   // they log on through is still there (an account's destruction reads its logon account).
@@ -1247,7 +1245,7 @@ class ApplicationFollowedAccount final : public nbsorter::FollowedAccount {
 // Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
 // and its position columns follow the selected account, else the default one.
 void Application::CreateMarketSorter() {
-  summaryFeeds_ = std::make_unique<ServiceSummaryFeeds>([]() -> ServiceQuote* {
+  summaryFeeds_ = std::make_shared<ServiceSummaryFeeds>([]() -> ServiceQuote* {
                                                           Application* app = Application::Get();
                                                           return app ? app->QuoteService() : nullptr;
                                                         },
@@ -1256,7 +1254,6 @@ void Application::CreateMarketSorter() {
                                                           return app ? app->ScannerService() : nullptr;
                                                         },
                                                         [] { return Application::IsShuttingDown(); });
-  SetSummaryFeeds(summaryFeeds_.get());
   if (!followedAccount_) followedAccount_ = std::make_unique<ApplicationFollowedAccount>(*this);
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;
@@ -1271,7 +1268,8 @@ void Application::CreateMarketSorter() {
     return app ? app->GetSecurityMaster() : nullptr;
   };
   host.shuttingDown = [] { return Application::IsShuttingDown(); };
-  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), followedAccount_.get(), thread->GetStrand()->Queue());
+  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), summaryFeeds_, followedAccount_.get(),
+                                                 thread->GetStrand()->Queue());
 }
 
 StrandPtr Application::MarketSortStrand() const {

@@ -314,6 +314,9 @@ class Application {
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
   nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
+  // Where the session's summaries subscribe: its quote and scanner services (null before
+  // CreateServices).
+  const std::shared_ptr<nbsecmaster::SummaryFeeds>& SessionSummaryFeeds() const { return summaryFeeds_; }
   nbrt::StrandPtr MarketSortStrand() const;
   nbsecmaster::ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
@@ -464,7 +467,7 @@ class Application {
   std::shared_ptr<nbquotes::ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.
   std::unique_ptr<nbsecmaster::SecurityMaster> securityMaster_;
-  std::unique_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
+  std::shared_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
   std::unique_ptr<nbsorter::FollowedAccount> followedAccount_;
   std::unique_ptr<nbsorter::MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};

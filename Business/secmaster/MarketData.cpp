@@ -146,7 +146,7 @@ void DataImpl::ClearBook() {
 Data::Data(MarketDataHost& host, const std::string& symbol)
     : impl(std::make_unique<detail::DataImpl>(this, symbol)), host_(host) {
   if (!symbol.empty() && symbol[0] == '!') impl->optionInfo = OptionInfoTable::Find(symbol);
-  impl->summary.Subscribe(Summary::kOwnerFed);
+  impl->summary.Subscribe(Summary::kOwnerFed, nullptr);
 }
 
 Data::~Data() {

@@ -1,7 +1,6 @@
 #include "Business/secmaster/Summary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -67,8 +66,6 @@ void LoadSummaryChart(HistChartMessages::MsgHistChart& chart, const MsgRspChartS
 constexpr int kSnapshotHighExtreme = 9;
 constexpr int kSnapshotLowExtreme = 10;
 
-std::atomic<SummaryFeeds*> g_feeds{nullptr};
-
 void ApplyTrend(char& trend, int32_t state) {
   if (state == 1)
     trend = static_cast<char>(std::max<int32_t>(trend, 1));
@@ -88,8 +85,6 @@ const M& As(const Message* m) {
 bool InWindowRange(int32_t n) { return n >= 1 && n <= 60; }
 
 }  // namespace
-
-void SetSummaryFeeds(SummaryFeeds* feeds) { g_feeds.store(feeds); }
 
 namespace IntradayMinuteStats {
 
@@ -180,7 +175,7 @@ void Summary::AddClientHere(const ObserverSlot& client) {
 }
 
 void Summary::Feeds(bool subscribe) {
-  SummaryFeeds* feeds = g_feeds.load();
+  SummaryFeeds* feeds = feeds_.get();
   if (!feeds) return;
   int32_t service = sourceKind_ == kQuote ? kQuote : kScanner;
   auto call = [&](int32_t svc, SummaryFeeds::Map map) {
@@ -201,7 +196,7 @@ void Summary::Feeds(bool subscribe) {
   }
 }
 
-void Summary::Subscribe(int32_t kind) {
+void Summary::Subscribe(int32_t kind, std::shared_ptr<SummaryFeeds> feeds) {
   if (kind == kNoFeeds) {
     sourceKind_ = kNoFeeds;
     refused = false;
@@ -213,6 +208,7 @@ void Summary::Subscribe(int32_t kind) {
   }
   sourceKind_ = kind;
   refused = false;
+  feeds_ = std::move(feeds);
   if (symbol.empty() || kind == kOwnerFed) return;
   Feeds(true);
 }

@@ -114,8 +114,6 @@ class SummaryFeeds {
   // The application is shutting down: no new subscriptions of the quote service's own maps.
   virtual bool ShuttingDown() const { return false; }
 };
-// Set by the application once its quote services exist (null: summaries subscribe nothing).
-void SetSummaryFeeds(SummaryFeeds* feeds);
 
 }  // namespace nbsecmaster
 
@@ -155,7 +153,9 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   // own thread when called elsewhere).
   void AddClient(nbrt::ObserverSlot client);
 
-  void Subscribe(int32_t kind);
+  // Quote and scanner kinds subscribe through the feeds handed here (null: nothing), kept for
+  // the unsubscription; the owner-fed and no-feed kinds take none.
+  void Subscribe(int32_t kind, std::shared_ptr<SummaryFeeds> feeds);
   void Unsubscribe();
   int32_t SourceKindOf() const { return sourceKind_; }
 
@@ -275,6 +275,7 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   nbrt::ObserverSlot sorterToken_;  // from a MsgSummaryInit
   std::weak_ptr<nbrt::ObserverSet> sourceSet_;
   int32_t sourceKind_ = kNone;
+  std::shared_ptr<SummaryFeeds> feeds_;
 };
 
 }  // namespace nbsecmaster

@@ -55,7 +55,8 @@ class MarketSorterImpl final : public nbrt::Observer {
     std::shared_ptr<nbsecmaster::Summary> summary;
   };
 
-  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue);
+  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbsecmaster::SummaryFeeds> feeds,
+                   std::shared_ptr<nbrt::ObserverQueue> queue);
   ~MarketSorterImpl() override;
   std::string GetName() const override { return "MarketSorter"; }
   void HandleMessage(const nbrt::Message* message) override;
@@ -84,6 +85,7 @@ class MarketSorterImpl final : public nbrt::Observer {
 
   MarketSorter* owner_;
   MarketSorterHost host_;
+  std::shared_ptr<nbsecmaster::SummaryFeeds> feeds_;
   std::unordered_set<std::string> symbols_;
   std::unordered_map<std::string, SorterEntry> active_;
   std::unordered_map<std::string, SorterEntry> parked_;
@@ -95,10 +97,11 @@ class MarketSorterImpl final : public nbrt::Observer {
 
 class MarketSorter {
  public:
-  // The impl on the given queue's strand (null: the calling thread's). The position columns of
-  // the sorter's clients follow that account (null: none).
-  MarketSorter(MarketSorterHost host, const FollowedAccount* followed,
-               std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
+  // The impl on the given queue's strand (null: the calling thread's). Its summaries subscribe
+  // through the feeds (null: nothing); the position columns of the sorter's clients follow that
+  // account (null: none).
+  MarketSorter(MarketSorterHost host, std::shared_ptr<nbsecmaster::SummaryFeeds> feeds,
+               const FollowedAccount* followed, std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~MarketSorter();
   MarketSorter(const MarketSorter&) = delete;
   MarketSorter& operator=(const MarketSorter&) = delete;

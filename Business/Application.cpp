@@ -194,10 +194,8 @@ namespace nbbusiness {
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
 
-using nbsecmaster::LookupCurrentAccountIndex;
 using nbsecmaster::OptionInfoFromReply;
 using nbsecmaster::SecurityMaster;
-using nbsecmaster::SetCurrentAccountName;
 using nbsecmaster::ThermographFilteredSet;
 
 using nbalerts::MessagesCache;
@@ -362,7 +360,7 @@ class ApplicationMarketDataHost final : public MarketDataHost {
 
   // The level 1 borrow figures of the account the trader works in.
   int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>& byAccount) override {
-    return LookupCurrentAccountIndex(byAccount);
+    return app_.currentAccount_->LookupIndex(byAccount);
   }
   std::string MarginGroup() override {
     return app_.defaultAccount_ ? app_.defaultAccount_->MarginGroup() : std::string();
@@ -427,7 +425,8 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
                          std::filesystem::path dataFolder)
     : settings_(settings),
       dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)),
-      accountHost_(accountHost) {
+      accountHost_(accountHost),
+      currentAccount_(std::make_shared<nbsecmaster::CurrentAccount>()) {
   shuttingDown_.store(false, std::memory_order_release);
   stopAsked_.store(false, std::memory_order_release);
   WindowThread* main = AppRuntime::MainThread();
@@ -540,7 +539,6 @@ Application::~Application() {
   quoteService_.reset();
   // The depth hook reaches the market data model's host of this application.
   if (marketDataHost_) QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = nullptr;
-  SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
   randfStarter_.reset();
@@ -1043,7 +1041,7 @@ void Application::SelectAccount(Account* account) {
   if (account == selectedAccount_) return;
   selectedAccount_ = account;
   // The per-account figures of level 1 messages are read for this account from now on.
-  SetCurrentAccountName(account ? account->name : std::string());
+  currentAccount_->SetName(account ? account->name : std::string());
   if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgSelectedAccount>(account)) notifier_->Notify(m);
 }
 
@@ -1253,7 +1251,8 @@ void Application::CreateMarketSorter() {
                                                           Application* app = Application::Get();
                                                           return app ? app->ScannerService() : nullptr;
                                                         },
-                                                        [] { return Application::IsShuttingDown(); });
+                                                        [] { return Application::IsShuttingDown(); },
+                                                        currentAccount_);
   if (!followedAccount_) followedAccount_ = std::make_unique<ApplicationFollowedAccount>(*this);
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;

@@ -48,6 +48,7 @@ namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
 namespace nbsecmaster {
+class CurrentAccount;
 class SummaryFeeds;
 }  // namespace nbsecmaster
 namespace nbrt {
@@ -440,6 +441,8 @@ class Application {
   nbaccounts::AccountHost& accountHost_;
   std::shared_ptr<nbaccounts::Account> defaultAccount_;
   nbaccounts::Account* selectedAccount_ = nullptr;
+  // The selected account's name, read with the per-account figures of level 1 messages.
+  std::shared_ptr<nbsecmaster::CurrentAccount> currentAccount_;
   std::map<std::string, std::shared_ptr<nbaccounts::Account>> accounts_;
   void NotifyAccountAdded(const std::shared_ptr<nbaccounts::Account>& account);
   // Another account of the user's, named by the login's links: a trading account whose

@@ -196,6 +196,16 @@ void Summary::Feeds(bool subscribe) {
   }
 }
 
+double Summary::WorkingAccountEntry(const std::unordered_map<std::string, double>& map) const {
+  const CurrentAccount* account = feeds_ ? feeds_->WorkingAccount() : nullptr;
+  return account ? account->LookupEntry(map) : 25.0;
+}
+
+int32_t Summary::WorkingAccountIndex(const std::map<std::string, uint8_t>& map) const {
+  const CurrentAccount* account = feeds_ ? feeds_->WorkingAccount() : nullptr;
+  return account ? account->LookupIndex(map) : -1;
+}
+
 void Summary::Subscribe(int32_t kind, std::shared_ptr<SummaryFeeds> feeds) {
   if (kind == kNoFeeds) {
     sourceKind_ = kNoFeeds;
@@ -293,7 +303,7 @@ void Summary::HandleMessage(const Message* m) {
       const auto& x = As<MsgRspL1Change>(m);
       if (!x.levelText.empty()) description = x.levelText;
       if (!x.margins.empty()) {
-        marginRate = LookupCurrentAccountEntry(x.margins);
+        marginRate = WorkingAccountEntry(x.margins);
         marginByGroup = x.margins;
       }
       volume = x.volume;
@@ -303,7 +313,7 @@ void Summary::HandleMessage(const Message* m) {
       closePrice = x.close;
       if (!x.securityType.empty()) securityType = x.securityType;
       if (!x.borrow.empty()) {
-        borrowable = LookupCurrentAccountIndex(x.borrow);
+        borrowable = WorkingAccountIndex(x.borrow);
         borrowableByGroup.clear();
         for (const auto& [k, v] : x.borrow) borrowableByGroup[k] = v;
       }
@@ -393,7 +403,7 @@ void Summary::OnL1(const Message* m) {
   valid = true;
   description = x.levelText;
   listed = x.primaryMarket == "NYSE" || x.primaryMarket == "AMEX";
-  marginRate = LookupCurrentAccountEntry(x.margins);
+  marginRate = WorkingAccountEntry(x.margins);
   marginByGroup = x.margins;
 
   updateFlags = 0;
@@ -415,7 +425,7 @@ void Summary::OnL1(const Message* m) {
   closePrice = x.close;
   l1Letter = x.char2;
   roundLot = x.roundLot;
-  borrowable = LookupCurrentAccountIndex(x.borrow);
+  borrowable = WorkingAccountIndex(x.borrow);
   borrowableByGroup.clear();
   for (const auto& [k, v] : x.borrow) borrowableByGroup[k] = v;
   auxCount = x.count[0];

@@ -4,6 +4,7 @@
 // bars, imbalance, indication and limit band figures. Re-broadcasts each handled message.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,6 +105,8 @@ double RangePercent(const SummaryData& s, int32_t n);
 double AveragePerMinute(const SummaryData& s, int32_t n, int64_t nowTicks = 0);
 }  // namespace IntradayMinuteStats
 
+class CurrentAccount;
+
 // Where a summary subscribes its feeds: the quote service (1) or the scanner service (2).
 class SummaryFeeds {
  public:
@@ -113,6 +116,8 @@ class SummaryFeeds {
   virtual void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) = 0;
   // The application is shutting down: no new subscriptions of the quote service's own maps.
   virtual bool ShuttingDown() const { return false; }
+  // The account whose entries of the per-account figures a summary takes (null: none).
+  virtual const CurrentAccount* WorkingAccount() const = 0;
 };
 
 }  // namespace nbsecmaster
@@ -267,6 +272,9 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   void Broadcast(const nbrt::Message* m);
   void BroadcastError();  // a new quote error for the symbol to the observers
   void Feeds(bool subscribe);
+  // The working account's entries of the per-account figures (none: 25.0 and -1).
+  double WorkingAccountEntry(const std::unordered_map<std::string, double>& map) const;
+  int32_t WorkingAccountIndex(const std::map<std::string, uint8_t>& map) const;
 
   Summary(const std::string& symbol, std::shared_ptr<nbrt::ObserverQueue> queue);
   void Init(const std::string& symbol);

@@ -126,17 +126,23 @@ class MarketSorter {
 // The quote service maps a summary subscribes through: service 1 the quote service, 2 the scanner.
 class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
  public:
+  // The summaries take the figures of that account (null: none).
   ServiceSummaryFeeds(std::function<nbquotes::ServiceQuote*()> quote, std::function<nbquotes::ServiceQuote*()> scanner,
-                      std::function<bool()> shuttingDown)
-      : quote_(std::move(quote)), scanner_(std::move(scanner)), shuttingDown_(std::move(shuttingDown)) {}
+                      std::function<bool()> shuttingDown, std::shared_ptr<const nbsecmaster::CurrentAccount> account)
+      : quote_(std::move(quote)),
+        scanner_(std::move(scanner)),
+        shuttingDown_(std::move(shuttingDown)),
+        account_(std::move(account)) {}
   void Subscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   bool ShuttingDown() const override { return shuttingDown_ && shuttingDown_(); }
+  const nbsecmaster::CurrentAccount* WorkingAccount() const override { return account_.get(); }
 
  private:
   nbquotes::ServiceQuote* ServiceOf(int32_t service) const;
   std::function<nbquotes::ServiceQuote*()> quote_, scanner_;
   std::function<bool()> shuttingDown_;
+  std::shared_ptr<const nbsecmaster::CurrentAccount> account_;
 };
 
 }  // namespace nbsorter

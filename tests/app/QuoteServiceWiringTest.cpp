@@ -170,16 +170,27 @@ TEST_F(QuoteWiringTest, WithoutAScannerServerTheQuoteServiceServesBoth) {
 }
 
 // The summaries an extension of the session makes subscribe level 1 at the login's quote
-// server through the feeds the application hands it, and leave it when given back.
+// server through the feeds the application hands it, take the selected account's borrow
+// figure, and leave the server when given back.
 TEST_F(QuoteWiringTest, AnExtensionsSummariesSubscribeAtTheLoginsQuoteServer) {
   nbsim::QuoteServer quote;
   nbsim::ConfigServer server;
   ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService() && app_->QuoteService()->IsLoginAccepted(); }));
+  app_->AddAccount("ACC1", "");
+  app_->SelectAccount(app_->AddAccount("ACC2", "").get());
   const nbextensions::ExtensionSettings settings = nbextensions::ExtensionSettings::FromApplication();
   nbsecmaster::Summary summary("IBM");
   summary.Subscribe(nbsecmaster::Summary::kQuote, settings.summaryFeeds);
-  EXPECT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "IBM"); }));
+  ASSERT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "IBM"); }));
+  nbsim::quote::L1Snapshot snap;
+  snap.symbol = "IBM";
+  snap.bid = 150;
+  snap.ask = 150.1;
+  snap.borrow = {{3, "ACC1"}, {2, "ACC2"}};  // codes 1 and 2
+  ASSERT_TRUE(quote.Send(nbsim::quote::L1SnapshotText(snap, {})));
+  ASSERT_TRUE(PumpUntil([&] { return summary.answered && !summary.borrowableByGroup.empty(); }));
+  EXPECT_EQ(summary.borrowable, 2);
   summary.Unsubscribe();
   EXPECT_TRUE(PumpUntil([&] { return !quote.IsSubscribed("1", "IBM"); }));
   app_->Shutdown("test", false);

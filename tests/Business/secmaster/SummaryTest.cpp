@@ -67,6 +67,7 @@ struct FakeFeeds final : SummaryFeeds {
     log.push_back("-" + std::to_string(service) + ":" + std::to_string(map) + ":" + symbol);
   }
   bool ShuttingDown() const override { return shuttingDown; }
+  const nbsecmaster::CurrentAccount* WorkingAccount() const override { return nullptr; }
   std::vector<std::string> log;
   bool shuttingDown = false;
 };

@@ -194,11 +194,8 @@ namespace nbbusiness {
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
 
-using nbsecmaster::LookupCurrentAccountIndex;
 using nbsecmaster::OptionInfoFromReply;
 using nbsecmaster::SecurityMaster;
-using nbsecmaster::SetCurrentAccountName;
-using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::ThermographFilteredSet;
 
 using nbalerts::MessagesCache;
@@ -213,7 +210,6 @@ using nbnews::TickerAlert;
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterHost;
 using nbsorter::ServiceSummaryFeeds;
-using nbsorter::SetScannerAccountSource;
 
 using nbcharts::AChartCache;
 using nbcharts::ChartDataEnvironment;
@@ -364,7 +360,7 @@ class ApplicationMarketDataHost final : public MarketDataHost {
 
   // The level 1 borrow figures of the account the trader works in.
   int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>& byAccount) override {
-    return LookupCurrentAccountIndex(byAccount);
+    return app_.currentAccount_->LookupIndex(byAccount);
   }
   std::string MarginGroup() override {
     return app_.defaultAccount_ ? app_.defaultAccount_->MarginGroup() : std::string();
@@ -429,7 +425,8 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
                          std::filesystem::path dataFolder)
     : settings_(settings),
       dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)),
-      accountHost_(accountHost) {
+      accountHost_(accountHost),
+      currentAccount_(std::make_shared<nbsecmaster::CurrentAccount>()) {
   shuttingDown_.store(false, std::memory_order_release);
   stopAsked_.store(false, std::memory_order_release);
   WindowThread* main = AppRuntime::MainThread();
@@ -493,8 +490,6 @@ Application::~Application() {
   // the sorter there as they go: they are done with it before it goes.
   if (marketSorter_) AwaitQueuedOn(MarketSortStrand());
   marketSorter_.reset();
-  SetScannerAccountSource(nullptr);
-  SetSummaryFeeds(nullptr);
   alerter_.reset();
   // The accounts leave their services first, each logging off its links while every account
   // they log on through is still there (an account's destruction reads its logon account).
@@ -544,7 +539,6 @@ Application::~Application() {
   quoteService_.reset();
   // The depth hook reaches the market data model's host of this application.
   if (marketDataHost_) QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = nullptr;
-  SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
   randfStarter_.reset();
@@ -1047,7 +1041,7 @@ void Application::SelectAccount(Account* account) {
   if (account == selectedAccount_) return;
   selectedAccount_ = account;
   // The per-account figures of level 1 messages are read for this account from now on.
-  SetCurrentAccountName(account ? account->name : std::string());
+  currentAccount_->SetName(account ? account->name : std::string());
   if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgSelectedAccount>(account)) notifier_->Notify(m);
 }
 
@@ -1233,10 +1227,23 @@ void Application::CreateStatistics() {
   if (separateScanner) statistics_->AddCategory(scannerService_->Service::Impl()->statistic);
 }
 
+namespace {
+class ApplicationFollowedAccount final : public nbsorter::FollowedAccount {
+ public:
+  explicit ApplicationFollowedAccount(const Application& app) : app_(app) {}
+  Account* Current() const override {
+    return app_.SelectedAccount() ? app_.SelectedAccount() : &app_.DefaultAccount();
+  }
+
+ private:
+  const Application& app_;
+};
+}  // namespace
+
 // Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
 // and its position columns follow the selected account, else the default one.
 void Application::CreateMarketSorter() {
-  summaryFeeds_ = std::make_unique<ServiceSummaryFeeds>([]() -> ServiceQuote* {
+  summaryFeeds_ = std::make_shared<ServiceSummaryFeeds>([]() -> ServiceQuote* {
                                                           Application* app = Application::Get();
                                                           return app ? app->QuoteService() : nullptr;
                                                         },
@@ -1244,13 +1251,9 @@ void Application::CreateMarketSorter() {
                                                           Application* app = Application::Get();
                                                           return app ? app->ScannerService() : nullptr;
                                                         },
-                                                        [] { return Application::IsShuttingDown(); });
-  SetSummaryFeeds(summaryFeeds_.get());
-  SetScannerAccountSource([]() -> Account* {
-    Application* app = Application::Get();
-    if (!app) return nullptr;
-    return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-  });
+                                                        [] { return Application::IsShuttingDown(); },
+                                                        currentAccount_);
+  if (!followedAccount_) followedAccount_ = std::make_unique<ApplicationFollowedAccount>(*this);
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;
   MarketSorterHost host;
@@ -1264,7 +1267,8 @@ void Application::CreateMarketSorter() {
     return app ? app->GetSecurityMaster() : nullptr;
   };
   host.shuttingDown = [] { return Application::IsShuttingDown(); };
-  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), thread->GetStrand()->Queue());
+  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), summaryFeeds_, followedAccount_.get(),
+                                                 thread->GetStrand()->Queue());
 }
 
 StrandPtr Application::MarketSortStrand() const {

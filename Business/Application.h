@@ -41,12 +41,14 @@ class Observable;
 class attachment;
 }  // namespace nbrt
 namespace nbsorter {
+class FollowedAccount;
 class MarketSorter;
 }  // namespace nbsorter
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
 namespace nbsecmaster {
+class CurrentAccount;
 class SummaryFeeds;
 }  // namespace nbsecmaster
 namespace nbrt {
@@ -313,6 +315,9 @@ class Application {
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
   nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
+  // Where the session's summaries subscribe: its quote and scanner services (null before
+  // CreateServices).
+  const std::shared_ptr<nbsecmaster::SummaryFeeds>& SessionSummaryFeeds() const { return summaryFeeds_; }
   nbrt::StrandPtr MarketSortStrand() const;
   nbsecmaster::ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
@@ -436,6 +441,8 @@ class Application {
   nbaccounts::AccountHost& accountHost_;
   std::shared_ptr<nbaccounts::Account> defaultAccount_;
   nbaccounts::Account* selectedAccount_ = nullptr;
+  // The selected account's name, read with the per-account figures of level 1 messages.
+  std::shared_ptr<nbsecmaster::CurrentAccount> currentAccount_;
   std::map<std::string, std::shared_ptr<nbaccounts::Account>> accounts_;
   void NotifyAccountAdded(const std::shared_ptr<nbaccounts::Account>& account);
   // Another account of the user's, named by the login's links: a trading account whose
@@ -463,7 +470,8 @@ class Application {
   std::shared_ptr<nbquotes::ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.
   std::unique_ptr<nbsecmaster::SecurityMaster> securityMaster_;
-  std::unique_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
+  std::shared_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
+  std::unique_ptr<nbsorter::FollowedAccount> followedAccount_;
   std::unique_ptr<nbsorter::MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
   std::atomic<bool> fakeNight_{false};

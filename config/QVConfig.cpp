@@ -35,7 +35,6 @@
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
-#include "runtime/MessageLine.h"
 #include "runtime/TextHelpers.h"
 
 using nbrt::Message;
@@ -47,25 +46,9 @@ namespace nbconfig {
 
 namespace InternalMessages = nbnet::InternalMessages;
 
-using nbrt::MessageLine;
-
 using nbrt::RoundToFraction;
 
 QVConfig* QVConfig::current = nullptr;
-
-namespace {
-// A line of the messages list takes its category's colour from the alert colours of the
-// configuration current when the line is made.
-void InstallMessageLineColours() {
-  MessageLine::SetAlertColourLookup([](int32_t index) -> std::optional<uint32_t> {
-    QVConfig* config = QVConfig::current;
-    if (!config || index < 0) return std::nullopt;
-    const std::vector<rgb_color>& colours = config->Settings().alertColours;
-    if (static_cast<size_t>(index) >= colours.size()) return std::nullopt;
-    return colours[static_cast<size_t>(index)].value;
-  });
-}
-}  // namespace
 
 QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account)
     : ownerId_(std::move(ownerId)),
@@ -74,10 +57,7 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
       held_(std::make_unique<QVConfigHeld>(account)),
       l1FieldCatalogue(held_->l1FieldCatalogue) {
   settings_ = std::make_unique<QVConfigSettings>(this);
-  if (makeCurrent) {
-    current = this;
-    InstallMessageLineColours();
-  }
+  if (makeCurrent) current = this;
   // The sections in their creation order; each may read only the sections made before it.
   handlers_ = std::make_unique<QVConfigHandlers>(this);
   impl_ = std::make_unique<QVConfigImpl>(this);

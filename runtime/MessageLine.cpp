@@ -1,7 +1,6 @@
 #include "runtime/MessageLine.h"
 
 #include <charconv>
-#include <mutex>
 
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
@@ -11,8 +10,6 @@ namespace nbrt {
 namespace {
 
 std::atomic<uint32_t> g_nextId{1};
-std::mutex g_lookupMutex;
-MessageLine::ColourLookup g_lookup;
 
 template <class T>
 T ReadDecimal(const std::string& s) {
@@ -74,14 +71,9 @@ void RaiseNextIdPast(uint32_t id) {
 
 }  // namespace
 
-void MessageLine::SetAlertColourLookup(ColourLookup lookup) {
-  std::lock_guard<std::mutex> g(g_lookupMutex);
-  g_lookup = std::move(lookup);
-}
-
 uint32_t MessageLine::PeekNextId() { return g_nextId.load(); }
 
-MessageLine::MessageLine(const Subject& s, const Category& c, std::string t)
+MessageLine::MessageLine(const Subject& s, const Category& c, std::string t, const std::vector<uint32_t>& alertColours)
     : subject(s.symbol),
       price(s.price),
       quantity(s.quantity),
@@ -89,10 +81,7 @@ MessageLine::MessageLine(const Subject& s, const Category& c, std::string t)
       category(c.text),
       text(std::move(t)),
       receiveTime(plat::UtcNowTicks()) {
-  {
-    std::lock_guard<std::mutex> g(g_lookupMutex);
-    if (g_lookup) colour = g_lookup(c.index).value_or(kDefaultColour);
-  }
+  if (c.index >= 0 && static_cast<size_t>(c.index) < alertColours.size()) colour = alertColours[static_cast<size_t>(c.index)];
   id = g_nextId.fetch_add(1);
 }
 

@@ -3,13 +3,11 @@
 // in the messages window and saved with it, as nine text fields.
 //
 // The alert subsystem builds lines from its subject and category records; the colour of a
-// category comes from the configuration's alert colours through the lookup installed with
-// SetAlertColourLookup (white when none is installed or the index is beyond its end).
+// category is its entry in the alert colours the maker hands in (white beyond their end).
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace nbrt {
 
@@ -30,13 +28,11 @@ class MessageLine {
     int32_t index = 0;
     std::string text;
   };
-  // The colour of a category index, or nothing when the index is beyond the list.
-  using ColourLookup = std::function<std::optional<uint32_t>(int32_t index)>;
-  static void SetAlertColourLookup(ColourLookup lookup);
-
   MessageLine() = default;
-  // Stamps the receive time (now), looks the colour up and takes the next id.
-  MessageLine(const Subject& subject, const Category& category, std::string text);
+  // Stamps the receive time (now), takes the category's colour of the configuration's alert
+  // colours and the next id.
+  MessageLine(const Subject& subject, const Category& category, std::string text,
+              const std::vector<uint32_t>& alertColours);
 
   // The line as fields for saving: 0 id, 1 subject, 2 price, 3 quantity, 4 flag,
   // 5 message text, 6 receive time in seconds, 7 colour, 8 category text.

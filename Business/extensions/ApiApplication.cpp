@@ -142,6 +142,7 @@ ApiApplication::ApiApplication(NBExtension& extension)
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
   marketData_ = settings.marketData;
+  summaryFeeds_ = settings.summaryFeeds;
   accountExecutor_ = settings.accountExecutor;
   wan_ = settings.wan;
   marketSummaries_ = settings.marketSummaries;
@@ -188,6 +189,7 @@ ExtensionSettings ExtensionSettings::FromApplication() {
   Application* app = Application::Get();
   if (!app) return settings;
   settings.marketData = &app->MarketData();
+  settings.summaryFeeds = app->SessionSummaryFeeds();
   if (ServiceQuote* quote = app->QuoteService()) {
     settings.quoteService = quote;
     settings.quoteLinked = quote->IsConnected();

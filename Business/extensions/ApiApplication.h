@@ -42,6 +42,7 @@ class Quote;
 }  // namespace nbmarketdata
 namespace nbsecmaster {
 class Summary;
+class SummaryFeeds;
 }  // namespace nbsecmaster
 namespace nbrt {
 class WindowThreadPort;
@@ -201,6 +202,7 @@ class ApiApplication final : public nbrt::Observer, public nbrt::Observable, pub
   std::atomic<char> marketStatus_{0};
   nbquotes::ServiceQuote* quoteService_ = nullptr;
   nbmarketdata::MarketDataHost* marketData_ = nullptr;
+  std::shared_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
   std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
   nbrt::attachment programNotifications_;
   bool marketStatusJoined_ = false;

@@ -177,7 +177,7 @@ NimbrelTrader::N_Summary* ApiApplication::N_CreateSummary(const char* text) {
   if (auto it = cache.parked.find(symbol); it != cache.parked.end()) summary = it->second;
   if (!summary) summary = std::make_shared<Summary>(symbol);
   if (CountUse(level1_, symbol)) {
-    summary->Subscribe(Summary::kQuote);
+    summary->Subscribe(Summary::kQuote, summaryFeeds_);
     cache.active[symbol] = summary;
     cache.parked.erase(symbol);
   } else {

@@ -35,6 +35,9 @@ class Service;
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
+namespace nbsecmaster {
+class SummaryFeeds;
+}  // namespace nbsecmaster
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -64,6 +67,8 @@ struct ExtensionSettings {
   // The application's market data host: the full quotes the extension makes are its registry's
   // (none: quotes of no session).
   nbmarketdata::MarketDataHost* marketData = nullptr;
+  // Where the summaries the extension makes subscribe (none: they subscribe nothing).
+  std::shared_ptr<nbsecmaster::SummaryFeeds> summaryFeeds;
   nbnet::Service* accountExecutor = nullptr;
   // The account the extension's account object mirrors (none: the extension has none).
   nbaccounts::Account* account = nullptr;

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
-#include "Business/secmaster/CurrentAccount.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/PriceTolerance.h"
 
@@ -146,7 +148,7 @@ void DataImpl::ClearBook() {
 Data::Data(MarketDataHost& host, const std::string& symbol)
     : impl(std::make_unique<detail::DataImpl>(this, symbol)), host_(host) {
   if (!symbol.empty() && symbol[0] == '!') impl->optionInfo = OptionInfoTable::Find(symbol);
-  impl->summary.Subscribe(Summary::kOwnerFed);
+  impl->summary.Subscribe(Summary::kOwnerFed, nullptr);
 }
 
 Data::~Data() {
@@ -408,7 +410,12 @@ void ApplyIndexUpdate(detail::DataImpl& d, const MsgRspIndexUpdate& x) {
   d.tick = v > before ? 'U' : v < before ? 'D' : 'N';
 }
 
-void ApplyLevel1(detail::DataImpl& d, const MsgRspL1& x) {
+// The borrow figure of the account the host's trader works in.
+int32_t WorkingAccountBorrow(MarketDataHost& host, const std::map<std::string, uint8_t>& borrow) {
+  return host.CurrentAccountIndex(std::unordered_map<std::string, int32_t>(borrow.begin(), borrow.end()));
+}
+
+void ApplyLevel1(detail::DataImpl& d, const MsgRspL1& x, MarketDataHost& host) {
   d.hasLevel1 = true;
   if (x.last != 0) d.last = x.last;
   d.high = x.high;
@@ -428,7 +435,7 @@ void ApplyLevel1(detail::DataImpl& d, const MsgRspL1& x) {
   d.securityType = x.securityType;
   d.marginByGroup = x.margins;
   d.l1Letter = x.char2;
-  d.borrowable = LookupCurrentAccountIndex(x.borrow);
+  d.borrowable = WorkingAccountBorrow(host, x.borrow);
   d.borrowableByGroup.clear();
   for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
   d.snapshotLast = x.last;
@@ -462,7 +469,7 @@ void ApplyLevel1Update(detail::DataImpl& d, const MsgRspL1Update& x) {
   d.last = s.last;
 }
 
-void ApplyLevel1Change(detail::DataImpl& d, const MsgRspL1Change& x) {
+void ApplyLevel1Change(detail::DataImpl& d, const MsgRspL1Change& x, MarketDataHost& host) {
   if (!x.levelText.empty()) d.description = x.levelText;
   if (!x.margins.empty()) d.marginByGroup = x.margins;
   d.previousClose = x.prevClose;
@@ -474,7 +481,7 @@ void ApplyLevel1Change(detail::DataImpl& d, const MsgRspL1Change& x) {
   d.changeFlag = x.char1 == '+' || x.char1 == 'Y';
   d.RecomputeNetChange();
   if (!x.borrow.empty()) {
-    d.borrowable = LookupCurrentAccountIndex(x.borrow);
+    d.borrowable = WorkingAccountBorrow(host, x.borrow);
     d.borrowableByGroup.clear();
     for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
   }
@@ -659,9 +666,9 @@ void Data::HandleOwn(const Message* m) {
     case kRspError: return HandleOwnError();
     case kRspIndex: return ApplyIndex(d, As<MsgRspIndex>(m));
     case kRspIndexUpdate: return ApplyIndexUpdate(d, As<MsgRspIndexUpdate>(m));
-    case kRspL1: return ApplyLevel1(d, As<MsgRspL1>(m));
+    case kRspL1: return ApplyLevel1(d, As<MsgRspL1>(m), host_);
     case kRspL1Update: return ApplyLevel1Update(d, As<MsgRspL1Update>(m));
-    case kRspL1Change: return ApplyLevel1Change(d, As<MsgRspL1Change>(m));
+    case kRspL1Change: return ApplyLevel1Change(d, As<MsgRspL1Change>(m), host_);
     case kRspL2:
     case kRspL2Refresh: return ApplyBook(d, As<MsgRspL2>(m));
     case kRspL2Update: return ApplyBookUpdate(d, As<MsgRspL2Update>(m));

@@ -45,9 +45,6 @@ constexpr std::array<const char*, 12> kCapitalMonths = {"JAN", "FEB", "MAR", "AP
 std::mutex g_typesMutex;
 std::map<int32_t, std::string> g_contractTypes;
 
-std::mutex g_chainMutex;
-OptionChainRequest g_chainRequest;
-
 // Leading white space and a sign, then digits up to the first non-digit (atoi on a slice).
 int32_t ReadInt(std::string_view s) {
   size_t i = 0;
@@ -593,13 +590,8 @@ bool OptionQuery::Matches(const OptionInfo& info) const {
   return result;
 }
 
-void SetOptionChainRequest(OptionChainRequest request) {
-  std::lock_guard<std::mutex> lock(g_chainMutex);
-  g_chainRequest = std::move(request);
-}
-
 bool LookupOptionSymbol(std::string_view text, std::function<void(const std::string&)> callback,
-                        Observer* observer) {
+                        Observer* observer, const OptionChainRequest& chains) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -610,14 +602,9 @@ bool LookupOptionSymbol(std::string_view text, std::function<void(const std::str
   }
   OptionQuery q = OptionQuery::Parse(text);
   if (q.underlier.empty() || !q.typeGiven || (!q.strikeGiven && q.numbers.empty())) return false;
-  OptionChainRequest request;
-  {
-    std::lock_guard<std::mutex> lock(g_chainMutex);
-    request = g_chainRequest;
-  }
   // Without a security master (before login) no chain can come: the text is still a query.
-  if (request)
-    request(q.underlier, observer, [q, callback](const std::vector<std::shared_ptr<const OptionInfo>>& options) {
+  if (chains)
+    chains(q.underlier, observer, [q, callback](const std::vector<std::shared_ptr<const OptionInfo>>& options) {
       for (const auto& o : options)
         if (o && q.Matches(*o)) {
           callback(o->symbol);

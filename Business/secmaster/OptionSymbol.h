@@ -101,16 +101,16 @@ struct OptionQuery {
 };
 
 // The chain request of the free-text lookup: the underlier's options in chain order, delivered
-// on the observer's thread. Set by the security master.
+// on the observer's thread. A security master's (SecurityMaster::OptionChains).
 using OptionChainRequest = std::function<void(
     const std::string& underlier, nbrt::Observer* observer,
     std::function<void(const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options)> done)>;
-void SetOptionChainRequest(OptionChainRequest request);
 
-// Turns typed text into an option symbol; the callback runs on the observer's thread. False
-// when the text can name no option.
+// Turns typed text into an option symbol; the callback runs on the observer's thread. A query
+// (an underlier with a type and a strike or date) asks the chains handed in (none: no answer).
+// False when the text can name no option.
 bool LookupOptionSymbol(std::string_view text, std::function<void(const std::string&)> callback,
-                        nbrt::Observer* observer);
+                        nbrt::Observer* observer, const OptionChainRequest& chains);
 
 // Strategy flags of a set of legs (one element per leg in each vector).
 enum OptionStrategy : int32_t {

@@ -375,22 +375,24 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource c
       scannerWatches_.push_back(
           std::make_unique<ConfigValueWatch>(value, [this, impl] { impl->Post([this] { RebuildScannerSymbols(); }); }));
   }
-  // The free-text option lookup asks for chains here.
-  SetOptionChainRequest([this](const std::string& underlier, Observer* observer,
-                               std::function<void(const std::vector<std::shared_ptr<const OptionInfo>>&)> done) {
+}
+
+OptionChainRequest SecurityMaster::OptionChains() {
+  return [this](const std::string& underlier, Observer* observer,
+                std::function<void(const std::vector<std::shared_ptr<const OptionInfo>>&)> done) {
     RequestOptionData(
         underlier,
         [done](std::shared_ptr<const FullOptionChain> chain) {
           done(chain ? chain->options : std::vector<std::shared_ptr<const OptionInfo>>());
         },
         observer);
-  });
+  };
 }
 
 SecurityMaster::~SecurityMaster() {
   scannerWatches_.clear();
   SecurityMaster* self = this;
-  if (g_current.compare_exchange_strong(self, nullptr)) SetOptionChainRequest(nullptr);
+  g_current.compare_exchange_strong(self, nullptr);
   if (ServiceQuote* service = impl_->quoteService; service && !Application::IsShuttingDown())
     if (std::shared_ptr<SubscriptionMap> lists = service->Map("symbolList")) {
       lists->Unsubscribe("NYSE", impl_.get(), 1);

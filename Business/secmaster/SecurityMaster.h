@@ -17,6 +17,7 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionChain.h"
+#include "Business/secmaster/OptionSymbol.h"
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 #include "runtime/Observable.h"
@@ -195,6 +196,8 @@ class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterL
 
   // Option chains: the callbacks run on the observer's thread (dropped once it is gone).
   void RequestOptionData(const std::string& underlier, ChainCallback callback, nbrt::Observer* observer);
+  // The chain request of the free-text option lookup, through RequestOptionData.
+  OptionChainRequest OptionChains();
   // The option's information; for an option the server no longer knows, made from the
   // underlier's chain (empty when no option of the chain has its root). A text that is not an
   // option symbol gets no call.

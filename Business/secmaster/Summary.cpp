@@ -1,7 +1,6 @@
 #include "Business/secmaster/Summary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -67,8 +66,6 @@ void LoadSummaryChart(HistChartMessages::MsgHistChart& chart, const MsgRspChartS
 constexpr int kSnapshotHighExtreme = 9;
 constexpr int kSnapshotLowExtreme = 10;
 
-std::atomic<SummaryFeeds*> g_feeds{nullptr};
-
 void ApplyTrend(char& trend, int32_t state) {
   if (state == 1)
     trend = static_cast<char>(std::max<int32_t>(trend, 1));
@@ -88,8 +85,6 @@ const M& As(const Message* m) {
 bool InWindowRange(int32_t n) { return n >= 1 && n <= 60; }
 
 }  // namespace
-
-void SetSummaryFeeds(SummaryFeeds* feeds) { g_feeds.store(feeds); }
 
 namespace IntradayMinuteStats {
 
@@ -180,7 +175,7 @@ void Summary::AddClientHere(const ObserverSlot& client) {
 }
 
 void Summary::Feeds(bool subscribe) {
-  SummaryFeeds* feeds = g_feeds.load();
+  SummaryFeeds* feeds = feeds_.get();
   if (!feeds) return;
   int32_t service = sourceKind_ == kQuote ? kQuote : kScanner;
   auto call = [&](int32_t svc, SummaryFeeds::Map map) {
@@ -201,7 +196,17 @@ void Summary::Feeds(bool subscribe) {
   }
 }
 
-void Summary::Subscribe(int32_t kind) {
+double Summary::WorkingAccountEntry(const std::unordered_map<std::string, double>& map) const {
+  const CurrentAccount* account = feeds_ ? feeds_->WorkingAccount() : nullptr;
+  return account ? account->LookupEntry(map) : 25.0;
+}
+
+int32_t Summary::WorkingAccountIndex(const std::map<std::string, uint8_t>& map) const {
+  const CurrentAccount* account = feeds_ ? feeds_->WorkingAccount() : nullptr;
+  return account ? account->LookupIndex(map) : -1;
+}
+
+void Summary::Subscribe(int32_t kind, std::shared_ptr<SummaryFeeds> feeds) {
   if (kind == kNoFeeds) {
     sourceKind_ = kNoFeeds;
     refused = false;
@@ -213,6 +218,7 @@ void Summary::Subscribe(int32_t kind) {
   }
   sourceKind_ = kind;
   refused = false;
+  feeds_ = std::move(feeds);
   if (symbol.empty() || kind == kOwnerFed) return;
   Feeds(true);
 }
@@ -297,7 +303,7 @@ void Summary::HandleMessage(const Message* m) {
       const auto& x = As<MsgRspL1Change>(m);
       if (!x.levelText.empty()) description = x.levelText;
       if (!x.margins.empty()) {
-        marginRate = LookupCurrentAccountEntry(x.margins);
+        marginRate = WorkingAccountEntry(x.margins);
         marginByGroup = x.margins;
       }
       volume = x.volume;
@@ -307,7 +313,7 @@ void Summary::HandleMessage(const Message* m) {
       closePrice = x.close;
       if (!x.securityType.empty()) securityType = x.securityType;
       if (!x.borrow.empty()) {
-        borrowable = LookupCurrentAccountIndex(x.borrow);
+        borrowable = WorkingAccountIndex(x.borrow);
         borrowableByGroup.clear();
         for (const auto& [k, v] : x.borrow) borrowableByGroup[k] = v;
       }
@@ -397,7 +403,7 @@ void Summary::OnL1(const Message* m) {
   valid = true;
   description = x.levelText;
   listed = x.primaryMarket == "NYSE" || x.primaryMarket == "AMEX";
-  marginRate = LookupCurrentAccountEntry(x.margins);
+  marginRate = WorkingAccountEntry(x.margins);
   marginByGroup = x.margins;
 
   updateFlags = 0;
@@ -419,7 +425,7 @@ void Summary::OnL1(const Message* m) {
   closePrice = x.close;
   l1Letter = x.char2;
   roundLot = x.roundLot;
-  borrowable = LookupCurrentAccountIndex(x.borrow);
+  borrowable = WorkingAccountIndex(x.borrow);
   borrowableByGroup.clear();
   for (const auto& [k, v] : x.borrow) borrowableByGroup[k] = v;
   auxCount = x.count[0];

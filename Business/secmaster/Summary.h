@@ -4,6 +4,7 @@
 // bars, imbalance, indication and limit band figures. Re-broadcasts each handled message.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,6 +105,8 @@ double RangePercent(const SummaryData& s, int32_t n);
 double AveragePerMinute(const SummaryData& s, int32_t n, int64_t nowTicks = 0);
 }  // namespace IntradayMinuteStats
 
+class CurrentAccount;
+
 // Where a summary subscribes its feeds: the quote service (1) or the scanner service (2).
 class SummaryFeeds {
  public:
@@ -113,9 +116,9 @@ class SummaryFeeds {
   virtual void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) = 0;
   // The application is shutting down: no new subscriptions of the quote service's own maps.
   virtual bool ShuttingDown() const { return false; }
+  // The account whose entries of the per-account figures a summary takes (null: none).
+  virtual const CurrentAccount* WorkingAccount() const = 0;
 };
-// Set by the application once its quote services exist (null: summaries subscribe nothing).
-void SetSummaryFeeds(SummaryFeeds* feeds);
 
 }  // namespace nbsecmaster
 
@@ -155,7 +158,9 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   // own thread when called elsewhere).
   void AddClient(nbrt::ObserverSlot client);
 
-  void Subscribe(int32_t kind);
+  // Quote and scanner kinds subscribe through the feeds handed here (null: nothing), kept for
+  // the unsubscription; the owner-fed and no-feed kinds take none.
+  void Subscribe(int32_t kind, std::shared_ptr<SummaryFeeds> feeds);
   void Unsubscribe();
   int32_t SourceKindOf() const { return sourceKind_; }
 
@@ -267,6 +272,9 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   void Broadcast(const nbrt::Message* m);
   void BroadcastError();  // a new quote error for the symbol to the observers
   void Feeds(bool subscribe);
+  // The working account's entries of the per-account figures (none: 25.0 and -1).
+  double WorkingAccountEntry(const std::unordered_map<std::string, double>& map) const;
+  int32_t WorkingAccountIndex(const std::map<std::string, uint8_t>& map) const;
 
   Summary(const std::string& symbol, std::shared_ptr<nbrt::ObserverQueue> queue);
   void Init(const std::string& symbol);
@@ -275,6 +283,7 @@ class Summary : public SummaryData, public nbrt::Observable, public nbrt::Observ
   nbrt::ObserverSlot sorterToken_;  // from a MsgSummaryInit
   std::weak_ptr<nbrt::ObserverSet> sourceSet_;
   int32_t sourceKind_ = kNone;
+  std::shared_ptr<SummaryFeeds> feeds_;
 };
 
 }  // namespace nbsecmaster

@@ -68,8 +68,10 @@ void ServiceSummaryFeeds::Unsubscribe(int32_t service, Map map, const std::strin
 
 // ---- The handle.
 
-MarketSorter::MarketSorter(MarketSorterHost host, std::shared_ptr<ObserverQueue> queue)
-    : impl_(Observer::make_shared_d<MarketSorterImpl>(this, std::move(host), std::move(queue))) {}
+MarketSorter::MarketSorter(MarketSorterHost host, std::shared_ptr<SummaryFeeds> feeds, const FollowedAccount* followed,
+                           std::shared_ptr<ObserverQueue> queue)
+    : followed_(followed),
+      impl_(Observer::make_shared_d<MarketSorterImpl>(this, std::move(host), std::move(feeds), std::move(queue))) {}
 
 MarketSorter::~MarketSorter() = default;
 
@@ -119,8 +121,9 @@ std::shared_ptr<ObserverQueue> QueueOrCurrent(std::shared_ptr<ObserverQueue> que
 }
 }  // namespace
 
-MarketSorterImpl::MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<ObserverQueue> queue)
-    : Observer(QueueOrCurrent(std::move(queue))), owner_(owner), host_(std::move(host)) {
+MarketSorterImpl::MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<SummaryFeeds> feeds,
+                                   std::shared_ptr<ObserverQueue> queue)
+    : Observer(QueueOrCurrent(std::move(queue))), owner_(owner), host_(std::move(host)), feeds_(std::move(feeds)) {
   if (!ShuttingDown())
     if (ServiceQuote* scanner = Scanner()) serviceAttachment_ = scanner->InternalSubscription(this);
 }
@@ -152,7 +155,7 @@ void MarketSorterImpl::SubscribeSummary(SorterEntry& entry) {
   if (!entry.summary) entry.summary = std::make_shared<Summary>(entry.symbol);
   if (entry.summary->SourceKindOf() != Summary::kNone) return;
   Listen(*entry.summary);
-  entry.summary->Subscribe(Summary::kScanner);
+  entry.summary->Subscribe(Summary::kScanner, feeds_);
 }
 
 void MarketSorterImpl::UnsubscribeSummary(SorterEntry& entry) {

@@ -34,6 +34,7 @@ namespace nbsorter {
 namespace SorterMessages {
 class SortInterface;
 }
+class FollowedAccount;
 
 // What the sorter needs of the application; the defaults do nothing.
 struct MarketSorterHost {
@@ -54,7 +55,8 @@ class MarketSorterImpl final : public nbrt::Observer {
     std::shared_ptr<nbsecmaster::Summary> summary;
   };
 
-  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue);
+  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbsecmaster::SummaryFeeds> feeds,
+                   std::shared_ptr<nbrt::ObserverQueue> queue);
   ~MarketSorterImpl() override;
   std::string GetName() const override { return "MarketSorter"; }
   void HandleMessage(const nbrt::Message* message) override;
@@ -83,6 +85,7 @@ class MarketSorterImpl final : public nbrt::Observer {
 
   MarketSorter* owner_;
   MarketSorterHost host_;
+  std::shared_ptr<nbsecmaster::SummaryFeeds> feeds_;
   std::unordered_set<std::string> symbols_;
   std::unordered_map<std::string, SorterEntry> active_;
   std::unordered_map<std::string, SorterEntry> parked_;
@@ -94,8 +97,11 @@ class MarketSorterImpl final : public nbrt::Observer {
 
 class MarketSorter {
  public:
-  // The impl on the given queue's strand (null: the calling thread's).
-  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
+  // The impl on the given queue's strand (null: the calling thread's). Its summaries subscribe
+  // through the feeds (null: nothing); the position columns of the sorter's clients follow that
+  // account (null: none).
+  MarketSorter(MarketSorterHost host, std::shared_ptr<nbsecmaster::SummaryFeeds> feeds,
+               const FollowedAccount* followed, std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~MarketSorter();
   MarketSorter(const MarketSorter&) = delete;
   MarketSorter& operator=(const MarketSorter&) = delete;
@@ -110,25 +116,33 @@ class MarketSorter {
   void Post(std::function<void(MarketSorterImpl&)> fn);
 
   MarketSorterImpl* Impl() const { return impl_.get(); }
+  const FollowedAccount* Followed() const { return followed_; }
 
  private:
+  const FollowedAccount* followed_;
   std::shared_ptr<MarketSorterImpl> impl_;
 };
 
 // The quote service maps a summary subscribes through: service 1 the quote service, 2 the scanner.
 class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
  public:
+  // The summaries take the figures of that account (null: none).
   ServiceSummaryFeeds(std::function<nbquotes::ServiceQuote*()> quote, std::function<nbquotes::ServiceQuote*()> scanner,
-                      std::function<bool()> shuttingDown)
-      : quote_(std::move(quote)), scanner_(std::move(scanner)), shuttingDown_(std::move(shuttingDown)) {}
+                      std::function<bool()> shuttingDown, std::shared_ptr<const nbsecmaster::CurrentAccount> account)
+      : quote_(std::move(quote)),
+        scanner_(std::move(scanner)),
+        shuttingDown_(std::move(shuttingDown)),
+        account_(std::move(account)) {}
   void Subscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   bool ShuttingDown() const override { return shuttingDown_ && shuttingDown_(); }
+  const nbsecmaster::CurrentAccount* WorkingAccount() const override { return account_.get(); }
 
  private:
   nbquotes::ServiceQuote* ServiceOf(int32_t service) const;
   std::function<nbquotes::ServiceQuote*()> quote_, scanner_;
   std::function<bool()> shuttingDown_;
+  std::shared_ptr<const nbsecmaster::CurrentAccount> account_;
 };
 
 }  // namespace nbsorter

@@ -268,10 +268,8 @@ IVexscanSorterComparator* MakeTF(bool ascending, std::string argument) {
 }
 
 // ---- Position columns: they never reorder; their text is the followed account's position.
-Account* (*g_accountSource)() = nullptr;
-
-std::shared_ptr<Position> PositionOf(const SummaryData& s) {
-  Account* account = g_accountSource ? g_accountSource() : nullptr;
+std::shared_ptr<Position> PositionOf(const SummaryData& s, const FollowedAccount* followed) {
+  Account* account = followed ? followed->Current() : nullptr;
   if (!account) return nullptr;
   return FindSharedByKey(s.symbol, account->positions);
 }
@@ -284,9 +282,11 @@ class NC_Column : public IVexscanSorterComparator {
   explicit NC_Column(TextFn fn) : fn_(fn) {}
   PartialOrder Compare(const SummaryData&, const SummaryData&) const override { return PartialOrder::kEquivalent; }
   std::string Text(const SummaryData& s) const override {
-    std::shared_ptr<Position> p = PositionOf(s);
+    std::shared_ptr<Position> p = PositionOf(s, followed);
     return p ? fn_(*p) : std::string();
   }
+
+  const FollowedAccount* followed = nullptr;
 
  private:
   TextFn fn_;
@@ -305,13 +305,13 @@ class NC_GainsPerShare : public NC_Column {
  public:
   NC_GainsPerShare() : NC_Column(nullptr) {}
   std::string Text(const SummaryData& s) const override {
-    std::shared_ptr<Position> p = PositionOf(s);
+    std::shared_ptr<Position> p = PositionOf(s, followed);
     if (!p || p->shares == 0) return Price(0);
     return Price(Combined(p->GetGainsFigures()) / std::abs(static_cast<double>(p->shares)));
   }
 };
 
-IVexscanSorterComparator* MakePosition(int32_t code) {
+NC_Column* MakePosition(int32_t code) {
   switch (code) {
     case 87: return new NC_Column([](const Position& p) { return SorterText::Fixed(p.GetPercentChangeCB()); });
     case 88: return new NC_Column([](const Position& p) { return SorterText::Fixed(p.GetPercentChangeCBOpenPL()); });
@@ -357,8 +357,6 @@ IVexscanSorterComparator* MakePosition(int32_t code) {
 
 }  // namespace
 
-void SetScannerAccountSource(Account* (*source)()) { g_accountSource = source; }
-
 const char* StrategyName(int glyph) {
   switch (glyph) {
     case 0: return "Closed Position";
@@ -394,7 +392,8 @@ std::vector<int64_t> TimeFrameComparator::UpdateMessageTypes() const {
   return {U::kL1Update, U::kL1Change, U::kChartSnapshot, U::kChartUpdate};
 }
 
-IVexscanSorterComparator* MakeSortComparator(int32_t code, bool asc, std::string argument) {
+IVexscanSorterComparator* MakeSortComparator(int32_t code, bool asc, std::string argument,
+                                             const FollowedAccount* followed) {
   using namespace col;
   switch (code) {
     case 1: return Make<Symbol>(asc);
@@ -489,7 +488,11 @@ IVexscanSorterComparator* MakeSortComparator(int32_t code, bool asc, std::string
     case 126: return Make<DividendYield>(asc);
     case 127: return Make<col::DividendFrequency>(asc);
     case 128: return Make<DividendDate>(asc);
-    default: return code >= 87 && code <= 121 ? MakePosition(code) : nullptr;
+    default: {
+      NC_Column* column = code >= 87 && code <= 121 ? MakePosition(code) : nullptr;
+      if (column) column->followed = followed;
+      return column;
+    }
   }
 }
 

@@ -151,12 +151,18 @@ int64_t Marker(const nbsecmaster::SummaryData& s, int32_t n);
 int64_t State(const nbsecmaster::SummaryData& s, int32_t n);
 }  // namespace TimeFrameFigures
 
-// Position columns follow this account (null: none). Set by the application.
-void SetScannerAccountSource(nbaccounts::Account* (*source)());
+// The account position columns follow: the session's selected account, else its default one.
+class FollowedAccount {
+ public:
+  virtual ~FollowedAccount() = default;
+  virtual nbaccounts::Account* Current() const = 0;
+};
 
 // The sort object of a column code (1 to 128; null for 0, 21, above 128). Time-frame codes
-// read the argument; the others ignore it.
-IVexscanSorterComparator* MakeSortComparator(int32_t code, bool ascending, std::string argument);
+// read the argument; the others ignore it. Position columns show the followed account's
+// position (none without one).
+IVexscanSorterComparator* MakeSortComparator(int32_t code, bool ascending, std::string argument,
+                                             const FollowedAccount* followed);
 // The strategy name of a position's glyph code.
 const char* StrategyName(int glyph);
 

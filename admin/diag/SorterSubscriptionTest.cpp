@@ -49,7 +49,7 @@ void TestSubscribe2::Toggle() {
     symbols_.clear();
     return;
   }
-  VexscanSortOperator op{SorterComparatorPtr(MakeSortComparator(kL1TimeColumn, true, "")), nullptr, &TestSubscribe2::Kept};
+  VexscanSortOperator op{SorterComparatorPtr(MakeSortComparator(kL1TimeColumn, true, "", nullptr)), nullptr, &TestSubscribe2::Kept};
   sort_ = VexscanSortObject::Create(std::move(op), kViewCount, kViewFirst, strand_);
   if (!sort_) return;
   sort_->Set()->AddSlot(Slot(), {ObserverSet::kAll});

@@ -115,7 +115,7 @@ struct Scene : benchwnd::Stage {
       symbols.push_back("S" + std::to_string(i));
       SymData::Make(symbols.back(), "CS", nullptr, {}, 10, 10, 100, "NSDQ");
     }
-    sorter = std::make_unique<MarketSorter>(MarketSorterHost{}, sortThread.GetStrand()->Queue());
+    sorter = std::make_unique<MarketSorter>(MarketSorterHost{}, nullptr, nullptr, sortThread.GetStrand()->Queue());
     auto& env = VexscanEnvironment::Instance();
     env.sorter = [this] { return sorter.get(); };
     env.sortStrand = [this] { return sortThread.GetStrand(); };

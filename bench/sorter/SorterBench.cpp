@@ -83,8 +83,8 @@ struct Universe {
   }
   VexscanSortOperator Operator() {
     auto combined = std::make_shared<SC_CombinedComparitor>();
-    combined->Add(SorterComparatorPtr(MakeSortComparator(48, false, "5")));
-    combined->Add(SorterComparatorPtr(MakeSortComparator(1, false, "")));
+    combined->Add(SorterComparatorPtr(MakeSortComparator(48, false, "5", nullptr)));
+    combined->Add(SorterComparatorPtr(MakeSortComparator(1, false, "", nullptr)));
     auto filter = std::make_shared<VexscanFilter>();
     filter->excludedLast.Insert(0.0, 50.0);
     return {combined, filter};

@@ -65,7 +65,7 @@ TEST_F(AppFixture, AScannerSortLetGoAsTheProgramEndsIsDoneWithTheSorterBeforeItG
   const StrandPtr strand = app->MarketSortStrand();
   ASSERT_TRUE(strand);
   std::shared_ptr<VexscanSortObject> sort =
-      VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "")), nullptr}, 10, 0, strand);
+      VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "", nullptr)), nullptr}, 10, 0, strand);
   ASSERT_NE(sort, nullptr);
   sort->AddMarketSummaryElements(sorter);
   // Taken on by the sorter on its strand (the call holds the sort object only weakly).

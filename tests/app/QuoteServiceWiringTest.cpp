@@ -4,6 +4,8 @@
 // market status.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 
 #include <thread>
@@ -19,15 +21,22 @@
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/accounts/Account.h"
+#include "Business/extensions/NBExtension.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "Business/secmaster/Summary.h"
+#include "Business/sorter/MarketSorter.h"
+#include "Business/sorter/SortColumns.h"
+#include "Business/sorter/SortObject.h"
+#include "Business/sorter/VexscanFilter.h"
 #include "runtime/CollectibleStat.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 #include "tests/support/FakeAccountHost.h"
+#include "ui/watchlist/QVWatchlistWnd.h"
 
 using nbrt::Observer;
 
@@ -158,6 +167,91 @@ TEST_F(QuoteWiringTest, WithoutAScannerServerTheQuoteServiceServesBoth) {
   ASSERT_NE(app_->QuoteService(), nullptr);
   EXPECT_EQ(app_->ScannerService(), app_->QuoteService());
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  app_->Shutdown("test", false);
+}
+
+// The summaries an extension of the session makes subscribe level 1 at the login's quote
+// server through the feeds the application hands it, take the selected account's borrow
+// figure, and leave the server when given back.
+TEST_F(QuoteWiringTest, AnExtensionsSummariesSubscribeAtTheLoginsQuoteServer) {
+  nbsim::QuoteServer quote;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService() && app_->QuoteService()->IsLoginAccepted(); }));
+  app_->AddAccount("ACC1", "");
+  app_->SelectAccount(app_->AddAccount("ACC2", "").get());
+  const nbextensions::ExtensionSettings settings = nbextensions::ExtensionSettings::FromApplication();
+  nbsecmaster::Summary summary("IBM");
+  summary.Subscribe(nbsecmaster::Summary::kQuote, settings.summaryFeeds);
+  ASSERT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "IBM"); }));
+  nbsim::quote::L1Snapshot snap;
+  snap.symbol = "IBM";
+  snap.bid = 150;
+  snap.ask = 150.1;
+  snap.borrow = {{3, "ACC1"}, {2, "ACC2"}};  // codes 1 and 2
+  ASSERT_TRUE(quote.Send(nbsim::quote::L1SnapshotText(snap, {})));
+  ASSERT_TRUE(PumpUntil([&] { return summary.answered && !summary.borrowableByGroup.empty(); }));
+  EXPECT_EQ(summary.borrowable, 2);
+  summary.Unsubscribe();
+  EXPECT_TRUE(PumpUntil([&] { return !quote.IsSubscribed("1", "IBM"); }));
+  app_->Shutdown("test", false);
+}
+
+// A scanner sort on the application's market sorter has the sorter subscribe its summaries
+// at the login's server (here the quote server, which serves the scanner too).
+TEST_F(QuoteWiringTest, TheMarketSortersSummariesSubscribeAtTheLoginsServer) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"},
+                             {"SRV_Port_Quote", std::to_string(qport)},
+                             {"MarketPerm", "NASDAQ"},
+                             {"ScannerSymbolListRight", "NASDAQ"}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  nbsorter::MarketSorter* sorter = app_->RootMarketSorter();
+  ASSERT_NE(sorter, nullptr);
+  const nbrt::StrandPtr strand = app_->MarketSortStrand();
+  ASSERT_TRUE(strand);
+  std::shared_ptr<nbsorter::VexscanSortObject> sort;
+  auto onSortStrand = [&](std::function<void()> fn) {
+    std::atomic<bool> done{false};
+    strand->Post([&] {
+      fn();
+      done = true;
+    });
+    return PumpUntil([&] { return done.load(); });
+  };
+  ASSERT_TRUE(onSortStrand([&] {
+    auto filter = std::make_shared<nbsorter::VexscanFilter>(&app_->CurrentConfig()->Rights());
+    sort = nbsorter::VexscanSortObject::Create(
+        {nbsorter::SorterComparatorPtr(nbsorter::MakeSortComparator(1, true, "", nullptr)), filter}, 10, 0, strand);
+    sort->AddMarketSummaryElements(sorter);
+  }));
+  EXPECT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "AAPL"); }));
+  ASSERT_TRUE(onSortStrand([&] { sort.reset(); }));
+  app_->Shutdown("test", false);
+}
+
+// An option typed into a watchlist as a query asks the login's security master for the
+// underlier's chain at the quote server.
+TEST_F(QuoteWiringTest, AWatchlistsOptionQueryAsksTheLoginsSecurityMasterForTheChain) {
+  nbsim::QuoteServer quote;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  nbui::watchlist::WatchlistEnvironment::Instance().Reset();
+  Observer here;
+  EXPECT_TRUE(nbui::watchlist::WatchlistEnvironment::Instance().lookupOptionSymbol(
+      "IBM JAN 150 C", [](const std::string&) {}, &here));
+  auto asked = [&] {
+    for (const std::string& r : quote.Requests())
+      if (r.rfind("MX", 0) == 0 && r.find("|IBM") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(asked));
   app_->Shutdown("test", false);
 }
 

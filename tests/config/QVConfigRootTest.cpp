@@ -153,18 +153,20 @@ TEST(RootConstruction, RestoreCategoriesRestoresTheMaskedCategoriesOnce) {
   EXPECT_EQ(s.SoesAutoCancel.value, 31u);
 }
 
-// A line of the messages list is coloured by its category from the current configuration's
-// alert colours; a category beyond them, or no current configuration, gives white.
-TEST(RootConstruction, MessageLinesTakeTheirCategorysColourFromTheCurrentConfiguration) {
+// A line of the messages list is coloured by its category from the configuration's alert
+// colours handed to it; a category beyond them, or no colours, gives white.
+TEST(RootConstruction, MessageLinesTakeTheirCategorysColourFromTheConfiguration) {
   {
     QVConfig config("trader", true);
     config.Settings().alertColours = {rgb_color(0x123456), rgb_color(0x00FF00)};
-    EXPECT_EQ(MessageLine({}, {1, "Alert"}, "reached").colour, 0x00FF00u);
-    EXPECT_EQ(MessageLine({}, {0, "Alert"}, "reached").colour, 0x123456u);
-    EXPECT_EQ(MessageLine({}, {2, "Alert"}, "reached").colour, 0xFFFFFFu);
-    EXPECT_EQ(MessageLine({}, {-1, "Alert"}, "reached").colour, 0xFFFFFFu);
+    std::vector<uint32_t> colours;
+    for (const rgb_color& c : config.Settings().alertColours) colours.push_back(c.value);
+    EXPECT_EQ(MessageLine({}, {1, "Alert"}, "reached", colours).colour, 0x00FF00u);
+    EXPECT_EQ(MessageLine({}, {0, "Alert"}, "reached", colours).colour, 0x123456u);
+    EXPECT_EQ(MessageLine({}, {2, "Alert"}, "reached", colours).colour, 0xFFFFFFu);
+    EXPECT_EQ(MessageLine({}, {-1, "Alert"}, "reached", colours).colour, 0xFFFFFFu);
   }
-  EXPECT_EQ(MessageLine({}, {0, "Alert"}, "reached").colour, 0xFFFFFFu);
+  EXPECT_EQ(MessageLine({}, {0, "Alert"}, "reached", {}).colour, 0xFFFFFFu);
 }
 
 TEST(DerivedValues, FractionIncrementsConvertToDecimalSteps) {

@@ -12,26 +12,17 @@ namespace {
 
 class MessageLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plat::SetUtcClock(&clock_);
-    MessageLine::SetAlertColourLookup([](int32_t index) -> std::optional<uint32_t> {
-      static const std::vector<uint32_t> colours = {0x00FFFF, 0xFF00FF};
-      if (index < 0 || index >= static_cast<int32_t>(colours.size())) return std::nullopt;
-      return colours[index];
-    });
-  }
-  void TearDown() override {
-    plat::SetUtcClock(nullptr);
-    MessageLine::SetAlertColourLookup(nullptr);
-  }
+  void SetUp() override { plat::SetUtcClock(&clock_); }
+  void TearDown() override { plat::SetUtcClock(nullptr); }
   plat::ManualUtcClock clock_{15000000};  // 1.5 s after 1970
+  const std::vector<uint32_t> colours_ = {0x00FFFF, 0xFF00FF};
 };
 
 TEST_F(MessageLineTest, NewLineTakesRecordsTimeColourAndNextId) {
   MessageLine::Subject subject{"ABC", 12.5, -300, 2};
   const uint32_t next = MessageLine::PeekNextId();
-  MessageLine a(subject, {1, "Price alert"}, "ABC crossed 12.50");
-  MessageLine b(subject, {7, "Other"}, "beyond the colours");
+  MessageLine a(subject, {1, "Price alert"}, "ABC crossed 12.50", colours_);
+  MessageLine b(subject, {7, "Other"}, "beyond the colours", colours_);
   EXPECT_EQ(a.id, next);
   EXPECT_EQ(b.id, next + 1);
   EXPECT_EQ(a.colour, 0xFF00FFu);
@@ -46,7 +37,7 @@ TEST_F(MessageLineTest, NewLineTakesRecordsTimeColourAndNextId) {
 }
 
 TEST_F(MessageLineTest, FieldsRoundTrip) {
-  MessageLine a({"XYZ", 0.125, 1000000000000, 255}, {0, "Cat"}, "text, with | marks");
+  MessageLine a({"XYZ", 0.125, 1000000000000, 255}, {0, "Cat"}, "text, with | marks", colours_);
   a.receiveTime = -12345670;  // before 1970, whole microseconds
   MessageLine b;
   for (int i = 0; i < MessageLine::kFieldCount; ++i) b.SetField(i, a.GetField(i));
@@ -85,7 +76,7 @@ TEST_F(MessageLineTest, ReadingAnIdRaisesTheCounter) {
   MessageLine loaded;
   loaded.SetField(0, "41");
   EXPECT_GE(MessageLine::PeekNextId(), 42u);
-  MessageLine fresh({"A", 1, 1, 0}, {0, ""}, "");
+  MessageLine fresh({"A", 1, 1, 0}, {0, ""}, "", colours_);
   EXPECT_GE(fresh.id, 42u);
   // A lower id read later never lowers it.
   const uint32_t next = MessageLine::PeekNextId();

@@ -16,6 +16,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "config/ConfigHandle.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
@@ -154,6 +155,13 @@ Account* FindAccount(const std::string& id) {
 }
 
 std::string DisplayName(const Account& a) { return a.secondaryName.empty() ? a.name : a.secondaryName; }
+
+// The option chains of the session's security master (none before the login).
+nbsecmaster::OptionChainRequest MasterChains() {
+  Application* app = Application::Get();
+  nbsecmaster::SecurityMaster* master = app ? app->GetSecurityMaster() : nullptr;
+  return master ? master->OptionChains() : nbsecmaster::OptionChainRequest();
+}
 
 }  // namespace
 
@@ -345,7 +353,7 @@ void NBMockTradeWndImpl::NewSymbol(const std::string& text) {
     if (Env().lookupOption)
       Env().lookupOption(text, done);
     else
-      LookupOptionSymbol(text, done, this);
+      LookupOptionSymbol(text, done, this, MasterChains());
   }
   UpdateAddButton();
 }

@@ -235,8 +235,10 @@ int Sign(PartialOrder o) {
 
 std::string TimeSpanText(int32_t timeFrame) { return timeFrame == -1 ? "Day" : std::to_string(timeFrame); }
 
+// Position columns follow the account the sorter's application follows.
 SorterComparatorPtr Make(int32_t code, bool ascending, std::string argument) {
-  return SorterComparatorPtr(MakeSortComparator(code, ascending, std::move(argument)));
+  MarketSorter* sorter = TheSorter();
+  return SorterComparatorPtr(MakeSortComparator(code, ascending, std::move(argument), sorter ? sorter->Followed() : nullptr));
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ using nbui::account::NBMockTradeWnd;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::LookupOptionSymbol;
+using nbsecmaster::OptionChainRequest;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::PermissionHolder;
@@ -67,7 +68,8 @@ void WatchlistEnvironment::Reset() {
     if (SecurityMaster* master = SecurityMaster::Current()) master->CheckSymbolPermission(symbol, holder);
   };
   lookupOptionSymbol = [](const std::string& text, std::function<void(const std::string&)> done, Observer* observer) {
-    return LookupOptionSymbol(text, std::move(done), observer);
+    SecurityMaster* master = SecurityMaster::Current();
+    return LookupOptionSymbol(text, std::move(done), observer, master ? master->OptionChains() : OptionChainRequest());
   };
   messageBox = [](const std::string& text) { QVMessageBox(text, 0); };
   beep = [] { MessageBeep(MB_OK); };

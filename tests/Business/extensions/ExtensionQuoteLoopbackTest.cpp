@@ -19,8 +19,6 @@ using nbquotes::ServiceQuote;
 using nbrt::RenewCurrentDayNumber;
 using nbrt::ObserverScheduler;
 
-using nbsecmaster::SetSummaryFeeds;
-
 using nbextensions::ApiApplication;
 using nbextensions::ExtensionSettings;
 
@@ -56,6 +54,8 @@ class ExtensionQuoteLoopbackTest : public quotetest::ServiceQuoteFixture {
     settings.quoteService = service_.get();
     settings.quoteLinked = true;
     settings.level1Limit = 2;
+    settings.summaryFeeds = std::make_shared<ServiceSummaryFeeds>(
+        [this] { return service_.get(); }, [] { return static_cast<ServiceQuote*>(nullptr); }, nullptr, nullptr);
     runner_ = std::make_unique<Runner>(SamplePath("sample"), settings);
     runner_->Start();
     ASSERT_TRUE(runner_->WaitForLoad());
@@ -120,9 +120,6 @@ TEST_F(ExtensionQuoteLoopbackTest, SubscriptionsReachTheServerAndItsUpdatesTheEx
 // A summary the extension makes subscribes level 1 at the server and takes its snapshot;
 // given back for the last time, it leaves the server.
 TEST_F(ExtensionQuoteLoopbackTest, AnExtensionsSummaryIsFedByTheServerUntilGivenBack) {
-  ServiceSummaryFeeds feeds([this] { return service_.get(); }, [] { return static_cast<ServiceQuote*>(nullptr); },
-                            nullptr);
-  SetSummaryFeeds(&feeds);
   NimbrelTrader::N_Summary* summary = app_->N_CreateSummary("AAA");
   ASSERT_NE(summary, nullptr);
   ASSERT_TRUE(Subscribed("1", "AAA", true));
@@ -136,7 +133,6 @@ TEST_F(ExtensionQuoteLoopbackTest, AnExtensionsSummaryIsFedByTheServerUntilGiven
   EXPECT_TRUE(server_.IsSubscribed("1", "AAA"));  // still in use once
   app_->N_DestroySummary(summary);
   ASSERT_TRUE(Subscribed("1", "AAA", false));
-  SetSummaryFeeds(nullptr);
 }
 
 }  // namespace

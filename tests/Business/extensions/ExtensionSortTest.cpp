@@ -98,7 +98,7 @@ class Window final : public NimbrelTrader::N_Observer {
 
 struct ExtensionSortTest : ExtensionFixture {
   // Serves nothing (no scanner, no security master): the test hands summaries over itself.
-  MarketSorter sorter{MarketSorterHost{}};
+  MarketSorter sorter{MarketSorterHost{}, nullptr, nullptr};
   std::unique_ptr<Runner> runner;
   ApiApplication* app = nullptr;
   ByValue byValue;
@@ -265,7 +265,7 @@ TEST_F(ExtensionSortTest, MarketSummariesComeGoAndComeBackInTheirElementThroughT
 // market sorter hands over reaches its window there.
 TEST(ExtensionSampleSortTest, TheSampleKeepsASortOfTheMarketSummariesItIsHanded) {
   rt_test::AttachMain();
-  MarketSorter sorter{MarketSorterHost{}};
+  MarketSorter sorter{MarketSorterHost{}, nullptr, nullptr};
   ExtensionSettings settings;
   settings.marketSummaries = true;
   settings.marketSorter = [&] { return &sorter; };

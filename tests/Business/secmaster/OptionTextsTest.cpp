@@ -41,7 +41,6 @@ using nbsecmaster::OptionQuery;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::ParseExpiryDate;
 using nbsecmaster::ParseOptionSymbol;
-using nbsecmaster::SetOptionChainRequest;
 using nbsecmaster::SetOptionContractTypes;
 using nbsecmaster::StrikeText;
 using nbsecmaster::StrikeText2;
@@ -391,15 +390,15 @@ TEST_F(OptionTexts, LookupOptionSymbol) {
       Info("AAPL", "AAPL", 0, 2024, 1, 19, 'C', 150), Info("AAPL", "AAPL", 0, 2024, 1, 26, 'C', 150)};
   std::const_pointer_cast<OptionInfo>(chain[2])->symbol = "!AAPL/240119C150";
   std::const_pointer_cast<OptionInfo>(chain[3])->symbol = "!AAPL/240126C150";
-  SetOptionChainRequest([&](const std::string& underlier, Observer* observer, auto done) {
+  const nbsecmaster::OptionChainRequest chains = [&](const std::string& underlier, Observer* observer, auto done) {
     requests.push_back(underlier);
     observer->Post([done, &chain] { done(chain); });
-  });
+  };
 
   std::vector<std::pair<std::string, std::thread::id>> answers;
   auto callback = [&](const std::string& s) { answers.emplace_back(s, std::this_thread::get_id()); };
 
-  EXPECT_TRUE(LookupOptionSymbol(" AAPL 240119 P 150\r\n", callback, target));
+  EXPECT_TRUE(LookupOptionSymbol(" AAPL 240119 P 150\r\n", callback, target, chains));
   EXPECT_TRUE(answers.empty());  // posted, never inline
   port.Drain();
   ASSERT_EQ(answers.size(), 1u);
@@ -407,23 +406,22 @@ TEST_F(OptionTexts, LookupOptionSymbol) {
   EXPECT_EQ(answers[0].second, std::this_thread::get_id());
   EXPECT_TRUE(requests.empty());
 
-  EXPECT_FALSE(LookupOptionSymbol("AAPL CALL", callback, target));
-  EXPECT_FALSE(LookupOptionSymbol("AAPL 150", callback, target));  // no type
+  EXPECT_FALSE(LookupOptionSymbol("AAPL CALL", callback, target, chains));
+  EXPECT_FALSE(LookupOptionSymbol("AAPL 150", callback, target, chains));  // no type
   EXPECT_TRUE(requests.empty());
 
-  EXPECT_TRUE(LookupOptionSymbol("AAPL JAN 150 C", callback, target));
+  EXPECT_TRUE(LookupOptionSymbol("AAPL JAN 150 C", callback, target, chains));
   port.Drain();
   EXPECT_EQ(requests, (std::vector<std::string>{"AAPL"}));
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1].first, "!AAPL/240119C150");  // the first match in chain order
 
-  EXPECT_TRUE(LookupOptionSymbol("AAPL MAR 150 C", callback, target));
+  EXPECT_TRUE(LookupOptionSymbol("AAPL MAR 150 C", callback, target, chains));
   port.Drain();
   EXPECT_EQ(answers.size(), 2u);  // no match: no callback
 
   // No security master yet: a query is still taken, and nothing is called back.
-  SetOptionChainRequest(nullptr);
-  EXPECT_TRUE(LookupOptionSymbol("AAPL JAN 150 C", callback, target));
+  EXPECT_TRUE(LookupOptionSymbol("AAPL JAN 150 C", callback, target, nullptr));
   port.Drain();
   EXPECT_EQ(answers.size(), 2u);
   target->Delete();

@@ -36,7 +36,6 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 
 namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
-using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
 using nbsecmaster::SummaryFeeds;
@@ -68,6 +67,7 @@ struct FakeFeeds final : SummaryFeeds {
     log.push_back("-" + std::to_string(service) + ":" + std::to_string(map) + ":" + symbol);
   }
   bool ShuttingDown() const override { return shuttingDown; }
+  const nbsecmaster::CurrentAccount* WorkingAccount() const override { return nullptr; }
   std::vector<std::string> log;
   bool shuttingDown = false;
 };
@@ -76,9 +76,7 @@ struct SummaryFixture : ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
     LoadSeededTimeZones();
-    SetSummaryFeeds(&feeds);
   }
-  void TearDown() override { SetSummaryFeeds(nullptr); }
 
   void Feed(Summary& s, const NBPtr::buffer_ptr& b) { s.HandleMessage(Message::FromItem(b.get())); }
   NBPtr::buffer_ptr Snapshot(double last, double high, double low, int64_t volume, double previousClose) {
@@ -109,13 +107,15 @@ struct SummaryFixture : ::testing::Test {
     });
   }
   FakeFeeds feeds;
+  // The fixture's feeds, as a summary holds them.
+  std::shared_ptr<SummaryFeeds> Feeds() { return {std::shared_ptr<void>(), &feeds}; }
 };
 
 TEST_F(SummaryFixture, EmptySnapshotDropsTheSubscriptionAndBroadcastsAnError) {
   Summary s("EMPTY1");
   Recorder r;
   s.Attach(&r, {ObserverSet::kAll});
-  s.Subscribe(Summary::kQuote);
+  s.Subscribe(Summary::kQuote, Feeds());
   EXPECT_EQ(feeds.log, (std::vector<std::string>{"+1:0:EMPTY1", "+1:1:EMPTY1", "+1:2:EMPTY1", "+1:3:EMPTY1",
                                                   "+1:4:EMPTY1"}));
   feeds.log.clear();
@@ -130,27 +130,27 @@ TEST_F(SummaryFixture, EmptySnapshotDropsTheSubscriptionAndBroadcastsAnError) {
 
 TEST_F(SummaryFixture, SubscriptionKinds) {
   Summary index(".SPX");
-  index.Subscribe(Summary::kScanner);
+  index.Subscribe(Summary::kScanner, Feeds());
   EXPECT_EQ(feeds.log, (std::vector<std::string>{"+2:0:.SPX", "+1:1:.SPX", "+1:2:.SPX", "+1:5:.SPX"}));
   feeds.log.clear();
 
   // Another kind first drops the old subscription and applies nothing.
-  index.Subscribe(Summary::kQuote);
+  index.Subscribe(Summary::kQuote, Feeds());
   EXPECT_EQ(feeds.log, (std::vector<std::string>{"-2:0:.SPX", "-1:1:.SPX", "-1:2:.SPX", "-1:5:.SPX"}));
   EXPECT_EQ(index.SourceKindOf(), Summary::kNone);
   feeds.log.clear();
 
   feeds.shuttingDown = true;
   Summary stock("SHUT");
-  stock.Subscribe(Summary::kQuote);
+  stock.Subscribe(Summary::kQuote, Feeds());
   EXPECT_EQ(feeds.log, (std::vector<std::string>{"+1:0:SHUT", "+1:3:SHUT", "+1:4:SHUT"}));
   feeds.log.clear();
 
   Summary owned("OWNED");
-  owned.Subscribe(Summary::kOwnerFed);
+  owned.Subscribe(Summary::kOwnerFed, nullptr);
   owned.Unsubscribe();
   Summary none("NOFEED");
-  none.Subscribe(Summary::kNoFeeds);
+  none.Subscribe(Summary::kNoFeeds, nullptr);
   EXPECT_EQ(none.SourceKindOf(), Summary::kNoFeeds);
   EXPECT_TRUE(feeds.log.empty());
 }
@@ -462,7 +462,7 @@ TEST_F(SummaryFixture, RefusedSummaryTellsANewExtensionObserver) {
   v.N_Detach(r.Extension());
 
   // Served again after a subscription: no error for the next observer.
-  s.Subscribe(Summary::kNoFeeds);
+  s.Subscribe(Summary::kNoFeeds, nullptr);
   nbtest::HostedObserver<Recorder> quiet;
   v.N_Attach(quiet.Extension(), &all, 1);
   Feed(s, Make<MsgRspLULD>([](MsgRspLULD&) {}));
@@ -509,7 +509,7 @@ TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
   size_t before = source.Set()->SlotCount();
   {
     Summary copy("CLIENT1");
-    copy.Subscribe(Summary::kNoFeeds);
+    copy.Subscribe(Summary::kNoFeeds, nullptr);
     Recorder r;
     copy.Attach(&r, {ObserverSet::kAll});
     source.AddClient(copy.Slot());

@@ -38,7 +38,6 @@ using nbrt::Strand;
 using nbrt::StrandPtr;
 
 using nbsecmaster::SecurityMaster;
-using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::Summary;
 
 using nbextensions::ApiIndexElement;
@@ -130,9 +129,8 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     quote_ = Connect("Quote", server_);
     scanner_ = Make("Scanner");
     scanner_->Configure("127.0.0.1", server_.Port(), false, false);
-    feeds_ = std::make_unique<ServiceSummaryFeeds>([this] { return quote_.get(); }, [this] { return scanner_.get(); },
-                                                   nullptr);
-    SetSummaryFeeds(feeds_.get());
+    feeds_ = std::make_shared<ServiceSummaryFeeds>([this] { return quote_.get(); }, [this] { return scanner_.get(); },
+                                                   nullptr, nullptr);
     ui_ = Strand::Create(AppRuntime::AppPort());
     sortStrand_ = Strand::Create(AppRuntime::AppPort());
     master_ = std::make_unique<SecurityMaster>(quote_.get(), [this] { return Config(); }, ui_->Queue());
@@ -140,13 +138,12 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     MarketSorterHost host;
     host.scannerService = [this] { return scanner_.get(); };
     host.securityMaster = [this] { return master_.get(); };
-    sorter_ = std::make_unique<MarketSorter>(host, sortStrand_->Queue());
+    sorter_ = std::make_unique<MarketSorter>(host, feeds_, nullptr, sortStrand_->Queue());
   }
   void TearDown() override {
     OnSortStrand([this] { sorts_.clear(); });
     sorter_.reset();
     nettest::PumpPending();
-    SetSummaryFeeds(nullptr);
     master_.reset();
     nettest::PumpPending();
     config_.reset();
@@ -166,7 +163,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     OnSortStrand([&] {
       auto filter = std::make_shared<VexscanFilter>(&config_->Rights());
       if (!markets.empty()) filter->markets = markets;
-      auto sort = VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
+      auto sort = VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "", nullptr)), filter}, 10, 0);
       sort->Attach(&ranking, {ObserverSet::kAll});
       sort->AddMarketSummaryElements(sorter_.get());
       made = sort.get();
@@ -179,7 +176,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
   QVConfig* Config() { return config_ ? &*config_ : nullptr; }
   std::optional<QVConfig> config_;
   std::shared_ptr<ServiceQuote> quote_, scanner_;
-  std::unique_ptr<ServiceSummaryFeeds> feeds_;
+  std::shared_ptr<ServiceSummaryFeeds> feeds_;
   StrandPtr ui_, sortStrand_;
   std::unique_ptr<SecurityMaster> master_;
   std::unique_ptr<MarketSorter> sorter_;
@@ -215,7 +212,7 @@ TEST_F(MarketSorterLoopback, ClientsComeAndGo) {
   OnSortStrand([&] {
     auto filter = std::make_shared<VexscanFilter>(&config_->Rights());
     filter->markets = {'Q'};
-    second.UpdateSort({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
+    second.UpdateSort({SorterComparatorPtr(MakeSortComparator(1, true, "", nullptr)), filter}, 10, 0);
   });
   ASSERT_TRUE(nettest::PumpUntil([&] { return nyse.shown == std::set<std::string>{"AAPL", "MSFT"}; }));
 

@@ -18,7 +18,6 @@ using nbsecmaster::SummaryData;
 using nbsorter::IVexscanSorterComparator;
 using nbsorter::MakeSortComparator;
 using nbsorter::PartialOrder;
-using nbsorter::SetScannerAccountSource;
 namespace SorterText = nbsorter::SorterText;
 using nbsorter::StrategyName;
 using nbsorter::TimeFrameComparator;
@@ -34,7 +33,7 @@ SummaryData Make(const Fill& fill) {
 }
 
 std::unique_ptr<IVexscanSorterComparator> Column(int32_t code, bool ascending, std::string arg = "") {
-  return std::unique_ptr<IVexscanSorterComparator>(MakeSortComparator(code, ascending, std::move(arg)));
+  return std::unique_ptr<IVexscanSorterComparator>(MakeSortComparator(code, ascending, std::move(arg), nullptr));
 }
 
 struct OrderCase {
@@ -151,7 +150,6 @@ TEST(SortColumns, LastTimeTiesGoToTheLevelOneTime) {
 }
 
 TEST(SortColumns, PositionColumnsNeverReorderAndShowNothingWithoutAnAccount) {
-  SetScannerAccountSource(nullptr);
   const SummaryData a = Make([](SummaryData& s) { s.symbol = "A"; });
   const SummaryData b = Make([](SummaryData& s) { s.symbol = "B"; });
   for (int32_t code = 87; code <= 121; ++code) {

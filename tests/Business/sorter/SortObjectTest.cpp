@@ -82,7 +82,7 @@ struct SortObjectTest : testing::Test {
     return *summaries.back();
   }
   VexscanSortOperator ByLast(bool ascending) {
-    return {SorterComparatorPtr(MakeSortComparator(2, ascending, "")), std::make_shared<VexscanFilter>(&config.Rights())};
+    return {SorterComparatorPtr(MakeSortComparator(2, ascending, "", nullptr)), std::make_shared<VexscanFilter>(&config.Rights())};
   }
   void Make(VexscanSortOperator op, int32_t rows, int32_t first) {
     sort = VexscanSortObject::Create(std::move(op), rows, first);

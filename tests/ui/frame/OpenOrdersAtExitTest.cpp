@@ -9,7 +9,6 @@
 #include "tests/support/TestFrameEnvironment.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
-#include "Business/secmaster/CurrentAccount.h"
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/Files.h"
@@ -32,11 +31,6 @@ class OpenOrdersAtExitTest : public nbtest::TraderAppFixture {
   void SetUp() override {
     TraderAppFixture::SetUp();
     UseOneFullHdMonitor(fake);
-    previous = nbsecmaster::CurrentAccountName();
-  }
-  void TearDown() override {
-    nbsecmaster::SetCurrentAccountName(previous);
-    TraderAppFixture::TearDown();
   }
   // The log lines that say so, in all the application's log files.
   int NotWrittenLines() {
@@ -59,7 +53,6 @@ class OpenOrdersAtExitTest : public nbtest::TraderAppFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  std::string previous;
 };
 
 TEST_F(OpenOrdersAtExitTest, OnlyAWriteThatFailsIsLogged) {
@@ -79,13 +72,14 @@ TEST_F(OpenOrdersAtExitTest, OnlyAWriteThatFailsIsLogged) {
   for (const auto& [id, a] : app->Accounts())
     if (a == account) own = id;
   ASSERT_FALSE(own.empty());
+  app->SetUser(own, "pw");  // named as at the login
   ASSERT_TRUE(app->AddAccount("ACC2", "Second Desk"));
   ASSERT_TRUE(app->FindAccount("ACC2")->OpenOrdersFileDisabled());
   const fs::path path = config->OpenOrdersPath();
   for (const Case& c : cases) {
     fs::remove_all(path);
     if (c.blocked) fs::create_directories(path);
-    nbsecmaster::SetCurrentAccountName(c.otherAccount ? "ACC2" : own);
+    app->SelectAccount(app->FindAccount(c.otherAccount ? "ACC2" : own));
     const int before = NotWrittenLines();
     MakeAndCloseAFrame();
     EXPECT_EQ(NotWrittenLines() - before, c.lines) << c.name;
@@ -101,7 +95,8 @@ TEST_F(OpenOrdersAtExitTest, AWriteThatFailsAfterTheExitIsSaidOnStandardError) {
   for (const auto& [id, a] : app->Accounts())
     if (a == account) own = id;
   ASSERT_FALSE(own.empty());
-  nbsecmaster::SetCurrentAccountName(own);
+  app->SetUser(own, "pw");
+  app->SelectAccount(app->FindAccount(own));
   const fs::path path = config->OpenOrdersPath();
   fs::remove_all(path);
   fs::create_directories(path);

@@ -37,7 +37,7 @@ TEST(ScannerColumnCodes, CodesOfIdentitiesAndTheirBases) {
 // Every code the table gives builds its sort object.
 TEST(ScannerColumnCodes, EveryCodeHasItsSortObject) {
   for (const char* name : {"COL_TIME_VOLUME", "COL_DIVIDEND_DATE", "COL_STRATEGY", "COL_CIRCUIT_BREAKER"}) {
-    std::unique_ptr<IVexscanSorterComparator> c(MakeSortComparator(CodeOf(name), false, "5"));
+    std::unique_ptr<IVexscanSorterComparator> c(MakeSortComparator(CodeOf(name), false, "5", nullptr));
     EXPECT_NE(c, nullptr) << name;
   }
 }

@@ -17,7 +17,6 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/OpenOrdersKeeper.h"
-#include "Business/secmaster/CurrentAccount.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfigMessages.h"
 #include "net/InternalMessages.h"
@@ -86,8 +85,6 @@ using nbbusiness::AppDebugLog;
 using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
-
-using nbsecmaster::CurrentAccountName;
 
 using nbalerts::MessagesCache;
 
@@ -264,7 +261,8 @@ void QVFrameWnd::InitializeNB() {
 
 Account* QVFrameWnd::OpenOrdersAccount() {
   if (!env_.app) return nullptr;
-  Account* account = env_.app->FindAccount(CurrentAccountName());
+  Account* selected = env_.app->SelectedAccount();
+  Account* account = selected ? env_.app->FindAccount(selected->name) : nullptr;
   if (!account && !env_.app->Accounts().empty()) account = env_.app->Accounts().begin()->second.get();
   return account;
 }

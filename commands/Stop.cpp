@@ -29,8 +29,8 @@ void StopState::DropCommand() {
 }
 
 Stop::Stop(std::shared_ptr<Quote> q, Account* acct, double stopPrice, double trailAmount, double filterAmount,
-           const std::shared_ptr<Command>& command, int64_t tif, bool isTrailing)
-    : OrderSupervisor(q, q ? q->symbol : std::string(), acct, tif), trailing(isTrailing) {
+           const std::shared_ptr<Command>& command, int64_t tif, bool isTrailing, CommandManager* runner)
+    : OrderSupervisor(q, q ? q->symbol : std::string(), acct, tif), trailing(isTrailing), runner_(runner) {
   state_.owner = this;
   state_.stopPrice = stopPrice;
   state_.trailAmount = trailAmount;
@@ -155,7 +155,7 @@ void Stop::Fire() {
   CommandEnvironment env;
   env.SetQuoteAndAccount(quote, account);
   if (confirmable) confirmable->SetRunningFromStop(true);
-  CommandManager::Instance().Execute("Stop", command, env);
+  if (runner_) runner_->Execute("Stop", command, env);
   if (confirmable) confirmable->SetRunningFromStop(false);
   state_.fired = true;
   NotifyChanged();

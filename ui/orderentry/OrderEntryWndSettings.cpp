@@ -333,7 +333,9 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   ++i.applyCount;
   QVConfig* config = Config();
   if (config && i.sourcesStale) {
-    i.routeState.sources = ReadOrderEntryChoiceSources(config, Context().MarketData().Quotes().QuoteData().get());
+    i.routeState.sources =
+        ReadOrderEntryChoiceSources(config, Context().MarketData().Quotes().QuoteData().get(),
+                                    Context().HasCommands() ? &Context().Commands().SecurityMaster() : nullptr);
     i.sourcesStale = false;
   }
   // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only

@@ -185,7 +185,9 @@ struct OptionChainWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       nbcommands::CommandManager::Instance().SecurityMaster()};
+                                       groups_.Manager().SecurityMaster(), {}, nullptr};
+  // The windows the test makes are handed it.
+  nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The main thread first: the listener binds to its queue when it is made.
   // Then the application before the fake layer: made later, it would install its own backend over the
   // fake, which the fake's destructor then replaces with none.

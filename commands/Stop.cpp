@@ -46,6 +46,7 @@ Stop::Stop(std::shared_ptr<Quote> q, Account* acct, double stopPrice, double tra
   if (state_.trading) state_.buy = state_.trading->GetBid();
   if (state_.simple) {
     CommandEnvironment env(nbaccounts::UserConfigOf(account));  // its size reads the account's trader's settings
+    env.SetManager(runner_);
     env.SetQuoteAndAccount(quote, account);
     state_.shares = state_.simple->GetSize(symbol, env);
     state_.simple->SetSize1(CommandSize(2, state_.shares));

@@ -530,14 +530,19 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
     bool inGroup;
     GroupMemberWindow* level2;
   };
+  // A manager made with the window groups the program's are made with.
+  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
+                          nbapp::ProgramSecurityMaster(), {}, nullptr);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;
+    env.SetManager(&commands);
     std::shared_ptr<Group> g = c.inGroup ? group : nbtest::TestGroups().GetGroup(8);
     env.SetGroup(g, c.member);
     EXPECT_EQ(env.GetGroupMemberLevel2(), c.level2);
     // The member's own window stays what it was.
     CommandEnvironment plainEnv;
+    plainEnv.SetManager(&commands);
     plainEnv.SetGroup(g, c.member);
     EXPECT_EQ(plainEnv.GetGroupMemberWindow(), c.member->GetMemberWindow() ? c.member->GetMemberWindow() : g->FindWindow());
   }

@@ -303,6 +303,7 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
   ASSERT_EQ(stored->GetType(), "Options");
   inFocus.kept.reset();
   CommandEnvironment env;
+  env.SetManager(&options->Manager());
   EXPECT_NE(dynamic_cast<ExecutedOptions*>(stored->Run(env).get()), nullptr);
   EXPECT_EQ(inFocus.posted, (std::vector<uint32_t>{31709, 31709}));
   ASSERT_TRUE(inFocus.kept);

@@ -420,6 +420,7 @@ TEST(CommandEnvironmentTest, WindowAccessorsFallBackToGroupZeroWhenTheGroupFinds
     SCOPED_TRACE(level2);
     searched.clear();
     CommandEnvironment env;
+    env.SetManager(&groups.Manager());
     env.Store<std::shared_ptr<Group>>("GROUP", own);
     GroupMemberWindow* w = level2 ? env.GetGroupMemberLevel2() : env.GetGroupMemberWindow();
     EXPECT_EQ(w, found);

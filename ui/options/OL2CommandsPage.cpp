@@ -571,7 +571,8 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   for (const auto& [key, name] : optionsquote::ChainCommands(chain))
     if (!commands->UserOptCommandStrings.value.count(name) && !commandObjects.count(name)) chain.Remove(key);
   ReconcileHotButtons();
-  QVConfigCommands::OL2CommandsChanged(OptionsQuoteWindowHost());
+  // The settings page is handed no window context: the live session's option windows.
+  if (CommandManager* session = CommandManager::Latest()) QVConfigCommands::OL2CommandsChanged(session->OptionWindows());
   // What was added is now stored.
   ListStoredNames();
   addedNames.clear();

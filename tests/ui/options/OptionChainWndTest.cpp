@@ -206,7 +206,8 @@ struct OptionChainWndTest : testing::Test {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
     nbtest::UseWindowManager(&manager);
-    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
+    // The windows it makes read the test's configuration and run through its command manager.
+    manager.context = manager.context.WithConfig(&config).WithCommands(commands_);
   }
   ~OptionChainWndTest() override {
     if (group) group->RemoveMember(&listener);

@@ -251,7 +251,8 @@ struct OptionsQuoteWndTest : testing::Test {
       return std::make_unique<RecordingLauncher>(sent);
     };
     nbtest::UseWindowManager(&manager);
-    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
+    // The windows it makes read the test's configuration and run through its command manager.
+    manager.context = manager.context.WithConfig(&config).WithCommands(commands_);
   }
   ~OptionsQuoteWndTest() override {
     manager.CloseAll();

@@ -18,7 +18,6 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
-#include "app/KeyPreTranslation.h"
 #include "app/ProgramHooksCheck.h"
 #include "app/ProgramOrderEntryOutlet.h"
 #include "app/SelfTests.h"
@@ -64,7 +63,6 @@
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "ui/frame/main/FrameRestart.h"
 #include "ui/frame/groups/LinkedWindowFinder.h"
-#include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/groups/SavedLayouts.h"
 #include "ui/frame/groups/ServiceControl.h"
@@ -231,7 +229,6 @@ void CQuivaraApp::StartMainFrame() {
   commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
                                                ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData());
   HandSessionCommands(commands_.get());
-  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands_.get());
   // The windows the frame makes keep the application's market data host, run their commands
   // through the session's manager and their tickets send through the session's outlet.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
@@ -589,9 +586,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);
   configHanded_ = false;
-  // The keys run no command from now on; the accounts' cancels at the application's end still
-  // run through the session's manager.
-  if (commands_) InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), nullptr);
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
   if (app_->SnapshotFailed()) {
@@ -599,6 +593,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (code == 0) code = kNotSaved;
   }
   login.reset();
+  // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
     HandSessionCommands(nullptr);
     commands_.reset();

@@ -22,6 +22,7 @@
 #include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
+#include "app/KeyPreTranslation.h"
 #include "commands/CloseoutCommand.h"
 #include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
@@ -44,6 +45,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd2.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/QVDkidxWnd.h"
@@ -291,6 +293,7 @@ CommandGroupHost& CommandWindowGroups() { return WindowGroups(); }
 
 void HandSessionCommands(CommandManager* commands) {
   SessionCommands() = commands;
+  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands);
   AccountsHost().commands = commands;
   WindowGroups().marketData = commands ? commands->MarketData() : nullptr;
   nbcommands::HandCloseoutCommands(commands);

@@ -24,8 +24,8 @@ void HandWindowGroups(nbui::frame::GroupManager* groups);
 nbcommands::CommandGroupHost& CommandWindowGroups();
 
 // The session's command manager from its making (the login's frame) to its end (null): the
-// accounts' own cancels and closeouts and the close's cancel of non-GTC orders run through
-// it, and the groups' current quotes come from its market data host.
+// keys' commands, the accounts' own cancels and closeouts and the close's cancel of non-GTC
+// orders run through it, and the groups' current quotes come from its market data host.
 void HandSessionCommands(nbcommands::CommandManager* commands);
 
 // The session's security master as the program hands it down: the application's while one

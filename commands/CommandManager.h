@@ -50,10 +50,11 @@ class CommandManager {
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
 
-  // The manager made last that still lives, for the option windows' lookups that no run and no
-  // window hands a manager; none made is a fault: aborts.
+  // The manager made last that still lives, for the callers no run and no window context hands
+  // one (the orders windows' shared rows); none made is a fault: aborts.
   static CommandManager& Instance();
-  // The manager made last that still lives; null before the first.
+  // The manager made last that still lives; null before the first (the settings pages, which
+  // are handed no window context, reach the session's option windows through it).
   static CommandManager* Latest();
 
   // A command of the storable type named before the first ":" (the whole text without one),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigOptionDefaults.h"

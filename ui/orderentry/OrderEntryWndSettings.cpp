@@ -3,6 +3,7 @@
 #include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryApply.h"
+#include "commands/CommandManager.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "config/ConfigText.h"
 #include "config/QVConfigSections.h"

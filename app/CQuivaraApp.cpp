@@ -14,6 +14,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/StartupChecks.h"
+#include "Business/accounts/Account.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
@@ -53,6 +54,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVResources.h"
+#include "ui/options/OptionsQuoteWnd.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/controls/WindowSnapper.h"
@@ -142,6 +144,15 @@ void FollowUIStyle(QVConfig& config) {
   config.Handlers().Impl().AddCallback(&config.Settings().NewIndexBarStyle, apply);
   config.Handlers().Impl().AddCallback(&config.Rights().UserRightNewUICapable, apply);
 }
+
+// The logged-in trader's configuration, held weakly with its account (none without one).
+ConfigHandle TraderConfig(Application& app) {
+  QVConfig* config = app.CurrentConfig();
+  if (!config) return {};
+  for (const auto& [name, account] : app.Accounts())
+    if (account && account->config.get() == config) return ConfigHandle(std::shared_ptr<QVConfig>(account, config));
+  return {};
+}
 }  // namespace
 
 CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err,
@@ -213,10 +224,17 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
 }
 
 void CQuivaraApp::StartMainFrame() {
-  // The windows the frame makes keep the application's market data host, and its tickets send
-  // through the session's outlet.
-  orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(CommandManager::Instance());
-  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_).WithOrderEntry(*orderEntry_));
+  // The session's command manager: the runs their callers hand none read the trader's
+  // configuration and the application's market data.
+  commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
+                                               ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData());
+  HandSessionCommands(commands_.get());
+  // The windows the frame makes keep the application's market data host, run their commands
+  // through the session's manager and their tickets send through the session's outlet.
+  orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
+  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_)
+                                  .WithOrderEntry(*orderEntry_)
+                                  .WithCommands(*commands_));
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -307,14 +325,11 @@ void CQuivaraApp::StartMainFrame() {
   frame->InitializeNB();
   // A page switch tells the order popup, which leaves with its frame's page.
   InstallOEPopupPageHook(*frame);
-  // The groups, and the command runs their callers hand none, read the trader's configuration
-  // as the frame hands it to its windows.
+  // The groups read the trader's configuration as the frame hands it to its windows.
   if (ConfigHandle held = frame->UserConfig(); held.Handed()) {
     groupsConfigBefore_ = std::exchange(groups_->config, [held] { return held.Get(); });
     configHanded_ = true;
-    CommandManager::Instance().SetUserConfig(held);
   }
-  CommandManager::Instance().SetMarketData(&app_->MarketData());
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
@@ -576,11 +591,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbui::orders::InstallOrderModificationWindows(nullptr);
   frame_.reset();
   orderEntry_.reset();
-  if (configHanded_) {
-    groups_->config = std::exchange(groupsConfigBefore_, nullptr);
-    CommandManager::Instance().SetUserConfig({});
-  }
-  if (CommandManager::Instance().MarketData() == &app_->MarketData()) CommandManager::Instance().SetMarketData(nullptr);
+  if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);
   configHanded_ = false;
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
@@ -589,6 +600,11 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (code == 0) code = kNotSaved;
   }
   login.reset();
+  // The accounts' cancels at the application's end still ran through the session's manager.
+  if (commands_) {
+    HandSessionCommands(nullptr);
+    commands_.reset();
+  }
   HandWindowGroups(nullptr);
   groups_.reset();
   app_->GetLogSession().Drain();

@@ -22,6 +22,7 @@ namespace nbbusiness {
 class Application;
 class LoginSequence;
 }  // namespace nbbusiness
+namespace nbcommands { class CommandManager; }
 namespace nbconfig { class QVConfig; }
 namespace nbrt {
 class ObserverScheduler;
@@ -79,6 +80,8 @@ class CQuivaraApp {
   nbbusiness::Application* GetApplication() const { return app_.get(); }
   // The application's window groups while it lives (null before it and after its end).
   nbui::frame::GroupManager* Groups() const { return groups_.get(); }
+  // The session's command manager from the login's frame to the session's end (null outside).
+  nbcommands::CommandManager* Commands() const { return commands_.get(); }
   const nbbusiness::StartupSettings& Settings() const { return settings_; }
 
  private:
@@ -113,6 +116,10 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
+  // The session's command manager, made with the frame and handed with its window context, to
+  // the keys and to the window hooks; it goes after the frame, the outlet and the accounts'
+  // last cancels.
+  std::unique_ptr<nbcommands::CommandManager> commands_;
   // The session's ticket outlet, handed with the frame's window context; it goes after the frame.
   std::unique_ptr<ProgramOrderEntryOutlet> orderEntry_;
   std::unique_ptr<nbui::frame::QVFrameWnd> frame_;

@@ -21,15 +21,18 @@ using nbcommands::Command;
 using nbcommands::CommandManager;
 namespace nbapp {
 
-void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
+void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env, CommandManager* commands) {
   env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
   env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
   env.isNullCommand = [](const Command& command) { return command.IsNull(); };
   env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };
-  env.execute = [](const std::string& source, const std::shared_ptr<Command>& command, Group* group,
-                   GroupMember* member) {
-    CommandManager::Instance().ExecuteForWindow(source, command, group ? group->shared_from_this() : nullptr, member,
-                                                false);
+  if (!commands) {
+    env.execute = nullptr;
+    return;
+  }
+  env.execute = [commands](const std::string& source, const std::shared_ptr<Command>& command, Group* group,
+                           GroupMember* member) {
+    commands->ExecuteForWindow(source, command, group ? group->shared_from_this() : nullptr, member, false);
   };
 }
 

@@ -22,6 +22,8 @@
 #include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
+#include "app/KeyPreTranslation.h"
+#include "commands/CloseoutCommand.h"
 #include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
@@ -43,6 +45,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd2.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/QVDkidxWnd.h"
@@ -181,8 +184,10 @@ class WindowGroupHost final : public CommandGroupHost {
   std::shared_ptr<Group> FocusGroup() override { return groups ? groups->GetFocusGroup() : nullptr; }
   // The application's groups while it lives.
   GroupManager* groups = nullptr;
+  // The session's market data host while its command manager lives.
+  nbmarketdata::MarketDataHost* marketData = nullptr;
   std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& g) override {
-    nbmarketdata::MarketDataHost* host = CommandManager::Instance().MarketData();
+    nbmarketdata::MarketDataHost* host = marketData;
     return g->GetSymbol().empty() || !host ? nullptr : host->Quotes().Get(g->GetSymbol(), true);
   }
   GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) override {
@@ -219,16 +224,19 @@ class WindowGroupHost final : public CommandGroupHost {
   }
 };
 
-// An account's own cancels, as one cancel command run by the command manager.
+// An account's own cancels, as one cancel command run by the session's command manager.
 class CommandAccountHost final : public AccountHost {
  public:
+  // The session's manager while it lives.
+  CommandManager* commands = nullptr;
   void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
                  const std::string& description) override {
     auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
     command->SetDescription(description);
     CommandEnvironment env;
     env.SetQuoteAndAccount(nullptr, &account);
-    CommandManager::Instance().Execute("Account", command, env);
+    if (commands) commands->Execute("Account", command, env);
+    else nbbusiness::AppLog("Commands", "Account: no command manager, the cancel did not run");
   }
 };
 }  // namespace
@@ -262,22 +270,36 @@ const nborders::SecurityMasterLink& ProgramSecurityMaster() {
   return master;
 }
 
-AccountHost& CommandAccounts() {
+namespace {
+CommandAccountHost& AccountsHost() {
   static CommandAccountHost accounts;
   return accounts;
 }
+
+CommandManager*& SessionCommands() {
+  static CommandManager* commands = nullptr;
+  return commands;
+}
+}  // namespace
+
+AccountHost& CommandAccounts() { return AccountsHost(); }
 
 WindowGroupHost& WindowGroups() {
   static WindowGroupHost windowGroups;
   return windowGroups;
 }
 
+CommandGroupHost& CommandWindowGroups() { return WindowGroups(); }
+
+void HandSessionCommands(CommandManager* commands) {
+  SessionCommands() = commands;
+  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands);
+  AccountsHost().commands = commands;
+  WindowGroups().marketData = commands ? commands->MarketData() : nullptr;
+  nbcommands::HandCloseoutCommands(commands);
+}
+
 void InstallWindowHooks() {
-  // The command manager, made once with the window layer's hosts: commands reach window groups
-  // and the options quote windows through it. Never destroyed: commands may run at exit.
-  WindowGroupHost& windowGroups = WindowGroups();
-  [[maybe_unused]] static CommandManager* const commands =
-      new CommandManager(windowGroups, nbui::options::OptionsQuoteWindowHost(), ProgramSecurityMaster());
   FocusCommandHooks& focus = FocusCommandHooks::Instance();
   focus.newName = [] {
     QVConfigCommands* section = CurrentCommands();
@@ -474,7 +496,7 @@ void InstallConfigWindowHooks(QVConfig& config) {
     std::shared_ptr<Command> command = section ? section->FindCommand("CancelAll-NonGTC") : nullptr;
     if (!command) return;
     CommandEnvironment env;
-    CommandManager::Instance().Execute("Trading Events", command, env);
+    if (CommandManager* commands = SessionCommands()) commands->Execute("Trading Events", command, env);
   };
 }
 

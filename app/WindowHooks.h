@@ -1,6 +1,10 @@
 #pragma once
 
 namespace nbaccounts { class AccountHost; }
+namespace nbcommands {
+class CommandGroupHost;
+class CommandManager;
+}  // namespace nbcommands
 namespace nbconfig { class QVConfig; }
 namespace nborders { class SecurityMasterLink; }
 namespace nbui::frame { class GroupManager; }
@@ -15,13 +19,22 @@ void InstallWindowHooks();
 // group lookup answers none).
 void HandWindowGroups(nbui::frame::GroupManager* groups);
 
+// The window groups, their quotes, windows and books as the commands reach them (a command
+// manager is made with them); lives for the program.
+nbcommands::CommandGroupHost& CommandWindowGroups();
+
+// The session's command manager from its making (the login's frame) to its end (null): the
+// keys' commands, the accounts' own cancels and closeouts and the close's cancel of non-GTC
+// orders run through it, and the groups' current quotes come from its market data host.
+void HandSessionCommands(nbcommands::CommandManager* commands);
+
 // The session's security master as the program hands it down: the application's while one
 // exists (made at each login, after the quote service), else no NYSE symbol, no permission and
 // the full requirement. Lives for the program.
 const nborders::SecurityMasterLink& ProgramSecurityMaster();
 
 // The host of every account: an account's own cancels run as a cancel command through the
-// command manager.
+// session's command manager (none while no session's lives).
 nbaccounts::AccountHost& CommandAccounts();
 
 // The user's configuration and the windows: the window ids of stored window settings, and

@@ -161,8 +161,9 @@ plat::GuiApplication& Gui() {
     plat::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);
     });
-    // Key presses reach the configuration's key maps before the focused window.
-    InstallKeyPreTranslation(QVWnd::Environment());
+    // Key presses reach the configuration's key maps before the focused window (their commands
+    // run once a login's frame hands its command manager).
+    InstallKeyPreTranslation(QVWnd::Environment(), nullptr);
     InstallWindowHooks();
     // Frames snap to each other, the main window and the monitors while moved or sized.
     MainFrameSnapping::Instance().BuildSnapper();

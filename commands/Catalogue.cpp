@@ -252,7 +252,9 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
   for (size_t kind = 0; kind < kOptionCancels.size(); ++kind)
     AddCatalogueObject(section, tally, kOptionCancels[kind],
               MakeCommand<CommandOptions>(kOptionCancels[kind],
-                                          [kind] { CommandOptions::RunOptionCancel(static_cast<int32_t>(kind)); }),
+                                          [kind](CommandManager& manager) {
+                                            CommandOptions::RunOptionCancel(manager, static_cast<int32_t>(kind));
+                                          }),
               3, 12100, QVPermissions::kOptions, 1);
   return tally;
 }

@@ -23,14 +23,16 @@ using nbmarketdata::Quote;
 
 namespace nbcommands {
 
-void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares) {
+void RunCloseoutCommand(CommandManager& manager, const std::shared_ptr<Position>& position,
+                        const std::string& commandName, int32_t shares) {
   if (!position || !QVConfigCommands::current) return;
   std::shared_ptr<Command> found = QVConfigCommands::current->FindCommand(commandName);
   if (!found) return;
   auto command = std::dynamic_pointer_cast<CommandCustom>(found->Clone());
   if (!command) return;
   CommandEnvironment env;
-  env.SetConfig(CommandManager::Instance().UserConfig());
+  env.SetManager(&manager);
+  env.SetConfig(manager.UserConfig());
   Account* account = position->owner ? position->owner->AsAccount() : nullptr;
   std::shared_ptr<Quote> quote = CloseoutQuote(*position);
   env.SetQuoteAndAccount(quote, account);
@@ -49,6 +51,15 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
     if (!line.empty() && config) config->MessageLog().PostMessageLine(line, 0x100000F);
   for (const std::string& line : result->GetLogLines())
     if (!line.empty()) nbaccounts::AccountLogLine(account, command->GetTraceName(), line);
+}
+
+void HandCloseoutCommands(CommandManager* manager) {
+  nbaccounts::CloseoutCommandHook() =
+      manager ? nbaccounts::CloseoutCommandRunner(
+                    [manager](const std::shared_ptr<Position>& position, const std::string& name, int32_t shares) {
+                      RunCloseoutCommand(*manager, position, name, shares);
+                    })
+              : nullptr;
 }
 
 }  // namespace nbcommands

@@ -1,6 +1,6 @@
 #pragma once
 // Closeouts by a named closeout command: the accounts' closeout hook, installed with the
-// command settings.
+// session's command manager.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,11 +9,17 @@ namespace nbaccounts { class Position; }
 
 namespace nbcommands {
 
+class CommandManager;
+
 // Runs a clone of the named custom command for the position's symbol at the given size, as a
 // day order without confirmation (marked a closeout when "CloseoutConfirm" is on); its
-// messages go to the messages window, its log lines to the application log. It runs with the
-// configuration the command manager hands its runs (else the logged-in trader's). Nothing
-// without the current command settings or such a command.
-void RunCloseoutCommand(const std::shared_ptr<nbaccounts::Position>& position, const std::string& commandName, int32_t shares);
+// messages go to the messages window, its log lines to the application log. It runs in the
+// manager's session, with the configuration the manager hands its runs. Nothing without the
+// current command settings or such a command.
+void RunCloseoutCommand(CommandManager& manager, const std::shared_ptr<nbaccounts::Position>& position,
+                        const std::string& commandName, int32_t shares);
+// The accounts' closeouts by named command run through the manager from now on (it outlives
+// the hook; null: they run none).
+void HandCloseoutCommands(CommandManager* manager);
 
 }  // namespace nbcommands

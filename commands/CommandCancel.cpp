@@ -48,10 +48,14 @@ bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 bool IsOptionOrIndex(std::string_view symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
 bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 
-bool IsNyse(std::string_view symbol) { return CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol); }
+// The running manager's security master and quote data (none outside a run: no NYSE symbol,
+// no ECN).
+bool IsNyse(const CommandManager* manager, std::string_view symbol) {
+  return manager && manager->SecurityMaster().IsNyseSymbol(symbol);
+}
 
-bool IsEcnName(std::string_view name) {
-  auto global = CommandManager::Instance().QuoteData();
+bool IsEcnName(const CommandManager* manager, std::string_view name) {
+  auto global = manager ? manager->QuoteData() : nullptr;
   return global && !name.empty() && global->directBookNames.count(name) != 0;
 }
 
@@ -66,12 +70,13 @@ struct FilterTerms {
   bool multiLeg = false;
 };
 
-bool Keeps(int32_t code, const std::string& argument, const FilterTerms& t, bool isOrder) {
+bool Keeps(const CommandManager* manager, int32_t code, const std::string& argument, const FilterTerms& t,
+           bool isOrder) {
   switch (code) {
     case 0:
       if (argument == "NSDQ" && (t.market == "ISLD" || t.market == "INCA" || t.contra == "INCA")) return true;
       return t.market == argument;
-    case 1: return IsEcnName(t.market) || (isOrder && IsEcnName(t.contra));
+    case 1: return IsEcnName(manager, t.market) || (isOrder && IsEcnName(manager, t.contra));
     case 2: return t.buys;
     case 3: return !t.buys;
     case 4: return t.tif >= kTifSettingDay && t.tif != kTifGoodTillCanceled;
@@ -83,8 +88,8 @@ bool Keeps(int32_t code, const std::string& argument, const FilterTerms& t, bool
       return t.tif < kTifSettingDay;
     }
     case 7: return t.contra == "SDOT" || t.contra == "SDTO";
-    case 8: return !t.multiLeg && IsNyse(t.symbol);
-    case 9: return !t.multiLeg && !IsNyse(t.symbol) && !IsOption(t.symbol);
+    case 8: return !t.multiLeg && IsNyse(manager, t.symbol);
+    case 9: return !t.multiLeg && !IsNyse(manager, t.symbol) && !IsOption(t.symbol);
     case 10: return false;
     case 11: return t.multiLeg || IsOption(t.symbol);
     case 12: return t.tif != kTifGoodTillCanceled;
@@ -105,13 +110,14 @@ struct SupervisorTerms {
 
 // Whether every filter keeps the item (its terms are read once).
 struct FilterList {
+  const CommandManager* manager;
   const std::vector<int32_t>& codes;
   const std::vector<std::string>& arguments;
 
   bool Keep(const FilterTerms& t, bool isOrder) const {
     const size_t n = std::min(codes.size(), arguments.size());
     for (size_t i = 0; i < n; ++i)
-      if (!Keeps(codes[i], arguments[i], t, isOrder)) return false;
+      if (!Keeps(manager, codes[i], arguments[i], t, isOrder)) return false;
     return true;
   }
   bool Keep(const Order& o) const { return Empty() || Keep(TermsOf(o), true); }
@@ -210,18 +216,20 @@ bool CommandCancel::NeedsOrderConfirmation(CommandEnvironment& env) {
   return mode_.value == 7 && config->Trading().OrderCancelFromL2Confirm.value;
 }
 
-bool CommandCancel::FilterKeeps(int32_t code, const std::string& argument, const Order& order) {
-  return Keeps(code, argument, TermsOf(order), true);
+bool CommandCancel::FilterKeeps(const CommandManager* manager, int32_t code, const std::string& argument,
+                                const Order& order) {
+  return Keeps(manager, code, argument, TermsOf(order), true);
 }
 
-bool CommandCancel::FilterKeeps(int32_t code, const std::string& argument, const OrderSupervisor& supervisor) {
-  return Keeps(code, argument, SupervisorTerms(supervisor).terms, false);
+bool CommandCancel::FilterKeeps(const CommandManager* manager, int32_t code, const std::string& argument,
+                                const OrderSupervisor& supervisor) {
+  return Keeps(manager, code, argument, SupervisorTerms(supervisor).terms, false);
 }
 
 void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote>& target, OrderSet& orders,
                             SupervisorSet& supervisors) const {
   const int32_t mode = mode_.value;
-  const FilterList filters{filters_.value, filterArgs_.value};
+  const FilterList filters{env.Manager(), filters_.value, filterArgs_.value};
   if (target) {
     if (mode != 1) return;
     const std::string symbol = target->symbol;
@@ -234,7 +242,7 @@ void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote
   if (mode == 3 || mode == 7) {
     orders = explicitTargets_.orders;
     supervisors = explicitTargets_.supervisors;
-    ApplyFilters(orders, supervisors);
+    ApplyFilters(env.Manager(), orders, supervisors);
     return;
   }
   if (mode == 6) {
@@ -286,8 +294,8 @@ void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote
   }
 }
 
-void CommandCancel::ApplyFilters(OrderSet& orders, SupervisorSet& supervisors) const {
-  const FilterList filters{filters_.value, filterArgs_.value};
+void CommandCancel::ApplyFilters(const CommandManager* manager, OrderSet& orders, SupervisorSet& supervisors) const {
+  const FilterList filters{manager, filters_.value, filterArgs_.value};
   if (filters.Empty()) return;
   std::erase_if(orders, [&](const std::shared_ptr<Order>& o) { return !o || !filters.Keep(*o); });
   std::erase_if(supervisors, [&](const std::shared_ptr<OrderSupervisor>& s) { return !s || !filters.Keep(*s); });

@@ -19,6 +19,8 @@ namespace nbaccounts { class OrderSupervisor; }
 
 namespace nbcommands {
 
+class CommandManager;
+
 // What the cancel command reaches of the windows: the symbols of the selected rows of a
 // member's columned window (mode 5). Installed by the program; empty finds no rows.
 struct CancelCommandHooks {
@@ -68,9 +70,12 @@ class CommandCancel : public CommandTrading {
     explicitTargets_.supervisors = std::move(supervisors);
   }
 
-  // Whether filter `code` with its argument keeps the order or the supervisor.
-  static bool FilterKeeps(int32_t code, const std::string& argument, const nborders::Order& order);
-  static bool FilterKeeps(int32_t code, const std::string& argument, const nbaccounts::OrderSupervisor& supervisor);
+  // Whether filter `code` with its argument keeps the order or the supervisor (the NYSE and
+  // ECN filters ask the manager's security master and quote data).
+  static bool FilterKeeps(const CommandManager* manager, int32_t code, const std::string& argument,
+                          const nborders::Order& order);
+  static bool FilterKeeps(const CommandManager* manager, int32_t code, const std::string& argument,
+                          const nbaccounts::OrderSupervisor& supervisor);
 
  private:
   struct Targets {
@@ -81,7 +86,7 @@ class CommandCancel : public CommandTrading {
 
   void Collect(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target, OrderSet& orders,
                SupervisorSet& supervisors) const;
-  void ApplyFilters(OrderSet& orders, SupervisorSet& supervisors) const;
+  void ApplyFilters(const CommandManager* manager, OrderSet& orders, SupervisorSet& supervisors) const;
   void ApplyAction(OrderSet& orders, SupervisorSet& supervisors) const;
 
   nbconfig::ValueLong mode_{0};

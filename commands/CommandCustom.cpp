@@ -210,9 +210,9 @@ CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironmen
   return list;
 }
 
-bool CommandCustom::CalcShouldSend(CommandEnvironment&, const std::string& symbol) {
+bool CommandCustom::CalcShouldSend(CommandEnvironment& env, const std::string& symbol) {
   if (Venue() != "SOES") return true;
-  return !CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
+  return !(env.Manager() && env.Manager()->SecurityMaster().IsNyseSymbol(symbol));
 }
 
 int32_t CommandCustom::CalcDisplayDigits(CommandEnvironment& env) {

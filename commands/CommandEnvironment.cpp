@@ -57,6 +57,7 @@ CommandEnvironment& CommandEnvironment::operator=(const CommandEnvironment& othe
 void CommandEnvironment::CopyEntries(const CommandEnvironment& other) {
   config_ = other.config_;
   marketData_ = other.marketData_;
+  manager_ = other.manager_;
   for (const auto& [key, value] : other.values_) Slot(key) = value;
   for (const auto& [key, value] : other.perSymbol_) SymbolSlot(key.first, key.second) = value;
 }
@@ -90,9 +91,12 @@ void CommandEnvironment::SetQuoteAndAccount(std::shared_ptr<Quote> quote, Accoun
 
 void CommandEnvironment::SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group,
                                            GroupMember* member) {
-  CommandGroupHost& groups = CommandManager::Instance().Groups();
-  if (!group && member) group = groups.MemberGroup(member);
-  if (!group) group = groups.GroupNumbered(0);
+  if (!manager_) manager_ = source.manager_;
+  if (manager_) {
+    CommandGroupHost& groups = manager_->Groups();
+    if (!group && member) group = groups.MemberGroup(member);
+    if (!group) group = groups.GroupNumbered(0);
+  }
   SetGroup(std::move(group), member);
   CopyOriginalTypes(source);
 }
@@ -104,6 +108,7 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
   }
   if (source.config_.Handed()) config_ = source.config_;
   if (source.marketData_) marketData_ = source.marketData_;
+  if (source.manager_) manager_ = source.manager_;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {
@@ -137,7 +142,7 @@ std::shared_ptr<Quote> CommandEnvironment::GetQuote() {
   if (auto* q = Find<std::shared_ptr<Quote>>(kQuote)) return *q;
   std::shared_ptr<Group> group = GetGroup();
   if (!group) return nullptr;
-  return Store(kQuote, CommandManager::Instance().Groups().CurrentQuote(group));
+  return Store(kQuote, manager_ ? manager_->Groups().CurrentQuote(group) : nullptr);
 }
 
 CommandEnvironment::QuoteListPtr CommandEnvironment::GetQuotes() {
@@ -166,8 +171,7 @@ std::shared_ptr<Quote> CommandEnvironment::GetSymbolQuote(const std::string& sym
       break;
     }
   if (!found) {
-    CommandManager* manager = CommandManager::Latest();
-    if (nbmarketdata::MarketDataHost* host = marketData_ ? marketData_ : manager ? manager->MarketData() : nullptr)
+    if (nbmarketdata::MarketDataHost* host = marketData_ ? marketData_ : manager_ ? manager_->MarketData() : nullptr)
       found = host->Quotes().Get(symbol, true);
   }
   return StoreForSymbol(kQuote, symbol, found);
@@ -194,7 +198,8 @@ std::shared_ptr<Position> CommandEnvironment::GetPosition(const std::string& sym
 
 GroupMemberWindow* CommandEnvironment::MemberWindow(const std::string& key, bool level2) {
   if (auto* w = Find<GroupMemberWindow*>(key)) return *w;
-  CommandGroupHost& groups = CommandManager::Instance().Groups();
+  if (!manager_) return nullptr;
+  CommandGroupHost& groups = manager_->Groups();
   GroupMemberWindow* window = nullptr;
   if (GroupMember* member = GetGroupMember()) window = groups.MemberWindow(member, level2);
   // Then the group's search, then group 0's (also when the group's search finds none).

@@ -35,6 +35,8 @@ class QuoteSelection;
 
 namespace nbcommands {
 
+class CommandManager;
+
 class CommandEnvironment {
  public:
   using QuoteList = std::vector<std::shared_ptr<nbmarketdata::Quote>>;
@@ -165,6 +167,11 @@ class CommandEnvironment {
   void SetMarketData(nbmarketdata::MarketDataHost* host) { marketData_ = host; }
   nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
   const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
+  // The command manager running the run (it sets itself when the run starts; copies keep it):
+  // its window groups, option windows and security master. None outside a run: the lookups
+  // through it find nothing.
+  void SetManager(CommandManager* manager) { manager_ = manager; }
+  CommandManager* Manager() const { return manager_; }
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of
@@ -221,6 +228,7 @@ class CommandEnvironment {
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
   nbconfig::ConfigHandle config_;
   nbmarketdata::MarketDataHost* marketData_ = nullptr;
+  CommandManager* manager_ = nullptr;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

@@ -24,8 +24,13 @@ std::vector<CommandManager*>& LiveManagers() {
 }  // namespace
 
 CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
-                               const nborders::SecurityMasterLink& securityMaster)
-    : groups_(groups), optionWindows_(optionWindows), securityMaster_(securityMaster) {
+                               const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
+                               nbmarketdata::MarketDataHost* marketData)
+    : groups_(groups),
+      optionWindows_(optionWindows),
+      securityMaster_(securityMaster),
+      userConfig_(std::move(userConfig)),
+      marketData_(marketData) {
   LiveManagers().push_back(this);
 }
 
@@ -65,6 +70,7 @@ ExecutedPtr CommandManager::Execute(const std::string& source, const std::shared
 ExecutedPtr CommandManager::Run(const std::string& source, const std::shared_ptr<Command>& copy,
                                 CommandEnvironment& env) {
   if (!copy) return nullptr;
+  env.SetManager(this);
   if (!env.ConfigHanded()) env.SetConfig(userConfig_);
   if (!env.MarketData()) env.SetMarketData(marketData_);
   if (copy->Name().empty()) copy->SetName(source);
@@ -109,6 +115,7 @@ ExecutedPtr CommandManager::ForWindow(const std::string& source, const std::shar
   std::shared_ptr<Group> focus = groups.FocusGroup();
   if (!group || (group != focus && !keepOwnGroup)) group = groups.GroupNumbered(0);
   CommandEnvironment env;
+  env.SetManager(this);
   if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
   env.SetGroup(std::move(group), member);
   if (own) return command ? Run(source, command, env) : nullptr;

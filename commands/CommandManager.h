@@ -1,9 +1,9 @@
 #pragma once
 // The command manager: makes commands from their text forms by type name and from legacy names
 // and ids, finds configured commands by name, and runs commands for a window, without one, or in
-// a caller's environment. The program makes one at start-up (app/) with the window layer's
-// hosts; the commands, made from stored texts with no owner to hand them anything, reach it
-// through Instance().
+// a caller's environment. The program makes one per login (app/) with the session's hosts and
+// hands it to the windows, keys and hooks that run commands; a run reaches the manager running
+// it through its environment.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,18 +38,23 @@ class OptionWindowHost;
 
 class CommandManager {
  public:
-  // The hosts and the security master stay alive while the manager does. The manager made last
-  // that still lives is the one Instance() answers (a test's stands in front of the program's
-  // while it lives).
+  // The hosts and the security master stay alive while the manager does. userConfig is the
+  // configuration every run is handed that its caller handed none (none: they read none);
+  // marketData the session's host every run is handed that its caller handed none (null: runs
+  // find no registry quote). The manager made last that still lives is the one Instance()
+  // answers.
   CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
-                 const nborders::SecurityMasterLink& securityMaster);
+                 const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
+                 nbmarketdata::MarketDataHost* marketData);
   ~CommandManager();
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
 
-  // The manager the program made; running a command before it is made is a fault: aborts.
+  // The manager made last that still lives, for the callers no run and no window context hands
+  // one (the orders windows' shared rows); none made is a fault: aborts.
   static CommandManager& Instance();
-  // The manager made last that still lives; null before the first.
+  // The manager made last that still lives; null before the first (the settings pages, which
+  // are handed no window context, reach the session's option windows through it).
   static CommandManager* Latest();
 
   // A command of the storable type named before the first ":" (the whole text without one),
@@ -86,13 +91,9 @@ class CommandManager {
   OptionWindowHost& OptionWindows() const { return optionWindows_; }
   // The session's security master (which symbols are NYSE-listed, margin rates, permissions).
   const nborders::SecurityMasterLink& SecurityMaster() const { return securityMaster_; }
-  // The configuration every run is handed that its caller handed none (none: they read the
-  // logged-in trader's); the program hands the trader's while its frame lives.
-  void SetUserConfig(nbconfig::ConfigHandle config) { userConfig_ = std::move(config); }
+  // The configuration every run is handed that its caller handed none.
   const nbconfig::ConfigHandle& UserConfig() const { return userConfig_; }
-  // The session's market data host every run is handed that its caller handed none; the
-  // program hands its application's while its frame lives (none: runs find no registry quote).
-  void SetMarketData(nbmarketdata::MarketDataHost* host) { marketData_ = host; }
+  // The session's market data host every run is handed that its caller handed none.
   nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
   // That host's global quote data record (empty while none is handed).
   std::shared_ptr<const nbmarketdata::GlobalQuoteData> QuoteData() const;
@@ -109,8 +110,8 @@ class CommandManager {
   CommandGroupHost& groups_;
   OptionWindowHost& optionWindows_;
   const nborders::SecurityMasterLink& securityMaster_;
-  nbconfig::ConfigHandle userConfig_;
-  nbmarketdata::MarketDataHost* marketData_ = nullptr;
+  const nbconfig::ConfigHandle userConfig_;
+  nbmarketdata::MarketDataHost* const marketData_;
 };
 
 }  // namespace nbcommands

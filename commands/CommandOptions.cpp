@@ -89,8 +89,6 @@ OptionHostSlots& OptionHostState() {
 
 }  // namespace
 
-OptionWindowHost& CommandOptions::Windows() { return CommandManager::Instance().OptionWindows(); }
-
 void CommandOptions::SetPendingTarget(OptionCommandWindow* window) { OptionHostState().pending = window; }
 
 OptionCommandWindow* CommandOptions::PendingTarget() { return OptionHostState().pending; }
@@ -104,7 +102,7 @@ ComplexOrderLauncher::Maker& ComplexOrderLauncher::Create() {
   return maker;
 }
 
-CommandOptions::CommandOptions(std::string_view name, std::function<void()> function)
+CommandOptions::CommandOptions(std::string_view name, Function function)
     : Command(name), configuration_(QVConfig::current), function_(std::move(function)) {}
 
 CommandOptions::CommandOptions(const CommandOptions& other)
@@ -119,9 +117,9 @@ CommandOptions::CommandOptions(const CommandOptions& other)
       orderCount_(other.orderCount_),
       function_(other.function_) {}
 
-ExecutedPtr CommandOptions::DoExecute(CommandEnvironment&) {
+ExecutedPtr CommandOptions::DoExecute(CommandEnvironment& env) {
   auto executed = std::make_shared<ExecutedOptions>();
-  if (function_) function_();
+  if (function_ && env.Manager()) function_(*env.Manager());
   return executed;
 }
 
@@ -133,14 +131,14 @@ OL2CommandDef CommandOptions::GetDefinition() const {
   return OL2CommandDef{};
 }
 
-void CommandOptions::GetFocusedOptionSymbol() {
+void CommandOptions::GetFocusedOptionSymbol(CommandManager& manager) {
   window_ = nullptr;
   symbol_.clear();
-  CommandGroupHost& groups = CommandManager::Instance().Groups();
+  CommandGroupHost& groups = manager.Groups();
   std::shared_ptr<Group> focus = groups.FocusGroup();
   std::shared_ptr<Group> groupZero = groups.GroupNumbered(0);
   if (!focus) focus = groupZero;
-  OptionWindowHost& host = Windows();
+  OptionWindowHost& host = manager.OptionWindows();
   std::vector<OptionCommandWindow*> windows = host.OptionWindows();
   window_ = PendingTarget();
   SetPendingTarget(nullptr);
@@ -180,9 +178,9 @@ std::shared_ptr<OrderConfirmerDetails> CommandOptions::BuildCancelConfirmation(c
   return details;
 }
 
-void CommandOptions::LaunchOptionCommand(const std::string& name) {
+void CommandOptions::LaunchOptionCommand(CommandManager& manager, const std::string& name) {
   auto command = MakeCommand<CommandOptions>(name);
-  command->GetFocusedOptionSymbol();
+  command->GetFocusedOptionSymbol(manager);
   if (command->symbol_.empty() || !command->window_) {
     PublishAccountText(kNoSymbolText);
     return;
@@ -196,9 +194,9 @@ CommandOptions& CommandOptions::SharedCancelCommand() {
   return *shared;
 }
 
-void CommandOptions::RunOptionCancel(int32_t kind, Account* account) {
+void CommandOptions::RunOptionCancel(CommandManager& manager, int32_t kind, Account* account) {
   CommandOptions& c = SharedCancelCommand();
-  c.GetFocusedOptionSymbol();
+  c.GetFocusedOptionSymbol(manager);
   if (c.symbol_.empty()) {
     PublishAccountText(kNoSymbolText);
     return;

@@ -23,6 +23,7 @@ namespace nborders { struct SymData; }
 
 namespace nbcommands {
 
+class CommandManager;
 class CommandOptions;
 
 // An option window (options quote window or option chain) as the option commands see it.
@@ -116,7 +117,9 @@ class CommandOptions : public Command {
   static constexpr uint32_t kLaunchCommand = 31709;
   static constexpr const char* kNoSymbolText = "No option symbol currently selected.";
 
-  explicit CommandOptions(std::string_view name = {}, std::function<void()> function = {});
+  // The function runs with the manager running the command.
+  using Function = std::function<void(CommandManager& manager)>;
+  explicit CommandOptions(std::string_view name = {}, Function function = {});
   CommandOptions(const CommandOptions& other);
 
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
@@ -126,14 +129,13 @@ class CommandOptions : public Command {
 
   // The definition stored under the command's name, else the default one.
   OL2CommandDef GetDefinition() const;
-  // Finds the focused option window and its symbol.
-  void GetFocusedOptionSymbol();
+  // Finds the focused option window and its symbol among the manager's groups and option
+  // windows.
+  void GetFocusedOptionSymbol(CommandManager& manager);
   // The account's open orders in the symbol, in the account's order.
   void CollectOrders(nbaccounts::Account* account);
   static std::shared_ptr<nbaccounts::OrderConfirmerDetails> BuildCancelConfirmation(const nborders::Order& order);
 
-  // The option windows' host: the command manager's.
-  static OptionWindowHost& Windows();
   // The window the next option command acts on, set by an options window just before it runs a
   // command of its own hot buttons; that command takes it, once.
   static void SetPendingTarget(OptionCommandWindow* window);
@@ -142,13 +144,13 @@ class CommandOptions : public Command {
   static void ForgetPendingTarget(OptionCommandWindow* window);
 
   // The function of every option order command.
-  static void LaunchOptionCommand(const std::string& name);
+  static void LaunchOptionCommand(CommandManager& manager, const std::string& name);
   // The one command every option cancel runs on.
   static CommandOptions& SharedCancelCommand();
   // The option cancel commands: kinds 0 to 7 (buys, sells, newest, oldest, best bid, best
   // offer, all, all but good-till-cancelled), on the selected account, else the default one
   // (a caller may name the account).
-  static void RunOptionCancel(int32_t kind, nbaccounts::Account* account = nullptr);
+  static void RunOptionCancel(CommandManager& manager, int32_t kind, nbaccounts::Account* account = nullptr);
   static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, nbaccounts::Account* account, double bid, double ask,
                                     double last, double previousClose, const std::shared_ptr<const nborders::SymData>& security);
   // Sends a valid order through the complex order launcher (as the options quote window, for
@@ -173,7 +175,7 @@ class CommandOptions : public Command {
   nbconfig::QVConfig* configuration_ = nullptr;
   OptionCommandWindow* window_ = nullptr;
   size_t orderCount_ = 0;
-  std::function<void()> function_;
+  Function function_;
 };
 
 }  // namespace nbcommands

@@ -111,9 +111,8 @@ int32_t StepIndex(const std::vector<std::string>& candidates, const std::string&
 std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string& venue, bool buy, bool scrolled,
                                       double fixedThrough, bool ecnsOnly, bool forward) {
   GroupMemberWindow* book = env.GetGroupMemberLevel2();
-  CommandGroupHost& groups = CommandManager::Instance().Groups();
   auto quotes = env.GetQuotes();
-  if (!book || !quotes || quotes->size() != 1 || !quotes->front()) return std::nullopt;
+  if (!book || !env.Manager() || !quotes || quotes->size() != 1 || !quotes->front()) return std::nullopt;
   double price = -1;
   std::string mmid = venue;
   bool side = !buy;
@@ -128,7 +127,8 @@ std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string
       price = fixedThrough;
     }
   }
-  nbmarketdata::MarketDataHost* host = env.MarketData() ? env.MarketData() : CommandManager::Instance().MarketData();
+  CommandGroupHost& groups = env.Manager()->Groups();
+  nbmarketdata::MarketDataHost* host = env.MarketData() ? env.MarketData() : env.Manager()->MarketData();
   std::shared_ptr<const GlobalQuoteData> data = ecnsOnly && host ? host->Quotes().QuoteData() : nullptr;
   // Without quote data no name can be told to be an ECN: nothing is taken.
   if (ecnsOnly && !data) return std::nullopt;
@@ -311,7 +311,7 @@ bool CommandRoute::CalcShouldSend(CommandEnvironment& env, const std::string& sy
   const std::string venue = GetMMId(env, symbol);
   if (venue == "GBEX") return false;
   if (venue != "SOES" && venue != "NYSE") return true;
-  const bool nyse = CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
+  const bool nyse = env.Manager() && env.Manager()->SecurityMaster().IsNyseSymbol(symbol);
   return venue == "SOES" ? !nyse : nyse;
 }
 

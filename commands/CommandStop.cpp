@@ -69,7 +69,7 @@ CommandTrading::PendingList CommandStop::CreatePendingOrders(CommandEnvironment&
   const bool fixed = UsesPriceBase();
   const double level = fixed ? GetPrice(env, target->symbol) : target->last;
   auto stop = std::make_shared<Stop>(target, env.GetAccount(), level, trail_.value, GetFilterAmount(), toExec,
-                                     kTifSettingDay, !fixed);
+                                     kTifSettingDay, !fixed, env.Manager());
   return {OrderFactory::MakePendingSupervisor(stop)};
 }
 

@@ -66,8 +66,8 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
     default: break;
   }
   std::shared_ptr<Group> group = env.GetGroup();
-  if (!group || amount == 0) return result;
-  std::shared_ptr<Quote> quote = CommandManager::Instance().Groups().CurrentQuote(group);
+  if (!group || amount == 0 || !env.Manager()) return result;
+  std::shared_ptr<Quote> quote = env.Manager()->Groups().CurrentQuote(group);
   if (!quote) return result;
   const std::string symbol = quote->symbol;
   int64_t size = 0;

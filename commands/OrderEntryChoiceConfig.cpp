@@ -3,7 +3,6 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
-#include "commands/CommandManager.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
@@ -35,10 +34,11 @@ std::vector<std::string> ListOf(const Set& set) {
 
 }  // namespace
 
-OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config, const GlobalQuoteData* quotes) {
+OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config, const GlobalQuoteData* quotes,
+                                                    const nborders::SecurityMasterLink* securityMaster) {
   OrderEntryChoiceSources s;
-  s.isNyseSymbol = [](std::string_view symbol) {
-    return CommandManager::Instance().SecurityMaster().IsNyseSymbol(symbol);
+  s.isNyseSymbol = [securityMaster](std::string_view symbol) {
+    return securityMaster && securityMaster->IsNyseSymbol(symbol);
   };
   s.marketAlias = [](const std::string& code) { return GetMarketAlias(code); };
   if (!config) return s;

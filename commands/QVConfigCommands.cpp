@@ -36,11 +36,6 @@ QVConfigCommands* CommandsSectionOf(QVConfig* config) {
   return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
-namespace {
-// The accounts run their closeouts by named command through the command settings.
-const bool kCloseoutHookInstalled = (CloseoutCommandHook() = RunCloseoutCommand, true);
-}  // namespace
-
 CommandsSectionHooks& QVConfigCommands::Hooks() {
   static CommandsSectionHooks hooks{
       .removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); },
@@ -173,7 +168,8 @@ std::shared_ptr<Command> QVConfigCommands::FindCommand(const std::string& name) 
   // definitions' command objects are not stored, so after a login they are not there until the
   // options page is opened; as a named command a key bound to one did nothing.
   if (!found && UserOptCommandStrings.value.count(name))
-    found = MakeCommand<CommandOptions>(name, [name] { CommandOptions::LaunchOptionCommand(name); });
+    found = MakeCommand<CommandOptions>(
+        name, [name](CommandManager& manager) { CommandOptions::LaunchOptionCommand(manager, name); });
   if (!found)
     if (auto it = catalogue_->factories.find(name); it != catalogue_->factories.end()) found = it->second();
   if (!found) return MakeCommand<CommandNamed>(name);
@@ -405,8 +401,8 @@ std::vector<std::string> QVConfigCommands::OptionCommandNames() const {
   return names;
 }
 
-void QVConfigCommands::OL2CommandsChanged() {
-  for (OptionCommandWindow* window : CommandOptions::Windows().OptionWindows())
+void QVConfigCommands::OL2CommandsChanged(OptionWindowHost& windows) {
+  for (OptionCommandWindow* window : windows.OptionWindows())
     if (window) window->ReapplySettings();
 }
 

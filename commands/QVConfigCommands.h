@@ -60,6 +60,8 @@ struct ValueText<std::shared_ptr<T>> {
 
 namespace nbcommands {
 
+class OptionWindowHost;
+
 class ConfigValueCommandSmart : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:
   ConfigValueCommandSmart(nbconfig::QVConfigParent* parent, std::string_view key)
@@ -143,8 +145,9 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   std::vector<std::string> OptionCommandNames() const override;
   // The option command definitions by name.
   const std::map<std::string, OL2CommandDef>& GetOL2CommandMap() const { return UserOptCommandStrings.value; }
-  // Every open options quote window re-applies its settings (its hot-button bar among them).
-  static void OL2CommandsChanged();
+  // Every open options quote window of the host re-applies its settings (its hot-button bar
+  // among them).
+  static void OL2CommandsChanged(OptionWindowHost& windows);
   // The default keys, the mappable keys and the built-in catalogue, once; then the stored key
   // tables bind over the defaults.
   void InitCatalogue() override;

@@ -29,8 +29,8 @@ void StopState::DropCommand() {
 }
 
 Stop::Stop(std::shared_ptr<Quote> q, Account* acct, double stopPrice, double trailAmount, double filterAmount,
-           const std::shared_ptr<Command>& command, int64_t tif, bool isTrailing)
-    : OrderSupervisor(q, q ? q->symbol : std::string(), acct, tif), trailing(isTrailing) {
+           const std::shared_ptr<Command>& command, int64_t tif, bool isTrailing, CommandManager* runner)
+    : OrderSupervisor(q, q ? q->symbol : std::string(), acct, tif), trailing(isTrailing), runner_(runner) {
   state_.owner = this;
   state_.stopPrice = stopPrice;
   state_.trailAmount = trailAmount;
@@ -46,6 +46,7 @@ Stop::Stop(std::shared_ptr<Quote> q, Account* acct, double stopPrice, double tra
   if (state_.trading) state_.buy = state_.trading->GetBid();
   if (state_.simple) {
     CommandEnvironment env(nbaccounts::UserConfigOf(account));  // its size reads the account's trader's settings
+    env.SetManager(runner_);
     env.SetQuoteAndAccount(quote, account);
     state_.shares = state_.simple->GetSize(symbol, env);
     state_.simple->SetSize1(CommandSize(2, state_.shares));
@@ -155,7 +156,7 @@ void Stop::Fire() {
   CommandEnvironment env;
   env.SetQuoteAndAccount(quote, account);
   if (confirmable) confirmable->SetRunningFromStop(true);
-  CommandManager::Instance().Execute("Stop", command, env);
+  if (runner_) runner_->Execute("Stop", command, env);
   if (confirmable) confirmable->SetRunningFromStop(false);
   state_.fired = true;
   NotifyChanged();

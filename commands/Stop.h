@@ -12,6 +12,7 @@ namespace nbcommands {
 
 class Command;
 class CommandConfirmable;
+class CommandManager;
 class CommandTrading;
 class CommandTradingSimple;
 class Stop;
@@ -41,9 +42,10 @@ struct StopState {
 class Stop : public nbaccounts::OrderSupervisor {
  public:
   // The command is cloned; its confirmation is switched off and its sizes fixed to the
-  // shares it computes now, so that it runs as made.
+  // shares it computes now, so that it runs as made. The runner is the manager whose run made
+  // the stop (it outlives the stop): it runs the command when the stop fires (null: none runs).
   Stop(std::shared_ptr<nbmarketdata::Quote> quote, nbaccounts::Account* account, double stopPrice, double trailAmount, double filterAmount,
-       const std::shared_ptr<Command>& command, int64_t timeInForce, bool trailing);
+       const std::shared_ptr<Command>& command, int64_t timeInForce, bool trailing, CommandManager* runner);
 
   int GetActiveShares() const override { return GetPendingShares(); }
   int GetExecutedShares() const override { return state_.fired ? state_.shares : 0; }
@@ -73,6 +75,7 @@ class Stop : public nbaccounts::OrderSupervisor {
  private:
   bool Filter(double x, bool rising);
   StopState state_;
+  CommandManager* runner_;
 };
 
 }  // namespace nbcommands

@@ -91,7 +91,7 @@ struct Book {
 };
 
 void BM_CancelCommandModeZeroWithFilters(benchmark::State& state) {
-  const nbtest::TestCommandManager commands;
+  nbtest::TestCommandManager commands;
   Book book(state.range(0));
   auto command = MakeCommand<CommandCancel>("Esc");
   command->AddFilter(12, "");
@@ -101,7 +101,7 @@ void BM_CancelCommandModeZeroWithFilters(benchmark::State& state) {
     state.PauseTiming();
     book.Reopen();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(CommandManager::Instance().ExecuteStandalone("Key", command));
+    benchmark::DoNotOptimize(commands.Manager().ExecuteStandalone("Key", command));
   }
   if (book.Cancelled() != book.Expected()) state.SkipWithError("not every chosen order was cancelled");
   state.counters["cancels"] = static_cast<double>(book.Expected());

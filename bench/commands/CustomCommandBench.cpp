@@ -114,7 +114,7 @@ void BM_CustomCommandExecuteForWindow(benchmark::State& state) {
   const uint64_t before = g_allocations.load();
   const uint64_t sentBefore = RecordingPending::sent;
   for (auto _ : state)
-    benchmark::DoNotOptimize(CommandManager::Instance().ExecuteForWindow("Key", command, desk.group, nullptr, false));
+    benchmark::DoNotOptimize(desk.groups.Manager().ExecuteForWindow("Key", command, desk.group, nullptr, false));
   state.counters["allocs/run"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
                                                     benchmark::Counter::kAvgIterations);
   if (RecordingPending::sent - sentBefore != static_cast<uint64_t>(state.iterations()))

@@ -191,7 +191,7 @@ void BM_HotKeyToWire(benchmark::State& state) {
     const ThreadUsage s1 = apart ? ThreadSwitches() : ThreadUsage{};
     const int64_t c1 = apart ? ThreadCpuNs() : 0;
     const int64_t t1 = SteadyNs();
-    ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Keystroke:<F2>", bound, w.desk->group, nullptr, false);
+    ExecutedPtr r = w.desk->groups.Manager().ExecuteForWindow("Keystroke:<F2>", bound, w.desk->group, nullptr, false);
     const int64_t t2 = SteadyNs();
     if (apart) {
       const int64_t c2 = ThreadCpuNs();
@@ -265,7 +265,7 @@ void BM_HotKeyToWireThroughQt(benchmark::State& state) {
   wnd.keyMapping = w.desk->config->GetKeyMap(1);
   KeyPreTranslationEnvironment& env = QVWnd::Environment();
   env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
+  InstallKeyPreTranslation(env, &w.desk->groups.Manager());
   std::shared_ptr<Group> group = w.desk->group;
   w.desk->groups.groupNumbered = [group](int) { return group; };
   QWidget* widget = plat::QtWindowBackend::WidgetOf(wnd);

@@ -27,6 +27,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using nbui::frame::FocusCommandHooks;
 
@@ -55,12 +56,14 @@ struct AccountCancelHookTest : accttest::AccountFixture {
     AccountFixture::SetUp();
     accountHost = &CommandAccounts();
     InstallWindowHooks();
+    nbapp::HandSessionCommands(&commands_.Manager());  // as the login's frame hands the session's
     CommandOutput::Instance().log = [this](const std::string& category, const std::string& text) {
       commandLog.push_back(category + "|" + text);
     };
   }
   void TearDown() override {
     SupervisorRegistry::Working().clear();
+    nbapp::HandSessionCommands(nullptr);
     CommandOutput::Instance() = {};
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -68,6 +71,7 @@ struct AccountCancelHookTest : accttest::AccountFixture {
     AccountFixture::TearDown();
   }
   std::vector<std::string> commandLog;
+  nbtest::TestCommandManager commands_;
 };
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {

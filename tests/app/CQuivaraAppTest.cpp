@@ -41,6 +41,8 @@
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandsSection.h"
+#include "commands/QVConfigCommands.h"
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
@@ -67,6 +69,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/options/OptionsQuoteWnd.h"
+#include "app/WindowHooks.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/base/ThreadedWindow.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -777,7 +782,7 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
           "QUOTES", std::make_shared<nbcommands::CommandEnvironment::QuoteList>(1, quote));
       env.Store<nbaccounts::Account*>("ACCOUNT", app.GetApplication()->FindAccount("demo"));
       env.Store<nbui::frame::GroupMemberWindow*>("GROUPMEMBERLEVEL2", quoteWindow);  // the key came from it
-      CommandManager::Instance().Execute("Test", command, env);
+      app.Commands()->Execute("Test", command, env);
       auto dialog = std::dynamic_pointer_cast<nbui::orderentry::OrderEntryDlg2>(nbcommands::OEPopup::GetInstance(false));
       made = dialog != nullptr;
       if (QVConfig* read = dialog ? dialog->Config() : nullptr) {
@@ -855,6 +860,74 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& l) { return l.rfind("OEW2:", 0) == 0; }),
             1)
       << ::testing::PrintToString(commands);
+}
+
+// What a command saw of its run: the manager running it, its configuration and market data.
+struct SeenRun {
+  CommandManager* manager = nullptr;
+  QVConfig* config = nullptr;
+  nbmarketdata::MarketDataHost* marketData = nullptr;
+  int runs = 0;
+};
+class SeesItsRun : public Command {
+ public:
+  explicit SeesItsRun(std::shared_ptr<SeenRun> seen) : Command("SEES"), seen_(std::move(seen)) {}
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Sees"; }
+  nbcommands::ExecutedPtr DoExecute(nbcommands::CommandEnvironment& env) override {
+    seen_->manager = env.Manager();
+    seen_->config = env.GetConfig();
+    seen_->marketData = env.MarketData();
+    ++seen_->runs;
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<SeenRun> seen_;
+};
+
+// A window the frame makes after a login runs its commands through the session's command
+// manager, made with the program's option windows and security master: a hot button's run
+// reads the trader's configuration and the application's market data.
+TEST_F(CQuivaraAppTest, AWindowTheFrameMakesRunsItsCommandsThroughTheSessionsManager) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  nbui::hotbuttons::InstallHotButtonsWnd();  // as the program's start does
+  auto seen = std::make_shared<SeenRun>();
+  CommandManager* session = nullptr;
+  QVConfig* login = nullptr;
+  nbmarketdata::MarketDataHost* marketData = nullptr;
+  bool made = false, hosts = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    session = app.Commands();
+    login = app.GetApplication()->CurrentConfig();
+    marketData = &app.GetApplication()->MarketData();
+    hosts = session && &session->OptionWindows() == &nbui::options::OptionsQuoteWindowHost() &&
+            &session->SecurityMaster() == &nbapp::ProgramSecurityMaster();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbcommands::QVConfigCommands* section = nbcommands::CommandsSectionOf(login);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("HotButtons", login);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (auto* bar = dynamic_cast<nbui::hotbuttons::QVHotButtonsWnd*>(window.get()); bar && section) {
+      made = true;
+      auto probe = std::make_shared<SeesItsRun>(seen);
+      probe->Init();
+      section->UserCommands.Set({{"SEES", probe}}, false);
+      bar->CN.Set({"SEES"});
+      bar->ClickButton(0);
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_NE(session, nullptr);
+  EXPECT_TRUE(hosts);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(seen->runs, 1);
+  EXPECT_EQ(seen->manager, session);
+  EXPECT_EQ(seen->config, login);
+  EXPECT_EQ(seen->marketData, marketData);
 }
 
 // The frame's settings commands open the settings dialog on the login's configuration,
@@ -1193,6 +1266,7 @@ TEST_F(CQuivaraAppTest, TheAccountsAndCommandsTakeTheirQuotesFromTheApplications
         supervisors = probe->quote->Host().QuoteService().get() == application->QuoteService();
       probe->Detach();
       nbcommands::CommandEnvironment run;
+      run.SetManager(app.Commands());  // a run of the session's manager
       std::shared_ptr<nbmarketdata::Quote> asked = run.GetSymbolQuote("AQCMD");
       commands = asked && asked == own.Get("AQCMD", false);
     }
@@ -1269,7 +1343,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
     std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
-      ran = CommandManager::Instance().ExecuteStandalone("Test", command) != nullptr;
+      ran = app.Commands()->ExecuteStandalone("Test", command) != nullptr;
       const auto collect = [&] {
         lines.clear();
         if (msgrows::FIFORowCache* rows = cache->Category(0))

@@ -360,7 +360,7 @@ TEST_F(ConfigScreenHooksTest, SiteApplicationsOpenAndTheHotKeyReachesTheMainFram
       return;
     plat::SetAddressOpener(&RecordAddress);
     CommandEnvironment env;
-    CommandManager::Instance().Execute("Test", section->FindCommand("Portal"), env);
+    commands_.Manager().Execute("Test", section->FindCommand("Portal"), env);
     PumpUntil([&] { return !openedAddresses.empty(); });
     plat::SetAddressOpener(nullptr);
 

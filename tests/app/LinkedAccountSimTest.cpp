@@ -396,7 +396,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   quote->ask = quote->last = 30.00;
   hooks.currentQuote = [quote](const std::shared_ptr<Group>&) { return quote; };
   // The ticket sends as the program's do, through the command manager its commands run in.
-  nbapp::ProgramOrderEntryOutlet outlet(nbcommands::CommandManager::Instance());
+  nbapp::ProgramOrderEntryOutlet outlet(hooks.Manager());
   QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.layout->groupNumber = 7;

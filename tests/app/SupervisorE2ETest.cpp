@@ -159,7 +159,7 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
   smart->SetSize1(CommandSize(2, 500));
   CommandEnvironment env;
   env.SetQuoteAndAccount(quote_, account);
-  auto result = CommandManager::Instance().Execute("test", smart, env);
+  auto result = commands_.Manager().Execute("test", smart, env);
   ASSERT_TRUE(result && result->GetErrorText().empty()) << (result ? result->GetErrorText() : "");
   ASSERT_TRUE(PumpUntil([&] {
     auto p = account->FindPosition("AAPL");

@@ -180,20 +180,17 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
             std::string::npos);
 }
 
-// The program's command manager answers from the window groups, finds the options quote
-// windows and asks the program's security master.
-TEST_F(WindowHooksAppTest, TheProgramsCommandManagerHasTheWindowGroupsAndTheOptionsQuoteWindows) {
+// The window groups the program's command managers are made with answer from the
+// application's groups while they are handed.
+TEST_F(WindowHooksAppTest, TheCommandsWindowGroupsAnswerFromTheApplicationsGroups) {
   InstallWindowHooks();
-  CommandManager& manager = CommandManager::Instance();
-  EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr) << "no application's groups handed";
+  nbcommands::CommandGroupHost& groups = nbapp::CommandWindowGroups();
+  EXPECT_EQ(groups.GroupNumbered(7), nullptr) << "no application's groups handed";
   nbapp::HandWindowGroups(&nbtest::TestGroups());
   std::shared_ptr<Group> seven = nbtest::TestGroups().GetGroup(7);
   ASSERT_NE(seven, nullptr);
-  EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
+  EXPECT_EQ(groups.GroupNumbered(7), seven);
   nbapp::HandWindowGroups(nullptr);
-  EXPECT_EQ(&manager.OptionWindows(), &nbui::options::OptionsQuoteWindowHost());
-  EXPECT_EQ(&CommandOptions::Windows(), &nbui::options::OptionsQuoteWindowHost());
-  EXPECT_EQ(&manager.SecurityMaster(), &nbapp::ProgramSecurityMaster());
 }
 
 // The start-up check names each slot of the program's hook bags left empty, and the program's
@@ -207,9 +204,10 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   const KeyPreTranslationEnvironment keysBefore = QVWnd::Environment();
   const DkidxEnvironment fieldsBefore = DkidxEnvironment::Instance();
   const KeyCommandHooks keyCommandsBefore = GetKeyCommandHooks();
+  nbtest::TestCommandManager commands;
   InstallWindowHooks();
   InstallConfigWindowHooks(*config);
-  InstallKeyPreTranslation(QVWnd::Environment());
+  InstallKeyPreTranslation(QVWnd::Environment(), &commands.Manager());
   InstallFrameFieldHooks();
   struct Case {
     const char* slot;
@@ -226,7 +224,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
       {"QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows",
        [] { QVConfigOptionDefaults::NeighbourHooks().reloadComplexOrderWindows = nullptr; }, InstallWindowHooks},
       {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
-       [] { InstallKeyPreTranslation(QVWnd::Environment()); }},
+       [&] { InstallKeyPreTranslation(QVWnd::Environment(), &commands.Manager()); }},
       {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
       {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
        [&] { InstallConfigWindowHooks(*config); }},
@@ -532,14 +530,19 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
     bool inGroup;
     GroupMemberWindow* level2;
   };
+  // A manager made with the window groups the program's are made with.
+  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
+                          nbapp::ProgramSecurityMaster(), {}, nullptr);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;
+    env.SetManager(&commands);
     std::shared_ptr<Group> g = c.inGroup ? group : nbtest::TestGroups().GetGroup(8);
     env.SetGroup(g, c.member);
     EXPECT_EQ(env.GetGroupMemberLevel2(), c.level2);
     // The member's own window stays what it was.
     CommandEnvironment plainEnv;
+    plainEnv.SetManager(&commands);
     plainEnv.SetGroup(g, c.member);
     EXPECT_EQ(plainEnv.GetGroupMemberWindow(), c.member->GetMemberWindow() ? c.member->GetMemberWindow() : g->FindWindow());
   }

@@ -101,7 +101,7 @@ TEST_F(CancelCommandSim, CancelAllCancelsEveryWorkingOrder) {
 
   auto cancelAll = MakeCommand<CommandCancel>("CancelAll");
   cancelAll->SetAccount(&a);
-  ExecutedPtr r = CommandManager::Instance().ExecuteStandalone("Key", cancelAll);
+  ExecutedPtr r = commands_.Manager().ExecuteStandalone("Key", cancelAll);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->GetErrorText(), "");
   for (const auto& order : orders) EXPECT_TRUE(order->cancelPending);
@@ -135,7 +135,7 @@ TEST_F(CancelCommandSim, AnAggregateOfTwoRouteCommandsSendsTwoRecords) {
   auto both = MakeCommand<CommandAggregate>("Both");
   both->Commands() = {"BuyArca", "SellArca"};
   both->SetAccount(&a);
-  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", both, group, nullptr, false);
+  ExecutedPtr r = hooks->Manager().ExecuteForWindow("Key", both, group, nullptr, false);
   hooks.reset();
   ASSERT_TRUE(r);
   auto* all = dynamic_cast<ExecutedAggregate*>(r.get());

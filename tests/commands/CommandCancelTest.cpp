@@ -114,6 +114,8 @@ constexpr OrderSpec kOrders[] = {
 class CommandCancelTest : public accttest::AccountFixture {
  protected:
   nbtest::TestCommandManager commands_;
+  // The manager the runs below run in (the fixture's unless a test hands its own).
+  CommandManager* running_ = &commands_.Manager();
   void SetUp() override {
     AccountFixture::SetUp();
     config = std::make_unique<QVConfig>("desk", true);
@@ -165,7 +167,6 @@ class CommandCancelTest : public accttest::AccountFixture {
     SupervisorRegistry::Working().erase(s2);
     SupervisorRegistry::Instance().display = nullptr;
     CancelCommandHooks::Instance() = {};
-    CommandManager::Instance().SetMarketData(nullptr);
     config.reset();
     AccountFixture::TearDown();
   }
@@ -185,6 +186,7 @@ class CommandCancelTest : public accttest::AccountFixture {
   std::vector<std::string> Chosen(CommandCancel& command, CommandEnvironment& env) {
     std::vector<std::string> out;
     cancelled.clear();
+    if (!env.Manager()) env.SetManager(running_);
     for (const auto& pending : *command.GetPendingOrders(env)) {
       if (auto* cancel = dynamic_cast<OrderFactory::PendingOrderCancel*>(pending.get())) {
         out.push_back(names.at(cancel->GetOrder().get()));
@@ -266,7 +268,8 @@ TEST_F(CommandCancelTest, TheEcnFilterAndTheEscapeSettingsReadTheirSources) {
   global->directBookNames = {"ARCA", "INCA"};
   nbtest::FakeMarketDataHost host;
   host.Quotes().SetQuoteData(global);
-  CommandManager::Instance().SetMarketData(&host);
+  nbtest::TestCommandManager withHost({}, &host);
+  running_ = &withHost.Manager();
   EXPECT_EQ(Chosen(*Cancel(0, {1}, {""}, 0)), (Names{"B", "C", "D", "G", "S1"})) << "B by its contra";
 
   QVConfigSettings& settings = config->Settings();

@@ -9,6 +9,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandEnvironment.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/TestCommands.h"
 
 namespace cmdtest {
 
@@ -23,13 +24,14 @@ inline std::shared_ptr<nbmarketdata::Quote> EquityQuote(const std::string& symbo
 }
 
 // The environment of a command run on these quotes for this account, handed the trader's
-// configuration.
+// configuration, in a run of the test's command manager (its latest).
 inline nbcommands::CommandEnvironment QuotesAndAccount(nbcommands::CommandEnvironment::QuoteList quotes,
                                                        nbaccounts::Account* account, nbconfig::ConfigHandle config) {
   nbcommands::CommandEnvironment env(std::move(config));
   env.Store<nbcommands::CommandEnvironment::QuoteListPtr>("QUOTES",
                                               std::make_shared<nbcommands::CommandEnvironment::QuoteList>(std::move(quotes)));
   env.Store<nbaccounts::Account*>("ACCOUNT", account);
+  env.SetManager(nbtest::LatestTestCommands());
   return env;
 }
 

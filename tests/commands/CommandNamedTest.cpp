@@ -107,7 +107,7 @@ TEST_F(NamedCommands, ADelegateRunsOnceRegisteredAndChainsEnd) {
 TEST_F(NamedCommands, TheTraceNamesTheDelegateAndFunctionsRunEveryTime) {
   section->RegisterCommand("Target", Flag("Target"));
   CommandEnvironment env;
-  CommandManager::Instance().Execute("Key", Named("Binding", "Target"), env);
+  commands_.Manager().Execute("Key", Named("Binding", "Target"), env);
   ASSERT_FALSE(logged.empty());
   EXPECT_EQ(logged[0].rfind("COMMAND|Key Target", 0), 0u) << logged[0];
 
@@ -190,7 +190,7 @@ TEST_F(NamedCommands, WindowMessagesReachTheWindowOfTheirListener) {
   for (const auto& [id, expected] : traced) {
     logged.clear();
     CommandEnvironment env;
-    CommandManager::Instance().Execute("Key", MakeCommand<CommandWMessage>("W", id, 1, false), env);
+    commands_.Manager().Execute("Key", MakeCommand<CommandWMessage>("W", id, 1, false), env);
     EXPECT_EQ(!logged.empty(), expected) << id;
   }
   auto repeatable = MakeCommand<CommandWMessage>("R", 30020, 9, true);

@@ -229,7 +229,7 @@ TEST_F(CommandOptionsTest, OptionCancelsChooseByKindAndAskWhenConfirmationIsOn) 
         Add(symbol, 'B', 1.10, 20, 99999), Add(symbol, 'B', 1.30, 20, 99999), Add(symbol, 'C', 1.30, 30, 99996),
         Add(symbol, 'S', 1.90, 40, 99999), Add(symbol, 'T', 2.00, 50, 99999), Add(symbol, 'G', 1e6, 10, 99999)};
     auto elsewhere = Add("!MSFT 250117C100", 'B', 1.0, 1, 99999);
-    CommandOptions::RunOptionCancel(c.kind, account);
+    CommandOptions::RunOptionCancel(options->Manager(), c.kind, account);
     std::vector<int> cancelled;
     for (size_t i = 0; i < orders.size(); ++i)
       if (orders[i]->cancelPending) {
@@ -249,7 +249,7 @@ TEST_F(CommandOptionsTest, OptionCancelsChooseByKindAndAskWhenConfirmationIsOn) 
     shown = list;
     return false;
   };
-  CommandOptions::RunOptionCancel(6, account);
+  CommandOptions::RunOptionCancel(options->Manager(), 6, account);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_FALSE(a->cancelPending || b->cancelPending);
   EXPECT_EQ(shown[1]->title, "Confirm Cancel");
@@ -279,14 +279,14 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
     options->rememberedWindow = [&c] { return c.remembered; };
     CommandOptions::SetPendingTarget(c.pending);
     CommandOptions command("Opt");
-    command.GetFocusedOptionSymbol();
+    command.GetFocusedOptionSymbol(options->Manager());
     EXPECT_EQ(command.Symbol(), c.symbol);
     EXPECT_EQ(CommandOptions::PendingTarget(), nullptr) << "the pending target is used once";
   }
 
   ShowWindows({&inFocus});
   options->rememberedWindow = nullptr;
-  CommandOptions::LaunchOptionCommand("Buy Calls");
+  CommandOptions::LaunchOptionCommand(options->Manager(), "Buy Calls");
   EXPECT_EQ(inFocus.posted, std::vector<uint32_t>{31709});
   ASSERT_TRUE(inFocus.kept);
   EXPECT_EQ(inFocus.kept->Name(), "Buy Calls");
@@ -303,6 +303,7 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
   ASSERT_EQ(stored->GetType(), "Options");
   inFocus.kept.reset();
   CommandEnvironment env;
+  env.SetManager(&options->Manager());
   EXPECT_NE(dynamic_cast<ExecutedOptions*>(stored->Run(env).get()), nullptr);
   EXPECT_EQ(inFocus.posted, (std::vector<uint32_t>{31709, 31709}));
   ASSERT_TRUE(inFocus.kept);

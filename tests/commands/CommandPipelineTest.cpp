@@ -420,6 +420,7 @@ TEST(CommandEnvironmentTest, WindowAccessorsFallBackToGroupZeroWhenTheGroupFinds
     SCOPED_TRACE(level2);
     searched.clear();
     CommandEnvironment env;
+    env.SetManager(&groups.Manager());
     env.Store<std::shared_ptr<Group>>("GROUP", own);
     GroupMemberWindow* w = level2 ? env.GetGroupMemberLevel2() : env.GetGroupMemberWindow();
     EXPECT_EQ(w, found);
@@ -472,7 +473,7 @@ TEST_F(CommandRun, ManagerTracesShowsAndLogs) {
   CommandEnvironment env;
   env.Store("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(
                           CommandEnvironment::QuoteList{nbmarketdata::NoSessionMarketData().Quotes().Get("IBM", true)}));
-  ExecutedPtr r = CommandManager::Instance().Execute("Keystroke:<F2>", probe, env);
+  ExecutedPtr r = groups.Manager().Execute("Keystroke:<F2>", probe, env);
   ASSERT_TRUE(r);
   EXPECT_EQ(logged, (std::vector<Logged>{{"COMMAND", "Keystroke:<F2> Probe/Buy it IBM"}, {"Buy it", "logged"}}));
   EXPECT_EQ(posted, (std::vector<Posted>{{"shown", 0, 0x0100000Fu}}));
@@ -481,27 +482,25 @@ TEST_F(CommandRun, ManagerTracesShowsAndLogs) {
   logged.clear();
   auto unnamed = std::make_shared<Probe>("");
   unnamed->result = std::make_shared<Lines>();
-  CommandManager::Instance().ExecuteStandalone("Hot", unnamed);
+  groups.Manager().ExecuteStandalone("Hot", unnamed);
   EXPECT_EQ(logged, (std::vector<Logged>{{"COMMAND", "Hot Hot "}, {"Hot", "logged"}}));
-  EXPECT_EQ(CommandManager::Instance().Execute("x", nullptr, env), nullptr);
+  EXPECT_EQ(groups.Manager().Execute("x", nullptr, env), nullptr);
 }
 
 // A run whose caller handed no configuration is handed the manager's; a caller's own stays.
 TEST_F(CommandRun, ARunIsHandedTheManagersConfigurationUnlessItsCallerHandedOne) {
   QVConfig user{"trader", false}, own{"other", false};
-  struct Handed {
-    explicit Handed(QVConfig& c) { CommandManager::Instance().SetUserConfig(&c); }
-    ~Handed() { CommandManager::Instance().SetUserConfig({}); }
-  } handedToTheManager(user);
+  nbtest::FakeCommandGroupHost handedToTheManager(&user, nullptr);
+  CommandManager& manager = handedToTheManager.Manager();
   std::vector<QVConfig*> seen;
   auto probe = std::make_shared<Probe>();
   probe->seen = [&seen](CommandEnvironment& env) { seen.push_back(env.GetConfig()); };
   nbtest::NoCurrentConfig none;
-  CommandManager::Instance().ExecuteStandalone("Hot", probe);
-  CommandManager::Instance().ExecuteForWindow("Hot", probe, nullptr, nullptr, false);
+  manager.ExecuteStandalone("Hot", probe);
+  manager.ExecuteForWindow("Hot", probe, nullptr, nullptr, false);
   CommandEnvironment env;
   env.SetConfig(&own);
-  CommandManager::Instance().Execute("Hot", probe, env);
+  manager.Execute("Hot", probe, env);
   EXPECT_EQ(seen, (std::vector<QVConfig*>{&user, &user, &own}));
 }
 
@@ -549,16 +548,16 @@ TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {
       };
       probe->SetAccount(Token<Account>(7));
       if (own)
-        CommandManager::Instance().ExecuteOwnForWindow("k", probe, c.group, c.member, c.keepOwn);
+        groups.Manager().ExecuteOwnForWindow("k", probe, c.group, c.member, c.keepOwn);
       else
-        CommandManager::Instance().ExecuteForWindow("k", probe, c.group, c.member, c.keepOwn);
+        groups.Manager().ExecuteForWindow("k", probe, c.group, c.member, c.keepOwn);
       SCOPED_TRACE(testing::Message() << (own ? "own " : "copy ") << &c - cases.data());
       EXPECT_EQ(ran, Token<Group>(c.ranIn));
       EXPECT_EQ(member, c.member);
       EXPECT_EQ(account, Token<Account>(7));
       EXPECT_EQ(probe->Name(), own ? "k" : "");
     }
-  EXPECT_EQ(CommandManager::Instance().ExecuteOwnForWindow("k", nullptr, nullptr, nullptr, false), nullptr);
+  EXPECT_EQ(groups.Manager().ExecuteOwnForWindow("k", nullptr, nullptr, nullptr, false), nullptr);
 }
 
 TEST_F(CommandRun, GroupOrDefaultTakesTheGivenTheMembersOrGroupZero) {
@@ -567,6 +566,7 @@ TEST_F(CommandRun, GroupOrDefaultTakesTheGivenTheMembersOrGroupZero) {
   CommandEnvironment source;
   source.SetString("strOriginalSecondaryType", "STOP");
   source.SetString("SYMBOL", "IBM");
+  source.SetManager(&groups.Manager());  // the run the new environments are made in
   CommandEnvironment given, ofMember, zero;
   given.SetGroupOrDefault(source, GroupToken(3), nullptr);
   ofMember.SetGroupOrDefault(source, nullptr, Token<GroupMember>(5));

@@ -44,7 +44,7 @@ class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {
     auto command = MakeCommand<CommandCustom>("BUY ARCA");
     command->ApplyParameterText("Custom:" + text);
     command->SetAccount(&a);
-    return CommandManager::Instance().ExecuteForWindow("Key", command, group, nullptr, false);
+    return groups->Manager().ExecuteForWindow("Key", command, group, nullptr, false);
   }
 
   std::vector<std::string> posted;

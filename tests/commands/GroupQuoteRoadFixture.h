@@ -29,11 +29,10 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     quote->listingMarket = "Q";
     quote->symData = Valid("IBM");
     group = std::make_shared<nbui::frame::Group>(nbtest::TestGroups(), 4);
-    groups.emplace();
+    // The command manager holds the trader's configuration, as the login hands it.
+    groups.emplace(config.get(), nullptr);
     groups->focusGroup = [this] { return group; };
     groups->currentQuote = [this](const std::shared_ptr<nbui::frame::Group>& g) { return g == group ? quote : nullptr; };
-    // The command manager holds the trader's configuration, as the login hands it.
-    nbcommands::CommandManager::Instance().SetUserConfig(config.get());
   }
   void TearDown() override {
     groups.reset();

@@ -228,7 +228,9 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
   plat::WindowLayerFakeBackend fake;
   auto& env = QVWnd::Environment();
   env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
+  nbtest::FakeCommandGroupHost groups;
+  groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
+  InstallKeyPreTranslation(env, &groups.Manager());
   GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
   std::vector<std::string> runs;
   std::vector<uint32_t> frameMessages;
@@ -242,8 +244,6 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
     runs.push_back(source + " " + c->Name());
     execute(source, c, g, m);
   };
-  nbtest::FakeCommandGroupHost groups;
-  groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   section->CommandMap.Set({{QVKeyStroke::Of(0x71, 0), "Tier+100"}}, true);
   section->RebuildKeyTables();
 

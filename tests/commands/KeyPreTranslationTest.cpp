@@ -59,7 +59,7 @@ TEST_F(Trader, StoredKeysRunThroughTheWindowLayer) {
 
   auto& env = QVWnd::Environment();
   env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
+  InstallKeyPreTranslation(env, nullptr);  // its runs are recorded below
   GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
   std::vector<std::string> runs;
   env.execute = [&](const std::string& description, const std::shared_ptr<Command>& c, Group*, GroupMember*) {

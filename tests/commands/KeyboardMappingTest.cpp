@@ -137,16 +137,16 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   config->AddMappableKey(0x74, QVKeyStroke::kAlt);
   EXPECT_EQ(map.FromMessage(msg), f5);
 
+  nbtest::FakeCommandGroupHost groups;
+  groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   KeyPreTranslationEnvironment env;
-  InstallKeyPreTranslation(env);
+  InstallKeyPreTranslation(env, &groups.Manager());
   EXPECT_EQ(env.commandFor(map, msg), f5);
   EXPECT_TRUE(env.isNullCommand(*CommandNull::Instance()));
   EXPECT_FALSE(env.isRepeatable(*f5));
   // The key's command runs through the manager in group 0 (no group given).
   std::vector<std::string> lines;
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
-  nbtest::FakeCommandGroupHost groups;
-  groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   env.execute("Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "COMMAND|Keystroke:<F5> Null ");

@@ -276,6 +276,7 @@ TEST_F(LegacyCommands, BookHooksMoveTheCustomCommandAlongTheBookWalk) {
   GroupMemberWindow level2;
   auto env = [&] {
     CommandEnvironment e;
+    e.SetManager(&groups.Manager());  // a run of the manager with the book walk
     auto quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     e.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(1, quote));
     e.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", &level2);
@@ -389,6 +390,7 @@ TEST_F(LegacyCommands, TierSettingCommandsUseTheirPairUnderTheirModeSwitch) {
   groups.currentQuote = [&](const std::shared_ptr<Group>&) { return quote; };
   auto run = [&](const std::shared_ptr<Command>& c) {
     CommandEnvironment env;
+    env.SetManager(&groups.Manager());
     env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
     c->Run(env);
     return GetTierSize("IBM");

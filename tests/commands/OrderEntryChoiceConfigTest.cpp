@@ -12,7 +12,6 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
-#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeSecurityMaster.h"
 
 using nbconfig::QVConfig;
@@ -32,7 +31,6 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
   RegisterCommandsLibrary();
   nbtest::FakeSecurityMaster master;
   master.nyse = {"IBM"};
-  nbtest::FakeCommandGroupHost groups(master);
   auto config = std::make_unique<QVConfig>("TICKET", true);
   config->Rights().UserRightsTrailingStops.Set(true, false);
   config->Rights().UserRightsStopOrders.Set(true, false);
@@ -45,7 +43,7 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
 
   nbmarketdata::GlobalQuoteData quotes;
   quotes.directBookNames = {"ARCA", "EDGX"};
-  const OrderEntryChoiceSources s = ReadOrderEntryChoiceSources(config.get(), &quotes);
+  const OrderEntryChoiceSources s = ReadOrderEntryChoiceSources(config.get(), &quotes, &master);
   EXPECT_TRUE(s.trailingStops);
   EXPECT_EQ(s.ecns, (std::vector<std::string>{"ARCA", "EDGX"})) << "the handed record's direct books";
   EXPECT_EQ(s.gtcOrderMarket, "EDGA");
@@ -65,9 +63,9 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
   EXPECT_EQ(state.current.route, "StopMine/SellIt");
   EXPECT_EQ(state.params.route.label, "Command");
 
-  const OrderEntryChoiceSources none = ReadOrderEntryChoiceSources(nullptr, nullptr);
+  const OrderEntryChoiceSources none = ReadOrderEntryChoiceSources(nullptr, nullptr, &master);
   EXPECT_EQ(none.gtcOrderMarket, "NITE");
-  // The listed test asks the security master the command manager was made with.
+  // The listed test asks the security master handed.
   EXPECT_TRUE(none.isNyseSymbol("IBM"));
   EXPECT_FALSE(s.isNyseSymbol("MSFT"));
 }

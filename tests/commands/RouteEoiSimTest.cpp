@@ -50,7 +50,7 @@ TEST_F(RouteEoiSim, RouteAndEoiCommandsReachTheExecutor) {
   auto route = MakeCommand<CommandRoute>("ROUTE");
   route->ApplyParameterText("Route:BID:1,MM:ARCA,CONTRA:NSDQ,PB:19,THROUGH:10.01,OCS:S/200,TIF:90");
   route->SetAccount(&a);
-  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", route, group, nullptr, false);
+  ExecutedPtr r = groups->Manager().ExecuteForWindow("Key", route, group, nullptr, false);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->GetErrorText(), "");
   ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
@@ -82,7 +82,7 @@ TEST_F(RouteEoiSim, RouteAndEoiCommandsReachTheExecutor) {
     eoi->ApplyParameterText("Eoi:BID:1,PB:19,THROUGH:" + std::to_string(sweep.price) + ",OCS:S/300,ECNS:ARCA");
     eoi->SetAccount(&a);
     const size_t before = Records().size();
-    r = CommandManager::Instance().ExecuteForWindow("Key", eoi, group, nullptr, false);
+    r = groups->Manager().ExecuteForWindow("Key", eoi, group, nullptr, false);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->GetErrorText(), "") << sweep.price;
     ASSERT_TRUE(WaitForSimOrders(before + sweep.sent.size())) << Lines();

@@ -61,6 +61,7 @@ class TierKeys : public accttest::AccountFixture {
   }
   void Run(const std::shared_ptr<CommandTier>& command) {
     CommandEnvironment env(config.get());
+    env.SetManager(&groups.Manager());  // a run of the desk's manager
     env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(nbtest::TestGroups(), 3));
     env.Store<Account*>("ACCOUNT", account);
     auto result = command->Execute(env);

@@ -49,7 +49,7 @@ TEST_F(CustomCommandQuoteE2E, TheStreamedAskPricesTheRecordInTheLedger) {
   auto command = MakeCommand<CommandCustom>("BUY ARCA");
   command->ApplyParameterText("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
   command->SetAccount(&a);
-  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", command, group, nullptr, false);
+  ExecutedPtr r = groups->Manager().ExecuteForWindow("Key", command, group, nullptr, false);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->GetErrorText(), "");
   ASSERT_TRUE(WaitForSimOrders(1)) << Lines();

@@ -11,6 +11,7 @@
 #include "platform/gui/KeyState.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVWnd.h"
+#include "tests/support/TestCommands.h"
 
 namespace e2etest {
 
@@ -42,7 +43,7 @@ inline bool OpenKeyWindows(nbconfig::QVConfig& config, const std::shared_ptr<nbu
   quoteWnd.keyMapping = config.GetKeyMap(3);
   auto& env = nbui::frame::QVWnd::Environment();
   env = nbui::frame::KeyPreTranslationEnvironment{};
-  nbapp::InstallKeyPreTranslation(env);
+  nbapp::InstallKeyPreTranslation(env, nbtest::LatestTestCommands());  // the test's manager
   env.toolWindowOf = [&group, &quoteWnd](plat::CWnd* w, nbui::frame::ToolWindowKeys& keys) {
     if (w != &quoteWnd) return false;
     keys.keyMapping = quoteWnd.keyMapping;

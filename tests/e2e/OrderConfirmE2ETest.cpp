@@ -70,7 +70,7 @@ class OrderConfirmE2E : public e2etest::QuoteDeskFixture {
     auto command = MakeCommand<CommandCustom>("BUY ARCA");
     command->ApplyParameterText("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
     command->SetAccount(&a);
-    return CommandManager::Instance().ExecuteForWindow("Key", command, group, nullptr, false);
+    return groups->Manager().ExecuteForWindow("Key", command, group, nullptr, false);
   }
 
   int shown = 0;

@@ -155,7 +155,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
-    program.emplace(nbcommands::CommandManager::Instance());
+    program.emplace(groups->Manager());
     outlet.emplace(&*program);
     outlet->postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
     outlet->messageBox = [this](const std::string& text, int) {

@@ -66,18 +66,18 @@ void QuoteDeskFixture::SetUp() {
   };
   groupManager.emplace(*marketData);
   group = std::make_shared<Group>(*groupManager, 4);
-  groups.emplace();
+  // The command manager holds the desk's configuration, as the login hands it.
+  groups.emplace(config.get(), nullptr);
   groups->focusGroup = [this] { return group; };
   groups->currentQuote = [this](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
     return g->GetSymbol().empty() ? nullptr : marketData->Quotes().Get(g->GetSymbol(), true);
   };
-  // The command manager holds the desk's configuration, as the login hands it.
-  nbcommands::CommandManager::Instance().SetUserConfig(config.get());
 }
 
 nbui::frame::WindowContext& QuoteDeskFixture::DeskContext() {
   deskContext.emplace(nbui::frame::WindowContext(nbconfig::QVConfig::current, *marketData, *groupManager)
-                          .WithWindows(nbtest::TestWindowManager()));
+                          .WithWindows(nbtest::TestWindowManager())
+                          .WithCommands(groups->Manager()));
   return *deskContext;
 }
 

@@ -57,7 +57,7 @@ TEST_F(StopCommandQuoteE2E, AStopFiresWhenTheServerPrintsThroughItsLevel) {
   auto stop = MakeCommand<CommandStop>("STOP BUY");
   stop->ApplyParameterText("Stop:C:0,SUBCOMM:BUY IBM,PB:19,THROUGH:337.00");
   stop->SetAccount(&a);
-  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", stop, group, nullptr, false);
+  ExecutedPtr r = groups->Manager().ExecuteForWindow("Key", stop, group, nullptr, false);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->GetErrorText(), "");
   ASSERT_EQ(SupervisorRegistry::Working().size(), 1u);

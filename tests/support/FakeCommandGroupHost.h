@@ -1,9 +1,10 @@
 #pragma once
 // A window-group host for tests and benchmarks: each answer is the one its function gives, or
 // empty (false for the book walk) while that function is unset; with no function set it is a run
-// without windows. It makes a command manager with itself, the option windows of the manager
-// before it (else none) and the security master it is handed (else the one of the manager before
-// it, else one that knows no NYSE symbol), which commands reach from its making to its end.
+// without windows. It makes a command manager (Manager()) with itself, the option windows of the
+// manager before it (else none), the security master it is handed (else the one of the manager
+// before it, else one that knows no NYSE symbol) and the configuration and market data host it
+// is handed (else none); a test runs commands through that manager, or hands it to its windows.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,16 +15,21 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
 #include "tests/support/FakeSecurityMaster.h"
+#include "tests/support/TestCommands.h"
 
 namespace nbtest {
 
 class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
  public:
-  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore()) {}
+  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr) {}
   explicit FakeCommandGroupHost(const nborders::SecurityMasterLink& securityMaster)
-      : manager_(*this, OptionWindowsBefore(), securityMaster) {}
+      : manager_(*this, OptionWindowsBefore(), securityMaster, {}, nullptr) {}
+  FakeCommandGroupHost(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData)
+      : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), std::move(userConfig), marketData) {}
   FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
   FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
+
+  nbcommands::CommandManager& Manager() { return manager_; }
 
   std::function<std::shared_ptr<nbui::frame::Group>(nbui::frame::GroupMember* member)> memberGroup;
   std::function<std::shared_ptr<nbui::frame::Group>(int number)> groupNumbered;
@@ -58,29 +64,33 @@ class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
     nbcommands::OptionCommandWindow* RememberedWindow() override { return nullptr; }
   };
   nbcommands::OptionWindowHost& OptionWindowsBefore() {
-    nbcommands::CommandManager* before = nbcommands::CommandManager::Latest();
+    nbcommands::CommandManager* before = LatestTestCommands();
     return before ? before->OptionWindows() : noOptionWindows_;
   }
   const nborders::SecurityMasterLink& SecurityMasterBefore() {
-    nbcommands::CommandManager* before = nbcommands::CommandManager::Latest();
+    nbcommands::CommandManager* before = LatestTestCommands();
     return before ? before->SecurityMaster() : noSecurityMaster_;
   }
 
   NoOptionWindows noOptionWindows_;
   FakeSecurityMaster noSecurityMaster_;
   nbcommands::CommandManager manager_;
+  TestCommandsEntry entry_{manager_};
 };
 
-// The command manager of a test that runs commands: the one already made (the program's, once a
-// test in this process installed the window hooks), else one without windows for its lifetime.
+// The command manager of a test that runs commands: one without windows for its lifetime, with
+// the configuration and market data host it is handed (else none).
 class TestCommandManager {
  public:
-  TestCommandManager() {
-    if (!nbcommands::CommandManager::Latest()) own_.emplace();
-  }
+  TestCommandManager() = default;
+  TestCommandManager(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData)
+      : own_(std::move(userConfig), marketData) {}
+
+  nbcommands::CommandManager& Manager() { return own_.Manager(); }
+  operator nbcommands::CommandManager&() { return own_.Manager(); }  // NOLINT(google-explicit-constructor)
 
  private:
-  std::optional<FakeCommandGroupHost> own_;
+  FakeCommandGroupHost own_;
 };
 
 }  // namespace nbtest

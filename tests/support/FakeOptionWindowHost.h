@@ -16,7 +16,9 @@ namespace nbtest {
 
 class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
  public:
-  FakeOptionWindowHost() : before_(BeforeOf(nbcommands::CommandManager::Latest())), manager_(GroupsBefore(), *this, SecurityMasterBefore()) {}
+  FakeOptionWindowHost()
+      : before_(BeforeOf(LatestTestCommands())),
+        manager_(GroupsBefore(), *this, SecurityMasterBefore(), {}, nullptr) {}
   FakeOptionWindowHost(const FakeOptionWindowHost&) = delete;
   FakeOptionWindowHost& operator=(const FakeOptionWindowHost&) = delete;
 
@@ -29,17 +31,19 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
   nbcommands::OptionCommandWindow* RememberedWindow() override { return rememberedWindow ? rememberedWindow() : nullptr; }
 
   nbcommands::OptionWindowHost* Before() const { return before_; }
+  // The manager made with it: a test runs its option commands through it.
+  nbcommands::CommandManager& Manager() { return manager_; }
 
  private:
   static nbcommands::OptionWindowHost* BeforeOf(nbcommands::CommandManager* manager) {
     return manager ? &manager->OptionWindows() : nullptr;
   }
   nbcommands::CommandGroupHost& GroupsBefore() {
-    if (nbcommands::CommandManager* before = nbcommands::CommandManager::Latest()) return before->Groups();
+    if (nbcommands::CommandManager* before = LatestTestCommands()) return before->Groups();
     return noWindows_.emplace();
   }
   const nborders::SecurityMasterLink& SecurityMasterBefore() {
-    if (nbcommands::CommandManager* before = nbcommands::CommandManager::Latest()) return before->SecurityMaster();
+    if (nbcommands::CommandManager* before = LatestTestCommands()) return before->SecurityMaster();
     return noSecurityMaster_;
   }
 
@@ -47,6 +51,7 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
   std::optional<FakeCommandGroupHost> noWindows_;
   FakeSecurityMaster noSecurityMaster_;
   nbcommands::CommandManager manager_;
+  TestCommandsEntry entry_{manager_};
 };
 
 }  // namespace nbtest

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Business/marketdata/MarketDataHost.h"
+#include "tests/support/TestCommands.h"
 #include "config/ConfigHandle.h"
 #include "config/QVConfig.h"
 #include "tests/support/TestGroups.h"
@@ -32,13 +33,24 @@ inline nbui::frame::IWindowManager& TestWindowManager() {
 // The test's windows are made with the manager from now on (null: the stand-in again).
 inline void UseWindowManager(nbui::frame::IWindowManager* manager) { detail::UsedWindowManager() = manager; }
 
-// This thread's context, holding the current configuration as it stands at the call; its
-// market data host is the host of no session (a test with a host of its own hands it through
-// TestWindowContext).
+namespace detail {
+// The context with the test's command manager as it stands at the call: the one it made last
+// that still lives (none while it has none).
+inline nbui::frame::WindowContext WithTestCommands(nbui::frame::WindowContext context) {
+  nbcommands::CommandManager* commands = LatestTestCommands();
+  return commands ? context.WithCommands(*commands) : context;
+}
+}  // namespace detail
+
+// This thread's context, holding the current configuration and the test's command manager as
+// they stand at the call; its market data host is the host of no session (a test with a host of
+// its own hands it through TestWindowContext).
 inline nbui::frame::WindowContext& TestContext() {
   thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData(),
                                                   TestGroups()};
-  context = context.WithConfig(nbconfig::QVConfig::current).WithWindows(TestWindowManager());
+  context = detail::WithTestCommands(
+      nbui::frame::WindowContext(nbconfig::QVConfig::current, nbmarketdata::NoSessionMarketData(), TestGroups())
+          .WithWindows(TestWindowManager()));
   return context;
 }
 
@@ -48,10 +60,11 @@ inline nbui::frame::WindowContext& TestContext() {
 class TestWindowContext : public nbui::frame::WindowContext {
  public:
   explicit TestWindowContext(nbconfig::ConfigHandle config)
-      : WindowContext(WindowContext(std::move(config), nbmarketdata::NoSessionMarketData(), TestGroups())
-                          .WithWindows(TestWindowManager())) {}
+      : WindowContext(detail::WithTestCommands(WindowContext(std::move(config), nbmarketdata::NoSessionMarketData(), TestGroups())
+                          .WithWindows(TestWindowManager()))) {}
   TestWindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
-      : WindowContext(WindowContext(std::move(config), marketData, TestGroups()).WithWindows(TestWindowManager())) {}
+      : WindowContext(detail::WithTestCommands(
+            WindowContext(std::move(config), marketData, TestGroups()).WithWindows(TestWindowManager()))) {}
 };
 
 }  // namespace nbtest

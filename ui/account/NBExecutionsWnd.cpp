@@ -772,6 +772,8 @@ std::shared_ptr<Order> WorkingOrderOf(Account& account, const bpm::ModelExec& g)
 
 void NBExecutionsWnd::OnCancelSelected() {
   if (!account) return;
+  CommandManager* commands = Context().CommandsToRun("Executions Window");
+  if (!commands) return;
   for (const bpm::ModelExec* g : GetSelectedModelExecs()) {
     std::shared_ptr<Order> order = WorkingOrderOf(*account, *g);
     if (!order) continue;
@@ -780,7 +782,7 @@ void NBExecutionsWnd::OnCancelSelected() {
     CommandEnvironment env;
     env.SetQuoteAndAccount(nullptr, account);
     env.SetConfig(Config());
-    CommandManager::Instance().Execute("Executions Window", command, env);
+    commands->Execute("Executions Window", command, env);
   }
 }
 

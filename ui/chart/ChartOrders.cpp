@@ -499,13 +499,13 @@ ChartOrderHooks& ChartOrderHooks::Instance() {
   return hooks;
 }
 
-void CancelChartOrders(const std::vector<std::shared_ptr<Order>>& orders) {
+void CancelChartOrders(CommandManager& commands, const std::vector<std::shared_ptr<Order>>& orders) {
   for (const std::shared_ptr<Order>& order : orders) {
     if (!order || order->activeShares == 0) continue;
     std::shared_ptr<CommandCancel> command = MakeForOrder(order, cancel_type::chart);
     if (!command) continue;
     command->SetDescription("Chart Cancel Order:");
-    CommandManager::Instance().ExecuteStandalone("Chart Window", command);
+    commands.ExecuteStandalone("Chart Window", command);
   }
 }
 

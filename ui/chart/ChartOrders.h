@@ -22,6 +22,7 @@
 
 namespace nborders { class Order; }
 namespace nbaccounts { class Position; }
+namespace nbcommands { class CommandManager; }
 
 namespace nbui::chart {
 
@@ -149,7 +150,7 @@ class ExecutionsPlotLayer : public nbui::draw::DisplayElement {
 };
 
 // Cancels each order with active shares ("Chart Cancel Order:", from the chart window).
-void CancelChartOrders(const std::vector<std::shared_ptr<nborders::Order>>& orders);
+void CancelChartOrders(nbcommands::CommandManager& commands, const std::vector<std::shared_ptr<nborders::Order>>& orders);
 
 // Where the order actions' lines go: the Messages window unless replaced.
 struct ChartOrderHooks {

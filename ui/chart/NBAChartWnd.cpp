@@ -542,7 +542,8 @@ void NBAChartWnd::OnCommandRange(UINT id) {
     case kDeleteSelectedStudies: DeleteSelectedStudies(); break;
     case kZoom: StartZoom(); break;
     case kCancelSelectedOrders:
-      CancelChartOrders(SelectedOrders());
+      if (nbcommands::CommandManager* commands = Context().CommandsToRun("Chart Window"))
+        CancelChartOrders(*commands, SelectedOrders());
       if (m.drawHost) m.drawHost->SetSelectedOrders({});
       m.RequestChartData();
       break;

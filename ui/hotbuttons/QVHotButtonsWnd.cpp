@@ -228,8 +228,8 @@ void QVHotButtonsWnd::ClickButton(int index) {
   if (index >= 0 && index < static_cast<int>(CN.value.size())) {
     const std::string name = CN.value[index];
     if (QVConfigCommands* commands = CommandsSectionOf(config))
-      CommandManager::Instance().ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this,
-                                                  false);
+      if (CommandManager* manager = Context().CommandsToRun("HotButton"))
+        manager->ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this, false);
   }
   if (dialog) dialog->Set(remembered, true);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -32,6 +33,7 @@ using nbconfig::kChainOther;
 using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
+using nbcommands::CommandManager;
 using nbcommands::CommandOptions;
 using nbcommands::MakeCommand;
 using nbcommands::OL2CommandDef;
@@ -558,7 +560,8 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   QVConfigCommands* commands = CommandsOf(c);
   if (!commands) return;
   for (const std::string& name : addedNames)
-    commandObjects[name] = MakeCommand<CommandOptions>(name, [name] { CommandOptions::LaunchOptionCommand(name); });
+    commandObjects[name] = MakeCommand<CommandOptions>(
+        name, [name](CommandManager& manager) { CommandOptions::LaunchOptionCommand(manager, name); });
   commands->UserOptCommandVals.Set(commandObjects, true);
   for (const auto& [name, definition] : added) existing[name] = definition;
   commands->UserOptCommandStrings.Set({existing.begin(), existing.end()}, true);
@@ -569,7 +572,8 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   for (const auto& [key, name] : optionsquote::ChainCommands(chain))
     if (!commands->UserOptCommandStrings.value.count(name) && !commandObjects.count(name)) chain.Remove(key);
   ReconcileHotButtons();
-  QVConfigCommands::OL2CommandsChanged();
+  // The settings page is handed no window context: the live session's option windows.
+  if (CommandManager* session = CommandManager::Latest()) QVConfigCommands::OL2CommandsChanged(session->OptionWindows());
   // What was added is now stored.
   ListStoredNames();
   addedNames.clear();

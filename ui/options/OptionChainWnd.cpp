@@ -1167,15 +1167,17 @@ void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<
     }
     // A ticket command: the option goes to the linked windows, the command to the focused
     // option window alone.
+    CommandManager* commands = Context().CommandsToRun("Option Chain");
+    if (!commands) return;
     auto probe = std::static_pointer_cast<CommandOptions>(command->Clone());
-    probe->GetFocusedOptionSymbol();
+    probe->GetFocusedOptionSymbol(*commands);
     OptionCommandWindow* focused = probe->Window();
     if (!focused) return;
-    chain->SetSymHere(chain->symbol, [found, name, focused](GroupMember* member) {
+    chain->SetSymHere(chain->symbol, [commands, found, name, focused](GroupMember* member) {
       auto* target = dynamic_cast<OptionCommandWindow*>(member);
       if (!target || target != focused) return;
       CommandOptions::SetPendingTarget(target);
-      CommandManager::Instance().ExecuteForWindow("Option Chain:" + name, found, target->GetGroup(), member, true);
+      commands->ExecuteForWindow("Option Chain:" + name, found, target->GetGroup(), member, true);
     });
     return;
   }

@@ -2299,7 +2299,7 @@ void QVOptionsQuote::CancelOwnOrder(const std::shared_ptr<Order>& order) {
   std::shared_ptr<Command> found = CommandManager::FindByName("Cancel Order");
   auto* configured = dynamic_cast<nbcommands::CommandCancel*>(found.get());
   if (!configured) {
-    QVQuoteWnd::CancelPendingOrder(order, option_l2_showown);
+    QVQuoteWnd::CancelPendingOrder(Context(), order, option_l2_showown);
     return;
   }
   auto command = std::static_pointer_cast<nbcommands::CommandCancel>(configured->Clone());
@@ -2309,7 +2309,7 @@ void QVOptionsQuote::CancelOwnOrder(const std::shared_ptr<Order>& order) {
   nbcommands::CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
   env.SetConfig(Config());
-  CommandManager::Instance().Execute("Orders Window", command, env);
+  if (CommandManager* commands = Context().CommandsToRun("Options Quote")) commands->Execute("Orders Window", command, env);
 }
 
 // Letters (and, without Shift, the comma and period) type into the underlier box.
@@ -2402,7 +2402,9 @@ bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
   // an order for another option than the one this button's window shows. The command always
   // works on the option of the window whose button was clicked.
   CommandOptions::SetPendingTarget(window);
-  if (found) CommandManager::Instance().ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
+  if (!found) return true;
+  if (CommandManager* commands = window->Context().CommandsToRun("Option L2"))
+    commands->ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
   return true;
 }
 

@@ -381,8 +381,9 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
     }
   }
   if (mapped && (!repeat || mapped->IsRepeatable())) {
-    CommandManager::Instance().ExecuteForWindow("LargePopupKeystroke:" + code.ToBracketText(), mapped, state->group,
-                                                state->groupMember, false);
+    if (CommandManager* commands = ticket->Context().CommandsToRun("LargePopupKeystroke"))
+      commands->ExecuteForWindow("LargePopupKeystroke:" + code.ToBracketText(), mapped, state->group,
+                                 state->groupMember, false);
     return true;
   }
   return false;

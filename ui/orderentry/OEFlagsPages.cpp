@@ -119,7 +119,9 @@ void AddRowChoices(OEFlagsEdit& editor, OEFlagsEdit::Row row,
 OEFlagsEdit::OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::string title,
                          ValueOrderEntrySetFlags* setting, std::string noChange)
     : page(page), origin(origin), title(std::move(title)), setting(setting) {
-  routeState.sources = ReadOrderEntryChoiceSources(QVConfig::current, nbbusiness::ApplicationQuoteData().get());
+  // The flags are edited for no symbol: no security master is asked.
+  routeState.sources =
+      ReadOrderEntryChoiceSources(QVConfig::current, nbbusiness::ApplicationQuoteData().get(), nullptr);
   const bool right = EquityRight();
   for (int r = 0; r < kRows; ++r) {
     OEFlagsRow& row = rows[static_cast<size_t>(r)];

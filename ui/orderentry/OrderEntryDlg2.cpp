@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -702,7 +703,9 @@ void OrderEntryDlg2::SendOrder(bool shift) {
     run.CopyContext(i.environment);
     run.CopyOriginalTypes(i.environment);
     run.SetGroup(i.group, i.groupMember);
-    CommandManager::Instance().Execute("Order Entry Dialog", command, run);
+    // The manager whose run opened the dialog sends it.
+    if (CommandManager* commands = run.Manager()) commands->Execute("Order Entry Dialog", command, run);
+    else nbbusiness::AppLog("Commands", "Order Entry Dialog: no command manager, the command did not run");
     sent = true;
     command->SetConfirm(true);
     if (command->Repeat() && command->WantsRepeat(i.environment)) {

@@ -3,6 +3,7 @@
 #include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryApply.h"
+#include "commands/CommandManager.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "config/ConfigText.h"
 #include "config/QVConfigSections.h"
@@ -333,7 +334,9 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   ++i.applyCount;
   QVConfig* config = Config();
   if (config && i.sourcesStale) {
-    i.routeState.sources = ReadOrderEntryChoiceSources(config, Context().MarketData().Quotes().QuoteData().get());
+    i.routeState.sources =
+        ReadOrderEntryChoiceSources(config, Context().MarketData().Quotes().QuoteData().get(),
+                                    Context().HasCommands() ? &Context().Commands().SecurityMaster() : nullptr);
     i.sourcesStale = false;
   }
   // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only

@@ -173,6 +173,8 @@ bool StillTrading(const std::shared_ptr<Account>& account) {
 
 bool IsOptionSymbol(const std::string& s) { return !s.empty() && s[0] == '!'; }
 
+// The rows are shared by the orders windows and the modification tickets and are handed no
+// window's context: their cancels run through the live session's manager.
 void RunCancel(const std::shared_ptr<CommandCancel>& command, Account* account) {
   CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);

@@ -564,7 +564,7 @@ void QVOrderWnd::CancelAll(bool exceptSelected) {
   CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
   env.SetConfig(Config());
-  CommandManager::Instance().Execute("Orders Window", command, env);
+  if (CommandManager* commands = Context().CommandsToRun("Orders Window")) commands->Execute("Orders Window", command, env);
 }
 
 void QVOrderWnd::ManualCancelAll() {

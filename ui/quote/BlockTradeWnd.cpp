@@ -201,7 +201,8 @@ void QVBlockTradeWnd::HandleBlockTrade(const Message* message) {
 }
 
 void QVBlockTradeWnd::AddTrade(const BlockTradeRecord& record) {
-  if (!settings.Qualifies(record, nbcommands::CommandManager::Instance().SecurityMaster())) return;
+  // Without the session's security master no trade has its permission.
+  if (!Context().HasCommands() || !settings.Qualifies(record, Context().Commands().SecurityMaster())) return;
   auto row = std::make_shared<BlockTradeRow>(record, colors);
   tracker.Add(row);
   if (!settings.GoesToFixedArea(record)) return;

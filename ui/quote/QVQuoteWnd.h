@@ -369,7 +369,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
                           bool doubleClick);
   // A book line's own order cancelled through the cancel command (the option montage's too).
-  static void CancelPendingOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type kind = nborders::equity_l2_showown);
+  static void CancelPendingOrder(const nbui::frame::WindowContext& context, const std::shared_ptr<nborders::Order>& order,
+                                 nborders::cancel_type kind = nborders::equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
   static std::function<void(const std::string& source, const std::shared_ptr<nbcommands::CommandCancel>& command)>& CancelRunner();
   void OnClick(UINT flags, plat::POINT pt, bool doubleClick);

@@ -433,14 +433,15 @@ void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, int lotSiz
   NotifyGroupMembers(group, m);
 }
 
-void QVQuoteWnd::CancelPendingOrder(const std::shared_ptr<Order>& order, cancel_type kind) {
+void QVQuoteWnd::CancelPendingOrder(const frame::WindowContext& context, const std::shared_ptr<Order>& order,
+                                    cancel_type kind) {
   if (!order || order->activeShares <= 0) return;
   auto command = std::make_shared<CommandCancel>("Cancel Order", kind);
   command->SetDescription("Cancel Order");
   command->SetMode(7);
   command->SetExplicitTargets({order}, {});
   if (auto& run = CancelRunner()) run("Orders Window", command);
-  else CommandManager::Instance().ExecuteStandalone("Orders Window", command);
+  else if (CommandManager* commands = context.CommandsToRun("Orders Window")) commands->ExecuteStandalone("Orders Window", command);
 }
 
 std::function<void(const std::string&, const std::shared_ptr<CommandCancel>&)>& QVQuoteWnd::CancelRunner() {
@@ -478,7 +479,7 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
   if (static_cast<size_t>(row) >= orders.size() || !orders[static_cast<size_t>(row)]) return;
   const auto order = orders[static_cast<size_t>(row)];
   if (QuoteMouse::InCancelBox(bidSide, pt.x, geo_.lineHeight, geo_.askSideRect.left)) {
-    CancelPendingOrder(order);
+    CancelPendingOrder(Context(), order);
     return;
   }
   SendLevel2Selected(QuoteCommands::IsBuySideChar(order->side), order->price, order->shares, 1, order->contra,

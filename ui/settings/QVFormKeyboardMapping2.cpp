@@ -457,7 +457,6 @@ void QVFormKeyboardMapping2::ApplySpaceAsTab(bool spaceAsTab) {
   if (spaceAsTab) {
     if (quote) quote->Unmap(space);
     config->Settings().spaceToCancel.Set(false, true);
-    CommandManager::Instance();
     if (global && section) {
       if (auto next = section->FindCommand("NextGroup")) global->Map(space, next);
       if (auto prev = section->FindCommand("PrevGroup")) global->Map(shiftSpace, prev);

@@ -105,12 +105,13 @@ class RecordingCustom : public CommandCustom {
 
 class CloseoutTest : public AccountFixture {
  protected:
-  nbtest::TestCommandManager commands_;
+  std::optional<nbtest::TestCommandManager> commands_;
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
     config_ = std::make_unique<QVConfig>("TRADER", true);
-    CommandManager::Instance().SetUserConfig(config_.get());  // as the login hands it
+    commands_.emplace(config_.get(), nullptr);  // as the login hands it
+    nbcommands::HandCloseoutCommands(&commands_->Manager());
     messages_.emplace(*config_);
     messages_->postMessageLine = [this](const std::string& text, uint32_t c) {
       posted.push_back(text + "|" + std::to_string(c));
@@ -129,7 +130,8 @@ class CloseoutTest : public AccountFixture {
     OrderConfirmer::Instance().ask = nullptr;
     g_ran = nullptr;
     messages_.reset();
-    CommandManager::Instance().SetUserConfig({});
+    nbcommands::HandCloseoutCommands(nullptr);
+    commands_.reset();
     config_.reset();
     nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     AccountFixture::TearDown();
@@ -244,12 +246,10 @@ TEST_F(CloseoutTest, CloseoutCommandsRunWithTheSharesAndDayOrder) {
 TEST_F(CloseoutTest, ACloseoutRunsWithTheConfigurationTheCommandManagerHands) {
   Account& a = Make();
   std::shared_ptr<Position> held = Hold(a, "IBM", 250, "N");
-  CommandManager::Instance().SetUserConfig(config_.get());
   {
     nbtest::NoCurrentConfig none;
-    RunCloseoutCommand(held, "ARCABidCloseout", 100);
+    RunCloseoutCommand(commands_->Manager(), held, "ARCABidCloseout", 100);
   }
-  CommandManager::Instance().SetUserConfig({});
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran[0].config, config_.get());
   EXPECT_TRUE(ran[0].closeout);  // the handed configuration's "CloseoutConfirm" (on)

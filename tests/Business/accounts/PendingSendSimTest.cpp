@@ -8,6 +8,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/CloseoutCommand.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "HandedUserConfig.h"
@@ -289,7 +290,9 @@ TEST_F(PendingSendSimTest, CloseoutByNamedCommandSendsItsOrder) {
   section.RegisterCommand("ARCASellMarketCloseout", command);
   Account& a = Ready();
   auto ibm = Hold(a, QuoteOf("IBM", "N"), 300);
+  nbcommands::HandCloseoutCommands(&commands_.Manager());  // as the session hands its manager
   ClosePositionWithCommand(ibm, "ARCASellMarketCloseout", 120);
+  nbcommands::HandCloseoutCommands(nullptr);
   ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
   std::vector<SimOrder> orders = SimOrders();
   ASSERT_EQ(orders.size(), 1u);

@@ -257,7 +257,7 @@ TEST_F(OptionSimTest, AnOptionCommandBuysTheChainsCallAtItsAskAndTheOrderWorks) 
   buy.action = 'M';
   QVConfigCommands::current->UserOptCommandStrings.Set({{"Buy Calls", buy}}, true);
   const int32_t before = a.nextOrderId;
-  CommandOptions::LaunchOptionCommand("Buy Calls");
+  CommandOptions::LaunchOptionCommand(windows_->Manager(), "Buy Calls");
   ASSERT_TRUE(window.terms.valid);
   const double ask = window.terms.price;
   EXPECT_GT(ask, 0);

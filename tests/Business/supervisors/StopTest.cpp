@@ -54,7 +54,7 @@ class StopTest : public SupervisorFixture {
     if (accounts_.empty()) AccountFixture::Make(1);
     command = Command(buy);
     return std::make_shared<Stop>(QuoteWith("IBM", last - 0.01, last + 0.01, last), accounts_.front().get(), stopPrice,
-                                  trail, filter, command, 28800, trailing);
+                                  trail, filter, command, 28800, trailing, &commands_.Manager());
   }
   std::shared_ptr<CountingCommand> command;
 };

@@ -80,6 +80,7 @@ class SupervisorCommandsTest : public SupervisorFixture {
     quote = QuoteWith("IBM", 9.79, 9.81, 9.80);
     env.SetQuoteAndAccount(quote, &AccountFixture::Make(1));
     env.SetConfig(config.get());  // as the window running the commands hands its own
+    env.SetManager(&commands_.Manager());  // a run of the fixture's manager
     // The trading pipeline's order confirmation, asked while "OrderConfirm" is on.
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList&, Account*) {
       asked.push_back("confirm");

@@ -243,7 +243,7 @@ TEST_F(SupervisorSimTest, StopRunsItsCommandWhoseOrderFills) {
   command->price = 10.05;
   command->SetSize1(CommandSize(2, 300));
   quote->last = 9.80;
-  auto stop = std::make_shared<Stop>(quote, &a, 10.00, 0, 0, command, 28800, false);
+  auto stop = std::make_shared<Stop>(quote, &a, 10.00, 0, 0, command, 28800, false, &commands_.Manager());
   stop->Launch();
   ASSERT_TRUE(Registered(stop));
   QuoteMessages::MsgRspTRADEUpdate print;

@@ -204,7 +204,7 @@ TEST_F(ChartOrderActions, CancellingAMixedSelectionCancelsOnlyTheWorkingOrder) {
   auto working = Working(a, 'B', 10.00), filled = Working(a, 'B', 10.10);
   filled->activeShares = 0;
   filled->executedShares = 100;
-  CancelChartOrders({filled, working});
+  CancelChartOrders(commands_, {filled, working});
   EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
   EXPECT_EQ(working->cancelType, chart);
   EXPECT_EQ(filled->cancelTime, 0);

@@ -185,7 +185,9 @@ struct OptionChainWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       nbcommands::CommandManager::Instance().SecurityMaster()};
+                                       groups_.Manager().SecurityMaster(), {}, nullptr};
+  // The windows the test makes are handed it.
+  nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The main thread first: the listener binds to its queue when it is made.
   // Then the application before the fake layer: made later, it would install its own backend over the
   // fake, which the fake's destructor then replaces with none.
@@ -204,7 +206,8 @@ struct OptionChainWndTest : testing::Test {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
     nbtest::UseWindowManager(&manager);
-    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
+    // The windows it makes read the test's configuration and run through its command manager.
+    manager.context = manager.context.WithConfig(&config).WithCommands(commands_);
   }
   ~OptionChainWndTest() override {
     if (group) group->RemoveMember(&listener);

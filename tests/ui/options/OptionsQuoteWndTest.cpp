@@ -228,7 +228,9 @@ struct OptionsQuoteWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       nbcommands::CommandManager::Instance().SecurityMaster()};
+                                       groups_.Manager().SecurityMaster(), {}, nullptr};
+  // The windows the test makes are handed it.
+  nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The application before the fake layer: made later, it would install its own backend over the
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
@@ -249,7 +251,8 @@ struct OptionsQuoteWndTest : testing::Test {
       return std::make_unique<RecordingLauncher>(sent);
     };
     nbtest::UseWindowManager(&manager);
-    manager.context = manager.context.WithConfig(&config);  // the windows it makes read the test's
+    // The windows it makes read the test's configuration and run through its command manager.
+    manager.context = manager.context.WithConfig(&config).WithCommands(commands_);
   }
   ~OptionsQuoteWndTest() override {
     manager.CloseAll();
@@ -277,7 +280,7 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetLayout(), w->optionsLayout);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionsQuoteWndKind()), 1);
-  const auto windows = CommandOptions::Windows().OptionWindows();
+  const auto windows = commands_.OptionWindows().OptionWindows();
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0], static_cast<OptionCommandWindow*>(w));
   // Without "GREEKS" the greeks line is off whatever the setting held.

@@ -17,6 +17,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigCommandSettings.h"
@@ -119,6 +120,7 @@ struct ScriptLog {
   std::vector<std::string> calls;
   std::vector<double> priceSteps;
   int prepared = 0;
+  std::vector<nbcommands::CommandManager*> ranBy;  // the manager of each run
 };
 
 // A confirmable command that fills the popup from a script and records the adjustments.
@@ -146,6 +148,10 @@ class ScriptCommand : public CommandConfirmable {
   bool AdjustSize(CommandEnvironment&, int32_t size, bool absolute) override {
     log->calls.push_back("size " + std::to_string(size) + (absolute ? " absolute" : ""));
     return true;
+  }
+  nbcommands::ExecutedPtr DoExecute(CommandEnvironment& env) override {
+    log->ranBy.push_back(env.Manager());
+    return nullptr;
   }
   int side;
   bool setsSide = true;
@@ -391,6 +397,20 @@ TEST_F(OrderPopupTest, StopLimitCustomSendsWithItsPricesExchanged) {
   EXPECT_TRUE(custom->Confirm());
 }
 
+// The dialog sends its command through the manager whose run opened it, not through the one
+// made last.
+TEST_F(OrderPopupTest, TheDialogSendsThroughTheManagerWhoseRunOpenedIt) {
+  nbtest::TestCommandManager opener;
+  nbtest::TestCommandManager later;
+  OrderEntryDlg2 dialog(nullptr, config.get());
+  CommandEnvironment env = Env();
+  env.SetManager(&opener.Manager());
+  auto command = Command(1);
+  ASSERT_TRUE(dialog.Prepare(command, env, true));
+  dialog.SendOrder(false);
+  EXPECT_EQ(log->ranBy, std::vector<nbcommands::CommandManager*>{&opener.Manager()});
+}
+
 TEST_F(OrderPopupTest, EnterSendsOnceUnlessRepeatsAreAllowedAndKeepOpenKeepsTheDialog) {
   int sends = 0;
   const struct {
@@ -573,7 +593,10 @@ class LargePopupTest : public OrderPopupTest {
     if (!popup->Prepare(Command(1), env, true)) return nullptr;
     return popup;
   }
-  QVFrameWnd::Environment frameEnv{nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())};
+  // The frame's windows run their commands through the manager it hands them.
+  nbtest::TestCommandManager handed;
+  QVFrameWnd::Environment frameEnv{
+      nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData()).WithCommands(handed)};
   std::unique_ptr<QVFrameWnd> mainFrame;
 };
 
@@ -608,6 +631,25 @@ TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
 // The large popup's saved frame starts, in a configuration made after the program's installs,
 // from the popup's own default: the "Order" ticket's 417 by 150 units and its default
 // settings, named "Order Entry Popup".
+// A key the popup's map binds runs its command through the manager the frame handed the
+// popup's ticket, not through the one made last.
+TEST_F(LargePopupTest, AMappedKeyRunsThroughTheManagerTheFrameHandedTheTicket) {
+  auto bound = Command(1, "F7Key");
+  config->GetKeyMap(11)->Map(nbconfig::QVKeyStroke::Of(VK_F7, 0), bound);
+  nbtest::TestCommandManager later;
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  log->ranBy.clear();
+  MSG key{};
+  key.hwnd = ticket->GetSafeHwnd();
+  key.message = WM_KEYDOWN;
+  key.wParam = VK_F7;
+  EXPECT_TRUE(popup->HandleKey(&key));
+  EXPECT_EQ(log->ranBy, std::vector<nbcommands::CommandManager*>{&handed.Manager()});
+}
+
 TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSettings) {
   QVConfig made{"trader2", true};
   ASSERT_NE(made.Layout(), nullptr);

@@ -276,7 +276,7 @@ TEST(OrderRowTest, LegAndSupervisorRows) {
   for (const bool trailing : {true, false}) {
     auto quote = nbmarketdata::NoSessionMarketData().Quotes().MakeEmpty();
     quote->symbol = "IBM";
-    auto stop = std::make_shared<Stop>(quote, nullptr, 10.0, 0.5, 0.0, nullptr, 28800, trailing);
+    auto stop = std::make_shared<Stop>(quote, nullptr, 10.0, 0.5, 0.0, nullptr, 28800, trailing, nullptr);
     auto stopRow = std::make_shared<OrderSupervisorRow>(stop);
     EXPECT_EQ(Text(*stopRow, COL_TYPE), trailing ? "[TRX]" : "[TX]");
   }

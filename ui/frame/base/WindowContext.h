@@ -7,6 +7,9 @@
 
 #include "config/ConfigHandle.h"
 
+namespace nbcommands {
+class CommandManager;
+}  // namespace nbcommands
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
@@ -54,6 +57,18 @@ class WindowContext {
     copy.orderEntry_ = &outlet;
     return copy;
   }
+  // The session's command manager the window runs its commands through (it outlives every
+  // window made with it); a context none was handed to runs none.
+  nbcommands::CommandManager& Commands() const { return *commands_; }
+  bool HasCommands() const { return commands_ != nullptr; }
+  // The manager to run a command through; null, with a line in the log naming the runner,
+  // while none is handed.
+  nbcommands::CommandManager* CommandsToRun(const char* runner) const;
+  WindowContext WithCommands(nbcommands::CommandManager& commands) const {
+    WindowContext copy = *this;
+    copy.commands_ = &commands;
+    return copy;
+  }
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -73,6 +88,7 @@ class WindowContext {
   IWindowManager* windows_ = nullptr;
   GroupManager* groups_ = nullptr;
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
+  nbcommands::CommandManager* commands_ = nullptr;
 };
 
 }  // namespace nbui::frame

@@ -216,7 +216,9 @@ void CQuivaraApp::StartMainFrame() {
   // The windows the frame makes keep the application's market data host, and its tickets send
   // through the session's outlet.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(CommandManager::Instance());
-  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_).WithOrderEntry(*orderEntry_));
+  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_).WithOrderEntry(*orderEntry_)
+                                  // The windows read the session's accounts and services.
+                                  .WithSession(app_.get()));
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -236,10 +238,10 @@ void CQuivaraApp::StartMainFrame() {
     return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
-  env.applicationCommand = [](UINT id) {
+  env.applicationCommand = [this](UINT id) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
-    return executions_report::RunCommand(id, frame);
+    return executions_report::RunCommand(id, frame, app_.get());
   };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {

@@ -103,19 +103,19 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
   PumpPending();
 }
 
-// A window made before the application core exists is subscribed to it when its creation
-// step runs, so it follows the core's selected account from then on.
-TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccountOnceCreated) {
+// A window handed its session is subscribed to it when its creation step runs, so it follows
+// the session's selected account from then on.
+TEST_F(ApplicationAccountsTest, AWindowFollowsItsSessionsSelectedAccountOnceCreated) {
   plat::WindowLayerFakeBackend fake;
   nbconfig::QVConfig config("trader", true);
   nbconfig::QVConfig::current = &config;
   nbtest::HostFrameWnd host;
   host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
   ASSERT_EQ(Application::Get(), nullptr);
-  auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext());
   {
     StartupSettings settings;
     Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext().WithSession(&app));
     auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";
     layout->parentWindow = &host;

@@ -4,6 +4,7 @@
 // when the window is made, or the one it hands, and the window manager the test uses.
 #include <utility>
 
+#include "Business/Application.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigHandle.h"
 #include "config/QVConfig.h"
@@ -32,13 +33,17 @@ inline nbui::frame::IWindowManager& TestWindowManager() {
 // The test's windows are made with the manager from now on (null: the stand-in again).
 inline void UseWindowManager(nbui::frame::IWindowManager* manager) { detail::UsedWindowManager() = manager; }
 
-// This thread's context, holding the current configuration as it stands at the call; its
-// market data host is the host of no session (a test with a host of its own hands it through
-// TestWindowContext).
+// The session a test's windows read: the test application the test has made, as it stands at
+// the call (none: the windows show no accounts).
+inline nbbusiness::Application* TestSession() { return nbbusiness::Application::Get(); }
+
+// This thread's context, holding the current configuration and the test's session as they
+// stand at the call; its market data host is the host of no session (a test with a host of
+// its own hands it through TestWindowContext).
 inline nbui::frame::WindowContext& TestContext() {
   thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData(),
                                                   TestGroups()};
-  context = context.WithConfig(nbconfig::QVConfig::current).WithWindows(TestWindowManager());
+  context = context.WithConfig(nbconfig::QVConfig::current).WithWindows(TestWindowManager()).WithSession(TestSession());
   return context;
 }
 
@@ -49,9 +54,12 @@ class TestWindowContext : public nbui::frame::WindowContext {
  public:
   explicit TestWindowContext(nbconfig::ConfigHandle config)
       : WindowContext(WindowContext(std::move(config), nbmarketdata::NoSessionMarketData(), TestGroups())
-                          .WithWindows(TestWindowManager())) {}
+                          .WithWindows(TestWindowManager())
+                          .WithSession(TestSession())) {}
   TestWindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
-      : WindowContext(WindowContext(std::move(config), marketData, TestGroups()).WithWindows(TestWindowManager())) {}
+      : WindowContext(WindowContext(std::move(config), marketData, TestGroups())
+                          .WithWindows(TestWindowManager())
+                          .WithSession(TestSession())) {}
 };
 
 }  // namespace nbtest

@@ -7,6 +7,9 @@
 
 #include "config/ConfigHandle.h"
 
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
@@ -54,6 +57,19 @@ class WindowContext {
     copy.orderEntry_ = &outlet;
     return copy;
   }
+  // ---- The session
+  // The logged-in session the window reads: its accounts (default and selected account,
+  // lookups) and its services. Null for a context none was handed to (logged once): the
+  // window shows no accounts and reaches no service.
+  nbbusiness::Application* Session() const;
+  bool HasSession() const { return session_ != nullptr; }
+  WindowContext WithSession(nbbusiness::Application* session) const {
+    WindowContext copy = *this;
+    copy.session_ = session;
+    return copy;
+  }
+  // ---- end of the session
+
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -73,6 +89,7 @@ class WindowContext {
   IWindowManager* windows_ = nullptr;
   GroupManager* groups_ = nullptr;
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
+  nbbusiness::Application* session_ = nullptr;
 };
 
 }  // namespace nbui::frame

@@ -624,7 +624,7 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
     m.priceText = out.signedNetText;
   }
   if (out.sendable) {
-    auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
+    auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : CurrentAccount(),
                                                            coeLayout_ ? coeLayout_->order : nullptr);
     launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
                              m.orderIsMarket);

@@ -208,15 +208,13 @@ QVConfigCommands* CommandsOf(QVConfig* config) {
   return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
-MarketSorter* TheSorter() {
+MarketSorter* TheSorter(Application* app) {
   if (const auto& f = VexscanEnvironment::Instance().sorter) return f();
-  Application* app = Application::Get();
   return app ? app->RootMarketSorter() : nullptr;
 }
 
-StrandPtr TheSortStrand() {
+StrandPtr TheSortStrand(Application* app) {
   if (const auto& f = VexscanEnvironment::Instance().sortStrand) return f();
-  Application* app = Application::Get();
   return app ? app->MarketSortStrand() : StrandPtr();
 }
 
@@ -355,7 +353,8 @@ void InstallVexscanWnd() {
 // ---- Implementation.
 
 NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w)
-    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(), w->Context().MarketData())), applyTask([this] { Apply(false); }) {}
+    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(w->Context().Session()), w->Context().MarketData(),
+                                                      w->Context().Session())), applyTask([this] { Apply(false); }) {}
 
 NBVexscanWndImpl::~NBVexscanWndImpl() {
   ReleaseSort();
@@ -368,8 +367,9 @@ void NBVexscanWndImpl::ReleaseSort() {
 }
 
 void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount, int32_t first) {
-  MarketSorter* s = sorter ? sorter : TheSorter();
-  StrandPtr strand = TheSortStrand();
+  Application* session = window ? window->Context().Session() : nullptr;
+  MarketSorter* s = sorter ? sorter : TheSorter(session);
+  StrandPtr strand = TheSortStrand(session);
   if (!strand) return;
   // Elements and messages come from the memory group of the window's thread.
   NBThread* here = NBThread::CurrentIfAny();
@@ -565,11 +565,11 @@ void NBVexscanWnd::SetUpTopSymbol() {
   impl->NBF.Set(copy, true);
   impl->EXCL.Set(copy.excludedSymbols, true);
   impl->applied = std::make_shared<VexscanFilter>(copy);
-  impl->sorter = TheSorter();
+  impl->sorter = TheSorter(Context().Session());
   impl->rows->SetShownColumns(GridImpl().shownIds);
   impl->Apply(true);
   if (!Application::IsShuttingDown())
-    if (Application* app = Application::Get(); app && app->ScannerService())
+    if (Application* app = Context().Session(); app && app->ScannerService())
       scannerEvents_ = app->ScannerService()->InternalSubscription(this);
 }
 

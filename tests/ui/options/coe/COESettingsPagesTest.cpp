@@ -69,7 +69,7 @@ struct COEPages : optiontest::OptionPages {
   COEPages() {
     plat::GuiApplication::EnsureCreated();
     config.Style()->AddBuiltInStyles();
-    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
     CreateHost();
     window = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
     auto kind = std::make_shared<LayoutCOE>();

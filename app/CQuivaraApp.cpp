@@ -228,14 +228,14 @@ void CQuivaraApp::StartMainFrame() {
   // layouts are the ".nbp" files of its "layouts" folder.
   env.dataFolder = app_->DataFolder();
   env.predefinedLayoutsFolder = app_->DataFolder() / "layouts";
-  env.settingsCommand = [](UINT id) {
+  env.settingsCommand = [this](UINT id) {
     // Price steps and inside reprices go to the selected orders window row.
     if (OrderCache::IsForwardedCommand(id)) {
       OrderCache::ForwardCommand(static_cast<int32_t>(id));
       return true;
     }
     QVFrameWnd* frame = QVFrameWnd::Get();
-    return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle());
+    return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle(), app_.get());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
   env.applicationCommand = [this](UINT id) {

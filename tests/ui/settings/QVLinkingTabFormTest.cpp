@@ -65,6 +65,7 @@ struct FrameParent : CWnd, nbui::frame::StandInWindowManager, nbui::settings::Pa
   explicit FrameParent(nbconfig::ConfigHandle handed) : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()), config(std::move(handed)) {}
   nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbbusiness::Application* HandedSession() const override { return nullptr; }
   nbconfig::ConfigHandle config;
 };
 

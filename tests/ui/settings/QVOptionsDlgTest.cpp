@@ -466,14 +466,14 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
     QTimer::singleShot(0, [&] {
       if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog(); d != nullptr && d != running) d->EndDialog(IDCANCEL);
     });
-    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config);
+    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config, nullptr);
     opensDuring = static_cast<size_t>(std::count(logLines.begin(), logLines.end(), "CONFIG DLG: Open Config Dialog"));
     if (running != nullptr) {
       tabDuring = CurrentId(*running);
       running->EndDialog(IDCANCEL);
     }
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config), IDCANCEL);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config, nullptr), IDCANCEL);
   ASSERT_NE(running, nullptr);
   EXPECT_EQ(second, IDCANCEL);
   EXPECT_EQ(opensDuring, 1u);
@@ -483,7 +483,7 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
   QTimer::singleShot(0, [&] {
     if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog()) d->EndDialog(IDOK);
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config), IDOK);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config, nullptr), IDOK);
 }
 
 }  // namespace

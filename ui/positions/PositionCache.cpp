@@ -111,7 +111,7 @@ bool PositionCache::Qualifies(const Position& p) {
 }
 
 PositionCache::PositionCache(Application* session)
-    : rows([](const PositionPtr& p) { return std::make_shared<PositionRow>(p); }),
+    : rows([session](const PositionPtr& p) { return std::make_shared<PositionRow>(p, session); }),
       flushTask([this] { Flush(); }),
       rescanTask([this] { Rescan(); }),
       session_(session) {

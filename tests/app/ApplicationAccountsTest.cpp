@@ -131,6 +131,32 @@ TEST_F(ApplicationAccountsTest, AWindowFollowsItsSessionsSelectedAccountOnceCrea
   nbconfig::QVConfig::current = nullptr;
 }
 
+// A window handed no session shows no account, whatever application the process runs, and
+// its creation step reaches none either.
+TEST_F(ApplicationAccountsTest, AWindowHandedNoSessionShowsNoAccountWhileAnApplicationRuns) {
+  plat::WindowLayerFakeBackend fake;
+  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig::current = &config;
+  nbtest::HostFrameWnd host;
+  host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
+  {
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext().WithSession(nullptr));
+    EXPECT_EQ(window->Context().Session(), nullptr);
+    EXPECT_EQ(window->account, nullptr);
+    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->parentWindow = &host;
+    layout->rect = plat::RECT{0, 0, 200, 100};
+    ASSERT_TRUE(window->Create(layout));
+    fake.Pump();  // the creation step
+    EXPECT_EQ(window->account, nullptr);
+    window.reset();
+  }
+  host.DestroyWindow();
+  nbconfig::QVConfig::current = nullptr;
+}
+
 TEST_F(ApplicationAccountsTest, NightTradingNeedsAllThree) {
   Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   EXPECT_FALSE(app.NightTradingAllowed());

@@ -257,17 +257,7 @@ ConfigHandle HandedOrParents(ConfigHandle config, CWnd* parent) {
   return {};
 }
 
-// A dialog handed no session reads its parent window's or parent holder's.
-nbbusiness::Application* ParentsSession(CWnd* parent) {
-  if (auto* window = dynamic_cast<nbui::frame::QVBaseWnd*>(parent)) return window->Context().Session();
-  if (auto* holder = dynamic_cast<PageHolder*>(parent)) return holder->HandedSession();
-  return nullptr;
-}
-
 }  // namespace
-
-QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config)
-    : QVOptionsDlg(initial, parent, std::move(config), ParentsSession(parent)) {}
 
 QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config, nbbusiness::Application* session)
     : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial),

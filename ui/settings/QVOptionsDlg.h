@@ -65,9 +65,7 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   static bool HasPage(UINT tabId);
 
   // The dialog and its pages edit the configuration handed and no other; handed none, its
-  // parent window's (none without one). They read the session handed, else their parent
-  // window's or parent holder's (none without one).
-  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config);
+  // parent window's (none without one). They read the session handed (none: no accounts).
   QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config, nbbusiness::Application* session);
   ~QVOptionsDlg() override;
 

@@ -152,7 +152,7 @@ struct WindowsTab : testing::Test {
     return w;
   }
   std::unique_ptr<QVOptionsDlg> OpenDialog(OpenPath path) {
-    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config);
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
     d->SetOpenPath(std::move(path));
     EXPECT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
     return d;

@@ -145,7 +145,7 @@ struct OptionsWorld {
 
   // Opens the dialog modeless on a tab.
   std::unique_ptr<QVOptionsDlg> Open(UINT tab) {
-    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config);
+    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config, nullptr);
     EXPECT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &parent));
     dialog->ShowWindow(SW_SHOW);
     return dialog;
@@ -398,8 +398,8 @@ TEST_F(OptionsDlgTest, AHandedConfigurationDecidesTheTabsAndIsWhatEveryPageEdits
     CWnd* owner = byParent ? static_cast<CWnd*>(&window) : &parent;
     {
       nbtest::NoCurrentConfig none;
-      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, nbconfig::ConfigHandle())
-                        : std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, &handed);
+      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, nbconfig::ConfigHandle(), nullptr)
+                        : std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, &handed, nullptr);
       ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, owner));
       d->ShowWindow(SW_SHOW);
       EXPECT_EQ(CurrentId(*d), QVOptionsDlg::kAdmin);

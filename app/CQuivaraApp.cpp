@@ -230,11 +230,13 @@ void CQuivaraApp::StartMainFrame() {
                                                ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData());
   HandSessionCommands(commands_.get());
   // The windows the frame makes keep the application's market data host, run their commands
-  // through the session's manager and their tickets send through the session's outlet.
+  // through the session's manager, send their tickets through the session's outlet and read the
+  // session's accounts and services.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
   QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_)
                                   .WithOrderEntry(*orderEntry_)
-                                  .WithCommands(*commands_));
+                                  .WithCommands(*commands_)
+                                  .WithSession(app_.get()));
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -244,20 +246,20 @@ void CQuivaraApp::StartMainFrame() {
   // layouts are the ".nbp" files of its "layouts" folder.
   env.dataFolder = app_->DataFolder();
   env.predefinedLayoutsFolder = app_->DataFolder() / "layouts";
-  env.settingsCommand = [](UINT id) {
+  env.settingsCommand = [this](UINT id) {
     // Price steps and inside reprices go to the selected orders window row.
     if (OrderCache::IsForwardedCommand(id)) {
       OrderCache::ForwardCommand(static_cast<int32_t>(id));
       return true;
     }
     QVFrameWnd* frame = QVFrameWnd::Get();
-    return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle());
+    return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle(), app_.get());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
-  env.applicationCommand = [](UINT id) {
+  env.applicationCommand = [this](UINT id) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
-    return executions_report::RunCommand(id, frame);
+    return executions_report::RunCommand(id, frame, app_.get());
   };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {

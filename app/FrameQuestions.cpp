@@ -109,7 +109,7 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   frame.keyServices.askYesNo = AskFrameYesNo;
   frame.keyServices.askPageName = AskPageName;
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
-  GetKeyCommandHooks().closeoutMode = [] { return FrameCloseoutMode(); };
+  GetKeyCommandHooks().closeoutMode = [session = frame.App()] { return FrameCloseoutMode(session); };
   InstallFrameThreadKeys();
   InstallScreenCheckQuestion(frame);
 }

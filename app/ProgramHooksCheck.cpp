@@ -139,7 +139,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(NetEnvironment, nbnet::Net(), isShuttingDown),
       NB_SLOTS(AccountWnd2Environment, AccountWnd2Environment::Instance(), nightSession, tradeDate),
       NB_SLOTS(ColorThemeSource, nbui::controls::CurrentColorThemeSource(), fontFace, getColor),
-      NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), accountCount, confirmAndClose, postMessageLine),
+      NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), confirmAndClose, postMessageLine),
       NB_SLOTS(PositionsWindowHooks, PositionsWindowHooks::Instance(), log, messageBox, now, openComplexOrder,
                openDetached, openMockTrade),
       NB_SLOTS(TimeAndSalesPageMaker, TimeAndSalesPageMaker::Instance(), filters),

@@ -91,7 +91,7 @@ QVFormAdminMessages::QVFormAdminMessages(CWnd* host, bool editable)
       filterKindCombo(ctl::kSettingsDialogBack, admintab::kText),
       lineCountCombo(ctl::kSettingsDialogBack, admintab::kText),
       closeOnSendBox(admintab::kText, ctl::kSettingsDialogBack, kCloseOnSend, false),
-      names_(ConnectionNames(Application::Get())) {
+      names_(ConnectionNames(Session())) {
   SetControlObject(kServer, &serverCombo);
   SetControlObject(kMessageText, &messageEdit);
   SetControlObject(kSend, &sendButton);
@@ -155,7 +155,7 @@ BOOL QVFormAdminMessages::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 nbnet::Service* QVFormAdminMessages::FindService() const {
-  Application* app = Application::Get();
+  Application* app = Session();
   if (app == nullptr) return nullptr;
   const std::string& name = serverName.value;
   if (nbnet::Service* executor = app->ExecutorService(); executor != nullptr && ExecutorName(*executor) == name) return executor;

@@ -117,8 +117,7 @@ void Columns(CListCtrl& list, const std::vector<std::pair<const char*, int>>& co
 }
 
 // The quote service is asked to log off before a stop or a disconnect of its own.
-void LogOffFirst(nbnet::Service* service, const std::string& reason) {
-  Application* app = Application::Get();
+void LogOffFirst(Application* app, nbnet::Service* service, const std::string& reason) {
   if (app == nullptr || service == nullptr || service != app->QuoteService()) return;
   auto held = std::make_shared<NBPtr::buffer_ptr>(QuoteMessages::MsgReqLogoff::New(nullptr, reason, service));
   service->Post([service, held] {
@@ -215,7 +214,7 @@ bool ServerSettings::Apply(Application* app) {
 
 QVFormAdminServersImpl::QVFormAdminServersImpl(QVFormAdminServers& tab)
     : tab(tab),
-      rows(QVFormAdminServers::MakeRows(Application::Get())),
+      rows(QVFormAdminServers::MakeRows(tab.Session())),
       hostEdit("1234567890."),
       portEdit("1234567890"),
       tagEdit("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,") {}
@@ -349,7 +348,7 @@ BOOL QVFormAdminServers::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 void QVFormAdminServers::PassValues(QVConfig* config) {
   QVAdminTabForm::PassValues(config);
-  for (const auto& row : impl->rows) row->Apply(Application::Get());
+  for (const auto& row : impl->rows) row->Apply(Session());
 }
 
 void QVFormAdminServers::FillServerList() {
@@ -448,7 +447,7 @@ void QVFormAdminServers::OnDelete() {
 void QVFormAdminServers::OnStop() {
   nbnet::Service* service = impl->selected ? impl->selected->service : nullptr;
   if (service == nullptr) return;
-  LogOffFirst(service, "Manual Stop - Admin Tab");
+  LogOffFirst(Session(), service, "Manual Stop - Admin Tab");
   service->Stop();
 }
 
@@ -459,7 +458,7 @@ void QVFormAdminServers::OnStart() {
 void QVFormAdminServers::OnDisconnect() {
   nbnet::Service* service = impl->selected ? impl->selected->service : nullptr;
   if (service == nullptr) return;
-  LogOffFirst(service, "Manual Disconnect - Admin Tab");
+  LogOffFirst(Session(), service, "Manual Disconnect - Admin Tab");
   service->Disconnect();
 }
 

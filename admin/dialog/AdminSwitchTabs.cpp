@@ -154,7 +154,7 @@ BOOL QVFormAdminTest::OnInitDialog() {
   checkBoxes.BindControls(*this);
   // The trading type of the account selected now; its own configuration when it has one.
   QVConfig* accountConfig = QVConfig::current;
-  if (Application* app = Application::Get()) {
+  if (Application* app = Session()) {
     Account* account = app->SelectedAccount();
     if (account == nullptr) account = &app->DefaultAccount();
     if (account != nullptr && account->config) accountConfig = account->config.get();
@@ -187,7 +187,7 @@ BOOL QVFormAdminTrace::OnInitDialog() {
 
 void QVFormAdminTrace::PassValues(QVConfig* config) {
   QVAdminTabForm::PassValues(config);
-  if (Application* app = Application::Get(); app != nullptr && config != nullptr) ApplyTraceSettings(*app, *config);
+  if (Application* app = Session(); app != nullptr && config != nullptr) ApplyTraceSettings(*app, *config);
 }
 
 void ApplyTraceSettings(Application& app, QVConfig& config) {

@@ -93,8 +93,8 @@ struct Scene : benchwnd::Stage {
   Scene() : Stage("trader") {
     config.SetupBeneficial(true);
     OpenHost(RECT{0, 0, 1920, 1080});
-    NBAChartWnd::StrandSource() = [this] { return drawStrand; };
-    NBAChartWnd::ServicesSource() = [] { return ChartServices{}; };
+    NBAChartWnd::StrandSource() = [this](nbbusiness::Application*) { return drawStrand; };
+    NBAChartWnd::ServicesSource() = [](nbbusiness::Application*) { return ChartServices{}; };
     auto layout = std::make_shared<LayoutAChart>();
     layout->windowTypeName = "NB Chart";
     layout->parentWindow = &host;
@@ -123,7 +123,7 @@ struct Scene : benchwnd::Stage {
     wnd.reset();
     Settle();
     NBAChartWnd::StrandSource() = nullptr;
-    NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+    NBAChartWnd::ServicesSource() = [](nbbusiness::Application* session) { return ChartServices::FromSession(session); };
     QVConfig::current = nullptr;
   }
   void Settle() {

@@ -162,7 +162,7 @@ void BM_PaintFourLegsAndEquity(benchmark::State& state) {
   plat::GuiApplication::EnsureCreated();
   QVConfig config("bench", true);
   QVConfig::current = &config;
-  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
   BenchFrame host;
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 500}, nullptr, 0);
   {

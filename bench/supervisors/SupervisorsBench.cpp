@@ -177,7 +177,7 @@ void BM_PrintToThousandStops(benchmark::State& state) {
   command->SetSize1(CommandSize(2, 100));
   std::vector<std::shared_ptr<Stop>> stops;
   for (int i = 0; i < 1000; ++i)
-    stops.push_back(std::make_shared<Stop>(quote, nullptr, 20.00 + i * 0.01, 0, 0.5, command, 28800, false));
+    stops.push_back(std::make_shared<Stop>(quote, nullptr, 20.00 + i * 0.01, 0, 0.5, command, 28800, false, nullptr));
   QuoteMessages::MsgRspTRADEUpdate print;
   print.flags = 1;
   int i = 0;

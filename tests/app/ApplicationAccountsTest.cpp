@@ -103,19 +103,19 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
   PumpPending();
 }
 
-// A window made before the application core exists is subscribed to it when its creation
-// step runs, so it follows the core's selected account from then on.
-TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccountOnceCreated) {
+// A window handed its session is subscribed to it when its creation step runs, so it follows
+// the session's selected account from then on.
+TEST_F(ApplicationAccountsTest, AWindowFollowsItsSessionsSelectedAccountOnceCreated) {
   plat::WindowLayerFakeBackend fake;
   nbconfig::QVConfig config("trader", true);
   nbconfig::QVConfig::current = &config;
   nbtest::HostFrameWnd host;
   host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
   ASSERT_EQ(Application::Get(), nullptr);
-  auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext());
   {
     StartupSettings settings;
     Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext().WithSession(&app));
     auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";
     layout->parentWindow = &host;
@@ -125,6 +125,32 @@ TEST_F(ApplicationAccountsTest, AWindowMadeBeforeTheCoreFollowsItsSelectedAccoun
     Account* other = app.AddAccount("ACC2", "").get();
     app.SelectAccount(other);
     EXPECT_TRUE(PumpUntil([&] { return window->account == other; }));
+    window.reset();
+  }
+  host.DestroyWindow();
+  nbconfig::QVConfig::current = nullptr;
+}
+
+// A window handed no session shows no account, whatever application the process runs, and
+// its creation step reaches none either.
+TEST_F(ApplicationAccountsTest, AWindowHandedNoSessionShowsNoAccountWhileAnApplicationRuns) {
+  plat::WindowLayerFakeBackend fake;
+  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig::current = &config;
+  nbtest::HostFrameWnd host;
+  host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
+  {
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext().WithSession(nullptr));
+    EXPECT_EQ(window->Context().Session(), nullptr);
+    EXPECT_EQ(window->account, nullptr);
+    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->parentWindow = &host;
+    layout->rect = plat::RECT{0, 0, 200, 100};
+    ASSERT_TRUE(window->Create(layout));
+    fake.Pump();  // the creation step
+    EXPECT_EQ(window->account, nullptr);
     window.reset();
   }
   host.DestroyWindow();

@@ -150,7 +150,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
            request.chosen = {target.string()};
          });
          app.DefaultAccount().initialized = true;  // its historical executions are in
-         executions_report::RunCommand(executions_report::kCmdSaveExecutions, nbui::frame::QVFrameWnd::Get());
+         executions_report::RunCommand(executions_report::kCmdSaveExecutions, nbui::frame::QVFrameWnd::Get(), &app);
          plat::SetFileDialogHandler(nullptr);
          return asked + (std::filesystem::exists(target) ? ": saved" : ": not saved");
        },

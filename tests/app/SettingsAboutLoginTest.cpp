@@ -34,7 +34,7 @@ TEST_F(AboutLogin, ServicesListShowsTheLiveConfigurationConnection) {
   ASSERT_TRUE(LogIn(port, kAboutUser, kAboutPassword));
   PumpPending();
 
-  const AboutFacts facts = AboutFacts::Gather(QVConfig::current);
+  const AboutFacts facts = AboutFacts::Gather(QVConfig::current, app_.get());
   EXPECT_EQ(facts.version, Application::GetVersionText());
   const AboutService* live = nullptr;
   for (const auto& s : facts.services)

@@ -111,7 +111,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     nbcomplexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
       if (delay == 0) due.push_back(std::move(fn));
     };
-    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
 
     EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
@@ -359,7 +359,7 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
   nbtest::UseWindowManager(&manager);
-  OrderRow row(order);
+  OrderRow row(order, nullptr);
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
   ASSERT_EQ(manager.Frames().size(), 1u);
@@ -447,7 +447,7 @@ TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfir
   InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
   nbtest::UseWindowManager(&manager);
-  OrderRow row(order);
+  OrderRow row(order, nullptr);
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
   ASSERT_EQ(manager.Frames().size(), 1u);

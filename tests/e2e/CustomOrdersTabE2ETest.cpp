@@ -115,7 +115,7 @@ TEST_F(CustomOrdersTabE2E, ACommandMadeOnTheTabAndMappedWithMapKeyNowSendsItsOrd
   QVFormCustomCommands2::Register();
   QVFormKeyboardMapping2::Register();
   ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
-  dialog = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kCustomOrders, &host, config.get());
+  dialog = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kCustomOrders, &host, config.get(), nullptr);
   ASSERT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &host));
   auto* tab = dynamic_cast<QVFormCustomCommands2*>(dialog->currentPage);
   ASSERT_NE(tab, nullptr);

@@ -81,7 +81,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   }
 
   nbui::settings::QVOptionsDlg& OpenDialog(UINT tab) {
-    dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get(), config_.get());
+    dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get(), config_.get(), app_.get());
     EXPECT_TRUE(dialog_->Create(nbui::settings::QVOptionsDlg::kTemplate, host_.get()));
     return *dialog_;
   }

@@ -4,6 +4,7 @@
 // when the window is made, or the one it hands, and the window manager the test uses.
 #include <utility>
 
+#include "Business/Application.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "tests/support/TestCommands.h"
 #include "config/ConfigHandle.h"
@@ -42,15 +43,20 @@ inline nbui::frame::WindowContext WithTestCommands(nbui::frame::WindowContext co
 }
 }  // namespace detail
 
-// This thread's context, holding the current configuration and the test's command manager as
-// they stand at the call; its market data host is the host of no session (a test with a host of
+// The session a test's windows read: the test application the test has made, as it stands at
+// the call (none: the windows show no accounts).
+inline nbbusiness::Application* TestSession() { return nbbusiness::Application::Get(); }
+
+// This thread's context, holding the current configuration, the test's command manager and the
+// test's session as they stand at the call; its market data host is the host of no session (a test with a host of
 // its own hands it through TestWindowContext).
 inline nbui::frame::WindowContext& TestContext() {
   thread_local nbui::frame::WindowContext context{nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData(),
                                                   TestGroups()};
   context = detail::WithTestCommands(
       nbui::frame::WindowContext(nbconfig::QVConfig::current, nbmarketdata::NoSessionMarketData(), TestGroups())
-          .WithWindows(TestWindowManager()));
+          .WithWindows(TestWindowManager())
+          .WithSession(TestSession()));
   return context;
 }
 
@@ -61,10 +67,12 @@ class TestWindowContext : public nbui::frame::WindowContext {
  public:
   explicit TestWindowContext(nbconfig::ConfigHandle config)
       : WindowContext(detail::WithTestCommands(WindowContext(std::move(config), nbmarketdata::NoSessionMarketData(), TestGroups())
-                          .WithWindows(TestWindowManager()))) {}
+                                                   .WithWindows(TestWindowManager())
+                                                   .WithSession(TestSession()))) {}
   TestWindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
-      : WindowContext(detail::WithTestCommands(
-            WindowContext(std::move(config), marketData, TestGroups()).WithWindows(TestWindowManager()))) {}
+      : WindowContext(detail::WithTestCommands(WindowContext(std::move(config), marketData, TestGroups())
+                                                   .WithWindows(TestWindowManager())
+                                                   .WithSession(TestSession()))) {}
 };
 
 }  // namespace nbtest

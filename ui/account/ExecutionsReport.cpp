@@ -96,8 +96,7 @@ std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-Account* DefaultReportAccount() {
-  Application* app = Application::Get();
+Account* DefaultReportAccount(Application* app) {
   if (!app) return nullptr;
   return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }
@@ -115,13 +114,12 @@ int64_t Now() {
   return env.utcNow ? env.utcNow() : plat::UtcNowTicks();
 }
 
-Account* ReportAccount() {
+Account* ReportAccount(Application* session) {
   auto& env = Environment::Instance();
-  return env.account ? env.account() : DefaultReportAccount();
+  return env.account ? env.account() : DefaultReportAccount(session);
 }
 
-int32_t PLMode() {
-  Application* app = Application::Get();
+int32_t PLMode(Application* app) {
   return app ? app->DefaultAccount().plMethod : 0;
 }
 
@@ -255,8 +253,8 @@ std::string ExtendedErrorText(DWORD code) {
   }
 }
 
-void SaveExecutions() {
-  Account* account = ReportAccount();
+void SaveExecutions(Application* session) {
+  Account* account = ReportAccount(session);
   if (!account) return;
   if (!account->initialized) {
     Notice("Save Executions:\nHistorical Executions are not received yet");
@@ -282,28 +280,28 @@ void SaveExecutions() {
     return;
   }
   std::string error;
-  if (!plat::WriteFileAtomically(target, FileText(account->name, now, LinesOf(*account, PLMode())), &error))
+  if (!plat::WriteFileAtomically(target, FileText(account->name, now, LinesOf(*account, PLMode(session))), &error))
     Notice("Save Executions:\nCannot write file " + path + "\n" + error);
 }
 
-void PrintExecutions(CWnd* parent) {
-  Account* account = ReportAccount();
+void PrintExecutions(CWnd* parent, Application* session) {
+  Account* account = ReportAccount(session);
   if (!account) return;
   if (!account->initialized) {
     Notice("Print Executions:\nHistorical Executions are not received yet");
     return;
   }
-  QVOrdersPrintJob job(account->name, LinesOf(*account, PLMode()), Now());
+  QVOrdersPrintJob job(account->name, LinesOf(*account, PLMode(session)), Now());
   job.Print(parent ? parent : AfxGetMainWnd());
 }
 
-bool RunCommand(uint32_t id, CWnd* parent) {
+bool RunCommand(uint32_t id, CWnd* parent, Application* session) {
   if (id == kCmdSaveExecutions) {
-    SaveExecutions();
+    SaveExecutions(session);
     return true;
   }
   if (id == kCmdPrintExecutions) {
-    PrintExecutions(parent);
+    PrintExecutions(parent, session);
     return true;
   }
   return false;

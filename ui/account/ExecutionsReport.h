@@ -11,6 +11,7 @@
 
 #include "platform/gui/Printing.h"
 
+namespace nbbusiness { class Application; }
 namespace nbaccounts { class Account; }
 namespace plat { class CWnd; }
 namespace nborders { class Order; }
@@ -66,11 +67,12 @@ struct Environment {
   static Environment& Instance();
 };
 
-// The two application commands.
-void SaveExecutions();
-void PrintExecutions(plat::CWnd* parent);
+// The two application commands, on the session's account (the selected one, else the default)
+// unless the environment hands one; no session, no account: nothing is saved or printed.
+void SaveExecutions(nbbusiness::Application* session);
+void PrintExecutions(plat::CWnd* parent, nbbusiness::Application* session);
 // Runs either command by its id; false for any other id.
-bool RunCommand(uint32_t id, plat::CWnd* parent);
+bool RunCommand(uint32_t id, plat::CWnd* parent, nbbusiness::Application* session);
 
 }  // namespace executions_report
 

@@ -209,7 +209,7 @@ void NBIndexWndSettings::OnReady() {
     HTMLEventSinks::OnClick(sinks, doc.GetElement("StyleNames").shared(), this, &Page::OnStyleClicked);
   }
   QVConfig* c = config ? config : QVConfig::current;
-  Application* app = Application::Get();
+  Application* app = Session();
   available = AvailableFields(c && c->Rights().HasEntitlement("FUTURES"), app && app->portfolioMarginConfigured);
   ready = true;
   QVFormWindowsHtml::OnReady();

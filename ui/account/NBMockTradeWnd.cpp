@@ -140,17 +140,16 @@ int32_t Px(double units) { return DpiPoints::ToPixels(units); }
 
 MockTradeEnvironment& Env() { return MockTradeEnvironment::Instance(); }
 
-std::vector<Account*> AllAccounts() {
+std::vector<Account*> AllAccounts(Application* app) {
   if (Env().accounts) return Env().accounts();
   std::vector<Account*> out;
-  if (Application* app = Application::Get())
+  if (app)
     for (const auto& [id, account] : app->Accounts()) out.push_back(account.get());
   return out;
 }
 
-Account* FindAccount(const std::string& id) {
+Account* FindAccount(Application* app, const std::string& id) {
   if (Env().findAccount) return Env().findAccount(id);
-  Application* app = Application::Get();
   return app ? app->FindAccount(id) : nullptr;
 }
 
@@ -276,7 +275,7 @@ void NBMockTradeWndImpl::FillAccounts() {
   if (MockTestMode(wnd->Config())) entries.emplace_back(kNone, 0, kNone);
   accountNames.clear();
   int32_t index = 1;
-  for (Account* a : AllAccounts()) {
+  for (Account* a : AllAccounts(wnd->Context().Session())) {
     if (!a) continue;
     const std::string& id = a->name;
     entries.emplace_back(id, index++, id);
@@ -296,7 +295,7 @@ void NBMockTradeWndImpl::SelectAccount(const std::string& id) {
   Account* before = watched;
   if (TestBP()) watched = nullptr;
   if (id != kNone) {
-    Account* a = FindAccount(id);
+    Account* a = FindAccount(wnd->Context().Session(), id);
     if (a && a->kind == 2) {
       if (TestBP()) watched = a;
       lastAccount.Set(id, true);
@@ -319,7 +318,7 @@ void NBMockTradeWndImpl::OnAccountEntry(const std::string& typedKey, const std::
   std::string key = typedKey, name = caption;
   if (index < 0) {
     name = std::string(Trim(typedKey));
-    if (Application* app = Application::Get()) {
+    if (Application* app = wnd->Context().Session()) {
       key = app->ShortAccountId(name);
     } else {
       key.clear();
@@ -430,12 +429,12 @@ void NBMockTradeWndImpl::AddMockTrade() {
   if (symData && !id.empty() && price > 0 && size > 0 && side >= 0) {
     const bool buy = side == 0;
     if (id != kNone) {
-      Account* a = FindAccount(id);
+      Account* a = FindAccount(wnd->Context().Session(), id);
       if (!a) {
         const auto name = accountNames.find(id);
         const std::string caption = name == accountNames.end() ? id : name->second;
-        if (Application* app = Application::Get()) app->AddAccount(id, caption);
-        a = FindAccount(id);
+        if (Application* app = wnd->Context().Session()) app->AddAccount(id, caption);
+        a = FindAccount(wnd->Context().Session(), id);
       }
       if (a) a->PostPositionUpdate(symData->symbol, price, buy ? size : -size, false);
     } else if (owner) {
@@ -446,7 +445,7 @@ void NBMockTradeWndImpl::AddMockTrade() {
 }
 
 void NBMockTradeWndImpl::Recompute() {
-  Account* a = FindAccount(lastAccount.value);
+  Account* a = FindAccount(wnd->Context().Session(), lastAccount.value);
   if (!a || !TestBP()) return;
   auto parameters = std::make_shared<const BPCalcParameters>(a->GetCalcParameters());
   std::shared_ptr<BPModel> overnight = BPModel::Make(a, parameters, 0);

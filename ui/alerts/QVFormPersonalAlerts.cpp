@@ -195,7 +195,7 @@ QVFormPersonalAlerts::QVFormPersonalAlerts(CWnd* parent)
   SetControlObject(kPriceKind, &priceKindCombo);
   SetControlObject(kList, &list);
   // The prices show as many decimals as the application's quotes of their symbols.
-  if (nbbusiness::Application* app = nbbusiness::Application::Get()) list.marketData = &app->MarketData();
+  if (nbbusiness::Application* app = Session()) list.marketData = &app->MarketData();
   SetControlObject(kPrice, &priceEdit);
   SetControlObject(kNote, &noteEdit);
   SetControlObject(kExpiry, &expiryPicker);

@@ -548,7 +548,7 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
       continue;
     }
     if (order->activeShares == 0) continue;
-    if (Application* app = Application::Get()) app->Log("CHARTCOMMAND", "OrderIncrement/Decrement");
+    if (order->account) order->account->Services().Log("CHARTCOMMAND", "OrderIncrement/Decrement");
     const double price = MovedOrderPrice(*order, order->price + distance);
     if (std::abs(price - order->price) <= kPriceTolerance) continue;
     post([order, price, config] {

@@ -108,16 +108,15 @@ int64_t RoundHalfAway(double v) { return static_cast<int64_t>(v < 0 ? std::ceil(
 
 }  // namespace
 
-std::function<StrandPtr()>& NBAChartWnd::StrandSource() {
-  static std::function<StrandPtr()> source = []() -> StrandPtr {
-    Application* app = Application::Get();
+std::function<StrandPtr(Application*)>& NBAChartWnd::StrandSource() {
+  static std::function<StrandPtr(Application*)> source = [](Application* app) -> StrandPtr {
     return app ? app->NewChartStrand() : Strand::Create(AppRuntime::AppPort());
   };
   return source;
 }
 
-std::function<ChartServices()>& NBAChartWnd::ServicesSource() {
-  static std::function<ChartServices()> source = [] { return ChartServices::FromApplication(); };
+std::function<ChartServices(Application*)>& NBAChartWnd::ServicesSource() {
+  static std::function<ChartServices(Application*)> source = [](Application* app) { return ChartServices::FromSession(app); };
   return source;
 }
 
@@ -142,7 +141,7 @@ BEGIN_MESSAGE_MAP(NBAChartWnd, QVBaseWnd2)
   ON_COMMAND_RANGE(30249, 30249, &NBAChartWnd::OnCommandRange)
 END_MESSAGE_MAP()
 
-NBAChartWnd::NBAChartWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(), HandedConfig(), ServicesSource()())) {
+NBAChartWnd::NBAChartWnd(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(context.Session()), HandedConfig(), ServicesSource()(context.Session()))) {
   NBAChartWndImpl& m = *impl_;
   AddEntry("CP", &m.chartParam, 0);
   AddEntry("CS", &m.chartStyle, 0);

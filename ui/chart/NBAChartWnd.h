@@ -129,8 +129,8 @@ class NBAChartWnd : public frame::QVBaseWnd2, public nbui::frame::IThreadedWindo
 
   // Where charts draw (the application's chart strands) and the services they use (the
   // application core's); tests replace them.
-  static std::function<nbrt::StrandPtr()>& StrandSource();
-  static std::function<struct ChartServices()>& ServicesSource();
+  static std::function<nbrt::StrandPtr(nbbusiness::Application* session)>& StrandSource();
+  static std::function<struct ChartServices(nbbusiness::Application* session)>& ServicesSource();
 
  protected:
   void OnSize(UINT type, int cx, int cy);

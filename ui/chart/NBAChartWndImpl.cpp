@@ -139,9 +139,8 @@ int64_t ChartStyleValue::NextGeneration() {
   return ++counter;
 }
 
-ChartServices ChartServices::FromApplication() {
+ChartServices ChartServices::FromSession(Application* app) {
   ChartServices s;
-  Application* app = Application::Get();
   if (app) {
     s.cache = app->ChartCache();
     s.securityMaster = app->GetSecurityMaster();

@@ -83,7 +83,7 @@ struct StockChartRawData {
   chartstudies::RollingBand liveBand;
 };
 
-// The services a chart uses; FromApplication gives the application core's.
+// The services a chart uses; FromSession gives the session's (none without one).
 struct ChartServices {
   nbcharts::AChartCache* cache = nullptr;
   nbsecmaster::SecurityMaster* securityMaster = nullptr;
@@ -91,7 +91,7 @@ struct ChartServices {
   nbcharts::ServiceHistChart* histChartService = nullptr;
   std::function<bool()> shuttingDown;
   std::function<void(const std::string& category, const std::string& text)> log;
-  static ChartServices FromApplication();
+  static ChartServices FromSession(nbbusiness::Application* session);
 };
 
 // The message that carries a closing chart's parent through the chart's observer queue once
@@ -124,7 +124,7 @@ class NBAChartWndImpl final : public nbrt::Observer, public nbui::draw::IMouseHa
 
   // Reads the settings of the configuration its window was handed, and no other.
   NBAChartWndImpl(NBAChartWnd* window, nbrt::StrandPtr chartStrand, nbconfig::ConfigHandle config,
-                  ChartServices services = ChartServices::FromApplication());
+                  ChartServices services);
   ~NBAChartWndImpl() override;
 
   void Init();

@@ -72,8 +72,7 @@ int ModeOf(const std::string& text) {
   return 0;
 }
 
-std::vector<Service*> ApplicationServices(const std::string& name) {
-  Application* app = Application::Get();
+std::vector<Service*> ApplicationServices(Application* app, const std::string& name) {
   if (!app) return {};
   std::vector<Service*> out;
   auto add = [&](Service* s) {
@@ -91,9 +90,9 @@ std::vector<Service*> ApplicationServices(const std::string& name) {
   return out;
 }
 
-std::vector<Service*> ServicesNamed(const std::string& name) {
+std::vector<Service*> ServicesNamed(Application* session, const std::string& name) {
   if (const auto& hook = TraceWndHooks::Instance().services) return hook(name);
-  return ApplicationServices(name);
+  return ApplicationServices(session, name);
 }
 
 QVWnd* MakeTraceWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTraceWnd(context); }
@@ -184,7 +183,7 @@ LRESULT QVTraceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool forced) {
-  const std::vector<Service*> services = ServicesNamed(name);
+  const std::vector<Service*> services = ServicesNamed(Context().Session(), name);
   if (services.empty()) return;
   for (Service* s : services) serviceNames_[s] = name;
   const bool present = traced_.count(name) && !forced;
@@ -291,7 +290,7 @@ void QVTraceWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   CMenu services;
   services.CreatePopupMenu();
   services.AppendMenu(checked(traced_.empty()), kCmdServicesNone, "None");
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   for (UINT id : {17001u, 17011u, 17002u, 17003u, 17004u, 17005u, 17006u, 17007u, 17008u, 17009u, 17012u, 17013u}) {
     const std::string name = ServiceOfCommand(id);
     if (name == "Scanner" && !(app && app->HasScannerService())) continue;

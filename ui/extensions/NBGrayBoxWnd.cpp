@@ -120,8 +120,8 @@ std::vector<EditOption> Options(COLORREF first, COLORREF second) {
 }
 
 // The account whose history must be in before an extension starts: the selected account,
-// else the default one (null without an application).
-Account* DefaultAccount() { return QVBaseWnd2::CurrentAccount(); }
+// else the default one (null without a session).
+Account* DefaultAccount(const QVBaseWnd2& window) { return window.CurrentAccount(); }
 
 plat::RegistryStore& Store() {
   if (const auto& hook = GrayBoxWndHooks::Instance().store) return hook();
@@ -180,7 +180,7 @@ NBGrayBoxWndImpl::NBGrayBoxWndImpl(NBGrayBoxWnd* owner) : wnd(owner) {
                                         0xFFFFFF, ClickText::InvalidateOnly());
   viewLog->Disable();
   title = std::make_shared<DETextInRect>("", RECT{}, GetDrawFont("Arial", PointsToPixels(9), true, false), 0xFFFFFF, 0);
-  if (Account* account = DefaultAccount())
+  if (Account* account = DefaultAccount(*wnd))
     accountAttachment = account->AttachReturningAttachment(wnd, {AccountMessages::kAccountHistoryReceived});
   if (QVConfig* config = owner->Config()) shortLimits = config->Trading().ShortPositionSizeLimit.value;
 }
@@ -256,7 +256,7 @@ void NBGrayBoxWndImpl::Log(const std::string& text) {
 }
 
 void NBGrayBoxWndImpl::StartExtension(bool byHand) {
-  Account* account = DefaultAccount();
+  Account* account = DefaultAccount(*wnd);
   if (account && !account->initialized) {
     startPending = true;
     pendingByHand = pendingByHand || byHand;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,7 +50,11 @@ class KeyedRowSet {
   RowPtr FindOrCreate(const KeyPtr& key) {
     if (!key) return nullptr;
     if (auto it = rows_.find(key); it != rows_.end()) return it->second;
-    RowPtr row = maker_ ? maker_(key) : std::make_shared<Row>(key);
+    RowPtr row;
+    if (maker_)
+      row = maker_(key);
+    else if constexpr (std::is_constructible_v<Row, const KeyPtr&>)  // rows made from the key alone
+      row = std::make_shared<Row>(key);
     if (!row) return nullptr;
     rows_.emplace(key, row);
     for (RowContainer* c : containers_) c->AddRow(row);

@@ -303,7 +303,7 @@ bool QVHotButtonsWnd::OnMenuCommand(UINT id) {
     if (hooks.openSettings)
       hooks.openSettings(tab, std::move(path));
     else
-      QVOptionsDlg::Run(tab, this, std::move(path), HandedConfig());
+      QVOptionsDlg::Run(tab, this, std::move(path), HandedConfig(), Context().Session());
   };
   switch (id) {
     case kCmdRemove: {

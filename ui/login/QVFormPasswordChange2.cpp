@@ -77,7 +77,7 @@ QVFormPasswordChange2::QVFormPasswordChange2(AccountRequests& requests, QVResour
 
 void QVFormPasswordChange2::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kAccounts, [](QVOptionsDlg* dialog) -> QVTabForm* {
-    Application* app = Application::Get();
+    Application* app = dialog->HandedSession();
     if (app == nullptr) return nullptr;
     auto requests = std::make_unique<AccountRequests>(*app);
     auto* page = new QVFormPasswordChange2(*requests, QVResources::Get(), dialog);

@@ -88,8 +88,7 @@ const ColumnIDPtr& Column(const std::string& name) {
   return id;
 }
 
-bool ManyAccounts() {
-  Application* app = Application::Get();
+bool ManyAccounts(Application* app) {
   return app && app->Accounts().size() > 1;
 }
 
@@ -103,7 +102,7 @@ constexpr int kTickSlot = msgcat::kTick;
 
 }  // namespace
 
-LayoutMessages2::LayoutMessages2() : LayoutMessages2(ManyAccounts()) {}
+LayoutMessages2::LayoutMessages2() : LayoutMessages2(ManyAccounts(Application::Get())) {}
 
 LayoutMessages2::LayoutMessages2(bool manyAccounts) {
   using namespace messagecols;
@@ -367,7 +366,7 @@ void QVMessagesWnd2::ApplyAccounts() {
     return;
   }
   if (!accountAttachments_.empty()) return;  // accounts opened later are not added
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   if (!app) return;
   for (const auto& [id, account] : app->Accounts())
     if (account) accountAttachments_.push_back(account->AttachReturningAttachment(this, {QuoteMessages::kRspPosMan}));
@@ -428,7 +427,7 @@ void QVMessagesWnd2::OnTickEvent(const std::string& symbol, const std::string& p
   if (!applied_.Passes(symbol, participant, level, p->shares != 0, p->phantomShares != 0)) return;
   auto it = trackers_.find(kTickSlot);
   if (it == trackers_.end()) return;
-  it->second->AddRow(std::make_shared<TickRow>(participant, kind, level, *p, ManyAccounts()));
+  it->second->AddRow(std::make_shared<TickRow>(participant, kind, level, *p, ManyAccounts(Context().Session())));
 }
 
 void QVMessagesWnd2::RefreshLinkedSettings() {

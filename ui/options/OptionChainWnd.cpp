@@ -201,7 +201,7 @@ NBOptionChainWndImpl::NBOptionChainWndImpl(NBOptionChainWnd* w)
   listFont = ChainFont(6.5);
   level1Bar->font = ChainFont(8);
   if (!Application::IsShuttingDown())
-    if (Application* app = Application::Get())
+    if (Application* app = owner->Context().Session())
       if (ServiceQuote* quotes = app->QuoteService()) {
         quoteService = quotes;
         bool joined = false;
@@ -214,7 +214,7 @@ NBOptionChainWndImpl::NBOptionChainWndImpl(NBOptionChainWnd* w)
 NBOptionChainWndImpl::~NBOptionChainWndImpl() {
   *alive_ = false;
   if (quoteJoined_ && !Application::IsShuttingDown())
-    if (Application* app = Application::Get())
+    if (Application* app = owner->Context().Session())
       if (ServiceQuote* quotes = app->QuoteService())
         for (const char* name : {"InternalMsgs", "MarketStatus"})
           if (auto map = quotes->Map(name)) map->UnsubscribeAll(this);

@@ -123,8 +123,7 @@ QVConfigLayout* LayoutSection(QVConfig* c) {
   return c ? LayoutOf(c) : nullptr;
 }
 
-ServiceRandF* RandF() {
-  Application* app = Application::Get();
+ServiceRandF* RandF(Application* app) {
   return app ? app->RandFService() : nullptr;
 }
 
@@ -285,7 +284,7 @@ std::vector<ColumnSpec> OptionsMostActiveState::ColumnsForMode(OMAWindowMode m) 
 
 void OptionsMostActiveState::Resubscribe() {
   subscription = attachment();
-  if (ServiceRandF* service = RandF()) subscription = service->RnFMostActivesSubscription(mode.value, window);
+  if (ServiceRandF* service = RandF(window->Context().Session())) subscription = service->RnFMostActivesSubscription(mode.value, window);
 }
 
 // ---- the window
@@ -299,7 +298,7 @@ NBOptionsMostActive::NBOptionsMostActive(const nbui::frame::WindowContext& conte
 }
 
 NBOptionsMostActive::~NBOptionsMostActive() {
-  if (ServiceRandF* s = RandF()) static_cast<Observable*>(s)->Set()->RemoveAll(Slot());
+  if (ServiceRandF* s = RandF(Context().Session())) static_cast<Observable*>(s)->Set()->RemoveAll(Slot());
   state->subscription = attachment();
   state->band.Detach();
   state.reset();
@@ -317,9 +316,9 @@ bool NBOptionsMostActive::Create(std::shared_ptr<Layout> l) {
   std::vector<EditDrop::Entry> entries;
   for (const auto& [mode, caption] : OMAModeCaptions()) entries.emplace_back(caption, mode);
   d.band.Make(*this, entries, ModeCaption(d.mode.value), [this](int32_t mode) { OnModeChosen(mode); });
-  if (ServiceRandF* s = RandF()) {
+  if (ServiceRandF* s = RandF(Context().Session())) {
     static_cast<Observable*>(s)->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
-    if (Application* app = Application::Get()) serviceStarter = app->StartService(s);
+    if (Application* app = Context().Session()) serviceStarter = app->StartService(s);
   }
   if (!QVColumnedWnd2::Create(l)) return false;
   d.band.Attach(*this);

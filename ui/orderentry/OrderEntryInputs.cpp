@@ -143,10 +143,9 @@ double BidWithFallback(const Quote& q) { return q.bid == 0 ? q.previousBid : q.b
 double AskWithFallback(const Quote& q) { return q.ask > Quote::kNoAsk ? q.previousAsk : q.ask; }
 
 // The size a level 2 selection's size mode asks for: the tier size, or the account's position.
-int32_t TierOrPositionSize(int sizeMode, const std::string& symbol) {
+int32_t TierOrPositionSize(Account* account, int sizeMode, const std::string& symbol) {
   const int32_t tier = GetTierSize(symbol);
   if (sizeMode != 13) return tier;
-  Account* account = QVBaseWnd2::CurrentAccount();
   std::shared_ptr<Position> p = account ? account->FindPosition(symbol) : nullptr;
   return p && p->shares != 0 ? std::abs(p->shares) : tier;
 }
@@ -349,7 +348,7 @@ void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults& line, bool sen
   copy.secondaryPrice = line.price;
   copy.size = line.size;
   const int sizeMode = policy.modes[OrderEntrySetFlags::kSize];
-  if (sizeMode == 12 || sizeMode == 13) copy.size = TierOrPositionSize(sizeMode, line.symbol);
+  if (sizeMode == 12 || sizeMode == 13) copy.size = TierOrPositionSize(CurrentAccount(), sizeMode, line.symbol);
   QVConfig* config = Config();
   const uint32_t reserve = config ? config->Trading().GetVenueReserve(copy.route).first : 0;
   copy.displaySize = reserve != 0 ? static_cast<int32_t>(reserve) : copy.size;

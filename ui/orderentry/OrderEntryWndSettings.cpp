@@ -411,7 +411,7 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
                     i.textColour == colours[2] && i.buyColour == colours[3] && i.sellColour == colours[4] &&
                     i.labelColour == labelColour;
   // Night session: the bid and ask texts carry the night picture while it lasts.
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   const int8_t night = app && app->InNightSession() ? 1 : 0;
   if (night != i.nightSeen) {
     i.nightSeen = night;

@@ -64,7 +64,16 @@ bool OrderCache::IsForwardedCommand(uint32_t id) { return id == 30002 || id == 3
 std::shared_ptr<OrderCache> OrderCache::Get(bool create) {
   std::shared_ptr<OrderCache> cache = Global().lock();
   if (!cache && create) {
-    cache = Observer::make_shared_d<OrderCache>();
+    cache = Observer::make_shared_d<OrderCache>(nullptr);
+    Global() = cache;
+  }
+  return cache;
+}
+
+std::shared_ptr<OrderCache> OrderCache::Make(Application* session) {
+  std::shared_ptr<OrderCache> cache = Global().lock();
+  if (!cache || cache->session_ != session) {
+    cache = Observer::make_shared_d<OrderCache>(session);
     Global() = cache;
   }
   return cache;
@@ -101,15 +110,16 @@ void OrderCache::PostToOrderWindows(uint32_t command) {
 
 void OrderCache::NotifyWindowsAfterCancel() { PostToOrderWindows(CommandCancel::kCancelSelectionCommand); }
 
-OrderCache::OrderCache()
-    : orderRows([](const std::shared_ptr<Order>& o) { return std::make_shared<OrderRow>(o); }),
-      legRows([](const std::shared_ptr<ComplexLeg>& l) { return std::make_shared<OrderLegRow>(l); }),
+OrderCache::OrderCache(Application* session)
+    : orderRows([session](const std::shared_ptr<Order>& o) { return std::make_shared<OrderRow>(o, session); }),
+      legRows([session](const std::shared_ptr<ComplexLeg>& l) { return std::make_shared<OrderLegRow>(l, session); }),
       supervisorRows([](const std::shared_ptr<OrderSupervisor>& s) { return std::make_shared<OrderSupervisorRow>(s); }),
       refreshTask([this] { RefreshAll(); }),
-      selection(std::make_shared<GroupedSelectionManager>()) {
+      selection(std::make_shared<GroupedSelectionManager>()),
+      session_(session) {
   config = QVConfig::current;
   if (config) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
-  if (Application* app = Application::Get()) {
+  if (Application* app = session_) {
     appAttachment_ = app->Subscribe(this);
     for (const auto& [id, account] : app->Accounts()) ObserveAccount(account);
   }
@@ -233,7 +243,7 @@ void OrderCache::UpdateSupervisor(const std::shared_ptr<OrderSupervisor>& superv
 void OrderCache::RefreshAll() {
   ++refreshRuns;
   ordertext::InvalidateRouteTranslation();
-  if (Application* app = Application::Get())
+  if (Application* app = session_)
     for (const auto& [id, account] : app->Accounts()) {
       if (!account) continue;
       // A copy: a refresh may reach code that changes the account's orders.

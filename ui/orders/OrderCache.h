@@ -21,6 +21,7 @@
 #include "ui/grid/RowContainer.h"
 #include "ui/orders/OrderRows.h"
 
+namespace nbbusiness { class Application; }
 namespace nbaccounts { class Account; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
@@ -50,8 +51,10 @@ class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
   // The application commands forwarded to the current row (price steps, inside reprices).
   static bool IsForwardedCommand(uint32_t command);
 
-  // The live cache; with create, a new one when none lives.
+  // The live cache; with create, a new one when none lives (no session: no accounts).
   static std::shared_ptr<OrderCache> Get(bool create);
+  // The live cache of the session, else a new one for it.
+  static std::shared_ptr<OrderCache> Make(nbbusiness::Application* session);
   static void NotifySupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add);
   static void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor);
   // Runs the command on the row the shared selection names.
@@ -63,7 +66,8 @@ class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
   // The cancel command's mode 6: every orders window cancels its own selection.
   static void NotifyWindowsAfterCancel();
 
-  OrderCache();
+  // The session whose accounts' orders it holds (it outlives the cache; null: none).
+  explicit OrderCache(nbbusiness::Application* session);
   ~OrderCache() override;
 
   // Observer
@@ -95,6 +99,7 @@ class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
   int32_t refreshRuns = 0;
 
  private:
+  nbbusiness::Application* session_;
   nbrt::attachment configAttachment_, appAttachment_;
   std::vector<std::pair<std::weak_ptr<nbaccounts::Account>, nbrt::attachment>> accounts_;
 };

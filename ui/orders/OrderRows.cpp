@@ -113,8 +113,7 @@ CellTime TimeOf(int64_t ticks) { return CellTime(CellTicks(ticks)); }
 
 std::string AccountDescription(const Account* a) { return a ? a->secondaryName : std::string(); }
 std::string AccountId(const Account* a) { return a ? a->name : std::string(); }
-std::string LinkName(int32_t id) {
-  Application* app = Application::Get();
+std::string LinkName(Application* app, int32_t id) {
   return app ? app->FindById(id) : std::string();
 }
 
@@ -162,8 +161,7 @@ int64_t LastExecutionTime(const Order& o) {
 }
 
 // An account still in the application whose link (when it has one) is logged on.
-bool StillTrading(const std::shared_ptr<Account>& account) {
-  Application* app = Application::Get();
+bool StillTrading(Application* app, const std::shared_ptr<Account>& account) {
   if (!app || Application::IsShuttingDown()) return false;
   const auto& all = app->Accounts();
   const bool present = std::any_of(all.begin(), all.end(), [&](const auto& e) { return e.second == account; });
@@ -334,7 +332,8 @@ template class OrderRowBase<OrderSupervisor>;
 
 // ---- order rows
 
-OrderRow::OrderRow(std::shared_ptr<Order> order) : OrderRowBase<Order>(std::move(order), {}) {
+OrderRow::OrderRow(std::shared_ptr<Order> order, Application* session)
+    : OrderRowBase<Order>(std::move(order), {}, session) {
   symbol = key->symbol;
   BuildCells();
 }
@@ -385,7 +384,7 @@ void OrderRow::BuildCells() {
   Put(Col::COL_ACCOUNTID, std::make_shared<StringCell>(AccountId(o.account)));
   Put(Col::COL_ACCOUNTDESC, std::make_shared<StringCell>(AccountDescription(o.account)));
   Put(Col::COL_CREATEDLINKID, std::make_shared<StringCell>(std::to_string(o.linkId)));
-  Put(Col::COL_CREATEDLINKDESC, std::make_shared<StringCell>(LinkName(o.linkId)));
+  Put(Col::COL_CREATEDLINKDESC, std::make_shared<StringCell>(LinkName(session_, o.linkId)));
   Put(Col::COL_CANCELLEDLINKID, std::make_shared<StringCell>());
   Put(Col::COL_CANCELLEDLINKDESC, std::make_shared<StringCell>());
   auto stopLimit = std::make_shared<PriceCell>(0.0, PriceFormatOf(o));
@@ -453,7 +452,7 @@ bool OrderRow::RefreshCells() {
   changed |= Store(CellAt<SizeCell>(Col::COL_POSAFTERORDER), int64_t{o.projectedPosition});
   if (o.cancelLinkId != 0 || o.canceledShares > 0) {
     changed |= Store(CellAt<StringCell>(Col::COL_CANCELLEDLINKID), std::to_string(o.cancelLinkId));
-    changed |= Store(CellAt<StringCell>(Col::COL_CANCELLEDLINKDESC), LinkName(o.cancelLinkId));
+    changed |= Store(CellAt<StringCell>(Col::COL_CANCELLEDLINKDESC), LinkName(session_, o.cancelLinkId));
   }
   changed |= StorePrice(CellAt<PriceCell>(Col::COL_STOPLIMITPRICE), IsStopLimitOrder(o) ? o.price : 0.0);
   if (auto* c = CellAt<PriceCell>(Col::COL_STOPLIMITPRICE)) std::tie(c->minDecimals, c->maxDecimals) = PriceFormatOf(o);
@@ -498,7 +497,7 @@ bool OrderRow::CanFill() { return key->activeShares > 0 && key->callbacks.empty(
 bool OrderRow::CanManualCancel() { return key->cancelType != uninitiated && key->activeShares > 0; }
 
 void OrderRow::Fill() {
-  if (CanFill()) ConfirmAndSendManualFill(key->account, key->orderId, key->activeShares, 0);
+  if (CanFill()) ConfirmAndSendManualFill(session_, key->account, key->orderId, key->activeShares, 0);
 }
 
 void OrderRow::ManualCancel() {
@@ -592,7 +591,7 @@ void OrderRow::NudgePrice(double delta) {
     nbalerts::MessagesCache::PostText("Cannot modify this order", 2, 0x100000f);
     return;
   }
-  if (Application* app = Application::Get()) app->Log("MOUSECOMMAND", "OrderIncrement/Decrement");
+  if (session_) session_->Log("MOUSECOMMAND", "OrderIncrement/Decrement");
   const double price = o.price + delta;
   const bool closingMatchesSide = (o.isClose != 0) == BuySide(o.side);
   if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.route, o.price, o.side, o.activeShares,
@@ -609,7 +608,8 @@ void OrderRow::CollectKey(OrderSet& orders, SupervisorSet&) { orders.insert(key)
 
 // ---- leg rows
 
-OrderLegRow::OrderLegRow(std::shared_ptr<ComplexLeg> leg) : OrderRowBase<ComplexLeg>(std::move(leg), {}) {
+OrderLegRow::OrderLegRow(std::shared_ptr<ComplexLeg> leg, Application* session)
+    : OrderRowBase<ComplexLeg>(std::move(leg), {}, session) {
   const Order& o = *key->order;
   const size_t i = static_cast<size_t>(key->legNumber) - 1;
   if (key->legNumber >= 1 && i < o.legs.size() && o.legs[i].symData) symbol = o.legs[i].symData->symbol;
@@ -687,7 +687,7 @@ void OrderLegRow::Fill() {
   const Order& o = *key->order;
   const size_t i = static_cast<size_t>(key->legNumber) - 1;
   const int32_t ratio = i < o.legs.size() ? o.legs[i].shares : 1;
-  ConfirmAndSendManualFill(o.account, o.orderId, o.activeShares * ratio, key->legNumber);
+  ConfirmAndSendManualFill(session_, o.account, o.orderId, o.activeShares * ratio, key->legNumber);
 }
 
 void OrderLegRow::ManualCancel() {
@@ -709,7 +709,7 @@ int64_t OrderLegRow::GetTime() const { return key->order ? key->order->enterTime
 // ---- supervisor rows
 
 OrderSupervisorRow::OrderSupervisorRow(std::shared_ptr<OrderSupervisor> supervisor)
-    : OrderRowBase<OrderSupervisor>(std::move(supervisor), {}) {
+    : OrderRowBase<OrderSupervisor>(std::move(supervisor), {}, nullptr) {
   symbol = key->symbol;
   BuildCells();
 }
@@ -907,19 +907,20 @@ OrderModifierValues ModifierValuesOf(const OrderInfoValues& v, int32_t timeInFor
 
 // ---- manual fills
 
-void ConfirmAndSendManualFill(Account* account, int32_t referenceId, int32_t shares, int32_t legNumber) {
+void ConfirmAndSendManualFill(Application* session, Account* account, int32_t referenceId, int32_t shares,
+                              int32_t legNumber) {
   // The task holds the account by its counted pointer while the question waits.
   std::shared_ptr<Account> held;
-  if (Application* app = Application::Get())
+  if (Application* app = session)
     for (const auto& [id, a] : app->Accounts())
       if (a.get() == account) held = a;
   if (!held) return;
-  auto task = [held = std::move(held), referenceId, shares, legNumber] {
-    if (!StillTrading(held)) return;
+  auto task = [session, held = std::move(held), referenceId, shares, legNumber] {
+    if (!StillTrading(session, held)) return;
     int32_t chosen = shares;
     const auto& ask = OrderRowHooks::Instance().askFillShares;
     if (!ask || !ask(chosen)) return;
-    if (StillTrading(held)) held->ManualFill(referenceId, chosen, legNumber);  // it may have gone meanwhile
+    if (StillTrading(session, held)) held->ManualFill(referenceId, chosen, legNumber);  // it may have gone meanwhile
   };
   const auto& post = OrderRowHooks::Instance().postToUi;
   if (post)

@@ -20,6 +20,7 @@
 #include "ui/orders/OrderTexts.h"
 
 namespace nbaccounts { class Account; }
+namespace nbbusiness { class Application; }
 namespace plat { class CMenu; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
@@ -106,8 +107,11 @@ class OrderRowBase : public nbui::grid::KeyedRowData<std::shared_ptr<K>>,
                      public IOrderOperations,
                      public HasAccount {
  public:
-  OrderRowBase(std::shared_ptr<K> key, std::string symbol)
-      : nbui::grid::KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true), nbui::grid::SymbolRowMixin(std::move(symbol)) {}
+  // The session: the accounts and links the row reads (it outlives the row; null: none).
+  OrderRowBase(std::shared_ptr<K> key, std::string symbol, nbbusiness::Application* session)
+      : nbui::grid::KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true),
+        nbui::grid::SymbolRowMixin(std::move(symbol)),
+        session_(session) {}
 
   void OnCommand(int32_t command, const std::string&) override;
   int CompareSequence(const nbui::grid::RowData& other) const override;
@@ -131,6 +135,9 @@ class OrderRowBase : public nbui::grid::KeyedRowData<std::shared_ptr<K>>,
     return cell && nbcommon::nb_adt::is<C>(*cell) ? static_cast<C*>(cell) : nullptr;
   }
 
+ protected:
+  nbbusiness::Application* session_;
+
  private:
   // The cells the row made, by column (the row owns them through its cell map).
   std::array<nbui::grid::CellData*, static_cast<size_t>(ordercols::Col::Count)> cells_{};
@@ -141,7 +148,7 @@ double PriceStepOf(int32_t command);
 
 class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderRow> {
  public:
-  explicit OrderRow(std::shared_ptr<nborders::Order> order);
+  OrderRow(std::shared_ptr<nborders::Order> order, nbbusiness::Application* session);
   ~OrderRow() override;
 
   bool RefreshCells() override;
@@ -195,7 +202,7 @@ class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::
 
 class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderLegRow> {
  public:
-  explicit OrderLegRow(std::shared_ptr<ComplexLeg> leg);
+  OrderLegRow(std::shared_ptr<ComplexLeg> leg, nbbusiness::Application* session);
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
@@ -288,7 +295,8 @@ nbaccounts::OrderModifierValues ModifierValuesOf(const nbaccounts::OrderInfoValu
 
 // Shows "Fill shares?" on the user-interface thread and, on "Yes", asks the account for the
 // manual fill. Any thread. The account is held while the question waits; an account that has
-// logged off by then (or left the application) sends nothing.
-void ConfirmAndSendManualFill(nbaccounts::Account* account, int32_t referenceId, int32_t shares, int32_t legNumber);
+// logged off by then (or left the session) sends nothing; no session, nothing is asked.
+void ConfirmAndSendManualFill(nbbusiness::Application* session, nbaccounts::Account* account, int32_t referenceId,
+                              int32_t shares, int32_t legNumber);
 
 }  // namespace nbui::orders

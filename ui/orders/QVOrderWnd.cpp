@@ -82,12 +82,7 @@ constexpr int32_t kTestModePermission = 0x1000000;
 constexpr uint32_t kPictureColour = 0x1000018;
 constexpr uint32_t kHighlightColour = 0x100000F;
 
-Application* App() { return Application::Get(); }
-
-size_t AccountCount() {
-  Application* app = App();
-  return app ? app->Accounts().size() : 0;
-}
+size_t AccountCount(Application* app) { return app ? app->Accounts().size() : 0; }
 
 bool TestModeOn(QVConfig* c) { return c && c->Test().TestMode.value; }
 
@@ -181,7 +176,7 @@ int CompareText(const std::string& a, const std::string& b) {
 
 QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOrderWnd(context); }
 
-LayoutOrder::LayoutOrder(QVConfig* config) : LayoutOrder(TestModeOn(config), AccountCount()) {}
+LayoutOrder::LayoutOrder(QVConfig* config) : LayoutOrder(TestModeOn(config), AccountCount(Application::Get())) {}
 
 LayoutOrder::LayoutOrder(bool testMode, size_t accounts) {
   windowKind = LayoutOrderWndKind();
@@ -206,7 +201,7 @@ LayoutOrder::LayoutOrder(bool testMode, size_t accounts) {
 
 // ---- the state
 
-QVOrderWndState::QVOrderWndState(QVOrderWnd& w) : cache(OrderCache::Get(true)), window(w) {
+QVOrderWndState::QVOrderWndState(QVOrderWnd& w) : cache(OrderCache::Make(w.Context().Session())), window(w) {
   legFilter = std::make_shared<ComplexLegFilter>([this](const std::shared_ptr<RowData>& row) { return IsExpanded(row); });
 }
 
@@ -251,7 +246,7 @@ bool QVOrderWnd::Create(std::shared_ptr<Layout> layout) {
   return QVColumnedWnd2::Create(std::move(layout));
 }
 
-bool QVOrderWnd::MultipleAccounts() const { return AccountCount() > 1; }
+bool QVOrderWnd::MultipleAccounts() const { return AccountCount(Context().Session()) > 1; }
 
 bool QVOrderWnd::IsShownToUser() { return GetSafeHwnd() && IsWindowVisible(); }
 
@@ -290,7 +285,7 @@ void QVOrderWnd::LoadColumns() {
   for (const auto& d : state->dividers) RemoveRow(d);
   state->dividers.clear();
   if (MultipleAccounts()) {
-    for (const auto& [id, account] : App()->Accounts()) {
+    for (const auto& [id, account] : Context().Session()->Accounts()) {
       auto divider = std::make_shared<AccountDividerRow>(account);
       state->dividers.push_back(divider);
       AddRow(divider);
@@ -479,11 +474,11 @@ std::shared_ptr<nbui::draw::IWindowElement> QVOrderWnd::GetNewRightMarginElement
   IOrderOperations* ops = OrderOperationsOf(row.get());
   if (!ops || !ops->CanCancel()) return nullptr;
   std::weak_ptr<RowData> weak = row;
-  auto button = MarginButton("Arial", state->closePicture, state->pictureColour, [weak](ClickText*) {
+  auto button = MarginButton("Arial", state->closePicture, state->pictureColour, [weak, session = Context().Session()](ClickText*) {
     const std::shared_ptr<RowData> r = weak.lock();
     IOrderOperations* o = OrderOperationsOf(r.get());
     if (!o || !o->CanCancel()) return false;
-    if (Application* app = App()) app->DebugLog("Order Wnd:", "Cancel Row Button");
+    if (session) session->DebugLog("Order Wnd:", "Cancel Row Button");
     o->Cancel("CancelOrderButton");
     return true;
   });

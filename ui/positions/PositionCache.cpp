@@ -72,9 +72,8 @@ bool IsRateKey(const std::string& key) {
 }
 
 // The quote service's maps every change of market status and login comes through.
-std::vector<std::shared_ptr<SubscriptionMap>> QuoteMaps() {
+std::vector<std::shared_ptr<SubscriptionMap>> QuoteMaps(Application* app) {
   std::vector<std::shared_ptr<SubscriptionMap>> maps;
-  Application* app = Application::Get();
   ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
   if (!quotes) return maps;
   for (const char* name : {"internal", "MarketStatus"})
@@ -96,10 +95,10 @@ bool IsQuoteUpdate(uint32_t type) {
 
 }  // namespace
 
-std::shared_ptr<PositionCache> PositionCache::Get() {
+std::shared_ptr<PositionCache> PositionCache::Get(Application* session) {
   std::shared_ptr<PositionCache> cache = Global().lock();
-  if (!cache) {
-    cache = Observer::make_shared_d<PositionCache>();
+  if (!cache || cache->session_ != session) {
+    cache = Observer::make_shared_d<PositionCache>(session);
     Global() = cache;
   }
   return cache;
@@ -111,11 +110,12 @@ bool PositionCache::Qualifies(const Position& p) {
   return p.shares != 0 || p.phantomShares != 0 || p.tradedShares != 0 || (p.account && p.account->kind == 2);
 }
 
-PositionCache::PositionCache()
-    : rows([](const PositionPtr& p) { return std::make_shared<PositionRow>(p); }),
+PositionCache::PositionCache(Application* session)
+    : rows([session](const PositionPtr& p) { return std::make_shared<PositionRow>(p, session); }),
       flushTask([this] { Flush(); }),
-      rescanTask([this] { Rescan(); }) {
-  if (Application* app = Application::Get()) {
+      rescanTask([this] { Rescan(); }),
+      session_(session) {
+  if (Application* app = session_) {
     appAttachment_ = app->Subscribe(this);
     for (const auto& [id, account] : app->Accounts()) ObserveAccount(account);
   }
@@ -124,13 +124,17 @@ PositionCache::PositionCache()
   rows.Attach(this);
   rescanTask.Schedule();
   if (!Application::IsShuttingDown()) {
-    for (const auto& map : QuoteMaps()) quoteMapsJoined |= map->SubscribeAll(this);
+    for (const auto& map : QuoteMaps(session_))
+      if (map->SubscribeAll(this)) {
+        quoteMapsJoined = true;
+        joinedMaps_.push_back(map);
+      }
   }
 }
 
 PositionCache::~PositionCache() {
   if (quoteMapsJoined && !Application::IsShuttingDown())
-    for (const auto& map : QuoteMaps()) map->UnsubscribeAll(this);
+    for (const auto& map : joinedMaps_) map->UnsubscribeAll(this);
   attachments_.clear();
   appAttachment_ = attachment();
   // The rows leave without the hooks: nobody is told any more.
@@ -205,7 +209,7 @@ void PositionCache::PositionRemoved(const PositionPtr& position) {
 }
 
 void PositionCache::OfferAll(bool includeMock, bool changedOnly) {
-  Application* app = Application::Get();
+  Application* app = session_;
   if (!app) return;
   for (const auto& [id, account] : app->Accounts()) {
     if (!account || (!includeMock && account->kind == 2)) continue;
@@ -224,7 +228,7 @@ void PositionCache::Rescan() { OfferAll(true, false); }
 
 void PositionCache::AttachMockAccounts() {
   QVConfig* current = QVConfig::current;
-  Application* app = Application::Get();
+  Application* app = session_;
   if (!current || !app) return;
   for (const std::string& name : current->Settings().MockAccounts.Keys()) {
     if (attachedAccounts.count(name)) continue;

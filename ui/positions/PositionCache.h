@@ -22,6 +22,8 @@
 #include "ui/positions/PositionRows.h"
 
 namespace nbaccounts { class Account; }
+namespace nbbusiness { class Application; }
+namespace nbquotes { class SubscriptionMap; }
 namespace nbconfig { class QVConfig; }
 namespace nbui::grid { class SymbolActivityThermographColumnImpl; }
 
@@ -31,13 +33,14 @@ class PositionCache : public nbrt::Observer, public nbui::grid::MasterRowContain
  public:
   static constexpr int64_t kFlushDelay = 1'000'000;  // 100 ms in 100-ns ticks
 
-  // The live cache, else a new one.
-  static std::shared_ptr<PositionCache> Get();
+  // The live cache of the session, else a new one for it (null: no session, no accounts).
+  static std::shared_ptr<PositionCache> Get(nbbusiness::Application* session);
   // The live cache or null.
   static std::shared_ptr<PositionCache> Find();
   static bool Qualifies(const nbaccounts::Position& position);
 
-  PositionCache();
+  // The session whose accounts' positions it holds (it outlives the cache; null: none).
+  explicit PositionCache(nbbusiness::Application* session);
   ~PositionCache() override;
 
   // Observer and RowContainer
@@ -91,6 +94,9 @@ class PositionCache : public nbrt::Observer, public nbui::grid::MasterRowContain
   void ArmFlush();
   void OfferAll(bool includeMock, bool changedOnly);
 
+  nbbusiness::Application* session_;
+  // The session's quote maps the cache joined.
+  std::vector<std::shared_ptr<nbquotes::SubscriptionMap>> joinedMaps_;
   std::vector<nbrt::attachment> attachments_;
   // The accounts observed, in the order they came (quote updates look through them).
   std::vector<std::weak_ptr<nbaccounts::Account>> accounts_;

@@ -146,10 +146,6 @@ PositionRowHooks& PositionRowHooks::Instance() {
 void PositionRowHooks::Reset() {
   postMessageLine = [](const std::string& text) { MessagesCache::PostText(text, 0, kMessagesClass); };
   confirmAndClose = [](const PositionPtr& position, double fraction) { ClosePositionConfirmed(position, fraction); };
-  accountCount = [] {
-    Application* app = Application::Get();
-    return app ? app->Accounts().size() : size_t{0};
-  };
 }
 
 std::weak_ptr<PositionMenuMarks>& OpenRowMenuMarks() {
@@ -200,10 +196,11 @@ nbmarketdata::MarketDataHost& MarketDataOf(const PositionPtr& position) {
 }
 }  // namespace
 
-PositionRow::PositionRow(PositionPtr position)
+PositionRow::PositionRow(PositionPtr position, Application* session)
     : KeyedRowData<PositionPtr>(position, 0, true),
       SymbolRowMixin(position ? position->symbol : std::string()),
-      symbolRow(std::make_shared<MarketData::Data>(MarketDataOf(position), position ? position->symbol : std::string())) {}
+      symbolRow(std::make_shared<MarketData::Data>(MarketDataOf(position), position ? position->symbol : std::string())),
+      session_(session) {}
 
 Account* PositionRow::GetAccount() const { return key ? key->account : nullptr; }
 
@@ -287,8 +284,7 @@ void PositionRow::AddMenuItems(CMenu* menu, int32_t&) {
   sub.CreatePopupMenu();
   for (const auto& [label, command] : entries) sub.AppendMenu(MF_STRING, static_cast<UINT>(command), label.c_str());
   std::string title = "Closeout " + key->symbol;
-  const auto& count = PositionRowHooks::Instance().accountCount;
-  if (key->account && count && count() > 1) title += " (" + key->account->name + ")";
+  if (key->account && session_ && session_->Accounts().size() > 1) title += " (" + key->account->name + ")";
   menu->AppendMenu(MF_POPUP | (entries.empty() ? MF_GRAYED | MF_DISABLED : 0), reinterpret_cast<uintptr_t>(sub.Detach()),
                    title.c_str());
 }

@@ -24,6 +24,7 @@ namespace nbaccounts {
 class Account;
 class Position;
 }  // namespace nbaccounts
+namespace nbbusiness { class Application; }
 namespace nbui::grid { class QVColumnedWnd2; }
 namespace nborders { struct SymData; }
 
@@ -47,8 +48,6 @@ struct PositionRowHooks {
   std::function<void(const std::string& text)> postMessageLine;
   // Asks and, when confirmed, closes the fraction of the position (nothing for mock accounts).
   std::function<void(const PositionPtr& position, double fraction)> confirmAndClose;
-  // How many accounts the application has.
-  std::function<size_t()> accountCount;
 };
 
 // The menu marks of the positions window whose row menu is open: whether the hide command
@@ -105,7 +104,8 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
                     public UnderlierGrouping,
                     public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, PositionRow> {
  public:
-  explicit PositionRow(PositionPtr position);
+  // The session: its account count names the account in the row's menu (null: none).
+  PositionRow(PositionPtr position, nbbusiness::Application* session);
 
   // RowData
   uint32_t GetTextColor() const override { return PositionTextColor(*key); }
@@ -131,6 +131,9 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
   nbui::grid::SymbolRowData symbolRow;
   uint32_t lastTextColor = kPlainText;
   int32_t displayState = 0;
+
+ private:
+  nbbusiness::Application* session_;
 };
 
 // Positions by address in one open-addressed table (linear probing).

@@ -118,7 +118,6 @@ namespace {
 
 constexpr uint32_t kBandColour = 0x1000003;
 
-Application* App() { return Application::Get(); }
 
 bool TestModeOn(QVConfig* c) {
   return c && TestOf(c)->TestMode.value;
@@ -140,9 +139,9 @@ PositionRow* AsPositionRow(const std::shared_ptr<RowData>& row) {
 }
 
 // The account held by the application under the raw pointer, else a handle that owns nothing.
-std::shared_ptr<Account> SharedAccount(Account* account) {
+std::shared_ptr<Account> SharedAccount(Application* session, Account* account) {
   if (!account) return nullptr;
-  if (Application* app = App())
+  if (Application* app = session)
     for (const auto& [id, a] : app->Accounts())
       if (a.get() == account) return a;
   return std::shared_ptr<Account>(std::shared_ptr<Account>(), account);
@@ -232,7 +231,7 @@ QVPositionsWnd2Impl::QVPositionsWnd2Impl(QVPositionsWnd2& w)
       longRow(std::make_shared<WindowSumRow>("Long", [](const PositionPtr& p) { return p && p->shares > 0; }, 8)),
       shortRow(std::make_shared<WindowSumRow>("Short", [](const PositionPtr& p) { return p && p->shares < 0; }, 9)),
       underlierRows(8),
-      cache(PositionCache::Get()),
+      cache(PositionCache::Get(w.Context().Session())),
       window(w) {
   underlierRows.max_load_factor(1.0f);
   if (QVConfig* c = w.Config())
@@ -258,11 +257,11 @@ void QVPositionsWnd2Impl::OnMockAccountsChanged() {
   if (cache) cache->AttachMockAccounts();
   if (!window.GridImpl().active) return;
   QVConfig* c = window.Config();
-  Application* app = App();
+  Application* app = window.Context().Session();
   if (!c || !app) return;
   for (const std::string& id : SettingsOf(c)->MockAccounts.Keys()) {
     if (accountRowNames.count(id)) continue;
-    if (Account* a = app->FindAccount(id)) AddAccountRows(SharedAccount(a));
+    if (Account* a = app->FindAccount(id)) AddAccountRows(SharedAccount(app, a));
   }
 }
 
@@ -315,7 +314,7 @@ bool QVPositionsWnd2::Create(std::shared_ptr<Layout> layout) {
 
 void QVPositionsWnd2::LoadColumns() {
   QVColumnedWnd2::LoadColumns();
-  if (Application* app = App())
+  if (Application* app = Context().Session())
     for (const auto& [id, a] : app->Accounts()) {
       impl->AddAccountRows(a);
       AddRowFilter(impl->accountFilter);
@@ -576,9 +575,9 @@ void QVPositionsWnd2::Bookkeep(const std::shared_ptr<PositionRow>& row, bool ent
   if (!p) return;
   Account* a = p->account;
   if (entering) {
-    if (a && !s.accountRowNames.count(a->name)) s.AddAccountRows(SharedAccount(a));
+    if (a && !s.accountRowNames.count(a->name)) s.AddAccountRows(SharedAccount(Context().Session(), a));
     auto& sum = s.underlierRows[a][UnderlierOf(*p)];
-    if (!sum) sum = std::make_shared<UnderlierSumRow>(SharedAccount(a), UnderlierOf(*p));
+    if (!sum) sum = std::make_shared<UnderlierSumRow>(SharedAccount(Context().Session(), a), UnderlierOf(*p));
     sum->members.insert(p.get());
     if (s.GBU.value && sum->members.size() > 1 && groupRowsShown_.insert(sum.get()).second) {
       AddRow(sum->divider);
@@ -987,7 +986,7 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   const bool anySelected = !GetSelectedRows().empty();
   // 1. Unhide all, over every real account's positions.
   bool anyRecord = false, anyOpen = false, anyLong = false, anyShort = false, openShown = false;
-  if (Application* app = App())
+  if (Application* app = Context().Session())
     for (const auto& [id, a] : app->Accounts()) {
       if (!a || IsMockAccount(a.get())) continue;
       for (const auto& [symbol, p] : a->positions) {
@@ -1009,7 +1008,8 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   // 3. Closeouts.
   QVConfig* c = Config();
   const bool includeAll = c && TradingOf(c)->CloseoutIncludeAllAccounts.value;
-  const size_t accounts = App() ? App()->Accounts().size() : 0;
+  Application* session = Context().Session();
+  const size_t accounts = session ? session->Accounts().size() : 0;
   if (Right(Config(), &QVConfigRights::UserRightsPositionsOrderEntry) && scan.open > 0) {
     const auto greyed = [](bool grey) -> UINT { return MF_STRING | (grey ? MF_GRAYED : 0); };
     CMenu all;

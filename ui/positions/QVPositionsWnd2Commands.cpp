@@ -276,7 +276,7 @@ void QVPositionsWnd2::HideOrUnhideSelected() {
     for (const auto& row : SelectedPositionRows()) row->OnCommand(kCmdHide, {});
     return;
   }
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   if (!app) return;
   for (const auto& [id, a] : app->Accounts()) {
     if (!a || IsMockAccount(a.get())) continue;
@@ -430,7 +430,7 @@ void QVPositionsWnd2::SaveSelectedExecsToFile() {
   const std::string proposed = ExportFileName(hooks.now ? hooks.now() : plat::UtcNowTicks());
   std::string folder = LastExportPath();
   if (folder.empty())
-    if (Application* app = Application::Get()) folder = app->DataFolder().string();
+    if (Application* app = Context().Session()) folder = app->DataFolder().string();
   auto dialog = FileDialog::Create("Text Files", "txt", proposed, folder, 2062);
   if (!dialog || !dialog->Show(true)) return;
   const std::string path = dialog->chosenPath;

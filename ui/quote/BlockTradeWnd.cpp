@@ -145,7 +145,7 @@ QVBlockTradeWnd::~QVBlockTradeWnd() {
 
 ServiceRandF* QVBlockTradeWnd::Service() const {
   if (service) return service;
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   return app ? app->RandFService() : nullptr;
 }
 
@@ -161,7 +161,7 @@ bool QVBlockTradeWnd::Create(std::shared_ptr<Layout> given) {
   settings.SetDefaults(layout->defaultExcludedCenters);
   if (ServiceRandF* s = Service()) {
     static_cast<Observable*>(s)->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
-    if (Application* app = Application::Get()) serviceStarter = app->StartService(s);
+    if (Application* app = Context().Session()) serviceStarter = app->StartService(s);
   }
   return QVColumnedWnd2::Create(layout);
 }

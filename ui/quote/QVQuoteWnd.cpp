@@ -247,7 +247,7 @@ QVQuoteWnd::QVQuoteWnd(const nbui::frame::WindowContext& context)
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
   minTrackSize = DpiSize::ToPixels(200, 15);
-  if (Application* app = Application::Get()) account_ = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  if (Application* app = Context().Session()) account_ = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }
 
 QVQuoteWnd::~QVQuoteWnd() {
@@ -311,7 +311,7 @@ bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
 bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (!given) return false;
   if (Config() && !configAttachment_) configAttachment_ = Config()->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
-  if (Application* app = Application::Get(); app && !applicationAttachment_)
+  if (Application* app = Context().Session(); app && !applicationAttachment_)
     applicationAttachment_ = app->Subscribe(observer_.get());
   if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;

@@ -136,7 +136,7 @@ SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
     s.showClosed = mmb->MMB_DisplayClosedQuotes.value;
     s.removeCrossed = mmb->MMB_RemoveCrossedQuotes.value;
   }
-  if (Application* app = Application::Get()) s.appMarketStatus = app->MarketStatus();
+  if (Application* app = Context().Session()) s.appMarketStatus = app->MarketStatus();
   s.quoteMarketStatus = statusLetter;
   s.decimalsMode = decimalsMode;
   s.firstLine = firstLine;

@@ -298,7 +298,7 @@ void QVQuoteWnd::PaintContent(nbui::draw::Canvas& canvas) {
 }
 
 bool QVQuoteWnd::ApplyCloseoutGuard() {
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   if (!app) return false;
   bool holds = false;
   if (Account* account = GetAccount())
@@ -359,7 +359,7 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
     std::pair<double, double> rates{longReq, shortReq};
     if (marginDefaults) {
       rates = marginDefaults(group);
-    } else if (Application* app = Application::Get(); app && app->GetSecurityMaster()) {
+    } else if (Application* app = Context().Session(); app && app->GetSecurityMaster()) {
       rates = {app->GetSecurityMaster()->GetMarginRequirement(group, false),
                app->GetSecurityMaster()->GetMarginRequirement(group, true)};
     }
@@ -411,7 +411,7 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
     const std::string group = GetAccount() ? GetAccount()->marginGroup : std::string();
     const int32_t borrow = quote->GetBorrowableFor(group);  // -1: no entry for the group, counted as 1
     borrowLetter = QuotePaint::BorrowLetter(borrow < 0 ? 1 : borrow, mmb && mmb->MMB_ShowBorrowable.value);
-    Application* app = Application::Get();
+    Application* app = Context().Session();
     const bool night = app && app->InNightSession();
     marginText = QuotePaint::MarginText(longReq, shortReq, longDefault, shortDefault,
                                         mmb && mmb->MMB_ShowMarginRequirement.value, night);
@@ -460,7 +460,7 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
   b.borrowLetter = borrowLetter;
   b.cbIndicator = valid && quote->CircuitBreakerIndicator() == '1';
   b.closeoutMode = closeout;
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   b.nightSession = app && app->InNightSession();
   b.upColor = look_.UpColor();
   b.downColor = look_.DownColor();

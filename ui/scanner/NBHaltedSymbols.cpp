@@ -115,7 +115,7 @@ NBHaltedSymbols::~NBHaltedSymbols() {
 
 ServiceQuote* NBHaltedSymbols::Service() const {
   if (const auto& f = HaltedSymbolsEnvironment::Instance().quoteService) return f();
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   return app ? app->QuoteService() : nullptr;
 }
 

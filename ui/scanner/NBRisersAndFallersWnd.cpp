@@ -315,7 +315,7 @@ void InstallRisersAndFallersWnd() {
 
 ServiceRandF* NBRisersAndFallersWnd::Service() const {
   if (const auto& f = RisersAndFallersEnvironment::Instance().service) return f();
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   return app ? app->RandFService() : nullptr;
 }
 
@@ -330,7 +330,7 @@ bool NBRisersAndFallersWnd::Create(std::shared_ptr<Layout> l) {
   d.band.Make(*this, entries, RnFModeName(d.mode.value), [this](int32_t mode) { OnModeChosen(mode); });
   if (ServiceRandF* s = Service()) {
     static_cast<Observable*>(s)->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
-    if (Application* app = Application::Get()) serviceStarter = app->StartService(s);
+    if (Application* app = Context().Session()) serviceStarter = app->StartService(s);
   }
   if (!QVColumnedWnd2::Create(l)) return false;
   d.band.Attach(*this);

@@ -208,15 +208,13 @@ QVConfigCommands* CommandsOf(QVConfig* config) {
   return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
-MarketSorter* TheSorter() {
+MarketSorter* TheSorter(Application* app) {
   if (const auto& f = VexscanEnvironment::Instance().sorter) return f();
-  Application* app = Application::Get();
   return app ? app->RootMarketSorter() : nullptr;
 }
 
-StrandPtr TheSortStrand() {
+StrandPtr TheSortStrand(Application* app) {
   if (const auto& f = VexscanEnvironment::Instance().sortStrand) return f();
-  Application* app = Application::Get();
   return app ? app->MarketSortStrand() : StrandPtr();
 }
 
@@ -236,8 +234,7 @@ int Sign(PartialOrder o) {
 std::string TimeSpanText(int32_t timeFrame) { return timeFrame == -1 ? "Day" : std::to_string(timeFrame); }
 
 // Position columns follow the account the sorter's application follows.
-SorterComparatorPtr Make(int32_t code, bool ascending, std::string argument) {
-  MarketSorter* sorter = TheSorter();
+SorterComparatorPtr Make(MarketSorter* sorter, int32_t code, bool ascending, std::string argument) {
   return SorterComparatorPtr(MakeSortComparator(code, ascending, std::move(argument), sorter ? sorter->Followed() : nullptr));
 }
 
@@ -357,7 +354,8 @@ void InstallVexscanWnd() {
 // ---- Implementation.
 
 NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w)
-    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(), w->Context().MarketData())), applyTask([this] { Apply(false); }) {}
+    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(w->Context().Session()), w->Context().MarketData(),
+                                                      w->Context().Session())), applyTask([this] { Apply(false); }) {}
 
 NBVexscanWndImpl::~NBVexscanWndImpl() {
   ReleaseSort();
@@ -370,8 +368,9 @@ void NBVexscanWndImpl::ReleaseSort() {
 }
 
 void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount, int32_t first) {
-  MarketSorter* s = sorter ? sorter : TheSorter();
-  StrandPtr strand = TheSortStrand();
+  Application* session = window ? window->Context().Session() : nullptr;
+  MarketSorter* s = sorter ? sorter : TheSorter(session);
+  StrandPtr strand = TheSortStrand(session);
   if (!strand) return;
   // Elements and messages come from the memory group of the window's thread.
   NBThread* here = NBThread::CurrentIfAny();
@@ -382,6 +381,7 @@ void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount,
 }
 
 void NBVexscanWndImpl::Apply(bool force) {
+  MarketSorter* followedBy = sorter ? sorter : TheSorter(window ? window->Context().Session() : nullptr);
   auto filter = std::make_shared<VexscanFilter>(NBF.value);
   visibleCount = window->LinesThatFit();
   if (filter->scrollBest != 0) ShrinkBest(static_cast<size_t>(visibleCount));
@@ -398,7 +398,7 @@ void NBVexscanWndImpl::Apply(bool force) {
       if (!spec.id) continue;
       argument = spec.id->GetArgument() == SymbolRowTexts::Default ? span : spec.id->GetArgument();
       const ColumnIDPtr base = spec.id->GetBase();
-      SorterComparatorPtr c = Make(ColumnCodeFor(base.get()), spec.sort == 0, argument);
+      SorterComparatorPtr c = Make(followedBy, ColumnCodeFor(base.get()), spec.sort == 0, argument);
       if (!c) {
         unsortedSortColumns.push_back(spec);
         continue;
@@ -410,15 +410,15 @@ void NBVexscanWndImpl::Apply(bool force) {
     combined.reset();
     if (list.empty()) {
       if (filter->highLowMode == 0)
-        comparator = Make(1, true, "");
+        comparator = Make(followedBy, 1, true, "");
       else if (filter->newHighsLowsOnly)
-        comparator = Make(51, false, argument);
+        comparator = Make(followedBy, 51, false, argument);
       else
-        comparator = Make(19, false, "");
+        comparator = Make(followedBy, 19, false, "");
     } else {
       combined = std::make_shared<SC_CombinedComparitor>();
       for (size_t i = 0; i < list.size() && i < 5; ++i) combined->Add(list[i]);
-      if (SorterComparatorPtr tie = Make(list.back()->TieBreakCode(), tieAscending, argument)) combined->Add(tie);
+      if (SorterComparatorPtr tie = Make(followedBy, list.back()->TieBreakCode(), tieAscending, argument)) combined->Add(tie);
       comparator = combined;
     }
     topIndex = 0;
@@ -567,11 +567,11 @@ void NBVexscanWnd::SetUpTopSymbol() {
   impl->NBF.Set(copy, true);
   impl->EXCL.Set(copy.excludedSymbols, true);
   impl->applied = std::make_shared<VexscanFilter>(copy);
-  impl->sorter = TheSorter();
+  impl->sorter = TheSorter(Context().Session());
   impl->rows->SetShownColumns(GridImpl().shownIds);
   impl->Apply(true);
   if (!Application::IsShuttingDown())
-    if (Application* app = Application::Get(); app && app->ScannerService())
+    if (Application* app = Context().Session(); app && app->ScannerService())
       scannerEvents_ = app->ScannerService()->InternalSubscription(this);
 }
 
@@ -900,7 +900,7 @@ void NBVexscanWnd::OnSaveTableToFile() {
   for (const ColumnSpec& spec : GetColumnSpecs()) {
     if (!spec.id) continue;
     const int32_t code = ColumnCodeFor(spec.id->GetBase().get());
-    readers.push_back({Make(code, true, spec.id->GetArgument()), IsPositionColumnCode(code)});
+    readers.push_back({Make(impl->sorter ? impl->sorter : TheSorter(Context().Session()), code, true, spec.id->GetArgument()), IsPositionColumnCode(code)});
   }
   const ObserverSlot self = Slot();
   const std::shared_ptr<ObserverQueue> queue = static_cast<Observer*>(this)->Queue();

@@ -122,7 +122,7 @@ QVImbalanceWnd::~QVImbalanceWnd() {
 
 ServiceQuote* QVImbalanceWnd::Service() const {
   if (const auto& f = ImbalanceEnvironment::Instance().quoteService) return f();
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   return app ? app->QuoteService() : nullptr;
 }
 
@@ -360,7 +360,7 @@ void QVImbalanceWnd::OnListCommand(size_t index) {
   Account* account = nullptr;
   if (const auto& f = ImbalanceEnvironment::Instance().account) {
     account = f();
-  } else if (Application* app = Application::Get()) {
+  } else if (Application* app = Context().Session()) {
     account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
   }
   for (const auto& [line, row] : GetSelectedRows())

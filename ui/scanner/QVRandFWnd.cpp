@@ -230,7 +230,7 @@ QVRandFWnd::~QVRandFWnd() {
 
 ServiceRandF* QVRandFWnd::Service() const {
   if (const auto& f = RandFWndEnvironment::Instance().service) return f();
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   return app ? app->RandFService() : nullptr;
 }
 
@@ -249,7 +249,7 @@ bool QVRandFWnd::Create(std::shared_ptr<Layout> layout) {
   listener_ = Observer::make_shared_d<Listener>(this);
   if (ServiceRandF* s = Service()) {
     static_cast<Observable*>(s)->Set()->AddSlot(listener_->Slot(), {static_cast<filter_code_t>(-1)});
-    if (Application* app = Application::Get()) starter_ = app->StartService(s);
+    if (Application* app = Context().Session()) starter_ = app->StartService(s);
   }
   // The header font is made for the layout's whole header height.
   if (layout) headerInEffect_ = std::max<int32_t>(0, static_cast<const LayoutTrace&>(*layout).length2);

@@ -33,8 +33,7 @@ using nbsorter::MarketSorter;
 namespace SorterMessages = nbsorter::SorterMessages;
 
 namespace {
-SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) {
-  Application* app = Application::Get();
+SymbolRowLayoutDetails::PositionPtr PositionOf(Application* app, const std::string& symbol) {
   if (!app || symbol.empty()) return nullptr;
   Account* account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
   return account ? account->FindPosition(symbol) : nullptr;
@@ -44,17 +43,20 @@ SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) {
 VexscanRow::VexscanRow(std::string s, nbmarketdata::MarketDataHost& marketData)
     : RowData(0, true), symbol(std::move(s)), data(std::make_shared<MarketData::Data>(marketData, symbol)) {}
 
-bool VexscanRow::Update(const SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan) {
+bool VexscanRow::Update(const SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan,
+                        Application* session) {
   namespace L = SymbolRowLayoutDetails;
-  const L::PositionPtr position = PositionOf(symbol);
+  const L::PositionPtr position = PositionOf(session, symbol);
   bool changed = L::UpdateSymbolTextCells(shown, *this, symbol);
   changed |= L::UpdateMarketMakerAndPositionCells(shown, 0, *this, symbol, nullptr, position);
   changed |= L::UpdateMarketDataCells(shown, 0, *this, data, position, timeSpan);
   return changed;
 }
 
-VexscanRowContainer::VexscanRowContainer(MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData)
+VexscanRowContainer::VexscanRowContainer(MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData,
+                                         Application* session)
     : marketData_(marketData),
+      session_(session),
       updateTask_([this] { Update(); }),
       cleanupTask_([this] { Cleanup(); }),
       cleanupTimer_([this] { cleanupTask_.Schedule(); }, kCleanupPeriod),
@@ -165,7 +167,7 @@ void VexscanRowContainer::Update() {
     ++row->wantCount;
     row->dropMark = false;
     shown_.emplace(symbol, row);
-    row->Update(shownColumns_, timeSpan_);
+    row->Update(shownColumns_, timeSpan_, session_);
     AddRow(row);
   }
   std::vector<RowPtr> leaving;
@@ -180,7 +182,7 @@ void VexscanRowContainer::Update() {
   for (const RowPtr& row : dirty) {
     auto it = shown_.find(row->symbol);
     if (it == shown_.end() || it->second != row) continue;
-    if (row->Update(shownColumns_, timeSpan_)) UpdateRow(row);
+    if (row->Update(shownColumns_, timeSpan_, session_)) UpdateRow(row);
   }
   if (!dirty_.empty()) updateTask_.Schedule();
 }

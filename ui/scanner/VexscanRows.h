@@ -19,6 +19,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
@@ -32,7 +35,9 @@ class VexscanRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_
 
   // The cells of the shown columns from the row's summary copy and the trader's position;
   // "Default" column arguments read the time span text. True when a cell changed.
-  bool Update(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan);
+  // The position cells are those of the session's selected account, else its default one.
+  bool Update(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan,
+              nbbusiness::Application* session);
   // The row's copy of the sorter's summary.
   const nbsecmaster::SummaryData& Summary() const { return data->impl->summary; }
 
@@ -53,8 +58,9 @@ class VexscanRowContainer : public nbrt::Observer, public nbui::grid::MasterRowC
   static constexpr int64_t kCleanupPeriod = 60 * plat::kTicksPerSecond;
 
   // sorter: where rows take their summaries from (null: rows stay pending); the rows' data
-  // subscribes at the window's host.
-  VexscanRowContainer(nbsorter::MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData);
+  // subscribes at the window's host; their positions are the session's (null: none).
+  VexscanRowContainer(nbsorter::MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData,
+                      nbbusiness::Application* session);
   ~VexscanRowContainer() override;
 
   std::string GetName() const override { return "Vexscan Row Container"; }
@@ -88,6 +94,7 @@ class VexscanRowContainer : public nbrt::Observer, public nbui::grid::MasterRowC
   void Detach(RowMap& from, RowMap::iterator it);
 
   nbmarketdata::MarketDataHost& marketData_;
+  nbbusiness::Application* session_;
   nbrt::attachment configAttachment_;
   RowMap shown_, ready_, pending_, wanted_;
   std::vector<RowPtr> dirty_;

@@ -1,7 +1,11 @@
 #pragma once
 // A window that holds settings pages (the settings dialog, a page with pages of its own):
-// the configuration it hands the pages it holds.
+// the configuration and the session it hands the pages it holds.
 #include "config/ConfigHandle.h"
+
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 
 namespace nbui::settings {
 
@@ -9,6 +13,8 @@ class PageHolder {
  public:
   virtual ~PageHolder() = default;
   virtual const nbconfig::ConfigHandle& HandedConfig() const = 0;
+  // The session whose accounts and services the pages read (null: none).
+  virtual nbbusiness::Application* HandedSession() const = 0;
 };
 
 }  // namespace nbui::settings

@@ -57,11 +57,11 @@ const char* YN(bool b) { return b ? "Y" : "N"; }
 
 }  // namespace
 
-AboutFacts AboutFacts::Gather(QVConfig* config) {
+AboutFacts AboutFacts::Gather(QVConfig* config, Application* session) {
   AboutFacts f;
   f.version = Application::GetVersionText();
   f.architecture = plat::ProcessInfo::Architecture();
-  if (Application* app = Application::Get()) {
+  if (Application* app = session) {
     f.traderId = app->UserName();
     f.marketStatus = app->Impl().MarketStatus();
   }
@@ -97,7 +97,7 @@ QVFormAbout::QVFormAbout(QVOptionsDlg* dialog)
   SetControlObject(kInformation, &information);
   SetControlObject(kServices, &services);
   SetControlObject(kDownload, &download);
-  facts = AboutFacts::Gather(Config());
+  facts = AboutFacts::Gather(Config(), Session());
 }
 
 void QVFormAbout::Register() {

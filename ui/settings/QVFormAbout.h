@@ -40,7 +40,7 @@ struct AboutFacts {
   std::string upgradeAddress;
   bool supportView = false;  // test mode or admin rights
   // The application's values, services and the configuration's settings (none: left empty).
-  static AboutFacts Gather(nbconfig::QVConfig* config);
+  static AboutFacts Gather(nbconfig::QVConfig* config, nbbusiness::Application* session);
 };
 
 class QVFormAbout : public QVTabForm {

@@ -228,7 +228,7 @@ std::vector<UINT> QVOptionsDlg::AvailableTabs(QVConfig* config) {
 
 QVOptionsDlg* QVOptionsDlg::open_ = nullptr;
 
-INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path, ConfigHandle config) {
+INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path, ConfigHandle config, nbbusiness::Application* session) {
   // One settings dialog at a time: a second open (a key, a window's gear) brings it forward.
   // A second dialog over the first would edit the same live settings; the first, closed
   // after it, writes its page as shown at its own open and undoes the second's edits.
@@ -239,7 +239,7 @@ INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path, ConfigHandle co
     }
     return IDCANCEL;
   }
-  QVOptionsDlg dialog(tab, parent, std::move(config));
+  QVOptionsDlg dialog(tab, parent, std::move(config), session);
   dialog.SetOpenPath(std::move(path));
   open_ = &dialog;
   struct Clear {
@@ -259,9 +259,10 @@ ConfigHandle HandedOrParents(ConfigHandle config, CWnd* parent) {
 
 }  // namespace
 
-QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config)
+QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config, nbbusiness::Application* session)
     : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial),
-      config_(HandedOrParents(std::move(config), parent)) {
+      config_(HandedOrParents(std::move(config), parent)),
+      session_(session) {
   SettingsTemplates::Register();
   for (const auto& b : kButtons) {
     const UINT id = b.id;

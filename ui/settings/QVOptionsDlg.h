@@ -65,12 +65,13 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   static bool HasPage(UINT tabId);
 
   // The dialog and its pages edit the configuration handed and no other; handed none, its
-  // parent window's (none without one).
-  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config);
+  // parent window's (none without one). They read the session handed (none: no accounts).
+  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config, nbbusiness::Application* session);
   ~QVOptionsDlg() override;
 
   nbconfig::QVConfig* Config() const { return config_.Get(); }
   const nbconfig::ConfigHandle& HandedConfig() const override { return config_; }
+  nbbusiness::Application* HandedSession() const override { return session_; }
 
   // Whether a user of the configuration is offered the tab now (a tab without a page never
   // is; without a configuration, only the tabs that need no right).
@@ -81,7 +82,8 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
-  static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path, nbconfig::ConfigHandle config);
+  static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path, nbconfig::ConfigHandle config,
+                     nbbusiness::Application* session);
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
 
@@ -132,6 +134,7 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   std::shared_ptr<nbui::controls::QVTabButton> ButtonById(UINT id) const;
   static QVOptionsDlg* open_;
   nbconfig::ConfigHandle config_;
+  nbbusiness::Application* session_;
 };
 
 }  // namespace nbui::settings

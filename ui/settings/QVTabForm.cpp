@@ -67,6 +67,12 @@ ConfigHandle HandedBy(CWnd* holder) {
   return {};
 }
 
+nbbusiness::Application* SessionBy(CWnd* holder) {
+  if (auto* pages = dynamic_cast<PageHolder*>(holder)) return pages->HandedSession();
+  if (auto* page = dynamic_cast<nbui::frame::SettingsPage*>(holder)) return page->window.Context().Session();
+  return nullptr;
+}
+
 }  // namespace
 
 QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent, const int* left)
@@ -74,7 +80,8 @@ QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* 
       templateId(templateId),
       config(nullptr),
       parent(parent),
-      handed_(HandedBy(parent)) {
+      handed_(HandedBy(parent)),
+      session_(SessionBy(parent)) {
   config = Config();
   if (left != nullptr) DpiPoints::FromPixels(*left, leftOffset);
   fixedFont = PageFont("Courier New", 15, false);

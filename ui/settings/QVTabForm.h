@@ -57,6 +57,9 @@ class QVTabForm : public nbui::controls::QVForm, public PageHolder {
   // or the window whose settings page holds it was handed; none without one.
   nbconfig::QVConfig* Config() const;
   const nbconfig::ConfigHandle& HandedConfig() const override { return handed_; }
+  // The session its holder or window was handed (null: none).
+  nbbusiness::Application* Session() const { return session_; }
+  nbbusiness::Application* HandedSession() const override { return session_; }
   virtual bool OKToCloseOut() { return true; }
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
@@ -110,6 +113,7 @@ class QVTabForm : public nbui::controls::QVForm, public PageHolder {
 
  private:
   nbconfig::ConfigHandle handed_;
+  nbbusiness::Application* session_;
 
  public:
   DECLARE_MESSAGE_MAP()

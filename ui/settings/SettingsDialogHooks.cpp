@@ -31,9 +31,9 @@ void RegisterSettingsPages() {
   QVFormSmartOrders::Register();
 }
 
-bool RunSettingsCommand(UINT id, CWnd* main, ConfigHandle config) {
+bool RunSettingsCommand(UINT id, CWnd* main, ConfigHandle config, nbbusiness::Application* session) {
   if (!QVOptionsDlg::IsTabAvailable(id, config.Get())) return false;
-  QVOptionsDlg::Run(id, main, {}, std::move(config));
+  QVOptionsDlg::Run(id, main, {}, std::move(config), session);
   return true;
 }
 
@@ -48,13 +48,13 @@ void InstallSettingsDialog() {
     return main != nullptr ? main : wnd.GetParent();
   };
   ToolWindowEnvironment::Instance().openSettings = [parentOf](QVBaseWnd& wnd, unsigned tab) {
-    QVOptionsDlg::Run(tab, parentOf(wnd), {{OpenPathItem::Kind::Window, &wnd}}, wnd.HandedConfig());
+    QVOptionsDlg::Run(tab, parentOf(wnd), {{OpenPathItem::Kind::Window, &wnd}}, wnd.HandedConfig(), wnd.Context().Session());
   };
   SettingsWindowEnvironment::Instance().runDialog = [parentOf](QVBaseWnd2& wnd, const SettingsPageList&,
                                                                const std::string& page) {
     OpenPath path{{OpenPathItem::Kind::Window, &wnd}};
     if (!page.empty()) path.push_back({OpenPathItem::Kind::Page, nullptr, page});
-    QVOptionsDlg::Run(QVOptionsDlg::kWindows, parentOf(wnd), std::move(path), wnd.HandedConfig());
+    QVOptionsDlg::Run(QVOptionsDlg::kWindows, parentOf(wnd), std::move(path), wnd.HandedConfig(), wnd.Context().Session());
   };
 }
 

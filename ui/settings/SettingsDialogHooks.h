@@ -5,6 +5,7 @@
 #include "config/ConfigHandle.h"
 #include "platform/core/WinTypes.h"
 
+namespace nbbusiness { class Application; }
 namespace plat { class CWnd; }
 
 namespace nbui::settings {
@@ -16,6 +17,6 @@ void RegisterSettingsPages();
 void InstallSettingsDialog();
 // A main frame command whose id is a tab offered in the configuration opens the dialog there,
 // editing it; false for others.
-bool RunSettingsCommand(UINT id, plat::CWnd* main, nbconfig::ConfigHandle config);
+bool RunSettingsCommand(UINT id, plat::CWnd* main, nbconfig::ConfigHandle config, nbbusiness::Application* session);
 
 }  // namespace nbui::settings

@@ -104,8 +104,7 @@ void RebuildMainFrameForBarStyle() {
   if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RebuildForBarStyle();
 }
 
-void UpdateMostActivesRate(int64_t periodMs) {
-  Application* app = Application::Get();
+void UpdateMostActivesRate(Application* app, int64_t periodMs) {
   ServiceRandF* randf = app ? app->RandFService() : nullptr;
   if (randf == nullptr) return;
   randf->SetRefreshPeriodMs(periodMs);
@@ -127,7 +126,7 @@ QVFormDesign::QVFormDesign(CWnd* parent)
       refreshFrames(RefreshMainFrames),
       rebuildFrame(RebuildMainFrame),
       rebuildForBarStyle(RebuildMainFrameForBarStyle),
-      updateRefreshRate(UpdateMostActivesRate) {
+      updateRefreshRate([this](int64_t periodMs) { UpdateMostActivesRate(Session(), periodMs); }) {
   leftOffset = 16.0;
   QVConfig* c = config ? config : Config();
   if (c != nullptr && StyleOf(c) != nullptr) defaultStyleAtOpen = StyleOf(c)->GetWindowDefaultStyleName();

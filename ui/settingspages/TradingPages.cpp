@@ -219,8 +219,8 @@ constexpr CloseoutSelect kCloseoutSelects[] = {
 }  // namespace
 
 QVFormTradingCloseoutsHTML::QVFormTradingCloseoutsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
-  accountCount = [] {
-    const Application* app = Application::Get();
+  accountCount = [this] {
+    const Application* app = Session();
     return app ? app->Accounts().size() : size_t{0};
   };
 }

@@ -267,7 +267,7 @@ void InstallListOrderEntryWnd() {
     auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context().MarketData());
     if (!launcher) return;
     Account* account = nullptr;
-    if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+    if (Application* app = grid->Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
     if (auto* watchlist = dynamic_cast<QVWatchlistWndCommon*>(grid)) {
       std::vector<std::shared_ptr<MarketData::Data>> data;
       watchlist->GetSelectedSymbolData(data);
@@ -292,7 +292,7 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
   stop = Button("", [this](ClickText* button) {
     // Enabled only while a send runs.
     if (sendState == 0) {
-      if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Stop Button");
+      if (Application* app = window->Context().Session()) app->DebugLog("LOE Wnd:", "Stop Button");
       CancelListOrders();
     }
     button->ResetState();
@@ -479,7 +479,7 @@ void NBListOrderEntryWndImpl::LayOut(const RECT& client) {
                               std::to_string(onScreen.bottom - onScreen.top);
     if (place != goPlace) {
       goPlace = place;
-      if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Go at " + place);
+      if (Application* app = window->Context().Session()) app->DebugLog("LOE Wnd:", "Go at " + place);
     }
   }
   for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->SetVisible(true);
@@ -568,7 +568,7 @@ void NBListOrderEntryWndImpl::OnSendFinished() {
 }
 
 void NBListOrderEntryWndImpl::CancelListOrders() {
-  if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Cancel Button");
+  if (Application* app = window->Context().Session()) app->DebugLog("LOE Wnd:", "Cancel Button");
   std::set<std::string> symbols;
   for (const auto& row : window->impl->lines)
     if (row && row->item.type == 1) symbols.insert(row->item.symbol);
@@ -1061,7 +1061,7 @@ void NBListOrderEntryWnd::FixSelectedPrices() {
 
 void NBListOrderEntryWnd::ApplyListCommand(const LOECommand& command) {
   Account* account = nullptr;
-  if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  if (Application* app = Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
   EditSelected(*this, kEditPrice | kEditBase | kEditSide | kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
     if (Skipped(item.symbol)) return;
     FillLine(command, item.symbol, item, account);

@@ -293,7 +293,7 @@ const SymbolRowLayoutDetails::ColumnSet& QVWatchlistWndCommon::Columns() { retur
 
 Account* QVWatchlistWndCommon::PositionAccount() const {
   if (account) return account;
-  Application* app = Application::Get();
+  Application* app = Context().Session();
   if (!app) return nullptr;
   return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }

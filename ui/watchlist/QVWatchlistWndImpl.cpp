@@ -75,7 +75,7 @@ void WatchlistEnvironment::Reset() {
   beep = [] { MessageBeep(MB_OK); };
   openMockTrade = [](POINT point, const std::string& symbol) { NBMockTradeWnd::Open(point, "", symbol, 0, 0); };
   quoteNotices = [](QVWatchlistWndCommon* window, bool join) {
-    Application* app = Application::Get();
+    Application* app = window->Context().Session();
     ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
     if (!quotes || Application::IsShuttingDown()) return;
     auto& d = *window->impl;

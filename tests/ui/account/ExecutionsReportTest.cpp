@@ -151,7 +151,7 @@ TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigur
   };
   for (const auto& [mode, shown] : {std::pair<int32_t, const char*>{0, "P&L: 25.00"}, {1, "P&L: 40.00"}}) {
     account.plMethod = mode;
-    SaveExecutions();
+    SaveExecutions(app.get());
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(shown), std::string::npos) << mode << ": " << text;
@@ -171,7 +171,7 @@ TEST_F(ReportFixture, TheFileMatchesItsGoldenByteForByte) {
     chosen = path.string();
     return true;
   };
-  ASSERT_TRUE(RunCommand(kCmdSaveExecutions, nullptr));
+  ASSERT_TRUE(RunCommand(kCmdSaveExecutions, nullptr, nullptr));
   EXPECT_EQ(proposed, "TRADER1_03-07-2024.txt");
   EXPECT_TRUE(notices.empty());
   const std::string golden = ReadFile(fs::path(NB_ACCOUNT_GOLDEN_DIR) / "executions.txt");
@@ -207,8 +207,8 @@ TEST_F(ReportFixture, MissingHistoryAndAnUnopenablePathAreTold) {
   account->initialized = false;
   bool asked = false;
   Environment::Instance().saveFile = [&](const std::string&, std::string&) { return asked = true; };
-  RunCommand(kCmdSaveExecutions, nullptr);
-  RunCommand(kCmdPrintExecutions, nullptr);
+  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
   EXPECT_FALSE(asked);
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0], "Save Executions:\nHistorical Executions are not received yet");
@@ -220,14 +220,14 @@ TEST_F(ReportFixture, MissingHistoryAndAnUnopenablePathAreTold) {
     chosen = bad;
     return true;
   };
-  RunCommand(kCmdSaveExecutions, nullptr);
+  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[2], "Save Executions:\nCannot open file " + bad);
   // A cancelled dialog writes nothing and says nothing.
   Environment::Instance().saveFile = [&](const std::string&, std::string&) { return false; };
-  RunCommand(kCmdSaveExecutions, nullptr);
+  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
   EXPECT_EQ(notices.size(), 3u);
-  EXPECT_FALSE(RunCommand(30000, nullptr));
+  EXPECT_FALSE(RunCommand(30000, nullptr, nullptr));
 }
 
 // A write that fails (a full disk) is told, and the file saved before stays as it was.
@@ -237,14 +237,14 @@ TEST_F(ReportFixture, AFailedWriteIsToldAndKeepsTheEarlierFile) {
     chosen = path.string();
     return true;
   };
-  RunCommand(kCmdSaveExecutions, nullptr);
+  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
   const std::string before = ReadFile(path);
   ASSERT_FALSE(before.empty());
   for (int32_t key = 10; key < 400; ++key)
     AddOrder(key, 'B', 100, 100, "IBM", 1050, "NSDQ", "ARCA", 0, Utc(2024, 3, 7, 14, 31, 5));
   {
     FileSizeLimit full(4096);
-    RunCommand(kCmdSaveExecutions, nullptr);
+    RunCommand(kCmdSaveExecutions, nullptr, nullptr);
   }
   EXPECT_EQ(ReadFile(path), before);
   ASSERT_EQ(notices.size(), 1u);
@@ -320,7 +320,7 @@ TEST_F(PrintFixture, APageOfFortyLinesPrintsThirtySevenRowsAndTheNextOneIsContin
   }
   const double height = HeightForLines(40);
   AnswerWithPages(height);
-  RunCommand(kCmdPrintExecutions, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
   EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
   EXPECT_EQ(caption, "Print NimBrel Executions");
   EXPECT_EQ(flags, 1310732u);
@@ -343,7 +343,7 @@ TEST_F(PrintFixture, PrintsToAPdfFile) {
     r.output = plat::PrintDialogRequest::Output::kPdfFile;
     r.pdfPath = pdf.string();
   });
-  RunCommand(kCmdPrintExecutions, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
   EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
   const std::string bytes = ReadFile(pdf);
   ASSERT_GT(bytes.size(), 1000u);
@@ -372,14 +372,14 @@ TEST_F(PrintFixture, FailuresAreToldWithTheirTexts) {
       r.output = c.output;
       r.printerName = c.printer;
     });
-    RunCommand(kCmdPrintExecutions, nullptr);
+    RunCommand(kCmdPrintExecutions, nullptr, nullptr);
     ASSERT_EQ(notices.size(), 1u) << c.notice;
     EXPECT_EQ(notices[0], c.notice);
   }
   // Cancelling says nothing.
   notices.clear();
   plat::SetPrintDialogHandler([](plat::PrintDialogRequest& r) { r.accepted = false; });
-  RunCommand(kCmdPrintExecutions, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(ExtendedErrorText(0), "");
   EXPECT_EQ(ExtendedErrorText(CDERR_DIALOGFAILURE), "The dialog box could not be created.");
@@ -388,6 +388,6 @@ TEST_F(PrintFixture, FailuresAreToldWithTheirTexts) {
 TEST_F(PrintFixture, APageWithNoRoomForARowEndsTheDocument) {
   AddTheDay();
   AnswerWithPages(1.2);
-  RunCommand(kCmdPrintExecutions, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
   EXPECT_EQ(pages.size(), 1u);
 }

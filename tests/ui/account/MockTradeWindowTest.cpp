@@ -174,8 +174,10 @@ struct MockTradeWindowTest : testing::Test {
       if (ran == 0) break;
     }
   }
+  // The application the window is handed as its session (made once).
   void StartApplication() {
-    application = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder.Path());
+    if (!application)
+      application = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder.Path());
   }
   NBMockTradeWnd& Open() {
     auto kind = std::make_shared<LayoutMockTrade>();
@@ -244,6 +246,7 @@ TEST(MockTradeBlockSizeTest, FollowsTheFontHeightsAndMargins) {
 }
 
 TEST_F(MockTradeWindowTest, AccountsOfferNoneOnlyInTestModeAndOnlyMockAccountsAreChosen) {
+  StartApplication();
   Open();
   EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"USER1", "MOCK0000"}));
   // The first entry is the user's own account, not a mock one: the first mock account is not
@@ -337,6 +340,7 @@ TEST_F(MockTradeWindowTest, AnAnswerForAnEarlierSymbolIsDropped) {
 }
 
 TEST_F(MockTradeWindowTest, AddPostsAMockPositionAndClosesUnlessPinned) {
+  StartApplication();
   Open();
   D().SelectAccount("MOCK0000");
   D().NewSymbol("IBM");

@@ -64,13 +64,13 @@ class ChartThreads : public ::testing::Test {
   ChartThreads() {
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0);
     config.SetupBeneficial(true);
-    NBAChartWnd::StrandSource() = [this] { return Strand::Create(port); };
-    NBAChartWnd::ServicesSource() = [] { return ChartServices{}; };
+    NBAChartWnd::StrandSource() = [this](nbbusiness::Application*) { return Strand::Create(port); };
+    NBAChartWnd::ServicesSource() = [](nbbusiness::Application*) { return ChartServices{}; };
   }
   ~ChartThreads() override {
     nbtest::PumpPending();
     NBAChartWnd::StrandSource() = nullptr;
-    NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+    NBAChartWnd::ServicesSource() = [](nbbusiness::Application* session) { return ChartServices::FromSession(session); };
     port->Release();
     nbtest::TestGroups().Reset();
   }

@@ -62,8 +62,8 @@ class ChartWindowFixture : public ChartServicesFixture {
     // The charts' market data subscribes through the model's quote service.
     marketData_.emplace();
     marketData_->quoteService = [this] { return quote_; };
-    nbui::chart::NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
-    nbui::chart::NBAChartWnd::ServicesSource() = [this] {
+    nbui::chart::NBAChartWnd::StrandSource() = [this](nbbusiness::Application*) { return drawStrand_; };
+    nbui::chart::NBAChartWnd::ServicesSource() = [this](nbbusiness::Application*) {
       nbui::chart::ChartServices s;
       s.cache = cache_.get();
       s.quoteService = quote_.get();
@@ -79,7 +79,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     nettest::PumpPending();
     nbui::chart::NBAChartWnd::StrandSource() = nullptr;
     marketData_.reset();
-    nbui::chart::NBAChartWnd::ServicesSource() = [] { return nbui::chart::ChartServices::FromApplication(); };
+    nbui::chart::NBAChartWnd::ServicesSource() = [](nbbusiness::Application* session) { return nbui::chart::ChartServices::FromSession(session); };
     StopChartServices();
     nbtest::TestGroups().Reset();
     ServiceQuoteFixture::TearDown();

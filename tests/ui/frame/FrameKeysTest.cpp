@@ -106,14 +106,14 @@ struct FrameKeysTest : testing::Test {
   FrameKeysTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
-    SetFrameCloseoutMode(false);
+    SetFrameCloseoutMode(nullptr, false);
     fake.Advance(10'000);  // tick 0 means disarmed
   }
   ~FrameKeysTest() override {
     frame.reset();
     plat::KeyState::Clear();
     QVWnd::Environment() = {};
-    SetFrameCloseoutMode(false);
+    SetFrameCloseoutMode(nullptr, false);
     QVConfig::current = nullptr;
   }
   QVFrameWnd& Make(int style = 1) {
@@ -214,10 +214,10 @@ TEST_F(FrameKeysTest, AltAltTogglesCloseoutModeByTheSettingsAndPositions) {
     int redraws = 0;
     frame->keyServices.openPositions = [&] { return c.positions; };
     frame->keyServices.redrawQuoteWindows = [&] { ++redraws; };
-    SetFrameCloseoutMode(c.before);
+    SetFrameCloseoutMode(nullptr, c.before);
     posted.clear();
     Tap(VK_MENU, 120);
-    EXPECT_EQ(FrameCloseoutMode(), c.after) << c.altAlt << c.before << c.positions;
+    EXPECT_EQ(FrameCloseoutMode(nullptr), c.after) << c.altAlt << c.before << c.positions;
     if (c.text) {
       ASSERT_EQ(posted.size(), 1u);
       EXPECT_EQ(posted[0], c.text);

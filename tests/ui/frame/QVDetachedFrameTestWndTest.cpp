@@ -51,7 +51,7 @@ struct TestWndFrameTest : testing::Test {
   TestWndFrameTest() {
     nbtest::TestGroups().Reset();
     UseOneFullHdMonitor(fake);
-    QVTestWnd2::DrawStrandSource() = [this] { return drawStrand; };
+    QVTestWnd2::DrawStrandSource() = [this](nbbusiness::Application*) { return drawStrand; };
     nbtest::UseWindowManager(&manager);
   }
   ~TestWndFrameTest() override {

@@ -58,7 +58,7 @@ struct TestWnd2Test : testing::Test {
   TestWnd2Test() {
     nbtest::TestGroups().Reset();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    QVTestWnd2::DrawStrandSource() = [this] { return withRenderer ? drawStrand : StrandPtr(); };
+    QVTestWnd2::DrawStrandSource() = [this](nbbusiness::Application*) { return withRenderer ? drawStrand : StrandPtr(); };
     QVTestWnd2::Clock() = [this] { return now; };
   }
   ~TestWnd2Test() override {

@@ -454,7 +454,7 @@ TEST_F(QVLoginDlgSimTest, TheSettingsDialogsAccountsTabOpensTheAccountsPage) {
   QVFormPasswordChange2::Register();
   EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kAccounts));
   {
-    QVOptionsDlg dialog(QVOptionsDlg::kAccounts, &login, app_->CurrentConfig());
+    QVOptionsDlg dialog(QVOptionsDlg::kAccounts, &login, app_->CurrentConfig(), app_.get());
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &login));
     ASSERT_NE(dialog.currentButton, nullptr);
     EXPECT_EQ(static_cast<UINT>(dialog.currentButton->GetDlgCtrlID()), QVOptionsDlg::kAccounts);

@@ -448,7 +448,7 @@ TEST_F(OL2CommandsPageTest, AWindowClosedWhileItsPageWaitsForTheViewOnTheDialogs
     QVOptionsQuote* w = OpenWindow();
     ASSERT_NE(w, nullptr);
     counting.reapplied = 0;
-    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config);
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
     d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, "Commands"}});
     ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host)) << what;
     auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);

@@ -361,7 +361,7 @@ TEST_F(OptLevel1PageTest, TheSettingsDialogsOKCommitsTheLayoutPageAndIsRefusedBy
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   auto open = [&](const char* tabName) {
-    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config);
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
     d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, tabName}});
     EXPECT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host)) << tabName;
     return d;
@@ -409,7 +409,7 @@ TEST_F(OptLevel1PageTest, TheDefaultQuantityCheckWaitsForTheViewsLastKeys) {
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   O().OOEDefltQty.value = 7;
-  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config);
+  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
   d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, "OE Settings"}});
   ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
   auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);

@@ -20,6 +20,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TestWindowContext.h"
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
@@ -114,8 +115,8 @@ class OrderCacheTest : public nbtest::TraderAppFixture {
 
 TEST_F(OrderCacheTest, WindowsShareOneCacheAndItsRowsUntilTheLastLetsGo) {
   AddOrder(*account, 1);
-  auto first = OrderCache::Get(true);
-  EXPECT_EQ(OrderCache::Get(true), first);
+  auto first = OrderCache::Make(nbtest::TestSession());
+  EXPECT_EQ(OrderCache::Make(nbtest::TestSession()), first);
   PumpPending();  // the first full refresh
   Rows a, b;
   Window wa, wb;
@@ -139,14 +140,14 @@ TEST_F(OrderCacheTest, WindowsShareOneCacheAndItsRowsUntilTheLastLetsGo) {
   EXPECT_EQ(OrderCache::Get(false), nullptr);
 
   // The next cache starts from a full refresh.
-  auto next = OrderCache::Get(true);
+  auto next = OrderCache::Make(nbtest::TestSession());
   PumpPending();
   EXPECT_EQ(next->orderRows.Size(), 2u);
   EXPECT_EQ(next->refreshRuns, 1);
 }
 
 TEST_F(OrderCacheTest, LegsAreMadeOnceUnderTheirOrderRow) {
-  auto cache = OrderCache::Get(true);
+  auto cache = OrderCache::Make(nbtest::TestSession());
   PumpPending();
   auto complex = AddOrder(*account, 5, 3);
   cache->UpdateOrder(complex, false, false);
@@ -163,7 +164,7 @@ TEST_F(OrderCacheTest, LegsAreMadeOnceUnderTheirOrderRow) {
 }
 
 TEST_F(OrderCacheTest, SelectionGoesToTheRightWindow) {
-  auto cache = OrderCache::Get(true);
+  auto cache = OrderCache::Make(nbtest::TestSession());
   PumpPending();
   Window hiddenActive, shown, other;
   hiddenActive.visible = false;
@@ -219,7 +220,7 @@ TEST_F(OrderCacheTest, SelectionGoesToTheRightWindow) {
 }
 
 TEST_F(OrderCacheTest, RefreshesCoalesceAndOnlyTheRateKeysAskForOne) {
-  auto cache = OrderCache::Get(true);
+  auto cache = OrderCache::Make(nbtest::TestSession());
   PumpPending();
   const int before = cache->refreshRuns;
   Message history(AccountMessages::kAccountHistoryReceived);
@@ -249,7 +250,7 @@ TEST_F(OrderCacheTest, SupervisorRowsComeAndGo) {
   OrderCache::NotifyWindowsAfterCancel();
   EXPECT_EQ(OrderCache::Get(false), nullptr);
 
-  auto cache = OrderCache::Get(true);
+  auto cache = OrderCache::Make(nbtest::TestSession());
   PumpPending();
   Rows rows;
   Window window;
@@ -285,7 +286,7 @@ class CancellingRow : public RowData {
 }  // namespace
 
 TEST_F(OrderCacheTest, CancelSelectedRowsWalksACopyAndForwardCommandTheCurrentRow) {
-  auto cache = OrderCache::Get(true);
+  auto cache = OrderCache::Make(nbtest::TestSession());
   Window window;
   std::vector<int> log;
   auto a = std::make_shared<CancellingRow>(*cache->selection, &window, log, 1);
@@ -300,7 +301,7 @@ TEST_F(OrderCacheTest, CancelSelectedRowsWalksACopyAndForwardCommandTheCurrentRo
 }
 
 TEST_F(OrderCacheTest, AnAccountAddedLaterIsObservedAndItsOrdersOfferedAtOnce) {
-  auto cache = OrderCache::Get(true);
+  auto cache = OrderCache::Make(nbtest::TestSession());
   PumpPending();
   Rows rows;
   cache->AttachWindow(nullptr, &rows);

@@ -75,7 +75,7 @@ struct FilterFixture {
     auto o = std::make_shared<Order>(args);
     o->activeShares = active;
     o->executedShares = executed;
-    return std::make_shared<OrderRow>(o);
+    return std::make_shared<OrderRow>(o, nullptr);
   }
 
   bool Shown(const std::shared_ptr<RowData>& row, const FilterSettings& s) {
@@ -124,11 +124,11 @@ TEST(OrderFiltersTest, RowsBySettings) {
   }
   auto complex = f.Row("IBM", 100, 0);
   complex->key->legs.push_back(OrderLeg('B', 1, 0, 0, 0, nullptr, 0));
-  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex->key, 1));
+  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex->key, 1), nullptr);
   leg->parent = complex;
   auto doneComplex = f.Row("IBM", 0, 1);
   doneComplex->key->legs.push_back(OrderLeg('B', 1, 0, 0, 0, nullptr, 0));
-  auto doneLeg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(doneComplex->key, 1));
+  auto doneLeg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(doneComplex->key, 1), nullptr);
   doneLeg->parent = doneComplex;
   auto dividerA = std::make_shared<AccountDividerRow>(std::shared_ptr<Account>(f.a.get(), [](Account*) {}));
   auto dividerB = std::make_shared<AccountDividerRow>(std::shared_ptr<Account>(f.b.get(), [](Account*) {}));

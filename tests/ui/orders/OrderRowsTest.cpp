@@ -170,7 +170,7 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   auto order = MakeOrder("IBM", 'B', 500, 12.5);
   order->timeInForce = 3600;
   order->orderType = "[*].SMRT.L";
-  auto row = std::make_shared<OrderRow>(order);
+  auto row = std::make_shared<OrderRow>(order, nullptr);
   EXPECT_EQ(Text(*row, COL_SYMBOL), " IBM");
   EXPECT_EQ(Text(*row, COL_SIDE), "BUY");
   EXPECT_EQ(Text(*row, COL_TIF), "1:00:00");
@@ -212,7 +212,7 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   // An option order keeps its routes as stored; an order of type [X] too.
   auto option = MakeOrder("!IBM 240119C00150000", 'B', 2, 1.2);
   option->symData = OptionData(option->symbol, "IBM");
-  auto optionRow = std::make_shared<OrderRow>(option);
+  auto optionRow = std::make_shared<OrderRow>(option, nullptr);
   EXPECT_EQ(Text(*optionRow, COL_CONTRA), "NSDQ");
   EXPECT_EQ(Text(*optionRow, COL_SIDE), "BUY-O");
   EXPECT_NE(Text(*optionRow, COL_SYMBOL), " " + option->symbol) << "the option's description";
@@ -220,13 +220,13 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   auto stop = MakeOrder("IBM", 'S', 100, 0.85);
   stop->orderType = "[LX]";
   stop->secondaryPrice = 0.80;
-  auto stopRow = std::make_shared<OrderRow>(stop);
+  auto stopRow = std::make_shared<OrderRow>(stop, nullptr);
   EXPECT_EQ(Text(*stopRow, COL_CONTRA), "NSDQ");
   EXPECT_EQ(Text(*stopRow, COL_STOPLIMITPRICE), ".8500") << "four decimals below 1.01";
 
   // Test mode when the row is built makes the route column; later it stays as it was.
   settings.testMode = true;
-  auto tested = std::make_shared<OrderRow>(MakeOrder("IBM", 'B', 100, 10));
+  auto tested = std::make_shared<OrderRow>(MakeOrder("IBM", 'B', 100, 10), nullptr);
   EXPECT_EQ(Text(*tested, COL_MARKET), "NSDQ-NB");
   EXPECT_FALSE(row->RefreshCells());
   EXPECT_EQ(Text(*row, COL_MARKET), "<none>");
@@ -240,14 +240,14 @@ TEST(OrderRowTest, LegAndSupervisorRows) {
   complex->legs = {OrderLeg('B', 1, 0, 0, 0, OptionData("!XYZ 240119C00050000", "XYZ"), 0),
                    OrderLeg('S', 2, 0, 0, 0, OptionData("!XYZ 240119C00055000", "XYZ"), 1)};
   complex->legFills = {LegFill{}, LegFill{0, 0, -4}};
-  auto parent = std::make_shared<OrderRow>(complex);
+  auto parent = std::make_shared<OrderRow>(complex, nullptr);
   EXPECT_EQ(Text(*parent, COL_SYMBOL), " {XYZ}");
   EXPECT_EQ(Text(*parent, COL_RAW_SYMBOL), "{XYZ}");
   EXPECT_EQ(Text(*parent, COL_SIDE), "CRD");
   EXPECT_TRUE(parent->CancelsWholeOrder());
   EXPECT_FALSE(parent->CanNudgePrice());
 
-  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex, 2));
+  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex, 2), nullptr);
   leg->parent = parent;
   EXPECT_EQ(Text(*leg, COL_QUANTITY), "0/6");
   EXPECT_EQ(Text(*leg, COL_ACTIVE), "6");
@@ -314,7 +314,7 @@ TEST(OrderRowTest, MenusAndCommands) {
   Settings settings;
   auto order = MakeOrder("IBM", 'B', 100, 0.5);
   order->isAcknowledged = true;
-  auto row = std::make_shared<OrderRow>(order);
+  auto row = std::make_shared<OrderRow>(order, nullptr);
   const auto items = [&](RowData& r) {
     CMenu menu;
     menu.CreatePopupMenu();
@@ -347,7 +347,7 @@ TEST(OrderRowTest, MenusAndCommands) {
   a->enterTime = b->enterTime = 10;
   a->orderId = 1;
   b->orderId = 2;
-  auto ra = std::make_shared<OrderRow>(a), rb = std::make_shared<OrderRow>(b);
+  auto ra = std::make_shared<OrderRow>(a, nullptr), rb = std::make_shared<OrderRow>(b, nullptr);
   EXPECT_LT(ra->CompareSequence(*rb), 0);
   EXPECT_GT(rb->CompareSequence(*ra), 0);
   b->enterTime = 9;
@@ -365,7 +365,7 @@ TEST(OrderRowTest, AnOrderHeldByShortSaleManagementSaysSo) {
   Settings settings;
   auto order = MakeOrder("IBM", 'S', 300, 21.5);
   order->heldRequest = nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<nbrt::Message>(1u, 0u));
-  auto row = std::make_shared<OrderRow>(order);
+  auto row = std::make_shared<OrderRow>(order, nullptr);
   EXPECT_EQ(Text(*row, COL_INFO), "SSM Queued");
   EXPECT_TRUE(row->ColorInputs().notLive) << "grey: the executor has not taken it";
   order->AddCallback(std::make_shared<nborders::NoteCallback>("from a pending order"));
@@ -382,7 +382,7 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   settings.testMode = settings.manualExecutor = true;
   auto order = MakeOrder("IBM", 'B', 100, 0.5);
   order->isAcknowledged = true;
-  auto row = std::make_shared<OrderRow>(order);
+  auto row = std::make_shared<OrderRow>(order, nullptr);
   const auto items = [&] {
     CMenu menu;
     menu.CreatePopupMenu();

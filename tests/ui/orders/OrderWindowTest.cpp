@@ -508,18 +508,18 @@ TEST_F(OrderWindowTest, AManualFillOfAnAccountThatLeftAsksNothing) {
     ++asked;
     return false;
   };
-  ConfirmAndSendManualFill(account, 5, 100, 0);
+  ConfirmAndSendManualFill(app.get(), account, 5, 100, 0);
   ASSERT_EQ(posted.size(), 1u);
   posted[0]();
   EXPECT_EQ(asked, 1);
 
   const auto& mock = app->AddAccount("MOCK01", "Mock");
-  ConfirmAndSendManualFill(mock.get(), 6, 100, 0);
+  ConfirmAndSendManualFill(app.get(), mock.get(), 6, 100, 0);
   ASSERT_EQ(posted.size(), 2u);
   app->UpdateAccounts();  // not among the configuration's mock accounts: it leaves
   posted[1]();  // the task still holds the account; it asks nothing
   EXPECT_EQ(asked, 1);
-  ConfirmAndSendManualFill(nullptr, 7, 100, 0);
+  ConfirmAndSendManualFill(app.get(), nullptr, 7, 100, 0);
   EXPECT_EQ(posted.size(), 2u);
   hooks = saved;
 }

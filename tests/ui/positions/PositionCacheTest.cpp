@@ -15,6 +15,7 @@
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/TestWindowContext.h"
 #include "tests/ui/positions/PositionsTestSupport.h"
 #include "ui/grid/MasterRowContainer.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -66,7 +67,7 @@ class PositionCacheTest : public postest::PositionsFixture {
   }
   // A cache after its first rescan and flush.
   std::shared_ptr<PositionCache> Started() {
-    auto cache = PositionCache::Get();
+    auto cache = PositionCache::Get(nbtest::TestSession());
     PumpPending();
     cache->Flush();
     return cache;
@@ -97,7 +98,7 @@ TEST_F(PositionCacheTest, OnlyQualifyingPositionsGetRowsAndEveryWindowSharesThem
   Hold(*mock, "MOCKFLAT", 0);
 
   auto cache = Started();
-  EXPECT_EQ(PositionCache::Get(), cache);
+  EXPECT_EQ(PositionCache::Get(nbtest::TestSession()), cache);
   for (const Case& c : cases)
     EXPECT_EQ(RowOf(*cache, account->positions.at(c.symbol)) != nullptr, c.row) << c.symbol;
   EXPECT_NE(RowOf(*cache, mock->positions.at("MOCKFLAT")), nullptr) << "every position of a mock account";

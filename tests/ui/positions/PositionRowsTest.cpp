@@ -100,7 +100,7 @@ TEST_F(PositionRowsTest, TextColourDimsHiddenAndFlatPositionsWithoutPhantomShare
   for (const Case& c : cases) {
     auto p = Hold(*account, "IBM", c.shares, c.phantom, c.traded);
     p->hidden = c.hidden;
-    EXPECT_EQ(PositionRow(p).GetTextColor(), c.colour) << c.shares << "/" << c.phantom << "/" << c.hidden;
+    EXPECT_EQ(PositionRow(p, nullptr).GetTextColor(), c.colour) << c.shares << "/" << c.phantom << "/" << c.hidden;
   }
 }
 
@@ -127,9 +127,9 @@ TEST_F(PositionRowsTest, CloseoutEntriesKeepOnlyStrictlyGrowingShareCounts) {
 
 TEST_F(PositionRowsTest, CloseoutSubmenuIsGreyedWhenFlatAndAbsentForMockAccounts) {
   Current().Rights().UserRightsPositionsOrderEntry.Set(true, false);
-  PositionRow open(Hold(*account, "IBM", 300)), flat(Hold(*account, "MSFT", 0, 0, 100));
+  PositionRow open(Hold(*account, "IBM", 300), app.get()), flat(Hold(*account, "MSFT", 0, 0, 100), app.get());
   const auto& mock = app->AddAccount("MOCK01", "Mock");
-  PositionRow mocked(Hold(*mock, "IBM", 300));
+  PositionRow mocked(Hold(*mock, "IBM", 300), app.get());
   int32_t at = 0;
   for (auto* row : {&open, &flat, &mocked}) {
     CMenu menu;
@@ -160,7 +160,7 @@ TEST_F(PositionRowsTest, PhantomCommandsKeepThePhantomMapAndApplyMockExecutions)
   auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
   auto p = Hold(*account, "IBM", 100, 3, 100);
   p->last = 12.5;
-  PositionRow row(p);
+  PositionRow row(p, nullptr);
   // Without the right nothing happens.
   Current().Rights().UserRightsPhantom.Set(false, false);
   row.OnCommand(kCmdPhantomAdd, {});
@@ -197,7 +197,7 @@ TEST_F(PositionRowsTest, HideAllSelectedLeavesHiddenRowsAndUnhideAllSelectedLeav
   auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
   auto a = Hold(*account, "AAA", 100), b = Hold(*account, "BBB", 100);
   a->hidden = true;
-  PositionRow ra(a), rb(b);
+  PositionRow ra(a, nullptr), rb(b, nullptr);
   Listener listener;
   attachment held = account->AttachReturningAttachment(&listener, {ObserverSet::kAll});
   auto marks = std::make_shared<PositionMenuMarks>();
@@ -236,8 +236,8 @@ TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals)
   WindowSumRow longs("Long", [](const PositionPtr& p) { return p->shares > 0; }, 8);
   WindowSumRow shorts("Short", [](const PositionPtr& p) { return p->shares < 0; }, 9);
   auto ibm = Hold(*account, "IBM", 300), ko = Hold(*account, "KO", -200), test = Hold(*account, "ZVZZT.TEST", 50);
-  std::vector<std::shared_ptr<RowData>> rows{std::make_shared<PositionRow>(ibm), std::make_shared<PositionRow>(ko),
-                                             std::make_shared<PositionRow>(test), std::make_shared<RowData>(0, true)};
+  std::vector<std::shared_ptr<RowData>> rows{std::make_shared<PositionRow>(ibm, nullptr), std::make_shared<PositionRow>(ko, nullptr),
+                                             std::make_shared<PositionRow>(test, nullptr), std::make_shared<RowData>(0, true)};
   for (auto* sum : {&all, &longs, &shorts}) sum->Rebuild(columns, rows);
   EXPECT_EQ(SumOf(all, COL_POSITION), 500) << "test symbols stay out";
   EXPECT_EQ(SumOf(longs, COL_POSITION), 300);
@@ -302,7 +302,7 @@ TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
   std::vector<PositionPtr> positions;
   for (int i = 0; i < 60; ++i) positions.push_back(Hold(*account, "S" + std::to_string(i), 100 * (i % 3) - 50));
   std::vector<std::shared_ptr<RowData>> rows;
-  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p));
+  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p, nullptr));
   sum.Rebuild(full, rows);
   std::mt19937 random(5);
   const auto average = [](const RowData& row) {
@@ -452,7 +452,7 @@ TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
   std::vector<PositionPtr> positions;
   for (int i = 0; i < 50; ++i) positions.push_back(Hold(*account, "T" + std::to_string(i), 100 * (i % 3) - 50));
   std::vector<std::shared_ptr<RowData>> rows;
-  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p));
+  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p, nullptr));
   longs.Rebuild(full, rows);
   all.Rebuild(full, rows);
   PositionFigures figures;
@@ -532,7 +532,7 @@ TEST_F(PositionRowsTest, SumRowsAverageThePercentChangeOfTheMembersQuotes) {
     m.position->quote->last = m.last;
   }
   std::vector<std::shared_ptr<RowData>> rows;
-  for (const Member& m : members) rows.push_back(std::make_shared<PositionRow>(m.position));
+  for (const Member& m : members) rows.push_back(std::make_shared<PositionRow>(m.position, nullptr));
   all.Rebuild(columns, rows);
   const CellPtr& cell = all.GetCell(COL_CHANGE_PERCENT_CLOSE);
   ASSERT_TRUE(cell && nb_adt::is<SymbolRowLayoutDetails::AverageCell>(*cell));
@@ -548,7 +548,7 @@ TEST_F(PositionRowsTest, AccountAndUnderlierRowsGroupRankAndHeights) {
   UnderlierSumRow group(account, underlier);
   AccountDividerRow divider(account);
   AccountBlankRow blank(account);
-  PositionRow row(stock);
+  PositionRow row(stock, nullptr);
   WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
   struct Case {
     RowData* row;

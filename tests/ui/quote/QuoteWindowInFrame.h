@@ -32,7 +32,8 @@ class QuoteWindowInFrame : public TraderAppFixture {
     TraderAppFixture::TearDown();
   }
   void MakeFrame() {
-    nbui::frame::QVFrameWnd::Environment env(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()));
+    nbui::frame::QVFrameWnd::Environment env(
+        nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()).WithSession(app.get()));
     env.app = app.get();
     frame = std::make_unique<nbui::frame::QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(plat::RECT{0, 0, 800, 96}, true));

@@ -72,7 +72,7 @@ TEST(AboutPage, MarketTextsAndVersionComparison) {
 // The version's suffix is the machine and system the program runs on, the same text the
 // administration's About tab shows (it once said "x64-Mac" on Linux).
 TEST(AboutPage, TheVersionTellsTheMachineItRunsOn) {
-  const AboutFacts facts = AboutFacts::Gather(nullptr);
+  const AboutFacts facts = AboutFacts::Gather(nullptr, nullptr);
   EXPECT_EQ(facts.architecture, plat::ProcessInfo::Architecture());
   EXPECT_NE(facts.architecture.find("-Linux"), std::string::npos) << facts.architecture;
 }

@@ -97,7 +97,7 @@ struct KeyPages : testing::Test {
     link.Clear();
     host.config = config.get();
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 600), nullptr, 0);
-    dialog = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kKeyboard, &host, config.get());
+    dialog = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kKeyboard, &host, config.get(), nullptr);
   }
   ~KeyPages() override {
     dialog.reset();

@@ -152,7 +152,7 @@ struct WindowsTab : testing::Test {
     return w;
   }
   std::unique_ptr<QVOptionsDlg> OpenDialog(OpenPath path) {
-    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config);
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
     d->SetOpenPath(std::move(path));
     EXPECT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
     return d;
@@ -331,11 +331,11 @@ TEST_F(WindowsTab, SettingsCommandsOfAWindowAndOfTheMainFrameOpenTheDialogOnThei
   ASSERT_EQ(seen[1].second.size(), 2u);
   EXPECT_EQ(seen[1].second[1].page, "Second");
 
-  EXPECT_TRUE(RunSettingsCommand(QVOptionsDlg::kAbout, &host, &config));
+  EXPECT_TRUE(RunSettingsCommand(QVOptionsDlg::kAbout, &host, &config, nullptr));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].first, QVOptionsDlg::kAbout);
-  EXPECT_FALSE(RunSettingsCommand(QVOptionsDlg::kQuotes, &host, &config)) << "never offered";
-  EXPECT_FALSE(RunSettingsCommand(12345, &host, &config));
+  EXPECT_FALSE(RunSettingsCommand(QVOptionsDlg::kQuotes, &host, &config, nullptr)) << "never offered";
+  EXPECT_FALSE(RunSettingsCommand(12345, &host, &config, nullptr));
   EXPECT_EQ(seen.size(), 3u);
 
   ToolWindowEnvironment::Instance().openSettings = nullptr;

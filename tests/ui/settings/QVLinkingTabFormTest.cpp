@@ -65,6 +65,7 @@ struct FrameParent : CWnd, nbui::frame::StandInWindowManager, nbui::settings::Pa
   explicit FrameParent(nbconfig::ConfigHandle handed) : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()), config(std::move(handed)) {}
   nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbbusiness::Application* HandedSession() const override { return nullptr; }
   nbconfig::ConfigHandle config;
 };
 
@@ -186,7 +187,7 @@ TEST_F(LinkingPageTest, TabHoldsTheGeneralPageOnlyWithTheLinkRight) {
   for (const bool right : {true, false}) {
     config.Rights().UserRightsGeneralLink.Set(right);
     EXPECT_EQ(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kLinking), right);
-    QVOptionsDlg dialog(QVOptionsDlg::kLinking, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kLinking, &parent, &config, nullptr);
     QVFormLinking tab(&dialog);
     ASSERT_EQ(tab.tabButtons.size(), right ? 1u : 0u);
     if (!right) continue;

@@ -79,7 +79,7 @@ TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
     config.Rights().UserRightsAdmin.Set(true);
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0));
-    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent, &config, nullptr);
     // This test's own looks, made at 96 DPI.
     for (auto& b : dialog.allButtons) {
       b->currentLook = res.buttonLooks[0].get();

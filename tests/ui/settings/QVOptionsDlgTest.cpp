@@ -145,7 +145,7 @@ struct OptionsWorld {
 
   // Opens the dialog modeless on a tab.
   std::unique_ptr<QVOptionsDlg> Open(UINT tab) {
-    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config);
+    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config, nullptr);
     EXPECT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &parent));
     dialog->ShowWindow(SW_SHOW);
     return dialog;
@@ -398,8 +398,8 @@ TEST_F(OptionsDlgTest, AHandedConfigurationDecidesTheTabsAndIsWhatEveryPageEdits
     CWnd* owner = byParent ? static_cast<CWnd*>(&window) : &parent;
     {
       nbtest::NoCurrentConfig none;
-      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, nbconfig::ConfigHandle())
-                        : std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, &handed);
+      auto d = byParent ? std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, nbconfig::ConfigHandle(), nullptr)
+                        : std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, owner, &handed, nullptr);
       ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, owner));
       d->ShowWindow(SW_SHOW);
       EXPECT_EQ(CurrentId(*d), QVOptionsDlg::kAdmin);
@@ -466,14 +466,14 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
     QTimer::singleShot(0, [&] {
       if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog(); d != nullptr && d != running) d->EndDialog(IDCANCEL);
     });
-    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config);
+    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config, nullptr);
     opensDuring = static_cast<size_t>(std::count(logLines.begin(), logLines.end(), "CONFIG DLG: Open Config Dialog"));
     if (running != nullptr) {
       tabDuring = CurrentId(*running);
       running->EndDialog(IDCANCEL);
     }
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config), IDCANCEL);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config, nullptr), IDCANCEL);
   ASSERT_NE(running, nullptr);
   EXPECT_EQ(second, IDCANCEL);
   EXPECT_EQ(opensDuring, 1u);
@@ -483,7 +483,7 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
   QTimer::singleShot(0, [&] {
     if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog()) d->EndDialog(IDOK);
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config), IDOK);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config, nullptr), IDOK);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr int kPageEdit = 400;
 // Stands for the settings dialog: hands its pages the configuration set here.
 struct ProtocolParent : CWnd, nbui::settings::PageHolder {
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbbusiness::Application* HandedSession() const override { return nullptr; }
   nbconfig::ConfigHandle config;
   std::vector<WPARAM> commands;
   std::vector<std::pair<WPARAM, LPARAM>> sysCommands;

@@ -155,15 +155,14 @@ QVBaseWnd2::QVBaseWnd2(const nbui::frame::WindowContext& context) : QVBaseWnd(co
   Subscribe();
 }
 
-Account* QVBaseWnd2::CurrentAccount() {
-  Application* app = Application::Get();
+Account* QVBaseWnd2::CurrentAccount(Application* app) {
   if (!app) return nullptr;
   return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }
 
 void QVBaseWnd2::Subscribe() {
   if (!Observer::Queue()) return;  // no strand to deliver on (tests without one)
-  if (Application* app = Application::Get()) applicationAttachment_ = app->Subscribe(this);
+  if (Application* app = Context().Session()) applicationAttachment_ = app->Subscribe(this);
   if (QVConfig* config = Config()) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
 }
 
@@ -225,7 +224,7 @@ bool QVBaseWnd2::Create(std::shared_ptr<Layout> layout) {
 
 LRESULT QVBaseWnd2::OnCreationStep(WPARAM, LPARAM) {
   // Subscribed again: a window built before the application core follows it from now on.
-  if (Application* app = Application::Get(); app && Observer::Queue()) applicationAttachment_ = app->Subscribe(this);
+  if (Application* app = Context().Session(); app && Observer::Queue()) applicationAttachment_ = app->Subscribe(this);
   Account* old = std::exchange(account, CurrentAccount());
   OnAccountChanged(account, old);
   OnInitialized();

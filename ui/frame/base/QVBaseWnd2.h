@@ -163,8 +163,10 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
   std::string ProposedTextFileName();
 
   QVBaseWnd2Impl& Impl() { return *impl_; }
-  // The application core's selected account, else its default account; null without one.
-  static nbaccounts::Account* CurrentAccount();
+  // The session's selected account, else its default account; null without a session.
+  static nbaccounts::Account* CurrentAccount(nbbusiness::Application* session);
+  // That of the window's session.
+  nbaccounts::Account* CurrentAccount() const { return CurrentAccount(Context().Session()); }
 
   // The account the window works for.
   nbaccounts::Account* account = nullptr;

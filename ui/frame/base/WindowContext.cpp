@@ -1,5 +1,6 @@
 #include "ui/frame/base/WindowContext.h"
 
+#include <atomic>
 #include <string>
 
 #include "Business/Application.h"
@@ -9,6 +10,14 @@ namespace nbui::frame {
 nbcommands::CommandManager* WindowContext::CommandsToRun(const char* runner) const {
   if (!commands_) nbbusiness::AppLog("Commands", std::string(runner) + ": no command manager, the command did not run");
   return commands_;
+}
+
+nbbusiness::Application* WindowContext::Session() const {
+  if (session_ == nullptr) {
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) nbbusiness::AppLog("Windows", "A window was made without its session: it shows no accounts");
+  }
+  return session_;
 }
 
 }  // namespace nbui::frame

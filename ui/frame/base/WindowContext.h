@@ -10,6 +10,9 @@
 namespace nbcommands {
 class CommandManager;
 }  // namespace nbcommands
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
@@ -69,6 +72,19 @@ class WindowContext {
     copy.commands_ = &commands;
     return copy;
   }
+  // ---- The session
+  // The logged-in session the window reads: its accounts (default and selected account,
+  // lookups) and its services. Null for a context none was handed to (logged once): the
+  // window shows no accounts and reaches no service.
+  nbbusiness::Application* Session() const;
+  bool HasSession() const { return session_ != nullptr; }
+  WindowContext WithSession(nbbusiness::Application* session) const {
+    WindowContext copy = *this;
+    copy.session_ = session;
+    return copy;
+  }
+  // ---- end of the session
+
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -89,6 +105,7 @@ class WindowContext {
   GroupManager* groups_ = nullptr;
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
   nbcommands::CommandManager* commands_ = nullptr;
+  nbbusiness::Application* session_ = nullptr;
 };
 
 }  // namespace nbui::frame

@@ -104,7 +104,7 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
     }
     case kCmdShowEcnsOnlyToggle: {
       if (!config) return true;
-      nbbusiness::Application* app = env_.app ? env_.app : nbbusiness::Application::Get();
+      nbbusiness::Application* app = env_.app ? env_.app : env_.windows.Session();
       const std::string text =
           QuoteDataConfig::ToggleEcnsOnly(env_.windows.MarketData(), *config, app ? app->MarketStatus() : ' ');
       if (keyServices.postText)

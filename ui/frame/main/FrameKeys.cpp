@@ -83,14 +83,13 @@ int32_t FrameHitCode(const FrameHitRects& rects, POINT client, bool paletteRight
   return kFrameHitClient;
 }
 
-// The application's closeout flag (the quote windows paint it); a flag of the frame's own
-// only where no application runs.
-bool FrameCloseoutMode() {
-  Application* app = Application::Get();
+// The session's closeout flag (its quote windows paint it); a flag of the frame's own only
+// where no session runs.
+bool FrameCloseoutMode(Application* app) {
   return app ? app->closeoutMode.load() : g_closeoutMode.load();
 }
-void SetFrameCloseoutMode(bool on) {
-  if (Application* app = Application::Get())
+void SetFrameCloseoutMode(Application* app, bool on) {
+  if (app)
     app->closeoutMode.store(on);
   else
     g_closeoutMode.store(on);
@@ -314,7 +313,8 @@ void QVFrameWnd::OnCtrlDoubleTap() {
 void QVFrameWnd::OnAltDoubleTap() {
   QVConfig* config = Config();
   const bool altAlt = config && TradingOf(config)->AltAltCloseout.value;
-  if (!altAlt && !FrameCloseoutMode()) return;
+  Application* session = env_.windows.Session();
+  if (!altAlt && !FrameCloseoutMode(session)) return;
   auto post = [&](const std::string& text) {
     if (env_.app) env_.app->Log("Closeout", text);
     if (keyServices.postText)
@@ -325,11 +325,11 @@ void QVFrameWnd::OnAltDoubleTap() {
   const bool positions = !keyServices.openPositions || keyServices.openPositions();
   if (!positions && config && TradingOf(config)->UserRightsDisableCloseouts.value) {
     post("CLOSEOUT MODE is not activated when there are no open positions.");
-    SetFrameCloseoutMode(false);
+    SetFrameCloseoutMode(session, false);
     return;
   }
-  SetFrameCloseoutMode(!FrameCloseoutMode());
-  post(std::string("CLOSEOUT MODE IS NOW ") + (FrameCloseoutMode() ? "ON" : "OFF"));
+  SetFrameCloseoutMode(session, !FrameCloseoutMode(session));
+  post(std::string("CLOSEOUT MODE IS NOW ") + (FrameCloseoutMode(session) ? "ON" : "OFF"));
   if (keyServices.redrawQuoteWindows) keyServices.redrawQuoteWindows();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace nbbusiness { class Application; }
 namespace plat { class CWnd; }
 
 namespace nbui::frame {
@@ -44,9 +45,9 @@ struct FrameHitRects {
 // strip (x < 10 or y < 25), else client. Rectangles are half-open.
 int32_t FrameHitCode(const FrameHitRects& rects, plat::POINT client, bool paletteRight);
 
-// The closeout mode of the key maps (toggled by Alt Alt).
-bool FrameCloseoutMode();
-void SetFrameCloseoutMode(bool on);
+// The closeout mode of the key maps (toggled by Alt Alt): the session's.
+bool FrameCloseoutMode(nbbusiness::Application* session);
+void SetFrameCloseoutMode(nbbusiness::Application* session, bool on);
 
 // The frame's keys for every window of the thread (the application level of
 // pre-translation): the double taps, the system keys and the menu commands.

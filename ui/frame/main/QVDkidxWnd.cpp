@@ -165,7 +165,7 @@ bool QVDkidxWnd::Create(std::shared_ptr<Layout> layout) {
   if (!layout || !nb_adt::case_cast<LayoutDkIndex>(layout.get())) return false;
   layout_ = std::move(layout);
   if (!DkidxShuttingDown(Context())) {
-    if (Application* app = Application::Get())
+    if (Application* app = Context().Session())
       if (ServiceQuote* quotes = app->QuoteService())
         if (auto map = quotes->Map("MarketStatus")) impl_->marketStatusJoined = map->SubscribeAll(impl_.get());
   }
@@ -235,7 +235,7 @@ void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
   if (symbol == kDkidx) {
     // The ticker alert evaluator gives this one (its service started on first use).
     const auto& env = DkidxEnvironment::Instance();
-    Application* app = Application::Get();
+    Application* app = Context().Session();
     impl_->ticker = env.tickerAlert ? env.tickerAlert() : app ? app->GetTickerAlert() : nullptr;
     if (impl_->ticker) impl_->tickerAttachment = impl_->ticker->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
     impl_->tickerAttached = true;
@@ -261,7 +261,7 @@ void QVDkidxWnd::Unsubscribe() {
 
 void QVDkidxWnd::OnTeardown() {
   if (!DkidxShuttingDown(Context()) && impl_->marketStatusJoined)
-    if (Application* app = Application::Get())
+    if (Application* app = Context().Session())
       if (ServiceQuote* quotes = app->QuoteService())
         if (auto map = quotes->Map("MarketStatus")) map->UnsubscribeAll(impl_.get());
   impl_->marketStatusJoined = false;
@@ -275,7 +275,7 @@ void QVDkidxWnd::Refresh() {
 char QVDkidxWnd::MarketStatus() const {
   const auto& env = DkidxEnvironment::Instance();
   if (env.marketStatus) return env.marketStatus();
-  if (Application* app = Application::Get())
+  if (Application* app = Context().Session())
     if (ServiceQuote* quotes = app->QuoteService()) return quotes->GetMarketStatusLetter();
   return 0;
 }

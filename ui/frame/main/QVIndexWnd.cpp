@@ -179,9 +179,8 @@ void IndexFieldEnvironment::CheckPermission(const std::string& symbol, const std
     (*answer)(symbol, false);
 }
 
-char IndexFieldEnvironment::MarketStatus() const {
+char IndexFieldEnvironment::MarketStatus(Application* app) const {
   if (marketStatus) return marketStatus();
-  Application* app = Application::Get();
   return app ? app->Impl().MarketStatus() : 'D';
 }
 
@@ -255,7 +254,7 @@ bool QVIndexWnd::Create(std::shared_ptr<Layout> layout) {
   indexSymbol_ = IndexField::SymbolOfKind(layout_->fieldNumber);
   impl_ = Observer::make_shared_d<QVIndexWndImpl>(IndexField::ObserverNameOfKind(layout_->fieldNumber));
   impl_->window = this;
-  if (Application* app = Application::Get()) impl_->statusAttachment = app->Subscribe(impl_.get());
+  if (Application* app = Context().Session()) impl_->statusAttachment = app->Subscribe(impl_.get());
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (layout_->controlId == 0) style |= WS_VISIBLE;
   CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
@@ -291,7 +290,7 @@ void QVIndexWnd::OnSymbolChecked(const std::string& symbol, bool permitted) {
 void QVIndexWnd::OnObserved(uint32_t type) {
   if (!GetSafeHwnd()) return;
   if (type == QuoteMessages::kRspIndex || type == QuoteMessages::kRspIndexUpdate) {
-    if (IndexField::LiveStatus(IndexFieldEnvironment::Instance().MarketStatus())) InvalidateClient();
+    if (IndexField::LiveStatus(IndexFieldEnvironment::Instance().MarketStatus(Context().Session()))) InvalidateClient();
   } else if (type == QuoteMessages::kRspMarketStatus) {
     InvalidateClient();
   }
@@ -322,7 +321,7 @@ void QVIndexWnd::PaintContent(nbui::draw::Canvas& canvas) {
   const int32_t y = -DpiPoints::ToPixels(2);
   if (impl_ && !impl_->waiting && impl_->indexQuote) {
     const IndexQuoteData& d = impl_->indexQuote->Data();
-    painted_ = IndexField::Compose(d.value, d.change, d.tick, env.MarketStatus(), textColor_, up, down);
+    painted_ = IndexField::Compose(d.value, d.change, d.tick, env.MarketStatus(Context().Session()), textColor_, up, down);
     paintedValue_ = painted_.value;
     nbui::draw::TextMeasurer& m = canvas.Measurer();
     const SIZE value = m.GetTextExtent(painted_.value, &font_);

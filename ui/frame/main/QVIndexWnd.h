@@ -62,7 +62,7 @@ struct IndexFieldEnvironment {
   // never, and only while the caller keeps the callback. Unset: the security master's check
   // (refused without one).
   std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
-  // The application's market status letter; unset: the application's.
+  // The market status letter; unset: the asking window's session's ('D' without one).
   std::function<char()> marketStatus;
   // The index quote of a symbol; unset: the asking window's host's.
   std::function<std::shared_ptr<nbsecmaster::IndexQuote>(const std::string& symbol)> indexQuote;
@@ -70,7 +70,7 @@ struct IndexFieldEnvironment {
   std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
-  char MarketStatus() const;
+  char MarketStatus(nbbusiness::Application* session) const;
   std::shared_ptr<nbsecmaster::IndexQuote> Quote(const std::string& symbol, nbmarketdata::MarketDataHost& host) const;
   bool ColorizeMPL(nbconfig::QVConfig* config) const;
 };

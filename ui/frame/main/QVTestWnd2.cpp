@@ -44,9 +44,8 @@ int32_t Pt(double points) { return DpiPoints::ToPixelsCached(points); }
 
 }  // namespace
 
-std::function<StrandPtr()>& QVTestWnd2::DrawStrandSource() {
-  static std::function<StrandPtr()> source = []() -> StrandPtr {
-    Application* app = Application::Get();
+std::function<StrandPtr(Application*)>& QVTestWnd2::DrawStrandSource() {
+  static std::function<StrandPtr(Application*)> source = [](Application* app) -> StrandPtr {
     return app ? app->NewChartStrand() : StrandPtr();
   };
   return source;
@@ -164,7 +163,7 @@ void QVTestWnd2::OnInitialized() {
   m.style.orderEntry = m.orderEntryValue.Get();
   m.style.columned = m.columnedValue.Get();
   m.style.account = m.accountValue.Get();
-  StrandPtr strand = DrawStrandSource() ? DrawStrandSource()() : StrandPtr();
+  StrandPtr strand = DrawStrandSource() ? DrawStrandSource()(Context().Session()) : StrandPtr();
   if (strand) {
     // Made here, deleted on its drawing strand whichever thread lets it go last.
     auto* made = new QVTestWnd2OffDraw(this, StrandPtr(), strand);

@@ -77,7 +77,7 @@ class QVTestWnd2 : public QVBaseWnd2, public IThreadedWindow {
 
   // Where the window's renderer draws (the application's chart strands) and the clock of
   // its ticks (UTC, 100-ns ticks); tests replace them.
-  static std::function<nbrt::StrandPtr()>& DrawStrandSource();
+  static std::function<nbrt::StrandPtr(nbbusiness::Application* session)>& DrawStrandSource();
   static std::function<int64_t()>& Clock();
 
  protected:

@@ -109,8 +109,7 @@ void FillTriangle(nbui::draw::Canvas& canvas, POINT a, POINT b, POINT c, COLORRE
   }
 }
 
-Account* StripAccount() {
-  Application* app = Application::Get();
+Account* StripAccount(Application* app) {
   if (!app) return nullptr;
   if (Account* selected = app->SelectedAccount()) return selected;
   if (Account* own = app->FindAccount(app->UserName())) return own;
@@ -606,7 +605,7 @@ bool NBIndexWnd::Create(std::shared_ptr<Layout> layout) {
 
 int NBIndexWnd::OnCreate(LPCREATESTRUCT cs) {
   if (StripFieldWnd::OnCreate(cs) == -1) return -1;
-  if (Application* app = Application::Get()) observer_->appAttachment = app->Subscribe(observer_.get());
+  if (Application* app = Context().Session()) observer_->appAttachment = app->Subscribe(observer_.get());
   std::weak_ptr<StripFieldObserver> weak = observer_;
   observer_->pendingSymbolCheck = std::make_shared<PermissionCallback>([weak](const std::string& symbol, bool permitted) {
     if (auto o = weak.lock(); o && o->window)
@@ -805,7 +804,7 @@ void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
       group = member->GetGroup();
   if (!group) group = Context().Groups().GetGroup(0);
   if (group && group->GetSymbol() != symbol_) group->SetSymbol(symbol_, 0, "", nullptr);
-  if (Application* app = Application::Get()) app->Log("StockEnter:", symbol_);
+  if (Application* app = Context().Session()) app->Log("StockEnter:", symbol_);
 }
 
 // ---- account tiles
@@ -835,8 +834,8 @@ void NBAccountWnd::AttachAccount(Account* account) {
 
 int NBAccountWnd::OnCreate(LPCREATESTRUCT cs) {
   if (StripFieldWnd::OnCreate(cs) == -1) return -1;
-  if (Application* app = Application::Get()) observer_->appAttachment = app->Subscribe(observer_.get());
-  AttachAccount(StripAccount());
+  if (Application* app = Context().Session()) observer_->appAttachment = app->Subscribe(observer_.get());
+  AttachAccount(StripAccount(Context().Session()));
   if (QVFrameWnd* frame = QVFrameWnd::Of(Context())) frame->TrackLayoutWindow(this);
   return 0;
 }

@@ -206,9 +206,8 @@ std::function<std::string()>& NBComplexOptionOrderEntryWnd::DefaultFontText() {
   return source;
 }
 
-std::function<StrandPtr()>& NBComplexOptionOrderEntryWnd::DrawStrandSource() {
-  static std::function<StrandPtr()> source = []() -> StrandPtr {
-    Application* app = Application::Get();
+std::function<StrandPtr(Application*)>& NBComplexOptionOrderEntryWnd::DrawStrandSource() {
+  static std::function<StrandPtr(Application*)> source = [](Application* app) -> StrandPtr {
     return app ? app->NewChartStrand() : StrandPtr();
   };
   return source;
@@ -358,7 +357,7 @@ COLORREF NBComplexOptionOrderEntryWnd::GetColor(uint32_t id) {
 void NBComplexOptionOrderEntryWnd::OnInitialized() {
   NBComplexOptionOrderEntryImpl& m = *impl;
   m.ApplyFonts();
-  StrandPtr strand = DrawStrandSource() ? DrawStrandSource()() : StrandPtr();
+  StrandPtr strand = DrawStrandSource() ? DrawStrandSource()(Context().Session()) : StrandPtr();
   if (strand) {
     std::shared_ptr<COEOffDraw> old = std::move(renderer_);
     if (old) old->Stop({});
@@ -624,7 +623,7 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
     m.priceText = out.signedNetText;
   }
   if (out.sendable) {
-    auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
+    auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : CurrentAccount(),
                                                            coeLayout_ ? coeLayout_->order : nullptr);
     launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
                              m.orderIsMarket);

@@ -109,7 +109,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // The configuration's default font description; tests and the application set it.
   static std::function<std::string()>& DefaultFontText();
   // The diagram's drawing strand; none draws no diagram.
-  static std::function<nbrt::StrandPtr()>& DrawStrandSource();
+  static std::function<nbrt::StrandPtr(nbbusiness::Application* session)>& DrawStrandSource();
 
   // Places every editor, button and display element; then the leg rows.
   void LayOut();

@@ -106,29 +106,27 @@ std::string ChosenValue(const HtmlDoc& doc, std::string_view id) {
   return value;
 }
 bool HasEcnRight(QVConfig& config, const std::string& name) { return RightsOf(&config)->HasEntitlement("ECN:" + name); }
-char ApplicationMarketStatus() {
-  Application* app = Application::Get();
+char ApplicationMarketStatus(Application* app) {
   return app ? app->MarketStatus() : 'F';
 }
 // The application's market data host; a page without an application normalises with none.
-nbmarketdata::MarketDataHost& ApplicationMarketData() {
-  Application* app = Application::Get();
+nbmarketdata::MarketDataHost& ApplicationMarketData(Application* app) {
   return app ? app->MarketData() : nbmarketdata::NoSessionMarketData();
 }
-void DebugLine(const std::string& text) {
-  if (Application* app = Application::Get()) app->DebugLog("Settings", text);
+void DebugLine(Application* app, const std::string& text) {
+  if (app) app->DebugLog("Settings", text);
 }
 
 // Rebuilds the global quote data from the level 2 boxes settings, keeping the current
 // record's name sets.
-void ReconfigureQuoteData(const QVConfigMMBoxes& boxes, char marketStatus) {
+void ReconfigureQuoteData(Application* session, const QVConfigMMBoxes& boxes, char marketStatus) {
   const std::shared_ptr<const GlobalQuoteData> current = nbbusiness::ApplicationQuoteData();
   const GlobalQuoteData none;
   const GlobalQuoteData& record = current ? *current : none;
   const bool ecnsOnly = boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value && marketStatus != 'F';
   GlobalQuoteData::IdSet excluded(boxes.MMB_Exclude_MMs.value.begin(), boxes.MMB_Exclude_MMs.value.end());
   GlobalQuoteData::DepthTable depths(boxes.MMB_IntegrateEcn.value.begin(), boxes.MMB_IntegrateEcn.value.end());
-  GlobalQuoteData::Reconfigure(ApplicationMarketData(), record.preferredIds, record.extendedSessionIds, record.houseIds,
+  GlobalQuoteData::Reconfigure(ApplicationMarketData(session), record.preferredIds, record.extendedSessionIds, record.houseIds,
                                boxes.MMB_DisplayClosedQuotes.value, boxes.MMB_TopEcn.value,
                                boxes.MMB_ListECNsAtTop.value, boxes.MMB_ListNYSEMPsAtTop.value,
                                boxes.MMB_ListNYSEAtTop.value, boxes.MMB_SortBySize.value, std::move(excluded), ecnsOnly,
@@ -256,7 +254,7 @@ std::string BuildIntegrateRow(const std::string& name, int32_t number, bool chec
 
 QVFormMMBoxes2QuotesHTML::QVFormMMBoxes2QuotesHTML(CWnd* parent) : QVMMBoxes2HtmlPage(parent, kPage, kQuotesRect) {
   ecnNames = [] { return QuoteServiceEcnNames(); };
-  marketStatus = [] { return ApplicationMarketStatus(); };
+  marketStatus = [this] { return ApplicationMarketStatus(Session()); };
 }
 
 void QVFormMMBoxes2QuotesHTML::LoadHtml() {
@@ -275,7 +273,7 @@ void QVFormMMBoxes2QuotesHTML::LoadHtml() {
     const std::set<std::string> ecns = ecnNames ? ecnNames() : std::set<std::string>();
     const auto addRow = [&](const std::string& name, int32_t number, bool checked) {
       if (!IsPlainMarketName(name)) {
-        DebugLine("MM Boxes: no row for the direct book name \"" + HtmlText::EscapeMarkup(name) + "\"");
+        DebugLine(Session(), "MM Boxes: no row for the direct book name \"" + HtmlText::EscapeMarkup(name) + "\"");
         return;
       }
       rows.push_back(BuildIntegrateRow(name, number, checked));
@@ -316,7 +314,7 @@ void QVFormMMBoxes2QuotesHTML::SaveHtml() {
     for (const auto& t : texts) excluded.insert(ToUpperUtf8(t));
     boxes.MMB_Exclude_MMs.Set(decltype(boxes.MMB_Exclude_MMs.value)(excluded.begin(), excluded.end()), true);
 
-    ReconfigureQuoteData(boxes, marketStatus ? marketStatus() : 'F');
+    ReconfigureQuoteData(Session(), boxes, marketStatus ? marketStatus() : 'F');
   });
 }
 
@@ -440,7 +438,7 @@ constexpr LevelBox kLevelBoxes[] = {
 
 QVFormMMBoxes2PriceLevelsHTML::QVFormMMBoxes2PriceLevelsHTML(CWnd* parent)
     : QVMMBoxes2HtmlPage(parent, kPage, kPageRect) {
-  marketStatus = [] { return ApplicationMarketStatus(); };
+  marketStatus = [this] { return ApplicationMarketStatus(Session()); };
 }
 
 QVFormMMBoxes2PriceLevelsHTML::~QVFormMMBoxes2PriceLevelsHTML() { HTMLEventSinks::Release(sinks); }
@@ -528,7 +526,7 @@ void QVFormMMBoxes2PriceLevelsHTML::SaveHtml() {
     boxes.MMB_TopEcn.Set(top == kNotAvailable || top == notAvailableText ? std::string("-") : top, true);
     for (const LevelBox& box : kLevelBoxes) ReadBox(doc, box.id, boxes.*box.flag);
     ReadBox(doc, "sort_size", boxes.MMB_SortBySize);
-    ReconfigureQuoteData(boxes, marketStatus ? marketStatus() : 'F');
+    ReconfigureQuoteData(Session(), boxes, marketStatus ? marketStatus() : 'F');
   });
 }
 

@@ -52,7 +52,7 @@ TEST_F(CustomOrdersLive, TheTabListsTheCommandsAndItsScriptsRun) {
   QVResources::Get();
   QVFormCustomCommands2::Register();
   {
-    QVOptionsDlg dialog(QVOptionsDlg::kCustomOrders, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kCustomOrders, &parent, &config, nullptr);
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
     dialog.ShowWindow(SW_SHOW);
     auto& tab = dynamic_cast<QVFormCustomCommands2&>(*dialog.currentPage);
@@ -96,7 +96,7 @@ TEST_F(CustomOrdersLive, TheFormsPageScriptsRun) {
   QVResources::Get();
   QVFormCustomCommands2::Register();
   {
-    QVOptionsDlg dialog(QVOptionsDlg::kCustomOrders, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kCustomOrders, &parent, &config, nullptr);
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
     dialog.ShowWindow(SW_SHOW);
     auto& tab = dynamic_cast<QVFormCustomCommands2&>(*dialog.currentPage);

@@ -129,7 +129,7 @@ struct KeyPagesShot : testing::Test {
 
 TEST_F(KeyPagesShot, KeyboardTab) {
   nbtest::PageHostWnd host(config.get());
-  QVOptionsDlg dialog(QVOptionsDlg::kKeyboard, &host, config.get());  // hands the page the configuration
+  QVOptionsDlg dialog(QVOptionsDlg::kKeyboard, &host, config.get(), nullptr);  // hands the page the configuration
   QVFormKeyboardMapping2 page(&dialog);
   Show(page, host);
   if (HasFatalFailure()) return;

@@ -69,7 +69,7 @@ struct COEPages : optiontest::OptionPages {
   COEPages() {
     plat::GuiApplication::EnsureCreated();
     config.Style()->AddBuiltInStyles();
-    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
     CreateHost();
     window = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
     auto kind = std::make_shared<LayoutCOE>();
@@ -92,7 +92,7 @@ struct COEPages : optiontest::OptionPages {
   // The settings dialog opened on the window's Defaults page (its Windows tab), the page loaded;
   // doc is the page's document.
   void OpenDefaultsInTheDialog(std::unique_ptr<QVOptionsDlg>& d, HtmlDoc& doc) {
-    d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config);
+    d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
     d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
     ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
     auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);

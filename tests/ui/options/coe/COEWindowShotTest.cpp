@@ -74,7 +74,7 @@ struct COEWindowShot : testing::Test {
     previous = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
     QVConfig::current = &config;
-    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
   }
   void TearDown() override {
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;

@@ -149,7 +149,7 @@ struct ComplexOrderWindowTest : testing::Test {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
     InstallComplexOrderEntryWindow();
-    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
     manager.context = manager.context.WithConfig(&config);  // the windows read the trader's
     nbtest::UseWindowManager(&manager);
   }
@@ -1352,7 +1352,7 @@ TEST_F(ComplexOrderWindowTest, EquitySharesShowTheirNumberAndTheAmountsAndHeadin
 TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
   rt_test::ManualPort drawing;
   StrandPtr strand = Strand::Create(drawing.Port());
-  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [strand] { return strand; };
+  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [strand](nbbusiness::Application*) { return strand; };
   auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetOffDraw(), nullptr);

@@ -173,7 +173,7 @@ TEST_F(SettingsPagesLive, TheSettingsDialogShowsTheTradingTabAndItsCancelsSubTab
   QVResources::Get();
   QVFormTrading::Register();
   {
-    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent, &config, nullptr);
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
     dialog.ShowWindow(SW_SHOW);
     auto& tab = dynamic_cast<QVFormTrading&>(*dialog.currentPage);
@@ -198,7 +198,7 @@ TEST_F(SettingsPagesLive, TheConfirmsPageShowsWholeAndTheCheckMeasuresWhatItLays
   QVResources::Get();
   QVFormTrading::Register();
   {
-    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent, &config, nullptr);
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
     dialog.ShowWindow(SW_SHOW);
     auto& tab = dynamic_cast<QVFormTrading&>(*dialog.currentPage);

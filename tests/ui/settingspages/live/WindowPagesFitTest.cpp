@@ -136,7 +136,7 @@ TEST_F(WindowPagesFit, EachPageLiesWithinItsAreaWithNothingOverAnother) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->Create(layout));
     {
-      QVOptionsDlg dialog(QVOptionsDlg::kWindows, &parent, &config);
+      QVOptionsDlg dialog(QVOptionsDlg::kWindows, &parent, &config, &quoteApp->App());
       dialog.SetOpenPath(OpenPath{{OpenPathItem::Kind::Window, window}, {OpenPathItem::Kind::Page, nullptr, row.page}});
       ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
       dialog.ShowWindow(SW_SHOW);

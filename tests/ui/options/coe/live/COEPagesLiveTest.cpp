@@ -34,7 +34,7 @@ struct COEPagesLive : optiontest::OptionPagesLive {
   void SetUp() override {
     OptionPagesLive::SetUp();
     if (Skipped()) return;
-    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
     ASSERT_TRUE(CreateParent());
     window = std::make_unique<NBComplexOptionOrderEntryWnd>(nbtest::TestContext());
     auto kind = std::make_shared<LayoutCOE>();

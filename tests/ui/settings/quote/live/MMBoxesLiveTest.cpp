@@ -114,7 +114,7 @@ TEST_F(MMBoxesLive, TheSettingsDialogShowsTheMMBoxesTabWithItsSubTabs) {
   QVResources::Get();
   QVFormMMBoxes2::Register();
   {
-    QVOptionsDlg dialog(QVOptionsDlg::kMMBoxes, &parent, &config);
+    QVOptionsDlg dialog(QVOptionsDlg::kMMBoxes, &parent, &config, nullptr);
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
     dialog.ShowWindow(SW_SHOW);
     auto& tab = dynamic_cast<QVFormMMBoxes2&>(*dialog.currentPage);

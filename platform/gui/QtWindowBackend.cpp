@@ -26,6 +26,7 @@
 #include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/PaintsAtOnce.h"
+#include "platform/gui/PutProbe.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowInput.h"
@@ -78,6 +79,10 @@ struct QtPeer : WindowPeer {
 // A window made under another backend (tests switch backends) has no Qt peer.
 QtPeer* PeerOf(const CWnd& wnd) { return dynamic_cast<QtPeer*>(wnd.Peer()); }
 
+// The toolkit's own paints of windows that paint at once: a pass of the toolkit may have put
+// their parts since the last pass at once.
+uint64_t g_atOnceToolkitPaints = 0;
+
 // The widget of a plain window: every event becomes the layer's input.
 class PeerWidget : public QWidget {
  public:
@@ -96,6 +101,7 @@ class PeerWidget : public QWidget {
   }
   void paintEvent(QPaintEvent* e) override {
     if (!wnd_) return;
+    if (auto* p = PeerOf(*wnd_); p && p->atOnce) ++g_atOnceToolkitPaints;
     QPainter painter(this);
     PaintSurface s;
     s.painter = &painter;
@@ -463,8 +469,17 @@ void QtWindowBackend::PaintAtOnce() {
     QBackingStore* store = top->backingStore();
     QRegion all;
     for (const Part& p : parts) all += p.region.translated(p.offset);
-    store->beginPaint(all);
+    // Told the parts, the store waits for the server to have read its last put of them; that
+    // is known without a wait when the probe sent after the last pass at once was answered
+    // and the toolkit painted none of these windows since. The picture's pixels need no
+    // reordering for the server then (a plain 32-bit picture).
     QPaintDevice* device = store->paintDevice();
+    const auto* image = dynamic_cast<const QImage*>(device);
+    const bool plain = image && (image->format() == QImage::Format_RGB32 ||
+                                 image->format() == QImage::Format_ARGB32_Premultiplied);
+    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && plain;
+    store->beginPaint(read ? QRegion() : all);
+    device = store->paintDevice();
     if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(all);
     {
       QPainter painter(device);
@@ -485,6 +500,7 @@ void QtWindowBackend::PaintAtOnce() {
     if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(QRegion());
     store->endPaint();
     store->flush(all, top->windowHandle());
+    SendPutProbe(top, g_atOnceToolkitPaints);
   }
 }
 

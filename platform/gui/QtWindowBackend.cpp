@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBackingStore>
 #include <QCursor>
@@ -211,6 +212,10 @@ Qt::WindowFlags TopLevelFlags(const CWnd& wnd) {
 
 QtWindowBackend::QtWindowBackend() {
   qApp->installEventFilter(this);
+  // A loop run from inside a turn (a modal loop in a posted message) paints what the windows
+  // that paint at once were asked for before it waits.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { PaintAtOnce(); });
   WatchScreens();
   // Drags run Qt's drag loop; the format and bytes travel under the program's own type.
   SetDragLoop([](CWnd& source, const DragData& data, DWORD allowed) -> DWORD {

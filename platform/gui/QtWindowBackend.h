@@ -77,8 +77,8 @@ class QtWindowBackend : public QObject, public WindowBackend {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // A turn of the thread's queue (PaintsAtOnce.h): invalidations of the windows that paint at
-  // once are kept while it lasts and painted when it ends, straight into their Qt windows'
-  // backing stores, one painter and one flush per Qt window.
+  // once are kept while it lasts and painted when it ends (or when a loop inside it waits),
+  // straight into their Qt windows' backing stores, one painter and one flush per Qt window.
   void BeginTurn() { ++turns_; }
   void EndTurn();
   void SetPaintsAtOnce(CWnd& wnd, bool atOnce);

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <cstdlib>
 #include <thread>
@@ -528,6 +530,56 @@ TEST(WndQtTest, WindowsPaintingAtOnceShowATurnsChangesWhenItEnds) {
   const QImage atOnce = picture->copy(window->rect());
   window->repaint();
   EXPECT_EQ(picture->copy(window->rect()), atOnce);
+  top.DestroyWindow();
+}
+
+// Runs what it is handed when its message comes, inside the turn that serves it.
+class TurnWnd : public CWnd {
+ public:
+  std::function<void()> inTurn;
+
+ protected:
+  LRESULT OnRun(WPARAM, LPARAM) {
+    if (inTurn) inTurn();
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+constexpr UINT WM_IN_TURN = WM_APP + 4;
+BEGIN_MESSAGE_MAP(TurnWnd, CWnd)
+  ON_MESSAGE(WM_IN_TURN, &TurnWnd::OnRun)
+END_MESSAGE_MAP()
+
+// A loop run inside a turn (a modal loop in a posted message) paints what a window that
+// paints at once was asked for before it waits, though no turn ends meanwhile.
+TEST(WndQtTest, ALoopInsideATurnPaintsTheWindowsPaintingAtOnceBeforeItWaits) {
+  auto& app = App();
+  WhiteWnd top;
+  ColourWnd tile;
+  TurnWnd driver;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 450, 220, 550), nullptr, 0));
+  ASSERT_TRUE(tile.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 1));
+  ASSERT_TRUE(driver.CreateEx(0, "D", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  tile.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(tile, true);
+  QWidget* window = QtWindowBackend::WidgetOf(top);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return tile.changes == 0 && window->backingStore()->paintDevice() &&
+                                        (static_cast<QImage*>(window->backingStore()->paintDevice())->pixel(35, 25) & 0xFFFFFF) == 0x0000FFu; },
+                           kLimitMs));
+  const auto shown = [&] { return static_cast<QImage*>(window->backingStore()->paintDevice())->pixel(35, 25) & 0xFFFFFF; };
+  bool paintedInLoop = false;
+  driver.inTurn = [&] {
+    tile.SendMessage(WM_RECOLOUR, RGB(255, 0, 0), 0);
+    // Each tick wakes the loop to ask again; nothing reaches the thread's queue.
+    QTimer tick;
+    tick.start(0);
+    paintedInLoop = app.RunUntil([&] { return shown() == 0xFF0000u; }, 2000);
+  };
+  PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return driver.inTurn && tile.changes == 1; }, kLimitMs));
+  EXPECT_TRUE(paintedInLoop);
+  driver.DestroyWindow();
   top.DestroyWindow();
 }
 

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <vector>
 
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/GdiQt.h"

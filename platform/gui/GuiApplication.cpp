@@ -108,10 +108,13 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
 
   auto& queue = ThreadQueue::Current();
   impl_->notifier = std::make_unique<QSocketNotifier>(queue.Fd(), QSocketNotifier::Read);
-  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [] {
+  // The windows that paint at once paint what the slice changed in the same turn.
+  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [backend = impl_->backend.get()] {
     bool quit = false;
     int code = 0;
+    backend->BeginTurn();
     DrainThreadQueue(kDrainSlice, &quit, &code);
+    backend->EndTurn();
     if (quit) QCoreApplication::exit(code);
   });
   g_instance = this;

@@ -1,6 +1,10 @@
 #include "platform/gui/QtWindowBackend.h"
 
+#include <algorithm>
+
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
@@ -10,6 +14,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -18,10 +23,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <vector>
+
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/PaintsAtOnce.h"
+#include "platform/gui/PutProbe.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowInput.h"
@@ -68,10 +77,15 @@ struct QtPeer : WindowPeer {
   QPointer<QWidget> widget;
   bool own = true;  // our plain peer widget, not a control's widget
   bool applying = false;
+  bool atOnce = false;  // painted at the end of the queue's turn (PaintsAtOnce.h)
 };
 
 // A window made under another backend (tests switch backends) has no Qt peer.
 QtPeer* PeerOf(const CWnd& wnd) { return dynamic_cast<QtPeer*>(wnd.Peer()); }
+
+// The toolkit's own paints of windows that paint at once: a pass of the toolkit may have put
+// their parts since the last pass at once.
+uint64_t g_atOnceToolkitPaints = 0;
 
 // The widget of a plain window: every event becomes the layer's input.
 class PeerWidget : public QWidget {
@@ -91,6 +105,7 @@ class PeerWidget : public QWidget {
   }
   void paintEvent(QPaintEvent* e) override {
     if (!wnd_) return;
+    if (auto* p = PeerOf(*wnd_); p && p->atOnce) ++g_atOnceToolkitPaints;
     QPainter painter(this);
     PaintSurface s;
     s.painter = &painter;
@@ -200,6 +215,10 @@ Qt::WindowFlags TopLevelFlags(const CWnd& wnd) {
 
 QtWindowBackend::QtWindowBackend() {
   qApp->installEventFilter(this);
+  // A loop run from inside a turn (a modal loop in a posted message) paints what the windows
+  // that paint at once were asked for before it waits.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { PaintAtOnce(); });
   WatchScreens();
   // Drags run Qt's drag loop; the format and bytes travel under the program's own type.
   SetDragLoop([](CWnd& source, const DragData& data, DWORD allowed) -> DWORD {
@@ -358,10 +377,138 @@ void QtWindowBackend::LowerPeer(CWnd& wnd) {
 void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   QWidget* w = WidgetOf(wnd);
   if (!w) return;
+  if (turns_ > 0) {
+    if (auto* p = PeerOf(wnd); p && p->own && p->atOnce) {
+      atOnce_.emplace_back(wnd.m_hWnd, rect ? ToQ(*rect) : w->rect());
+      return;
+    }
+  }
   if (rect) {
     w->update(ToQ(*rect));
   } else {
     w->update();
+  }
+}
+
+void SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
+  if (auto* backend = dynamic_cast<QtWindowBackend*>(CurrentBackend())) backend->SetPaintsAtOnce(wnd, atOnce);
+}
+
+void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
+  if (auto* p = PeerOf(wnd)) p->atOnce = atOnce;
+}
+
+void QtWindowBackend::EndTurn() {
+  if (turns_ > 0) --turns_;
+  PaintAtOnce();
+}
+
+namespace {
+
+// Whether the widget's part `region` (its own coordinates) can be painted straight into its
+// top-level window's backing store: shown, opaque, with no widget of its own over it and
+// none of its window's above it, and the backing store the window's size. `region` is cut
+// to what its parents show.
+bool PaintableAtOnce(QWidget* w, QRegion& region) {
+  if (!w->isVisible() || !w->updatesEnabled() || !w->testAttribute(Qt::WA_OpaquePaintEvent)) return false;
+  for (QObject* child : w->children())
+    if (child->isWidgetType() && static_cast<QWidget*>(child)->isVisible()) return false;
+  QWidget* top = w->window();
+  QWindow* handle = top->windowHandle();
+  QBackingStore* store = top->backingStore();
+  if (!handle || !handle->isExposed() || !store || store->size() != top->size()) return false;
+  QPoint offset;
+  QRegion shown = region;
+  for (QWidget* a = w; a != top; a = a->parentWidget()) {
+    if (!a || a->testAttribute(Qt::WA_NativeWindow) || a->graphicsEffect()) return false;
+    QWidget* parent = a->parentWidget();
+    if (!parent) return false;
+    const QRect here = a->geometry();
+    // Siblings later in the list lie above: any that overlaps leaves the paint to Qt.
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(a) + 1; i < siblings.size(); ++i) {
+      QObject* o = siblings[i];
+      if (!o->isWidgetType()) continue;
+      auto* s = static_cast<QWidget*>(o);
+      if (!s->isWindow() && s->isVisible() && s->geometry().intersects(here)) return false;
+    }
+    offset += here.topLeft();
+    shown &= QRect(-offset, parent->size());
+  }
+  region = shown;
+  return true;
+}
+
+}  // namespace
+
+// Each top-level window's windows painted in one pass: one painter over its backing store,
+// each window's paint translated and clipped to its part, then one flush of their parts.
+void QtWindowBackend::PaintAtOnce() {
+  if (atOnce_.empty()) return;
+  std::vector<std::pair<HWND, QRect>> asked;
+  asked.swap(atOnce_);
+  struct Part {
+    HWND window;
+    QRegion region;  // the window's own coordinates
+    QPoint offset;   // its place in the top-level window
+  };
+  std::vector<std::pair<QWidget*, std::vector<Part>>> tops;
+  for (const auto& [h, rect] : asked) {
+    CWnd* wnd = CWnd::FromHandle(h);
+    QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
+    if (!w) continue;
+    QRegion region(rect.intersected(w->rect()));
+    if (region.isEmpty()) continue;
+    if (!PaintableAtOnce(w, region)) {
+      w->update(region);
+      continue;
+    }
+    if (region.isEmpty()) continue;
+    QWidget* top = w->window();
+    auto t = std::find_if(tops.begin(), tops.end(), [&](const auto& e) { return e.first == top; });
+    if (t == tops.end()) t = tops.emplace(tops.end(), top, std::vector<Part>());
+    auto part = std::find_if(t->second.begin(), t->second.end(), [&](const Part& p) { return p.window == h; });
+    if (part != t->second.end())
+      part->region += region;
+    else
+      t->second.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0))});
+  }
+  for (auto& [top, parts] : tops) {
+    QBackingStore* store = top->backingStore();
+    QRegion all;
+    for (const Part& p : parts) all += p.region.translated(p.offset);
+    // Told the parts, the store waits for the server to have read its last put of them; that
+    // is known without a wait when the probe sent after the last pass at once was answered
+    // and the toolkit painted none of these windows since. The picture's pixels need no
+    // reordering for the server then (a plain 32-bit picture).
+    QPaintDevice* device = store->paintDevice();
+    const auto* image = dynamic_cast<const QImage*>(device);
+    const bool plain = image && (image->format() == QImage::Format_RGB32 ||
+                                 image->format() == QImage::Format_ARGB32_Premultiplied);
+    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && plain;
+    store->beginPaint(read ? QRegion() : all);
+    device = store->paintDevice();
+    if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(all);
+    {
+      QPainter painter(device);
+      for (const Part& p : parts) {
+        // A window an earlier paint of this pass destroyed is left out.
+        CWnd* wnd = CWnd::FromHandle(p.window);
+        if (!wnd || !WidgetOf(*wnd)) continue;
+        painter.save();
+        painter.translate(p.offset);
+        painter.setClipRegion(p.region);
+        PaintSurface surface;
+        surface.painter = &painter;
+        surface.rcPaint = FromQ(p.region.boundingRect());
+        WindowInput::Paint(*wnd, surface);
+        painter.restore();
+      }
+    }
+    if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(QRegion());
+    store->endPaint();
+    store->flush(all, top->windowHandle());
+    SendPutProbe(top, g_atOnceToolkitPaints);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/Wnd.h"
@@ -75,12 +76,22 @@ class QtWindowBackend : public QObject, public WindowBackend {
   // The application-wide key filter: pre-translation before any widget sees the key.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // A turn of the thread's queue (PaintsAtOnce.h): invalidations of the windows that paint at
+  // once are kept while it lasts and painted when it ends (or when a loop inside it waits),
+  // straight into their Qt windows' backing stores, one painter and one flush per Qt window.
+  void BeginTurn() { ++turns_; }
+  void EndTurn();
+  void SetPaintsAtOnce(CWnd& wnd, bool atOnce);
+
  private:
+  void PaintAtOnce();
   void RedirectFromDisabled(CWnd& top, const QKeyEvent& e);
   void WatchScreens();
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
+  int turns_ = 0;
+  std::vector<std::pair<HWND, QRect>> atOnce_;
 };
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
@@ -10,7 +11,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/FocusOverlay.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/PaintsAtOnce.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WinGdi.h"
@@ -442,6 +447,140 @@ TEST(WndQtTest, AnOpaqueChildRepaintsWithoutItsParent) {
     EXPECT_EQ(child.paints, 1) << opaque;
     EXPECT_EQ(parent.paints == 0, opaque) << opaque;
   }
+}
+
+// A window painted in its colour; a posted message gives it another and invalidates it.
+class ColourWnd : public CWnd {
+ public:
+  COLORREF colour = RGB(0, 0, 255);
+  int changes = 0;
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, colour);
+  }
+  LRESULT OnRecolour(WPARAM w, LPARAM) {
+    colour = static_cast<COLORREF>(w);
+    Invalidate(FALSE);
+    ++changes;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+constexpr UINT WM_RECOLOUR = WM_APP + 3;
+BEGIN_MESSAGE_MAP(ColourWnd, CWnd)
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_RECOLOUR, &ColourWnd::OnRecolour)
+END_MESSAGE_MAP()
+
+// Counts the toolkit's paint events of the widgets it watches.
+class PaintEventCounter : public QObject {
+ public:
+  std::map<QObject*, int> paints;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+};
+
+// Windows that paint at once show what a turn of the thread's queue changed when the turn
+// ends, with no paint event of the toolkit's; one covered by a window above it is painted by
+// the toolkit's pass, as is a window that does not paint at once. The picture is the one a
+// whole repaint by the toolkit makes.
+TEST(WndQtTest, WindowsPaintingAtOnceShowATurnsChangesWhenItEnds) {
+  auto& app = App();
+  WhiteWnd top, lid;
+  ColourWnd first, second, covered, plain;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 300, 320, 400), nullptr, 0));
+  ColourWnd* tiles[] = {&first, &second, &covered, &plain};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(tiles[i]->CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10 + 60 * i, 10, 60 + 60 * i, 40), &top, 1 + i));
+    tiles[i]->SetOpaquePaint(true);
+    if (tiles[i] != &plain) plat::SetPaintsAtOnce(*tiles[i], true);
+  }
+  ASSERT_TRUE(lid.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(150, 20, 170, 30), &top, 9));
+  PaintEventCounter counter;
+  for (ColourWnd* t : tiles) QtWindowBackend::WidgetOf(*t)->installEventFilter(&counter);
+  QWidget* window = QtWindowBackend::WidgetOf(top);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return counter.paints.size() == 4; }, kLimitMs));
+  auto* picture = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+  ASSERT_TRUE(picture);
+  const auto shown = [&](int x, int y) { return picture->pixel(x, y) & 0xFFFFFF; };
+  ASSERT_EQ(shown(35, 25), 0x0000FFu);
+
+  counter.paints.clear();
+  for (ColourWnd* t : tiles) PostMessage(t->m_hWnd, WM_RECOLOUR, RGB(255, 0, 0), 0);
+  ASSERT_TRUE(app.RunUntil([&] { return plain.changes == 1; }, kLimitMs));
+  ASSERT_EQ(first.changes + second.changes + covered.changes, 3) << "one turn served them all";
+  EXPECT_EQ(shown(35, 25), 0xFF0000u);
+  EXPECT_EQ(shown(95, 25), 0xFF0000u);
+  EXPECT_EQ(counter.paints.count(QtWindowBackend::WidgetOf(first)), 0u);
+  EXPECT_EQ(counter.paints.count(QtWindowBackend::WidgetOf(second)), 0u);
+  ASSERT_TRUE(app.RunUntil([&] { return counter.paints.size() == 2; }, kLimitMs));
+  EXPECT_EQ(counter.paints.count(QtWindowBackend::WidgetOf(covered)), 1u);
+  EXPECT_EQ(counter.paints.count(QtWindowBackend::WidgetOf(plain)), 1u);
+  EXPECT_EQ(shown(135, 15), 0xFF0000u);
+  EXPECT_EQ(shown(160, 25), 0xFFFFFFu) << "the window above stays on top";
+  EXPECT_EQ(shown(215, 25), 0xFF0000u);
+
+  const QImage atOnce = picture->copy(window->rect());
+  window->repaint();
+  EXPECT_EQ(picture->copy(window->rect()), atOnce);
+  top.DestroyWindow();
+}
+
+// Runs what it is handed when its message comes, inside the turn that serves it.
+class TurnWnd : public CWnd {
+ public:
+  std::function<void()> inTurn;
+
+ protected:
+  LRESULT OnRun(WPARAM, LPARAM) {
+    if (inTurn) inTurn();
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+constexpr UINT WM_IN_TURN = WM_APP + 4;
+BEGIN_MESSAGE_MAP(TurnWnd, CWnd)
+  ON_MESSAGE(WM_IN_TURN, &TurnWnd::OnRun)
+END_MESSAGE_MAP()
+
+// A loop run inside a turn (a modal loop in a posted message) paints what a window that
+// paints at once was asked for before it waits, though no turn ends meanwhile.
+TEST(WndQtTest, ALoopInsideATurnPaintsTheWindowsPaintingAtOnceBeforeItWaits) {
+  auto& app = App();
+  WhiteWnd top;
+  ColourWnd tile;
+  TurnWnd driver;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 450, 220, 550), nullptr, 0));
+  ASSERT_TRUE(tile.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 1));
+  ASSERT_TRUE(driver.CreateEx(0, "D", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  tile.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(tile, true);
+  QWidget* window = QtWindowBackend::WidgetOf(top);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return tile.changes == 0 && window->backingStore()->paintDevice() &&
+                                        (static_cast<QImage*>(window->backingStore()->paintDevice())->pixel(35, 25) & 0xFFFFFF) == 0x0000FFu; },
+                           kLimitMs));
+  const auto shown = [&] { return static_cast<QImage*>(window->backingStore()->paintDevice())->pixel(35, 25) & 0xFFFFFF; };
+  bool paintedInLoop = false;
+  driver.inTurn = [&] {
+    tile.SendMessage(WM_RECOLOUR, RGB(255, 0, 0), 0);
+    // Each tick wakes the loop to ask again; nothing reaches the thread's queue.
+    QTimer tick;
+    tick.start(0);
+    paintedInLoop = app.RunUntil([&] { return shown() == 0xFF0000u; }, 2000);
+  };
+  PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return driver.inTurn && tile.changes == 1; }, kLimitMs));
+  EXPECT_TRUE(paintedInLoop);
+  driver.DestroyWindow();
+  top.DestroyWindow();
 }
 
 // A focus overlay (a drag frame) is inverted over each paint until it is cleared: every other

@@ -15,6 +15,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/PaintsAtOnce.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
@@ -444,6 +445,8 @@ bool StripFieldWnd::CreateField(std::shared_ptr<Layout> layout, LayoutField* fie
 
 int StripFieldWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  // A quote burst changes the tiles together: they are painted at the burst's end, in one pass.
+  plat::SetPaintsAtOnce(*this, true);
   InitTooltip(this);
   if (field_ && !field_->tooltip.empty()) AddTool(this, field_->tooltip);
   return 0;

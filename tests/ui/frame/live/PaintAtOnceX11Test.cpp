@@ -1,0 +1,115 @@
+// Windows that paint at once on an X server: each turn's paint reaches the server's copy of
+// the window, and the probe after a put is answered once a round trip has passed it.
+#include <gtest/gtest.h>
+
+#include "platform/gui/DC.h"
+#include "platform/gui/PaintsAtOnce.h"
+#include "platform/gui/PutProbe.h"
+#include "platform/gui/Wnd.h"
+
+#include "tests/support/QtBackendOnDisplay.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <qguiapplication_platform.h>
+
+#include "platform/gui/QtWindowBackend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using plat::CPaintDC;
+using plat::CRect;
+using plat::CWnd;
+
+namespace {
+
+class ColourWnd : public CWnd {
+ public:
+  COLORREF colour = RGB(255, 255, 255);
+  int changes = 0;
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, colour);
+  }
+  LRESULT OnRecolour(WPARAM w, LPARAM) {
+    colour = static_cast<COLORREF>(w);
+    Invalidate(FALSE);
+    ++changes;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+constexpr UINT kRecolour = WM_APP + 7;
+BEGIN_MESSAGE_MAP(ColourWnd, CWnd)
+  ON_WM_PAINT()
+  ON_MESSAGE(kRecolour, &ColourWnd::OnRecolour)
+END_MESSAGE_MAP()
+
+// The pixel the server holds in the window, as 0xRRGGBB.
+unsigned long ServerPixel(Display* display, unsigned long window, int x, int y) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFFul;
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+TEST(PaintAtOnceX11, EachTurnsPaintReachesTheServerAndTheProbeIsAnsweredAfterARoundTrip) {
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);
+  if (IsSkipped() || HasFatalFailure()) return;
+  // The toolkit's own connection: a round trip on it comes after every request it sent.
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  Display* display = x11->display();
+  ASSERT_NE(display, nullptr);
+  ColourWnd top, tile;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(40, 40, 240, 140), nullptr, 0));
+  ASSERT_TRUE(tile.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 60), &top, 1));
+  tile.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(tile, true);
+  QWidget* widget = plat::QtWindowBackend::WidgetOf(top);
+  ASSERT_NE(widget, nullptr);
+  const unsigned long window = widget->winId();
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+      [&] { return widget->windowHandle() && widget->windowHandle()->isExposed(); }, 10000));
+  nbtest::SettleQtShot();
+  XSync(display, False);
+  ASSERT_EQ(ServerPixel(display, window, 70, 40), 0xFFFFFFul);
+
+  // From the second turn on the probe of the turn before has been answered (the round trip
+  // below passed it): the pass writes the picture without waiting, and the server shows it.
+  int turn = 0;
+  for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(255, 0, 0)}) {
+    PostMessage(tile.m_hWnd, kRecolour, colour, 0);
+    ++turn;
+    ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return tile.changes == turn; }, 10000));
+    XSync(display, False);
+    const unsigned long want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    EXPECT_EQ(ServerPixel(display, window, 70, 40), want) << "turn " << turn;
+    EXPECT_EQ(ServerPixel(display, window, 10, 10), 0xFFFFFFul) << "the window around it stays";
+  }
+
+  // A probe is answered once a round trip has passed it, is used up by the asking, and does
+  // not answer for a stamp other than its own.
+  plat::SendPutProbe(widget, 7);
+  XSync(display, False);
+  EXPECT_TRUE(plat::PutProbeAnswered(widget, 7));
+  EXPECT_FALSE(plat::PutProbeAnswered(widget, 7));
+  plat::SendPutProbe(widget, 7);
+  XSync(display, False);
+  EXPECT_FALSE(plat::PutProbeAnswered(widget, 8));
+  EXPECT_FALSE(plat::PutProbeAnswered(widget, 7));
+
+  tile.DestroyWindow();
+  top.DestroyWindow();
+  plat::SetBackend(previous);
+}
+
+}  // namespace

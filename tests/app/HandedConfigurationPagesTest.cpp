@@ -7,10 +7,14 @@
 #include <string>
 #include <utility>
 
+#include "admin/dialog/AdminMessagesTab.h"
+#include "admin/dialog/QVFormAdmin.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigStyle.h"
+#include "config/QVConfigTest.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -34,6 +38,8 @@ struct HandedConfigurationPages : testing::Test {
     nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     Mark(handed, "A");
     Mark(other, "B");
+    handed.Rights().UserRightsAdmin.value = true;  // the administrator's tabs
+    other.Test().TestMode.value = true;             // the test mode's tabs only
     QVConfig::current = &other;
     ASSERT_TRUE(holder.CWnd::Create(nullptr, "pages", WS_POPUP | WS_VISIBLE, plat::RECT{0, 0, 1000, 700}, nullptr, 0));
   }
@@ -94,6 +100,13 @@ TEST_F(HandedConfigurationPages, EachPageReadsTheConfigurationItsHolderHandsAndN
          nbui::scanner::QVFormRisersAndFallersHTML page(&f.holder);
          page.UpdateHTMLFromConfig();
          return std::string(page.config == &f.handed ? "A" : page.config == &f.other ? "B" : "");
+       }},
+      {"admin dialog",
+       [](HandedConfigurationPages& f) {
+         nbadmin::QVFormAdmin page(&f.holder);
+         bool messages = false;
+         for (const auto& tab : page.pages) messages = messages || dynamic_cast<nbadmin::QVFormAdminMessages*>(tab.get());
+         return std::string(messages ? "A" : page.pages.empty() ? "" : "B");
        }},
   };
   for (QVConfig* config : {&handed, static_cast<QVConfig*>(nullptr)}) {

@@ -274,7 +274,7 @@ QVL2SetupDlg::QVL2SetupDlg(QVConfig* config, CWnd* parent) : CDialog(&Template()
     return dialog.DoModal() == IDOK;
   };
   runExchangeCodes = [this](RECT anchor) {
-    ExchCodesDlg dialog(anchor, this);
+    ExchCodesDlg dialog(config_, anchor, this);
     dialog.DoModal();
   };
 }

@@ -102,7 +102,7 @@ TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
   ASSERT_NE(config.MMBoxes(), nullptr);
   config.MMBoxes()->MigrateExchangeCodes();
   {
-    ExchCodesDlg dlg(RECT{0, 0, 400, 300});
+    ExchCodesDlg dlg(&config, RECT{0, 0, 400, 300});
     ASSERT_TRUE(dlg.CreateIndirect(&ExchCodesDlg::Template()));
     dlg.ShowWindow(SW_SHOW);
     dlg.List().SetCurSel(2);

@@ -345,8 +345,8 @@ void InstallWindowHooks() {
   QVFormSmart07Orders::Register();  // the Super Smart tab
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
-  MMBoxesSetupDialogs::Installed().level1 = [] { QVL1SetupDlg::Open(); };
-  MMBoxesSetupDialogs::Installed().level2 = [] { QVL2SetupDlg::Open(); };
+  MMBoxesSetupDialogs::Installed().level1 = [](QVConfig* config) { QVL1SetupDlg::Open(config); };
+  MMBoxesSetupDialogs::Installed().level2 = [](QVConfig* config) { QVL2SetupDlg::Open(config); };
   QVFormCustomCommands2::Register();  // the Custom Orders tab
   QVFormAdmin::Register();  // the Admin tab
   QVFormPopup::Register();  // the Order Popup tab

@@ -190,7 +190,7 @@ BOOL QVFormAdminAbout::OnInitDialog() {
   list.SetTextColor(admintab::kText);
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   int at = 0;
-  for (const auto& [name, value] : AboutRows(GatherAboutFacts(Session(), QVConfig::current))) {
+  for (const auto& [name, value] : AboutRows(GatherAboutFacts(Session(), Config()))) {
     list.InsertItem(at, name.c_str());
     list.SetItemText(at, 1, value.c_str());
     ++at;

@@ -109,7 +109,7 @@ QVFormAdminTrading2::QVFormAdminTrading2(CWnd* host, bool editable)
     SetControlObject(static_cast<int>(kColumns[c].clear), &clearButtons[c]);
     SetControlObject(static_cast<int>(kColumns[c].list), &lists[c]);
   }
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     QVConfigTrading& t = config->Trading();
     QVConfigRights& r = config->Rights();
     unsignedEdits.Add(&listOrderLimit, &t.ListOrderLimit);
@@ -154,13 +154,13 @@ BOOL QVFormAdminTrading2::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void QVFormAdminTrading2::InitValues(QVConfig* config) {
   QVAdminTabForm::InitValues(config);
-  if (QVConfig* current = QVConfig::current)
+  if (QVConfig* current = Config())
     for (size_t c = 0; c < limits.size(); ++c) limits[c] = LimitSetting(current->Trading(), static_cast<int>(c)).value;
   RefillLists();
 }
 
 void QVFormAdminTrading2::PassValues(QVConfig*) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!editable || config == nullptr) return;  // a read-only tab only shows the limits
   QVAdminTabForm::PassValues(config);
   for (size_t c = 0; c < limits.size(); ++c) LimitSetting(config->Trading(), static_cast<int>(c)).Assign(limits[c], true);
@@ -237,7 +237,7 @@ std::string QVFormAdminRiskLog::Line(int64_t utcTicks, const std::string& text) 
 
 BOOL QVFormAdminRiskLog::OnInitDialog() {
   QVAdminTabForm::OnInitDialog();
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     for (const auto& [when, text] : config->Trading().RiskLog.value) lines.AddString(Line(when.ticks, text));
   return TRUE;
 }

@@ -83,13 +83,13 @@ QVFormAdminQuotes::QVFormAdminQuotes(CWnd* host, bool editable)
   SetControlObject(kAdd, &addButton);
   SetControlObject(kDelete, &deleteButton);
   AddApplier(&checkBoxes);
-  if (QVConfig* config = QVConfig::current) checkBoxes.Add(&quoteResetBox, &config->Rights().AllowQuoteReset);
+  if (QVConfig* config = Config()) checkBoxes.Add(&quoteResetBox, &config->Rights().AllowQuoteReset);
 }
 
 QVFormAdminQuotes::~QVFormAdminQuotes() = default;
 
 BOOL QVFormAdminQuotes::OnInitDialog() {
-  if (QVConfig* config = QVConfig::current) checkBoxes.Add(&newsBox, &config->Rights().UserRightsNews);
+  if (QVConfig* config = Config()) checkBoxes.Add(&newsBox, &config->Rights().UserRightsNews);
   QVAdminTabForm::OnInitDialog();
   for (CShadeButtonST* b : {&addButton, &deleteButton})
     if (b->GetSafeHwnd()) b->SetShade(7, 4, 30, 28, RGB(48, 160, 48));

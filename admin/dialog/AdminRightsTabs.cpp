@@ -174,7 +174,7 @@ UINT RegisterFeaturesTemplate() {
 template <size_t N>
 void MakeBoxes(QVAdminTabForm& tab, const BoxRow (&rows)[N], std::vector<std::unique_ptr<QVCheckBox>>& boxes,
                ConfigurationApplierCheckBoxBool& binder) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = tab.Config();
   for (const BoxRow& row : rows) {
     auto box = admintab::MakeBox(tab, row.id);
     if (config != nullptr) {
@@ -206,7 +206,7 @@ QVFormAdminRights::QVFormAdminRights(CWnd* host, bool editable)
   SetControlObject(kOptionsLevel, &optionsLevel);
   SetControlObject(kDoneTradeAccounts, &doneTradeAccounts);
   SetControlObject(kScannerListUser, &scannerListUser);
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     combos.Add(&listedStyle, &config->Trading().ListedTradingStyle, {0, 1}, {"Listed: Normal", "Listed: SDOT Only"});
     combos.Add(&optionsLevel, &config->Rights().UserRightsOptionsRightsLevel, {0, 1, 2, 3, 4, 5, 6},
                {"None - 0", "Coverd Calls - 1", "Longs, Covered Puts - 2", "Spreads - 3", "Naked Equity Puts - 4",
@@ -238,7 +238,7 @@ QVFormAdminFeatures::QVFormAdminFeatures(CWnd* host, bool editable)
       tradeDeskDelay(ctl::kSettingsDialogBack, admintab::kText) {
   MakeBoxes(*this, kFeatureBoxes, boxes, checkBoxes);
   SetControlObject(kTradeDeskDelay, &tradeDeskDelay);
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     combos.Add(&tradeDeskDelay, &config->Rights().TradeDeskDelay, {0, 125, 250, 500, 750, 1000, 2000, 5000, 10000},
                {"0", "1/8", "1/4", "1/2", "3/4", "1", "2", "5", "10"});
   AddApplier(&checkBoxes);

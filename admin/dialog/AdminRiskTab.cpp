@@ -153,8 +153,8 @@ QVFormAdminRisk::QVFormAdminRisk(CWnd* host, bool editable)
   AddApplier(&radios);
 }
 
-RiskMonitor* QVFormAdminRisk::Monitor() {
-  QVConfig* config = QVConfig::current;
+RiskMonitor* QVFormAdminRisk::Monitor() const {
+  QVConfig* config = Config();
   return config != nullptr ? dynamic_cast<RiskMonitor*>(config->Trading().RiskMonitor()) : nullptr;
 }
 
@@ -224,13 +224,13 @@ BOOL QVFormAdminRisk::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void QVFormAdminRisk::InitValues(QVConfig* config) {
   QVAdminTabForm::InitValues(config);
-  if (QVConfig* current = QVConfig::current; current != nullptr && rules.GetSafeHwnd())
+  if (QVConfig* current = Config(); current != nullptr && rules.GetSafeHwnd())
     for (const auto& [index, text] : current->Trading().Risk.value) rules.AddString(text);
 }
 
 void QVFormAdminRisk::PassValues(QVConfig* config) {
   QVAdminTabForm::PassValues(config);
-  QVConfig* current = QVConfig::current;
+  QVConfig* current = Config();
   if (!editable || current == nullptr || !rules.GetSafeHwnd()) return;
   std::map<int32_t, std::string> lines;
   for (int i = 0; i < rules.GetCount(); ++i) rules.GetText(i, lines[i]);

@@ -53,7 +53,7 @@ class QVFormAdminRisk : public QVAdminTabForm {
   void OnAddAction();
 
   // The monitor of the account whose configuration the page edits, or null.
-  static nbaccounts::RiskMonitor* Monitor();
+  nbaccounts::RiskMonitor* Monitor() const;
 
   // Editor values.
   nbconfig::ValueAtomic<std::string> name{""}, source{"NULL"}, parameter{""}, freeText{""}, action{"NULL"},

@@ -214,14 +214,14 @@ bool ServerSettings::Apply(Application* app) {
 
 QVFormAdminServersImpl::QVFormAdminServersImpl(QVFormAdminServers& tab)
     : tab(tab),
-      rows(QVFormAdminServers::MakeRows(tab.Session())),
+      rows(tab.MakeRows(tab.Session())),
       hostEdit("1234567890."),
       portEdit("1234567890"),
       tagEdit("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,") {}
 
 std::vector<std::shared_ptr<ServerSettings>> QVFormAdminServers::MakeRows(Application* app) {
   std::vector<std::shared_ptr<ServerSettings>> rows;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (config == nullptr) return rows;
   const auto add = [&](std::string name, nbnet::Service* service, const char* kind) {
     QVConfigServers::Server* s = kind ? config->Servers().Find(kind) : nullptr;
@@ -292,7 +292,7 @@ BOOL QVFormAdminServers::OnInitDialog() {
     i.serverList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   FillTagList();
   std::string tags;
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     for (const std::string& t : config->Servers().ActiveTags()) tags += (tags.empty() ? "" : "/") + t;
   if (CWnd* text = GetDlgItem(kCurrentTags)) text->SetWindowText(("Current Tags:" + tags).c_str());
   for (CShadeButtonST* b : {&i.updateButton, &i.deleteButton, &i.stopButton, &i.startButton, &i.disconnectButton})

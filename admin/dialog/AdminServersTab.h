@@ -99,8 +99,9 @@ class QVFormAdminServers : public QVAdminTabForm {
                         kSsl = 10067, kUpdate = 10070, kDelete = 10065, kStop = 10069, kStart = 10068,
                         kDisconnect = 10066, kCurrentTags = 10071;
 
-  // The rows of the program's connections, in the list's order.
-  static std::vector<std::shared_ptr<ServerSettings>> MakeRows(nbbusiness::Application* app);
+  // The rows of the program's connections, in the list's order, with the settings of the
+  // configuration the tab edits.
+  std::vector<std::shared_ptr<ServerSettings>> MakeRows(nbbusiness::Application* app);
 
   QVFormAdminServers(plat::CWnd* host, bool editable);
   ~QVFormAdminServers() override;

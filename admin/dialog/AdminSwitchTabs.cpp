@@ -129,7 +129,7 @@ QVFormAdminWindows::QVFormAdminWindows(CWnd* host, bool editable)
       orderDetails(admintab::kText, ctl::kSettingsDialogBack, kOrderDetails, false) {
   SetControlObject(kDisplayTriggered, &displayTriggered);
   SetControlObject(kOrderDetails, &orderDetails);
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     checkBoxes.Add(&displayTriggered, &config->Settings().PM_DisplayTriggeredOrders);
     checkBoxes.Add(&orderDetails, &config->Settings().BL_OrderDetails);
   }
@@ -149,11 +149,11 @@ QVFormAdminTest::QVFormAdminTest(CWnd* host, bool editable)
 
 BOOL QVFormAdminTest::OnInitDialog() {
   QVAdminTabForm::OnInitDialog();
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     for (size_t i = 0; i < boxes.size(); ++i) checkBoxes.Add(boxes[i].get(), &(config->Test().*kTestValues[i]));
   checkBoxes.BindControls(*this);
   // The trading type of the account selected now; its own configuration when it has one.
-  QVConfig* accountConfig = QVConfig::current;
+  QVConfig* accountConfig = Config();
   if (Application* app = Session()) {
     Account* account = app->SelectedAccount();
     if (account == nullptr) account = &app->DefaultAccount();
@@ -175,7 +175,7 @@ QVFormAdminTrace::QVFormAdminTrace(CWnd* host, bool editable)
 
 BOOL QVFormAdminTrace::OnInitDialog() {
   QVAdminTabForm::OnInitDialog();
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     for (size_t i = 0; i < boxes.size(); ++i)
       if (kTraceBoxes[i].kind != nullptr)
         if (QVConfigServers::Server* server = config->Servers().Find(kTraceBoxes[i].kind); server && server->trace)

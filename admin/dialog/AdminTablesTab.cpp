@@ -204,7 +204,6 @@ void ConfigSettingCategories::Fill() {
 void ConfigSettings::Fill() {
   columns = {{"Name", 200}, {"Category", 200}};
   rows.clear();
-  QVConfig* config = QVConfig::current;
   if (config == nullptr) return;
   for (const auto& [key, value] : config->Registry()) {
     std::string names;
@@ -217,9 +216,9 @@ void ConfigSettings::Fill() {
 // ---- the view
 
 TableView::TableView(QVFormAdminTables& owner) : owner(owner) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = owner.Config();
   Register(std::make_shared<ConfigSettingCategories>());
-  Register(std::make_shared<ConfigSettings>());
+  Register(std::make_shared<ConfigSettings>(config));
   using Conditions = ValueMapSettings<QVConfigQuotes::CharLongMap>;
   Register(std::make_shared<Conditions>(
       "Quote Conditions", config && config->Quotes() ? &config->Quotes()->QuoteConditions : nullptr, "Condition",

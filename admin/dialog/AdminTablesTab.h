@@ -103,8 +103,10 @@ class ConfigSettingCategories : public TableSpec {
 
 class ConfigSettings : public TableSpec {
  public:
-  ConfigSettings() : TableSpec("Configuration Settings") {}
+  // config: the configuration whose settings are listed (none: no rows).
+  explicit ConfigSettings(nbconfig::QVConfig* config) : TableSpec("Configuration Settings"), config(config) {}
   void Fill() override;
+  nbconfig::QVConfig* const config;
 };
 
 namespace tables {

@@ -225,7 +225,7 @@ QVFormAdminTrading::QVFormAdminTrading(CWnd* host, bool editable)
   priceEdits.Add(&priceEdit, &price);
   sizeEdits.Add(&sizeEdit, &size);
   timePickers.Add(&timePicker, &time);
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     checkBoxes.Add(newPositionsBox.get(), &config->Trading().NewPositionsPermission);
     checkBoxes.Add(oddLotsBox.get(), &config->Trading().OddLotsTradingPermission);
   }
@@ -279,7 +279,7 @@ BOOL QVFormAdminTrading::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void QVFormAdminTrading::InitValues(QVConfig*) {
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     const QVConfigTrading& t = config->Trading();
     symbolTable = t.SymbolTradingPermission.value;
     priceTable = t.PriceTradingPermission.value;
@@ -296,7 +296,7 @@ void QVFormAdminTrading::InitValues(QVConfig*) {
 }
 
 void QVFormAdminTrading::PassValues(QVConfig*) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (config == nullptr) return;
   QVAdminTabForm::PassValues(config);
   QVConfigTrading& t = config->Trading();

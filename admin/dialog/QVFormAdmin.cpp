@@ -124,7 +124,7 @@ QVFormAdmin::QVFormAdmin(CWnd* parent)
     SetControlObject(static_cast<int>(kTabs[i].buttonId), buttons_[i].get());
   }
   rowWidthLimit = INT_MAX;  // every tab in one row
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const bool admin = config != nullptr && config->Rights().UserRightsAdmin.Get();
   const bool test = config != nullptr && config->Test().TestMode.Get();
   for (const Added& tab : TabsFor(admin, test)) {

@@ -33,6 +33,7 @@
 #include "commands/CommandManager.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
+#include "tests/support/PageHostWnd.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -338,7 +339,10 @@ TEST_F(OrderTicketE2E, ARouteAddedOnTheRoutesPageSendsWithItsMarketAndRouteType)
   OpenDesk();
   if (HasFatalFailure()) return;
   config->Trading().OEWRoute.Set({"EDGX,ABC"}, false);
-  auto page = std::make_unique<QVFormWindowsOrderEntryRoutes>(nullptr, &host);
+  // The page edits the configuration its holder hands it, as the settings dialog hands its own.
+  nbtest::PageHostWnd pages(config.get());
+  ASSERT_TRUE(pages.CWnd::Create(nullptr, "pages", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));
+  auto page = std::make_unique<QVFormWindowsOrderEntryRoutes>(nullptr, &pages);
   page->Activate(1);
   ASSERT_TRUE(PumpUntil([&] { return page->loaded && page->control.Document() != nullptr; }));
   auto list = page->control.Document()->FindByIdOrName(u"CustomRoutes");

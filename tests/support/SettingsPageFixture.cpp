@@ -2,6 +2,7 @@
 
 #include "config/QVConfig.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/PageHostWnd.h"
 
 using nbconfig::ConfigRows;
 using nbconfig::ConfigValueString;
@@ -31,7 +32,8 @@ void SettingsPageFixture::LogIn(const ConfigRows& rows) {
   ASSERT_TRUE(ok);
   apptest::PumpPending();
   ASSERT_NE(QVConfig::current, nullptr);
-  host_ = std::make_unique<CWnd>();
+  // Pages made on the host without the dialog are handed the trader's configuration.
+  host_ = std::make_unique<nbtest::PageHostWnd>(config_.get());
   ASSERT_TRUE(host_->CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
 }
 

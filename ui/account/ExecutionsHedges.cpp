@@ -71,8 +71,7 @@ using namespace executions;
 
 namespace {
 
-bool ConfirmEveryChange() {
-  QVConfig* c = QVConfig::current;
+bool ConfirmEveryChange(QVConfig* c) {
   return !c || c->Trading().bpHedgeChangeConfirm.value;
 }
 
@@ -203,7 +202,7 @@ bool NBExecutionsWnd::ConfirmAndCommit(const std::shared_ptr<BPModel>& live, con
     available = account->GetBuyingPower()[0];
     exceeds = !(available > after - bpm::kEps);
   }
-  if (exceeds || ConfirmEveryChange()) {
+  if (exceeds || ConfirmEveryChange(Config())) {
     const ConfirmationList details{HedgeChangeDetails(before, after, exceeds, available)};
     if (!OrderConfirmer::Instance().ShowOrderConfirmDialog(details, account)) return false;
   }

@@ -195,7 +195,7 @@ NBIndexWndSettings::~NBIndexWndSettings() {
 }
 
 BOOL NBIndexWndSettings::OnInitDialog() {
-  if (QVConfig* c = config ? config : QVConfig::current) currentStyle = openingStyle = c->Settings().IndexWindowStyle.value;
+  if (QVConfig* c = config) currentStyle = openingStyle = c->Settings().IndexWindowStyle.value;
   return QVFormWindowsHtml::OnInitDialog();
 }
 
@@ -208,7 +208,7 @@ void NBIndexWndSettings::OnReady() {
     HTMLEventSinks::OnClick(sinks, doc.GetElement("add-item-button-div").shared(), this, &Page::OnAddItemClicked);
     HTMLEventSinks::OnClick(sinks, doc.GetElement("StyleNames").shared(), this, &Page::OnStyleClicked);
   }
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config;
   Application* app = Session();
   available = AvailableFields(c && c->Rights().HasEntitlement("FUTURES"), app && app->portfolioMarginConfigured);
   ready = true;
@@ -216,7 +216,7 @@ void NBIndexWndSettings::OnReady() {
 }
 
 void NBIndexWndSettings::LoadHtml() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config;
   ComPtr<HtmlElementCollection> all;
   if (!ready || !c || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
@@ -291,7 +291,7 @@ void NBIndexWndSettings::LoadHtml() {
 }
 
 void NBIndexWndSettings::SaveHtml() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config;
   ComPtr<HtmlElementCollection> all;
   if (!ready || !c || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
@@ -365,7 +365,7 @@ void NBIndexWndSettings::OnFontSampleClicked(HtmlElement* element, HtmlEvent*) {
 void NBIndexWndSettings::OnAddItemClicked(HtmlElement*, HtmlEvent*) { control.InvokeScript("AddItem", {}); }
 
 void NBIndexWndSettings::OnStyleClicked(HtmlElement*, HtmlEvent*) {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config;
   ComPtr<HtmlElementCollection> all;
   if (!c || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
@@ -382,7 +382,7 @@ void NBIndexWndSettings::OnStyleClicked(HtmlElement*, HtmlEvent*) {
 }
 
 bool NBIndexWndSettings::OKToCancel() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config;
   if (c && !openingStyle.empty() && openingStyle != c->Settings().IndexWindowStyle.value) {
     if (QVConfigStyle* st = c->Style()) st->SetWindowDefaultStyle(openingStyle);
     c->Settings().IndexWindowStyle.Set(openingStyle, true);

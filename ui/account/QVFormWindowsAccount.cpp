@@ -37,8 +37,6 @@ namespace {
 constexpr COLORREF kFormText = 0xFFFFFF, kFormPage = 0x404040;
 constexpr DWORD kLines = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 
-bool Permitted(int32_t category) { return QVPermissions::IsPermitted(QVConfig::current, category); }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(QVFormWindowsAccount, QVWindowsTabForm)
@@ -71,7 +69,7 @@ QVFormWindowsAccount::QVFormWindowsAccount(QVAccountWnd2& w, CWnd* parent)
       window(w),
       layout(w.layout),
       rowsValue(&w.impl->rows),
-      model(w.layout->catalog, &Permitted),
+      model(w.layout->catalog, [this](int32_t category) { return QVPermissions::IsPermitted(config, category); }),
       unusedRadio(kFormText, kFormPage, kUnused, false),
       allRadio(kFormText, kFormPage, kAll, false),
       presetCombo(0, kFormText) {

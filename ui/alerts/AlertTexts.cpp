@@ -65,7 +65,7 @@ void StoreAlertMap(ConfigValueMapAlertDescToParams& map, const AlertMapCopy& cop
 
 namespace alerttext {
 
-QVConfigAlerts* CurrentAlerts() { return QVConfig::current ? QVConfig::current->Alerts() : nullptr; }
+QVConfigAlerts* AlertsOf(QVConfig* config) { return config ? config->Alerts() : nullptr; }
 
 std::vector<uint32_t> AlertColours(QVConfig* config) {
   if (!config) return {AlertColor(0), AlertColor(1)};
@@ -74,9 +74,9 @@ std::vector<uint32_t> AlertColours(QVConfig* config) {
   return colours;
 }
 
-uint32_t AlertColourOf(int32_t index) {
-  if (!QVConfig::current) return AlertColor(index);
-  return index < 0 ? 0xFFFFFF : QVConfig::current->Settings().AlertColour(static_cast<size_t>(index)).value;
+uint32_t AlertColourOf(QVConfig* config, int32_t index) {
+  if (!config) return AlertColor(index);
+  return index < 0 ? 0xFFFFFF : config->Settings().AlertColour(static_cast<size_t>(index)).value;
 }
 
 uint32_t PendingColour() {

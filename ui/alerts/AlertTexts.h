@@ -25,14 +25,15 @@ void StoreAlertMap(nbconfig::ConfigValueMapAlertDescToParams& map, const AlertMa
 
 namespace alerttext {
 
-// The alerts section of the current configuration; null without one.
-nbconfig::QVConfigAlerts* CurrentAlerts();
+// The configuration's alerts section; null without a configuration.
+nbconfig::QVConfigAlerts* AlertsOf(nbconfig::QVConfig* config);
 
 // The colours of the alert colour indices (COLORREF): the configuration's list of alert
 // colours; yellow and pink without a configuration.
 std::vector<uint32_t> AlertColours(nbconfig::QVConfig* config);
-// The colour of an index in the current configuration's list; white outside the list.
-uint32_t AlertColourOf(int32_t index);
+// The colour of an index in the configuration's list, white outside the list; without a
+// configuration the colour of AlertColours(nullptr).
+uint32_t AlertColourOf(nbconfig::QVConfig* config, int32_t index);
 // The colour of pending rows in the Alerts window (the first of a list of two whites).
 uint32_t PendingColour();
 

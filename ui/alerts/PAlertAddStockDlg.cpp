@@ -193,7 +193,7 @@ AlertDialogState::Outcome AlertDialogState::Ok(QVConfig& config, const std::stri
   const bool noExpiry = !expires;
   if (alerts.AddAlertDefaultNoExperation.value != noExpiry) alerts.AddAlertDefaultNoExperation.Set(noExpiry, true);
   out.line = alerttext::ConfirmLine(symbol, desc.price, decimals, desc.volume, word);
-  out.lineColour = alerttext::AlertColourOf(colour) & 0xFFFFFF;
+  out.lineColour = alerttext::AlertColourOf(&config, colour) & 0xFFFFFF;
   return out;
 }
 
@@ -236,7 +236,7 @@ void PAlertAddStockDlg::InitializeControls() {
   const auto& layout = Layout();
   if (layout && layout->titleText) {
     layout->titleText->text = state.symbol;
-    layout->titleText->colour = alerttext::AlertColourOf(0);
+    layout->titleText->colour = alerttext::AlertColourOf(config, 0);
   }
   const auto* arial18 = GetDrawFont("Arial", DlgPx(18), false, false);
   const auto* arial12 = GetDrawFont("Arial", DlgPx(12), false, false);
@@ -294,7 +294,7 @@ void PAlertAddStockDlg::InitializeControls() {
   volumeSpin->SetPlacement(DlgBox(9, 60, 78, 18));
   const auto* nasdaq = GetDrawFont("Nasdaq Sans", DlgPx(12), false, false);
   for (int i = 0; i < 2; ++i) {
-    const COLORREF c = alerttext::AlertColourOf(i);
+    const COLORREF c = alerttext::AlertColourOf(config, i);
     swatch[i] = std::make_shared<ClickText>("  ", DlgBox(106 + 34 * i, 85, 30, 20), nasdaq, c,
                                             [this](ClickText* s) { return OnColorClicked(s); });
     // A solid swatch of the colour in every state; the border and the focus mark show the choice.
@@ -355,7 +355,7 @@ void PAlertAddStockDlg::InitializeControls() {
 BOOL PAlertAddStockDlg::OnInitDialog() {
   AlertDialogOpening() = true;
   QVForm::OnInitDialog();
-  QVConfigAlerts* alerts = alerttext::CurrentAlerts();
+  QVConfigAlerts* alerts = alerttext::AlertsOf(config);
   for (nbui::draw::IWindowElement* e :
        std::initializer_list<nbui::draw::IWindowElement*>{closePicture.get(), okPicture.get(), priceOrVolume.get(),
                                                                priceSpin.get(), priceKindDrop.get(), volumeSpin.get(),

@@ -81,8 +81,9 @@ std::shared_ptr<FormLayout> LayoutFor(uint8_t direction) {
 
 int QVAlertDlg::OpenCount() { return g_open.load(); }
 
-uint32_t QVAlertDlg::CloseKey() {
-  QVConfigCommands* commands = QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
+uint32_t QVAlertDlg::CloseKey() const {
+  QVConfig* config = owner ? owner->Config() : nullptr;
+  QVConfigCommands* commands = config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
   if (!commands) return 0;
   for (const auto& [key, name] : commands->CommandMap.Get())
     if (name == "CloseAlertPopup") return key.code;
@@ -144,7 +145,7 @@ BOOL QVAlertDlg::OnInitDialog() {
     button->SetWindowPos(static_cast<const CWnd*>(nullptr), width - PopupPx(5) - bw, PopupPx(5), bw, bh,
                          SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  QVConfigAlerts* alerts = alerttext::CurrentAlerts();
+  QVConfigAlerts* alerts = alerttext::AlertsOf(owner ? owner->Config() : nullptr);
   const POINT at = alerttext::PopupPlace(origin.x, origin.y, OpenCount(), alerts && alerts->CascadeAlertPopups.value);
   RECT placed = QVScreen::Instance()->PlaceRect(RECT{at.x, at.y, at.x + width, at.y + height}, QVScreen::kKeepIfCovered);
   if (placed.right <= placed.left || placed.bottom <= placed.top) placed = RECT{0, 0, width, height};
@@ -180,7 +181,7 @@ BOOL QVAlertDlg::PreTranslateMessage(MSG* msg) {
 void QVAlertDlg::OnCancel() { DestroyWindow(); }
 
 void QVAlertDlg::OnMove() {
-  QVConfigAlerts* alerts = alerttext::CurrentAlerts();
+  QVConfigAlerts* alerts = alerttext::AlertsOf(owner ? owner->Config() : nullptr);
   if (!placed_ || !alerts || !GetSafeHwnd()) return;
   RECT r{};
   GetWindowRect(&r);

@@ -27,8 +27,8 @@ class QVAlertDlg : public nbui::controls::QVForm {
 
   // How many popups are open now.
   static int OpenCount();
-  // The key of "CloseAlertPopup" in the current configuration's key map; 0 when none.
-  static uint32_t CloseKey();
+  // The key of "CloseAlertPopup" in the key map of the owner's configuration; 0 when none.
+  uint32_t CloseKey() const;
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(plat::MSG* msg) override;

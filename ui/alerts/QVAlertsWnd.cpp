@@ -141,7 +141,7 @@ QVAlertsWnd::~QVAlertsWnd() = default;
 bool QVAlertsWnd::Create(std::shared_ptr<Layout> layout) {
   if (layout && nb_adt::is<LayoutAlerts>(*layout))
     layout_ = std::static_pointer_cast<LayoutAlerts>(layout);
-  if (QVConfigAlerts* alerts = alerttext::CurrentAlerts()) {
+  if (QVConfigAlerts* alerts = alerttext::AlertsOf(Config())) {
     TrackObject(&alerts->AlertLog);
     TrackObject(&alerts->AlertMap);
   }
@@ -155,7 +155,7 @@ std::shared_ptr<Layout> QVAlertsWnd::GetLayout() {
 
 void QVAlertsWnd::RebuildRows() {
   RemoveAllRows();
-  QVConfigAlerts* alerts = alerttext::CurrentAlerts();
+  QVConfigAlerts* alerts = alerttext::AlertsOf(Config());
   if (!alerts) return;
   const std::string& filter = symbolFilter.value;
   for (const auto& [desc, params] : CopyAlertMap(alerts->AlertMap))
@@ -227,7 +227,7 @@ void QVAlertsWnd::EditAlert() {
 
 void QVAlertsWnd::DeleteAlert() {
   auto* row = dynamic_cast<AlertRow*>(menuRow.get());
-  QVConfigAlerts* alerts = alerttext::CurrentAlerts();
+  QVConfigAlerts* alerts = alerttext::AlertsOf(Config());
   if (menuColumn <= 0 || !row || !row->pending || !alerts) return;
   const AlertDesc key = row->pending->first;
   if (!alerts->AlertMap.Find(key)) return;

@@ -194,6 +194,7 @@ QVFormPersonalAlerts::QVFormPersonalAlerts(CWnd* parent)
   SetControlObject(kSound, &soundCombo);
   SetControlObject(kPriceKind, &priceKindCombo);
   SetControlObject(kList, &list);
+  list.config = config;
   // The prices show as many decimals as the application's quotes of their symbols.
   if (nbbusiness::Application* app = Session()) list.marketData = &app->MarketData();
   SetControlObject(kPrice, &priceEdit);
@@ -220,7 +221,7 @@ void QVFormPersonalAlerts::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kAlerts, [](QVOptionsDlg* d) { return new QVFormPersonalAlerts(d); });
 }
 
-QVConfig* QVFormPersonalAlerts::Config() const { return config ? config : QVConfig::current; }
+QVConfig* QVFormPersonalAlerts::Config() const { return config; }
 
 void QVFormPersonalAlerts::Message(const std::string& text) {
   if (messageBox)

@@ -130,7 +130,7 @@ std::vector<std::string> QVListCtrl::CellTexts(const Entry& e) {
 }
 
 void QVListCtrl::PaintRow(nbui::draw::Canvas& canvas, const RECT& row, const Entry& entry, bool focused) {
-  const COLORREF text = alerttext::AlertColourOf(entry.params.colorIndex);
+  const COLORREF text = alerttext::AlertColourOf(config, entry.params.colorIndex);
   const auto& view = canvas.GetView();
   if (focused) {
     view.FillRectColorRef(row, InterpolateColor(0.2, text, 0x000000));

@@ -15,6 +15,7 @@ namespace nbui::draw {
 class Canvas;
 }
 
+namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
 class MarketDataHost;
 }  // namespace nbmarketdata
@@ -53,6 +54,8 @@ class QVListCtrl : public plat::CListCtrl {
   std::unordered_map<int32_t, std::string> soundNames;
   // The host whose fixed quotes give the prices their decimals (none: two decimals).
   nbmarketdata::MarketDataHost* marketData = nullptr;
+  // The configuration whose alert colours the rows show (none: the default colours).
+  nbconfig::QVConfig* config = nullptr;
 
  private:
   std::set<std::unique_ptr<Entry>> entries_;

@@ -33,12 +33,11 @@ const char* NameOf(int32_t category) {
 
 }  // namespace
 
-QVConfigCommands* CurrentSection() {
-  return CommandsSectionOf(QVConfig::current);
-}
+QVConfigCommands* SectionOf(QVConfig* config) { return CommandsSectionOf(config); }
 
-void FillSelect(const HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected) {
-  const bool testMode = QVConfig::current && QVConfig::current->Test().TestMode.value;
+void FillSelect(const HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected,
+                QVConfig* config) {
+  const bool testMode = config && config->Test().TestMode.value;
   std::vector<std::string> labels;
   std::vector<int32_t> numbers;
   for (int32_t category : order) {
@@ -51,7 +50,7 @@ void FillSelect(const HtmlDoc& doc, const char* id, const std::vector<int32_t>& 
   doc.SelectValue<int>(id, selected);
 }
 
-Listed List(int32_t category, const std::map<std::string, std::shared_ptr<Command>>& working,
+Listed List(QVConfig* config, int32_t category, const std::map<std::string, std::shared_ptr<Command>>& working,
             const std::function<bool(const std::string& name, const Command& command)>& leaveOut) {
   Listed listed;
   if (category == kUserCommands) {
@@ -62,7 +61,7 @@ Listed List(int32_t category, const std::map<std::string, std::shared_ptr<Comman
       }
     return listed;
   }
-  QVConfigCommands* section = CurrentSection();
+  QVConfigCommands* section = SectionOf(config);
   if (section == nullptr) return listed;
   for (const auto& wrapper : section->ListCommands(category))
     if (wrapper && wrapper->command && !leaveOut(wrapper->name, *wrapper->command)) {

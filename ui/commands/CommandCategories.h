@@ -16,24 +16,28 @@ class Command;
 class QVConfigCommands;
 }  // namespace nbcommands
 
+namespace nbconfig { class QVConfig; }
+
 namespace nbui::commands {
 
 namespace commandcategories {
 
-// The commands section of the current configuration, or null.
-nbcommands::QVConfigCommands* CurrentSection();
+// The commands section of the configuration, or null (none without a configuration).
+nbcommands::QVConfigCommands* SectionOf(nbconfig::QVConfig* config);
 
 constexpr int32_t kUserCommands = 9;
 
 // The select of the categories in this order ("Trading Function Keys", 11, only in test
-// mode), `selected` chosen.
-void FillSelect(const nbui::html::HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected);
+// mode, the configuration's), `selected` chosen.
+void FillSelect(const nbui::html::HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected,
+                nbconfig::QVConfig* config);
 
 struct Listed {
   std::vector<std::string> names, texts;
 };
-// The category's commands, without those `leaveOut` names.
-Listed List(int32_t category, const std::map<std::string, std::shared_ptr<nbcommands::Command>>& working,
+// The category's commands (a category of the configuration's section but the user
+// commands), without those `leaveOut` names.
+Listed List(nbconfig::QVConfig* config, int32_t category, const std::map<std::string, std::shared_ptr<nbcommands::Command>>& working,
             const std::function<bool(const std::string& name, const nbcommands::Command& command)>& leaveOut);
 
 }  // namespace commandcategories

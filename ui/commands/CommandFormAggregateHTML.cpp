@@ -117,19 +117,19 @@ void CommandFormAggregateHTML::LoadFromCommand() {
 void AggregateFormState::FillPage(const HtmlDoc& doc) {
   doc.SetValue<std::string>("through", own.through);
   control.InvokeScript("RoundTo3Decimal", {});
-  if (QVConfig::current && !QVConfig::current->Rights().UserRightsEquityCommands.value)
+  if (config && !config->Rights().UserRightsEquityCommands.value)
     for (const char* id : {"through-primary-bid-label", "through-primary-ask-label", "through-primary-last-label",
                            "through-prev-close-label"})
       doc.SetDisplay(id, "none");
   for (const ReferenceRadio& r : kReferences) doc.SetChecked(r.id, r.reference == own.reference);
   participatingTexts.clear();
-  QVConfigCommands* section = commandcategories::CurrentSection();
+  QVConfigCommands* section = commandcategories::SectionOf(config);
   for (const std::string& name : participatingNames) {
     auto found = section ? section->FindCommand(name) : nullptr;
     participatingTexts.push_back(found ? found->GetDescription() : name);
   }
   doc.FillTextListWithAttribute(kParticipating, participatingTexts, kNameAttribute, participatingNames, "sellistitem", "li");
-  commandcategories::FillSelect(doc, kCategoryList, {7, 5, 6, commandcategories::kUserCommands, 11}, 7);
+  commandcategories::FillSelect(doc, kCategoryList, {7, 5, 6, commandcategories::kUserCommands, 11}, 7, config);
   hs::FillSizes(doc, values, CommandFormAggregateHTML::Options());
   hs::FillConfirm(doc, values);
   hs::FillTif(doc, values);
@@ -182,7 +182,7 @@ void CommandFormAggregateHTML::FillAvailable() {
   const std::string own = command->GetDescription();
   QVFormCustomCommands2* tab = Tab();
   auto listed = commandcategories::List(
-      category, tab ? tab->state->commands : commandloops::Registry{},
+      config, category, tab ? tab->state->commands : commandloops::Registry{},
       [&](const std::string& name, const Command& c) { return c.GetDescription() == own || name == command->Name(); });
   state->availableNames = std::move(listed.names);
   state->availableTexts = std::move(listed.texts);

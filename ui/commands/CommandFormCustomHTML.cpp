@@ -82,7 +82,7 @@ void CommandFormCustomHTMLImpl::FillPage(const HtmlDoc& doc) {
   doc.SetValue<std::string>("market-edit", stopLike ? kHiddenMarket : v.market);
   doc.SetDisabled("market-edit", v.primary || stopLike);
   hs::FillDisplay(doc, v);
-  hs::FillInstruction(doc, v, options);
+  hs::FillInstruction(doc, v, options, config);
   doc.SetValue<std::string>("prev_trailing", trailing ? "1" : "0");
   hs::FillThrough(doc, control, v, options);
   hs::FillSizes(doc, v, options);
@@ -153,7 +153,7 @@ void CommandFormRouteHTMLImpl::FillPage(const HtmlDoc& doc) {
   doc.SetValue<std::string>("market-edit", values.market);
   doc.SetValue<std::string>("contra-edit", values.contra);
   hs::FillDisplay(doc, values);
-  hs::FillInstruction(doc, values, options);
+  hs::FillInstruction(doc, values, options, config);
   hs::FillThrough(doc, control, values, options);
   hs::FillSizes(doc, values, options);
   hs::FillConfirm(doc, values);

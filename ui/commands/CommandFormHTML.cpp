@@ -42,6 +42,7 @@ CommandFormHTML::CommandFormHTML(std::shared_ptr<Command> command, QVTabFormWith
       control(impl->control),
       impl(std::move(impl)),
       pagePath(std::move(pagePath)) {
+  this->impl->config = config;
   SetControlObject(NBHTMLControl::kControlId, &control);
 }
 

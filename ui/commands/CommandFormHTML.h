@@ -27,6 +27,8 @@ struct CommandFormHTMLImpl {
   std::shared_ptr<nbcommands::Command> command;
   nbui::html::NBHTMLControl control;
   bool pageFilled = false;
+  // The configuration the form edits: its page's.
+  nbconfig::QVConfig* config = nullptr;
 };
 
 class CommandFormHTML : public CommandForm {

@@ -49,9 +49,9 @@ CommandFormOEWHTMLImpl::Extra ReadExtra(const HtmlDoc& doc, const CommandFormOEW
 }
 
 // "SuperSmart1", "SuperSmart2", then the trader's super smart commands by name.
-std::vector<std::string> SupervisorNames() {
+std::vector<std::string> SupervisorNames(nbconfig::QVConfig* config) {
   std::vector<std::string> names = {"SuperSmart1", "SuperSmart2"};
-  QVConfigCommands* section = commandcategories::CurrentSection();
+  QVConfigCommands* section = commandcategories::SectionOf(config);
   if (section != nullptr)
     for (const auto& [name, command] : section->UserCommands.value)
       if (dynamic_cast<const CommandSmart07*>(command.get())) names.push_back(name);
@@ -108,10 +108,10 @@ void CommandFormOEWHTMLImpl::FillPage(const HtmlDoc& doc) {
   doc.SetValue<std::string>("market-edit", values.market);
   doc.SetValue<std::string>("contra-edit", values.contra);
   hs::FillDisplay(doc, values);
-  hs::FillInstruction(doc, values, options);
+  hs::FillInstruction(doc, values, options, config);
   const std::string current = values.Current(options);
   doc.SetDisabled(kSupervisorList, current != hs::TextOf(hs::Instruction::kSuperSmart));
-  const std::vector<std::string> names = SupervisorNames();
+  const std::vector<std::string> names = SupervisorNames(config);
   doc.FillSelect(kSupervisorList, names, names);
   doc.SelectValue<std::string>(kSupervisorList, extra.supervisor);
   hs::FillThrough(doc, control, values, options);

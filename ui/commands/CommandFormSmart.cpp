@@ -167,8 +167,8 @@ BOOL CommandFormSmart::OnInitDialog() {
     if (name != "GBEX") s.markets.AddItem(std::make_unique<CheckTextItem>(name));
   s.markets.AddItem(std::make_unique<CheckTextItem>("SIZE"));
   s.markets.RecalcItemHeight();
-  if (QVConfig::current != nullptr)
-    if (auto* quotes = QVConfig::current->Quotes())
+  if (config != nullptr)
+    if (auto* quotes = config->Quotes())
       for (const std::string& name : quotes->NyseInsideMPs.value)
         if (!marketNames.count(name)) s.nyse.AddItem(std::make_unique<CheckTextItem>(name));
   s.nyse.RecalcItemHeight();

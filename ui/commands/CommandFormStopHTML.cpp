@@ -63,7 +63,7 @@ void CommandFormStopHTML::LoadFromCommand() {
   state->values.isStop = c.StopType() == "R";
   state->subCommand = c.SubCommand();
   state->subCommandText.clear();
-  if (QVConfigCommands* section = commandcategories::CurrentSection())
+  if (QVConfigCommands* section = commandcategories::SectionOf(config))
     if (auto sub = section->FindCommand(state->subCommand)) state->subCommandText = sub->GetDescription();
   state->values.filter = c.FilterAmount();
   state->values.tif = c.TimeInForce();
@@ -73,7 +73,7 @@ void CommandFormStopHTMLImpl::FillPage(const HtmlDoc& doc) {
   doc.SetChecked("stop-radio", values.isStop);
   doc.SetChecked("trailling-stop-radio", !values.isStop);
   doc.SetValue<std::string>("selected-command", subCommandText);
-  commandcategories::FillSelect(doc, kCategories, {5, 6, 7, commandcategories::kUserCommands, 11}, 5);
+  commandcategories::FillSelect(doc, kCategories, {5, 6, 7, commandcategories::kUserCommands, 11}, 5, config);
   doc.SetValue<double>("erroneous-filter-amount", values.filter);
   control.InvokeScript("RoundTo2Decimal", {});
   doc.SetValue<std::string>("tif-input", FormatDuration(values.tif));
@@ -119,7 +119,7 @@ void CommandFormStopHTML::FillList() {
   doc.GetSelectedValue<int>(kCategories, category);
   const std::string own = command->Name();
   QVFormCustomCommands2* tab = Tab();
-  auto listed = commandcategories::List(category, tab ? tab->state->commands : commandloops::Registry{},
+  auto listed = commandcategories::List(config, category, tab ? tab->state->commands : commandloops::Registry{},
                                         [&](const std::string& name, const Command&) { return name == own; });
   state->listedKeys = std::move(listed.names);
   state->listedTexts = std::move(listed.texts);

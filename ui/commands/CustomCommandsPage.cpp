@@ -145,7 +145,6 @@ void QVFormCustomCommandsMasterHTML::OnReady() {
   RefreshList();
   SetButtonsDisabled(kSelectionButtons, true);
   std::vector<std::string> types;
-  QVConfig* config = QVConfig::current;
   if (config && config->Rights().UserRightsAggCommands.value) types.push_back("Aggregate");
   types.push_back("Custom");
   types.push_back("Route");
@@ -450,7 +449,7 @@ QVFormCustomCommandsMasterHTML& QVFormCustomCommands2::ListPage() const {
 QVOptionsDlg* QVFormCustomCommands2::Dialog() const { return dynamic_cast<QVOptionsDlg*>(parent); }
 
 void QVFormCustomCommands2::InitValues(QVConfig*) {
-  QVConfigCommands* section = commandcategories::CurrentSection();
+  QVConfigCommands* section = commandcategories::SectionOf(config);
   if (!section) return;
   state->commands = section->UserCommands.value;
   keyEdits.clear();
@@ -461,7 +460,7 @@ void QVFormCustomCommands2::InitValues(QVConfig*) {
 
 void QVFormCustomCommands2::PassValues(QVConfig* config) {
   QVTabFormWithTabs2::PassValues(config);
-  QVConfigCommands* section = commandcategories::CurrentSection();
+  QVConfigCommands* section = commandcategories::SectionOf(config);
   if (!section) return;
   section->UserCommands.Set(state->commands, true);
   // The key maps follow the deletes and renames only now: stored at once, a cancelled dialog
@@ -487,7 +486,7 @@ void QVFormCustomCommands2::PassValues(QVConfig* config) {
     section->PopupCommandMap.Set(std::move(popup), true);
     keyEdits.clear();
   }
-  QVConfig* target = config ? config : QVConfig::current;
+  QVConfig* target = config;
   if (target) {
     NBPtr::buffer_ptr message = MakeMessage<QVConfigMessages::CustomCommandsChanged>();
     if (auto* notice = EditMessage<QVConfigMessages::CustomCommandsChanged>(message)) {

@@ -151,7 +151,7 @@ void ReadSize(const HtmlDoc& doc, SizeValues& s, const std::vector<SizeRow>& row
   }
 }
 
-const QVConfigRights* Rights() { return QVConfig::current ? &QVConfig::current->Rights() : nullptr; }
+const QVConfigRights* RightsOf(QVConfig* config) { return config ? &config->Rights() : nullptr; }
 
 bool Has(const Options& options, Instruction instruction) {
   for (Instruction i : options.instructions)
@@ -224,9 +224,9 @@ void FillDisplay(const HtmlDoc& doc, const Values& v) {
   doc.SetChecked("hidden-radio", !v.visible);
 }
 
-void FillInstruction(const HtmlDoc& doc, const Values& v, const Options& options) {
+void FillInstruction(const HtmlDoc& doc, const Values& v, const Options& options, QVConfig* config) {
   const std::string current = v.Current(options);
-  const QVConfigRights* rights = Rights();
+  const QVConfigRights* rights = RightsOf(config);
   const auto allowed = [&](Instruction i) {
     if (current == TextOf(i)) return true;
     if (rights == nullptr) return false;

@@ -13,6 +13,7 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/HtmlDoc.h"
 
+namespace nbconfig { class QVConfig; }
 namespace nbcommands {
 class CommandTrading;
 }  // namespace nbcommands
@@ -83,8 +84,8 @@ long RoundQuantity(double amount);
 void FillSide(const nbui::html::HtmlDoc& doc, const Values& v);
 void FillDisplay(const nbui::html::HtmlDoc& doc, const Values& v);
 // The offered list: rights decide pegs, "Stop" and "Trailing Stop", but the current
-// instruction is always offered.
-void FillInstruction(const nbui::html::HtmlDoc& doc, const Values& v, const Options& options);
+// instruction is always offered; without a configuration no right is held.
+void FillInstruction(const nbui::html::HtmlDoc& doc, const Values& v, const Options& options, nbconfig::QVConfig* config);
 void FillThrough(const nbui::html::HtmlDoc& doc, nbui::html::NBHTMLControlBase& control, const Values& v, const Options& options);
 void FillSizes(const nbui::html::HtmlDoc& doc, const Values& v, const Options& options);
 void FillConfirm(const nbui::html::HtmlDoc& doc, const Values& v);

@@ -79,8 +79,8 @@ bool SameSpec(const ColumnSpec& a, const ColumnSpec& b) {
   return widths && a.id == b.id && a.caption == b.caption && a.sort == b.sort && a.sideColors == b.sideColors;
 }
 
-bool ColumnPermitted(int32_t permission) {
-  return permission == 0 || QVPermissions::IsPermitted(QVConfig::current, permission);
+bool ColumnPermitted(QVConfig* config, int32_t permission) {
+  return permission == 0 || QVPermissions::IsPermitted(config, permission);
 }
 
 DialogTemplate ColumnsTemplate() {
@@ -250,7 +250,7 @@ BOOL QVFormWindowsColumns::OnInitDialog() {
   const auto& kind = kind_;
   for (const auto& [name, specs] : kind.columnSets) {
     auto it = kind.columnSetPermissions.find(name);
-    if (it != kind.columnSetPermissions.end() && !ColumnPermitted(it->second)) continue;
+    if (it != kind.columnSetPermissions.end() && !ColumnPermitted(config, it->second)) continue;
     layoutsCombo.AddString(name);
   }
   if (layoutsCombo.GetCount() > 0) layoutsCombo.SetCurSel(0);
@@ -280,7 +280,7 @@ void QVFormWindowsColumns::FillAvailableList() {
       if (spec.id) used.insert(spec.id->GetBase()->GetName());
   std::map<std::string, std::vector<ColumnDef>> byCategory;
   for (const auto& [id, def] : kind_.catalogue) {
-    if (!ColumnPermitted(def.permission)) continue;
+    if (!ColumnPermitted(config, def.permission)) continue;
     auto& list = byCategory[def.group];
     if (!used.count(id ? id->GetBase()->GetName() : std::string())) list.push_back(def);
   }
@@ -541,7 +541,7 @@ void QVFormWindowsColumns::OnSwitch() {
   working.clear();
   for (const auto& spec : it->second) {
     const ColumnDef* def = FindDef(spec.id);
-    if (!def || ColumnPermitted(def->permission)) working.push_back(spec);
+    if (!def || ColumnPermitted(config, def->permission)) working.push_back(spec);
   }
   FillChosenList();
   OnChosenSelChange();

@@ -68,12 +68,8 @@ namespace {
 
 constexpr DWORD kLists = LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 
-QVConfigCommands* Commands() {
-  return CommandsSectionOf(QVConfig::current);
-}
-
-std::string UserPageName(const std::string& text) {
-  if (QVConfig* c = QVConfig::current; c && c->Layout()) {
+std::string UserPageName(QVConfig* c, const std::string& text) {
+  if (c && c->Layout()) {
     const auto& names = c->Layout()->PageNames();
     if (auto it = names.find(text); it != names.end()) return it->second;
   }
@@ -180,7 +176,7 @@ BOOL QVFormWindowsHotButtonsButtons::OnInitDialog() {
   fontSwatch.Create("Font", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | WS_DISABLED, Scaled(45, 37, 88, 59), this,
                     kFontColour);
   if (openPath.size() >= 3) currentCategory = CategoryOfWord(openPath[2].page);
-  if (auto* section = Commands())
+  if (auto* section = CommandsSectionOf(config))
     for (const auto& c : order) {
       auto& set = categorySets[c.id];
       set.clear();
@@ -232,7 +228,7 @@ void QVFormWindowsHotButtonsButtons::SelectButton(int index) {
 void QVFormWindowsHotButtonsButtons::RefreshButtonList() {
   if (!buttonList.GetSafeHwnd()) return;
   buttonList.ResetContent();
-  auto* section = Commands();
+  auto* section = CommandsSectionOf(config);
   for (size_t i = 0; i < names.size(); ++i) {
     const auto wrapper = section ? section->MakeCommandWrapper(names[i]) : nullptr;
     std::string text;
@@ -309,7 +305,7 @@ void QVFormWindowsHotButtonsButtons::UpdateControls() {
       moveSpin.SetRange32(0, n > 1 ? n - 1 : 0);
       moveSpin.SetPos32(n - a - 1);
     }
-    const std::string shown = UserPageName(labels[i]);
+    const std::string shown = UserPageName(config, labels[i]);
     if (labelEdit.GetSafeHwnd() && labelEdit.GetWindowTextString() != shown) labelEdit.SetWindowText(shown);
     Enable(defaultButton, labels[i] != names[i]);
     Enable(colourSwatch, true);

@@ -60,7 +60,8 @@ StyleFormPage::StyleFormPage(ConfigEmbed* embed, CWnd* parent, std::string_view 
       StyleFormFunctionality(this) {}
 
 QVConfigStyle* StyleFormFunctionality::Styles() const {
-  return QVConfig::current != nullptr ? QVConfig::current->Style() : nullptr;
+  QVConfig* config = state->page ? state->page->Config() : nullptr;
+  return config ? config->Style() : nullptr;
 }
 
 void StyleFormFunctionality::ApplyStyleToWindow() {

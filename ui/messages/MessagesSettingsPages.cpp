@@ -71,8 +71,7 @@ void RegisterOnce() {
   (void)registered;
 }
 
-bool Right(ConfigValueBool QVConfigRights::*right) {
-  QVConfig* c = QVConfig::current;
+bool Right(QVConfig* c, ConfigValueBool QVConfigRights::*right) {
   return c && (c->Rights().*right).value;
 }
 
@@ -225,8 +224,8 @@ QVFormWindowsMessages2Ticks::~QVFormWindowsMessages2Ticks() {
 
 BOOL QVFormWindowsMessages2Ticks::OnInitDialog() {
   QVWindowsTabForm::OnInitDialog();
-  phantomRight = Right(&QVConfigRights::UserRightsPhantom);
-  ecnRight = Right(&QVConfigRights::UserRightsEquityCommands);
+  phantomRight = Right(config, &QVConfigRights::UserRightsPhantom);
+  ecnRight = Right(config, &QVConfigRights::UserRightsEquityCommands);
   positionsCombo.ShowWindow(SW_SHOW);
   Show(&phantomsCombo, phantomRight);
   Show(GetDlgItem(kPhantomsLabel), phantomRight);

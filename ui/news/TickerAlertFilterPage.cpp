@@ -98,8 +98,7 @@ QVFormWindowsTickerAlert2Filter::~QVFormWindowsTickerAlert2Filter() { HTMLEventS
 
 bool QVFormWindowsTickerAlert2Filter::Entitled(const std::string& name) const {
   if (entitled) return entitled(name);
-  QVConfig* current = config ? config : QVConfig::current;
-  return current && current->Rights().HasEntitlement(name);
+  return config && config->Rights().HasEntitlement(name);
 }
 
 void QVFormWindowsTickerAlert2Filter::InitValues(QVConfig* c) {

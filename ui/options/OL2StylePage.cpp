@@ -238,14 +238,14 @@ void QVFormWindowsOL2StyleHTML::OnLevel1Click() {
   if (openLevel1)
     openLevel1();
   else
-    QVL1SetupDlg::Open();
+    QVL1SetupDlg::Open(config);
 }
 
 void QVFormWindowsOL2StyleHTML::OnLevel2Click() {
   if (openLevel2)
     openLevel2();
   else
-    QVL2SetupDlg::Open(nullptr);
+    QVL2SetupDlg::Open(config);
 }
 
 OL2StylePage::OL2StylePage(QVOptionsQuote& w)

@@ -146,8 +146,8 @@ HBRUSH QVFormWindowsOptLevel1::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   return QVWindowsTabForm::OnCtlColor(dc, wnd, ctlColor);
 }
 
-void QVFormWindowsOptLevel1::OnLevel1Setup() { QVL1SetupDlg::Open(); }
-void QVFormWindowsOptLevel1::OnLevel2Setup() { QVL2SetupDlg::Open(); }
+void QVFormWindowsOptLevel1::OnLevel1Setup() { QVL1SetupDlg::Open(config); }
+void QVFormWindowsOptLevel1::OnLevel2Setup() { QVL2SetupDlg::Open(config); }
 
 void QVFormWindowsOptLevel1::OnUseDefault() {
   const L1Layout defaults = ParseL1Layout(std::string(kDefaultLayoutText).substr(std::string(kOptL1Prefix).size()));

@@ -2151,9 +2151,9 @@ HBRUSH QVOptionsQuote::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 
 void QVOptionsQuote::OnQuoteDialog(UINT id) {
   if (id == kCmdLevel1Fonts)
-    QVL1SetupDlg::Open(this);
+    QVL1SetupDlg::Open(Config(), this);
   else
-    QVL2SetupDlg::Open(this);
+    QVL2SetupDlg::Open(Config(), this);
 }
 
 void QVOptionsQuote::OnSetClickMode(UINT id) {

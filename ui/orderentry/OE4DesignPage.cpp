@@ -73,7 +73,7 @@ QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
   if (embed)
     for (const char* key : kDesignKeys)
       if (Value* v = embed->FindValue(key)) snapshot.emplace_back(key, v->ToText());
-  if (QVConfig* c = QVConfig::current) {
+  if (QVConfig* c = config) {
     goButtonAtOpen = c->Settings().OEWindowUseGoButton.value;
     solidButtonsAtOpen = c->Settings().OEWindowUseSolidButtons.value;
     buyRightAtOpen = c->Trading().OEBuyBtnRight.value;
@@ -156,7 +156,7 @@ void QVFormWindowsOE4Design::LoadHtml() {
                          fitted ? kSampleSize : size->value.value, flag(f.italic) ? "italic" : "normal",
                          flag(f.bold) ? "bold" : "normal");
     }
-    if (QVConfig* c = QVConfig::current) {
+    if (QVConfig* c = config) {
       doc.SetChecked("usego", c->Settings().OEWindowUseGoButton.value);
       doc.SetChecked("usesolidbuttons", c->Settings().OEWindowUseSolidButtons.value);
       doc.SetChecked("buyleft", !c->Trading().OEBuyBtnRight.value);
@@ -216,7 +216,7 @@ void QVFormWindowsOE4Design::SaveHtml() {
     }
     v->Set(read, true);
   }
-  if (QVConfig* c = QVConfig::current) {
+  if (QVConfig* c = config) {
     bool on = false;
     if (doc.GetChecked("usego", on)) c->Settings().OEWindowUseGoButton.Set(on, true);
     if (doc.GetChecked("buyleft", on)) c->Trading().OEBuyBtnRight.Set(!on, true);
@@ -246,7 +246,7 @@ void QVFormWindowsOE4Design::PassValues(QVConfig* c) {
 bool QVFormWindowsOE4Design::OKToCancel() {
   for (const auto& [key, text] : snapshot)
     if (Value* v = embed ? embed->FindValue(key) : nullptr; v && v->ToText() != text) v->SetText(text);
-  if (QVConfig* c = QVConfig::current) {
+  if (QVConfig* c = config) {
     c->Settings().OEWindowUseGoButton.Set(goButtonAtOpen, true);
     c->Settings().OEWindowUseSolidButtons.Set(solidButtonsAtOpen, true);
     c->Trading().OEBuyBtnRight.Set(buyRightAtOpen, true);

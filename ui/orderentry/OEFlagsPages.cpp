@@ -77,8 +77,7 @@ constexpr int kValueStyles[OEFlagsEdit::kRows] = {0x2000000, 0x1000600, 0x100060
 constexpr char kSides[] = {'B', 'C', 'S', 'T'};
 constexpr const char* kSideTexts[] = {"Buy", "Close", "Sell", "Short"};
 
-bool EquityRight() {
-  QVConfig* c = QVConfig::current;
+bool EquityRight(QVConfig* c) {
   return c && c->Rights().UserRightsEquityCommands.value;
 }
 
@@ -120,9 +119,8 @@ OEFlagsEdit::OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::stri
                          ValueOrderEntrySetFlags* setting, std::string noChange)
     : page(page), origin(origin), title(std::move(title)), setting(setting) {
   // The flags are edited for no symbol: no security master is asked.
-  routeState.sources =
-      ReadOrderEntryChoiceSources(QVConfig::current, nbbusiness::ApplicationQuoteData().get(), nullptr);
-  const bool right = EquityRight();
+  routeState.sources = ReadOrderEntryChoiceSources(page->config, nbbusiness::ApplicationQuoteData().get(), nullptr);
+  const bool right = EquityRight(page->config);
   for (int r = 0; r < kRows; ++r) {
     OEFlagsRow& row = rows[static_cast<size_t>(r)];
     row.shown = right || (r != kMarketRow && r != kVisibleRow);
@@ -473,7 +471,7 @@ QVFormWindowsOrderEntryMouse::QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, C
   BindBox(*this, reverse, kReverse, "ERD", false);
   BindBox(*this, go, kGo, "EGD", false);
   confirm = [](const std::string& question) { return QVMessageBox(question, 1) == 1; };
-  if (!EquityRight()) return;
+  if (!EquityRight(config)) return;
   auto made = MakeEditor(*this, "ENME", "When I Click an Equity...", "Don't Update");
   editor = made.get();
   using E = OEFlagsEdit;
@@ -515,7 +513,7 @@ QVFormWindowsOrderEntryQuotes::QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed,
       tierSize(GraphicsUnits::rgb_color(kWhite), GraphicsUnits::rgb_color(kPageColour), 2, true) {
   BindBox(*this, tierSize, kTierSize, "TSS", true);
   std::unique_ptr<OEFlagsEdit> made;
-  if (EquityRight()) {
+  if (EquityRight(config)) {
     made = MakeEditor(*this, "ENQE", "When I Switch to an Equity Quote...", "Don't Update");
     editor = made.get();
     AddQuoteSources(*editor, false);
@@ -532,8 +530,8 @@ QVFormWindowsOrderEntryMarkets::QVFormWindowsOrderEntryMarkets(ConfigEmbed* embe
   SetControlObject(kList, &list);
 }
 
-std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() {
-  QVConfig* c = QVConfig::current;
+std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() const {
+  QVConfig* c = config;
   std::vector<std::string> quoteNames, additional;
   if (const auto quotes = nbbusiness::ApplicationQuoteData())
     quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());

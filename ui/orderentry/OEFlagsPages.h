@@ -164,7 +164,7 @@ class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
   void PassValues(nbconfig::QVConfig* config) override;
   // The names listed: the quote data's markets but "MSDW" and "AUTO", the additional ECNs and
   // the rights' venues, once each in byte order.
-  static std::set<std::string> MarketNames();
+  std::set<std::string> MarketNames() const;
   std::vector<std::string> Listed() const;
   nbui::controls::CheckListBox list;
 };

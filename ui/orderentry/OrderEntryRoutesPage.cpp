@@ -80,7 +80,6 @@ void QVFormWindowsOrderEntryRoutes::OnReady() {
 
 void QVFormWindowsOrderEntryRoutes::UpdateHTMLFromConfig() {
   ComPtr<HtmlElementCollection> all;
-  if (config == nullptr) config = QVConfig::current;
   if (config == nullptr || !GetAllElements(all)) return;
   Suppress suppress(*this);
   const QVConfigTrading& t = config->Trading();
@@ -99,7 +98,6 @@ void QVFormWindowsOrderEntryRoutes::UpdateHTMLFromConfig() {
 
 void QVFormWindowsOrderEntryRoutes::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  if (config == nullptr) config = QVConfig::current;
   if (suppressCount > 0 || !loaded || config == nullptr || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
   std::vector<std::string> contras, markets;

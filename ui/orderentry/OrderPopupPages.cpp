@@ -124,7 +124,6 @@ std::vector<std::string> PopupVenueChoices(const std::vector<std::string>& quote
 }
 
 bool QVFormOrderPopupPage::Begin(ComPtr<HtmlElementCollection>& all) {
-  config = QVConfig::current;
   return loaded && config != nullptr && config->CommandSettings() != nullptr && GetAllElements(all);
 }
 

@@ -24,6 +24,7 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
 using plat::DialogTemplate;
+using plat::CWnd;
 using nbui::quote::WeakSignal;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
@@ -47,8 +48,8 @@ const DialogTemplate& QVFormPopup::Template() {
   return tmpl;
 }
 
-QVFormPopup::QVFormPopup(QVOptionsDlg* dialog)
-    : QVTabFormWithTabs2((Template(), kTemplateId), QVResources::Get().GetFormLayout("QVFormPopup"), 0, dialog) {
+QVFormPopup::QVFormPopup(CWnd* holder)
+    : QVTabFormWithTabs2((Template(), kTemplateId), QVResources::Get().GetFormLayout("QVFormPopup"), 0, holder) {
   for (size_t i = 0; i < buttons.size(); ++i)
     buttons[i] = std::make_shared<QVTabButton>(
         kCaptions[i], [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true);
@@ -63,7 +64,6 @@ QVFormPopup::~QVFormPopup() = default;
 QVTabForm* QVFormPopup::CreateCopy(QVOptionsDlg* dialog) { return new QVFormPopup(dialog); }
 
 void QVFormPopup::MakeHolder() {
-  QVConfig* config = QVConfig::current;
   std::vector<std::string> texts;
   if (config && config->Layout())
     for (const auto& [version, text] : config->Layout()->MouseStylePopup.value.window.settings) texts.push_back(text);
@@ -71,8 +71,7 @@ void QVFormPopup::MakeHolder() {
   settings = holder.get();
 }
 
-void QVFormPopup::RefreshPage(QVConfig* c) {
-  QVConfig* config = c ? c : QVConfig::current;
+void QVFormPopup::RefreshPage(QVConfig* config) {
   // Mend: a showing while the sub-pages are still built (no PassValues between) builds none,
   // else each ticket button would carry two pages and the first set's edits would be lost.
   if (settings == nullptr && config != nullptr && config->Settings().OrderEntryPopupStyle.Get() == 2) {
@@ -120,11 +119,10 @@ void QVFormPopup::PassValues(QVConfig* config) {
   QVTabFormWithTabs2::PassValues(config);
   if (settings == nullptr) return;
   RemoveTicketPages();
-  QVConfig* c = config ? config : QVConfig::current;
-  if (holder && c && c->Layout()) {
-    DetachedWindowState saved = c->Layout()->MouseStylePopup.value;
+  if (holder && config && config->Layout()) {
+    DetachedWindowState saved = config->Layout()->MouseStylePopup.value;
     saved.window = WindowState::FromEmbed(*holder, "Order");
-    c->Layout()->MouseStylePopup.Set(saved, true);
+    config->Layout()->MouseStylePopup.Set(saved, true);
   }
   holder.reset();
   settings = nullptr;

@@ -32,7 +32,8 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
   // The nine captions in button order.
   static const std::array<const char*, 9> kCaptions;
 
-  explicit QVFormPopup(nbui::settings::QVOptionsDlg* dialog);
+  // holder: the settings dialog, or another page holder, handing the configuration edited.
+  explicit QVFormPopup(plat::CWnd* holder);
   ~QVFormPopup() override;
   static const plat::DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.

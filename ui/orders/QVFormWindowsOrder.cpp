@@ -142,8 +142,7 @@ BOOL QVFormWindowsOrder::OnInitDialog() {
       ScreenToClient(&r);
       swatchRects[i] = r;
     }
-  QVConfig* c = QVConfig::current;
-  if (!(c && c->Test().TestMode.value) && boxes[3]->GetSafeHwnd()) boxes[3]->ShowWindow(SW_HIDE);
+  if (!(config && config->Test().TestMode.value) && boxes[3]->GetSafeHwnd()) boxes[3]->ShowWindow(SW_HIDE);
   return TRUE;
 }
 

@@ -98,7 +98,8 @@ const DialogTemplate& ExchCodesDlg::Template() {
   return tmpl;
 }
 
-ExchCodesDlg::ExchCodesDlg(RECT place, CWnd* parent) : CDialog(&Template(), parent), place_(place) {}
+ExchCodesDlg::ExchCodesDlg(QVConfig* config, RECT place, CWnd* parent)
+    : CDialog(&Template(), parent), place_(place), config_(config) {}
 
 ExchCodesDlg::~ExchCodesDlg() { DestroyWindow(); }
 
@@ -123,7 +124,6 @@ CWnd* ExchCodesDlg::CreateControlObject(const DialogItemTemplate& item) {
 
 BOOL ExchCodesDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  config_ = QVConfig::current;
   for (int id : {kAdd, kChange, kDelete, kSetDefault, IDOK, IDCANCEL}) ctl::ShadeSettingsButton(Button(id));
   for (int id : {kAdd, kChange, kDelete, kSetDefault}) Button(id).EnableWindow(FALSE);
   // Stored ids stay whole; the default entry counts wherever it stands.

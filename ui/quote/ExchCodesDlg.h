@@ -36,7 +36,8 @@ class ExchCodesDlg : public plat::CDialog {
   };
 
   // place: screen pixels; the dialog opens centred over its width, its top on its top.
-  explicit ExchCodesDlg(plat::RECT place, plat::CWnd* parent = nullptr);
+  // config: the configuration whose exchange codes are edited (none: nothing to edit).
+  ExchCodesDlg(nbconfig::QVConfig* config, plat::RECT place, plat::CWnd* parent = nullptr);
   ~ExchCodesDlg() override;
   ExchCodesDlg(const ExchCodesDlg&) = delete;
   ExchCodesDlg& operator=(const ExchCodesDlg&) = delete;

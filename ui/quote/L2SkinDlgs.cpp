@@ -93,7 +93,7 @@ const DialogTemplate& L2SkinsDlg::Template() {
   return tmpl;
 }
 
-L2SkinsDlg::L2SkinsDlg(CWnd* parent) : CDialog(&Template(), parent), config_(QVConfig::current) {
+L2SkinsDlg::L2SkinsDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {
   if (config_) {
     nameAtOpen_ = config_->Settings().Q2CurrentSkin.value;
     textAtOpen_ = config_->BuildSkinText();
@@ -224,7 +224,7 @@ const DialogTemplate& L2SkinNameDlg::Template() {
 
 bool L2SkinNameDlg::AcceptableName(const std::string& name) { return !name.empty() && name != "."; }
 
-L2SkinNameDlg::L2SkinNameDlg(CWnd* parent) : CDialog(&Template(), parent) {}
+L2SkinNameDlg::L2SkinNameDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {}
 
 L2SkinNameDlg::~L2SkinNameDlg() { DestroyWindow(); }
 
@@ -238,7 +238,6 @@ CWnd* L2SkinNameDlg::CreateControlObject(const DialogItemTemplate& item) {
 
 BOOL L2SkinNameDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  config_ = QVConfig::current;
   ctl::ShadeSettingsButton(ok_);
   ctl::ShadeSettingsButton(cancel_);
   ok_.EnableWindow(FALSE);

@@ -21,7 +21,8 @@ class L2SkinsDlg : public plat::CDialog {
   static constexpr int kList = 11241;
   static constexpr int kDelete = 5;
 
-  explicit L2SkinsDlg(plat::CWnd* parent = nullptr);
+  // config: the configuration whose skins are chosen (none: nothing to choose).
+  explicit L2SkinsDlg(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~L2SkinsDlg() override;
   L2SkinsDlg(const L2SkinsDlg&) = delete;
   L2SkinsDlg& operator=(const L2SkinsDlg&) = delete;
@@ -70,7 +71,8 @@ class L2SkinNameDlg : public plat::CDialog {
   static constexpr int kNameEdit = 11115;
   static constexpr int kMaxSkins = 16;
 
-  explicit L2SkinNameDlg(plat::CWnd* parent = nullptr);
+  // config: the configuration the skin is saved into.
+  explicit L2SkinNameDlg(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~L2SkinNameDlg() override;
   L2SkinNameDlg(const L2SkinNameDlg&) = delete;
   L2SkinNameDlg& operator=(const L2SkinNameDlg&) = delete;

@@ -120,12 +120,12 @@ const DialogTemplate& QVL1SetupDlg::Template() {
   return tmpl;
 }
 
-void QVL1SetupDlg::Open(CWnd* parent) {
-  QVL1SetupDlg dialog(parent);
+void QVL1SetupDlg::Open(QVConfig* config, CWnd* parent) {
+  QVL1SetupDlg dialog(config, parent);
   dialog.DoModal();
 }
 
-QVL1SetupDlg::QVL1SetupDlg(CWnd* parent) : CDialog(&Template(), parent), config_(QVConfig::current) {
+QVL1SetupDlg::QVL1SetupDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {
   pickColor = [this](COLORREF initial, const std::string& subject) {
     GraphicsUnits::rgb_color value = initial;
     CColorPickerDlg picker(config_, &value, subject, this);

@@ -24,14 +24,15 @@ class QVL1SetupDlg : public plat::CDialog {
   static constexpr int kActiveBack = 11180, kInactiveBack = 11190;
   static constexpr int kGood = 11427, kBad = 11428, kNeutral = 11429;
 
-  explicit QVL1SetupDlg(plat::CWnd* parent = nullptr);
+  // config: the configuration edited (none: nothing to edit).
+  explicit QVL1SetupDlg(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~QVL1SetupDlg() override;
   QVL1SetupDlg(const QVL1SetupDlg&) = delete;
   QVL1SetupDlg& operator=(const QVL1SetupDlg&) = delete;
 
   static const plat::DialogTemplate& Template();
   // Runs the dialog modally over parent.
-  static void Open(plat::CWnd* parent = nullptr);
+  static void Open(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
   void OnOK() override;

@@ -257,12 +257,12 @@ const DialogTemplate& QVL2SetupDlg::Template() {
   return tmpl;
 }
 
-void QVL2SetupDlg::Open(CWnd* parent) {
-  QVL2SetupDlg dialog(parent);
+void QVL2SetupDlg::Open(QVConfig* config, CWnd* parent) {
+  QVL2SetupDlg dialog(config, parent);
   dialog.DoModal();
 }
 
-QVL2SetupDlg::QVL2SetupDlg(CWnd* parent) : CDialog(&Template(), parent), config_(QVConfig::current) {
+QVL2SetupDlg::QVL2SetupDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {
   pickColor = [this](COLORREF initial, const std::string& subject) {
     GraphicsUnits::rgb_color value = initial;
     CColorPickerDlg picker(config_, &value, subject, this);
@@ -274,7 +274,7 @@ QVL2SetupDlg::QVL2SetupDlg(CWnd* parent) : CDialog(&Template(), parent), config_
     return dialog.DoModal() == IDOK;
   };
   runExchangeCodes = [this](RECT anchor) {
-    ExchCodesDlg dialog(anchor, this);
+    ExchCodesDlg dialog(config_, anchor, this);
     dialog.DoModal();
   };
 }

@@ -51,13 +51,14 @@ class QVL2SetupDlg : public plat::CDialog {
   static const std::array<int, 9>& InactiveTextButtons();
   static const std::array<int, 9>& InactiveBackButtons();
 
-  explicit QVL2SetupDlg(plat::CWnd* parent = nullptr);
+  // config: the configuration edited (none: nothing to edit).
+  explicit QVL2SetupDlg(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~QVL2SetupDlg() override;
   QVL2SetupDlg(const QVL2SetupDlg&) = delete;
   QVL2SetupDlg& operator=(const QVL2SetupDlg&) = delete;
 
   static const plat::DialogTemplate& Template();
-  static void Open(plat::CWnd* parent = nullptr);
+  static void Open(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
   void OnOK() override;

@@ -335,15 +335,15 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
       return true;
     case 31522: OpenSkinNameDialog(); return true;
     case 31517:
-      if (windowKind == kKindMontage) QVL1SetupDlg::Open(frame ? static_cast<CWnd*>(frame) : nullptr);
+      if (windowKind == kKindMontage) QVL1SetupDlg::Open(Config(), frame ? static_cast<CWnd*>(frame) : nullptr);
       return true;
     case 31521: {
-      L2SkinsDlg dialog(frame ? static_cast<CWnd*>(frame) : nullptr);
+      L2SkinsDlg dialog(Config(), frame ? static_cast<CWnd*>(frame) : nullptr);
       dialog.DoModal();
       return true;
     }
     case 31518:
-      QVL2SetupDlg::Open(frame ? static_cast<CWnd*>(frame) : nullptr);
+      QVL2SetupDlg::Open(Config(), frame ? static_cast<CWnd*>(frame) : nullptr);
       return true;
     default: return false;
   }
@@ -355,7 +355,7 @@ void QVQuoteWnd::OpenSkinNameDialog() {
     AfxMessageBox("Invalid Request - Maximum skins already defined", MB_OK);
     return;
   }
-  L2SkinNameDlg dialog(frame ? static_cast<CWnd*>(frame) : nullptr);
+  L2SkinNameDlg dialog(Config(), frame ? static_cast<CWnd*>(frame) : nullptr);
   dialog.DoModal();
 }
 

@@ -355,7 +355,7 @@ BOOL QVImbalanceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void QVImbalanceWnd::OnListCommand(size_t index) {
   const auto& d = *impl;
   if (index >= d.listCommandNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(d.listCommandNames[index], Context().MarketData());
+  auto launcher = ListCommandLauncher::ForStoredCommand(d.listCommandNames[index], Context().MarketData(), Context().Config());
   if (!launcher) return;
   Account* account = nullptr;
   if (const auto& f = ImbalanceEnvironment::Instance().account) {

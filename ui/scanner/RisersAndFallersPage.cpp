@@ -157,7 +157,6 @@ void QVFormRisersAndFallersHTML::OnReady() {
 
 void QVFormRisersAndFallersHTML::UpdateHTMLFromConfig() {
   ComPtr<HtmlElementCollection> all;
-  config = config ? config : QVConfig::current;
   if (!loaded || config == nullptr || !GetAllElements(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
@@ -193,7 +192,6 @@ void QVFormRisersAndFallersHTML::UpdateHTMLFromConfig() {
 
 void QVFormRisersAndFallersHTML::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  config = config ? config : QVConfig::current;
   if (loaded && config != nullptr && GetAllElements(all)) {
     Suppress suppress(*this);
     const HtmlDoc doc(all);

@@ -85,8 +85,6 @@ double Number(std::string text) {
 std::string Signed(double v) { return (v > 0 ? "+" : "") + cfgtext::FormatFixed(v, 2, 4); }
 
 QVConfigSettings* Settings(QVConfig* c) { return c ? &c->Settings() : nullptr; }
-// The saved commands are the program's, kept in the logged-in trader's settings.
-QVConfigSettings* CurrentSettings() { return Settings(QVConfig::current); }
 
 // The increment attributes of a numeric field: none, Shift, Ctrl, Alt.
 void SetIncrements(const HtmlDoc& doc, std::string_view id, const double (&steps)[4]) {
@@ -107,22 +105,22 @@ QVFormWindowsLOECommands::QVFormWindowsLOECommands(NBListOrderEntryWnd& w, CWnd*
 
 QVFormWindowsLOECommands::~QVFormWindowsLOECommands() { HTMLEventSinks::Release(sinks); }
 
-std::map<std::string, LOECommand> QVFormWindowsLOECommands::SavedCommands() {
+std::map<std::string, LOECommand> QVFormWindowsLOECommands::SavedCommands() const {
   std::map<std::string, LOECommand> out;
-  if (QVConfigSettings* s = CurrentSettings())
+  if (QVConfigSettings* s = Settings(config))
     for (const auto& [name, value] : s->LOECommands.entries) out.emplace(name, value.value);
   return out;
 }
 
 void QVFormWindowsLOECommands::StoreCommand(const std::string& name, LOECommand command) {
-  QVConfigSettings* s = CurrentSettings();
+  QVConfigSettings* s = Settings(config);
   if (!s || name.empty()) return;
   command.name = name;
   s->LOECommands.Put(name, command);
 }
 
 void QVFormWindowsLOECommands::ReplaceCommands(const std::map<std::string, LOECommand>& snapshot) {
-  QVConfigSettings* s = CurrentSettings();
+  QVConfigSettings* s = Settings(config);
   if (!s) return;
   for (const auto& [name, command] : snapshot) StoreCommand(name, command);
   for (const auto& [name, command] : SavedCommands())

@@ -70,9 +70,9 @@ class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
   std::vector<std::string> SyncNames(const nbui::html::HtmlDoc& doc);
   void FillNames(const nbui::html::HtmlDoc& doc, const std::vector<std::string>& shown, const std::vector<bool>& selected);
   void SetShared(const std::vector<std::string>& order);
-  static std::map<std::string, nbconfig::LOECommand> SavedCommands();
-  static void StoreCommand(const std::string& name, nbconfig::LOECommand command);
-  static void ReplaceCommands(const std::map<std::string, nbconfig::LOECommand>& snapshot);
+  std::map<std::string, nbconfig::LOECommand> SavedCommands() const;
+  void StoreCommand(const std::string& name, nbconfig::LOECommand command);
+  void ReplaceCommands(const std::map<std::string, nbconfig::LOECommand>& snapshot);
   struct FocusObserver : nbrt::Observer {};
   FocusObserver focus;
 };

@@ -30,6 +30,7 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbconfig::ConfigHandle;
 using nbrt::Message;
 
 using nbaccounts::Account;
@@ -182,8 +183,8 @@ void ListCommandOrderParam::Evaluate() {
 
   route = isListed ? c.listedMarket : c.otcMarket;
   venueReserve = 0;
-  if (QVConfig::current) {
-    const auto reserve = QVConfig::current->Trading().GetVenueReserve(route);
+  if (QVConfig* reserves = config.Get()) {
+    const auto reserve = reserves->Trading().GetVenueReserve(route);
     if (reserve.second) venueReserve = static_cast<int32_t>(reserve.first);
   }
   const std::string& type = c.type;
@@ -279,24 +280,27 @@ std::string LOEOrderParam::Describe() const {
 
 // ---- the launcher ----------------------------------------------------------------------------------
 
-ListCommandLauncher::ListCommandLauncher(const LOECommand& c, nbmarketdata::MarketDataHost& host, std::function<void()> d)
-    : command(c), done(std::move(d)), marketData_(host) {}
+ListCommandLauncher::ListCommandLauncher(const LOECommand& c, nbmarketdata::MarketDataHost& host, ConfigHandle config,
+                                         std::function<void()> d)
+    : command(c), done(std::move(d)), marketData_(host), config_(std::move(config)) {}
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::Create(const LOECommand& command,
-                                                                 nbmarketdata::MarketDataHost& marketData,
+                                                                 nbmarketdata::MarketDataHost& marketData, ConfigHandle config,
                                                                  std::function<void()> done) {
-  std::shared_ptr<ListCommandLauncher> launcher(new ListCommandLauncher(command, marketData, std::move(done)));
+  std::shared_ptr<ListCommandLauncher> launcher(
+      new ListCommandLauncher(command, marketData, std::move(config), std::move(done)));
   TheRegistry()[launcher.get()] = launcher;
   return launcher;
 }
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name,
-                                                                           nbmarketdata::MarketDataHost& marketData) {
-  QVConfig* config = QVConfig::current;
-  if (!config) return nullptr;
-  const auto& entries = config->Settings().LOECommands.entries;
+                                                                           nbmarketdata::MarketDataHost& marketData,
+                                                                           ConfigHandle config) {
+  QVConfig* stored = config.Get();
+  if (!stored) return nullptr;
+  const auto& entries = stored->Settings().LOECommands.entries;
   const auto found = entries.find(name);
-  return found == entries.end() ? nullptr : Create(found->second.value, marketData, [] {});
+  return found == entries.end() ? nullptr : Create(found->second.value, marketData, std::move(config), [] {});
 }
 
 ListCommandLauncher::~ListCommandLauncher() {
@@ -371,6 +375,7 @@ void ListCommandLauncher::Add(const std::string& symbol, const DataPtr& given, A
   }
   param->symbol = symbol;
   param->command = shared;
+  param->config = config_;
   param->account = account;
   if (quote) {
     param->quote = quote;
@@ -490,7 +495,7 @@ void ListCommandLauncher::RefuseIncompleteOrders() {
 void ListCommandLauncher::SendOrders() {
   if (!sending) return;
   std::string text = command.Describe();
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = config_.Get();
   const bool confirmOn = config ? config->Trading().LOEConfirm.value : true;
   RefuseIncompleteOrders();
   if (confirmOn) {

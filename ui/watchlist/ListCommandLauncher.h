@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "config/ConfigRecords.h"
 #include "config/Watchlist.h"
 #include "runtime/Observer.h"
@@ -84,6 +85,8 @@ class ListCommandOrderParam {
   std::shared_ptr<nbsecmaster::MarketData::Data> marketData;
   std::shared_ptr<nbmarketdata::Quote> quote;
   nbaccounts::Account* account = nullptr;
+  // The configuration whose venue reserves apply (the launcher's); none: no reserve.
+  nbconfig::ConfigHandle config;
 
   // Bid and ask from the quote, else from the market data.
   void TakeInside();
@@ -109,12 +112,16 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
   static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
 
-  // Its symbols' quotes and market data are those of the window's host.
+  // Its symbols' quotes and market data are those of the window's host; the venue reserves
+  // and the confirmation setting those of the window's configuration.
   static std::shared_ptr<ListCommandLauncher> Create(const nbconfig::LOECommand& command,
-                                                     nbmarketdata::MarketDataHost& marketData, std::function<void()> done);
-  // A launcher for the stored command of that name ("LOECommands"); null when there is none.
+                                                     nbmarketdata::MarketDataHost& marketData, nbconfig::ConfigHandle config,
+                                                     std::function<void()> done);
+  // A launcher for the configuration's stored command of that name ("LOECommands"); null when
+  // there is none.
   static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name,
-                                                               nbmarketdata::MarketDataHost& marketData);
+                                                               nbmarketdata::MarketDataHost& marketData,
+                                                               nbconfig::ConfigHandle config);
   ~ListCommandLauncher() override;
 
   void AddSymbol(const std::string& symbol, nbaccounts::Account* account);
@@ -143,8 +150,9 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
 
  private:
   ListCommandLauncher(const nbconfig::LOECommand& command, nbmarketdata::MarketDataHost& marketData,
-                      std::function<void()> done);
+                      nbconfig::ConfigHandle config, std::function<void()> done);
   nbmarketdata::MarketDataHost& marketData_;
+  nbconfig::ConfigHandle config_;
   void Add(const std::string& symbol, const DataPtr& given, nbaccounts::Account* account, const nbconfig::WatchlistItem* line,
            bool checkDuplicate);
   void SendOrders();

@@ -264,7 +264,7 @@ void InstallListOrderEntryWnd() {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());
     if (!grid) return;
-    auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context().MarketData());
+    auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context().MarketData(), grid->Context().Config());
     if (!launcher) return;
     Account* account = nullptr;
     if (Application* app = grid->Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
@@ -531,7 +531,7 @@ void NBListOrderEntryWndImpl::OnGo() {
   }
   sendState = 0;
   std::shared_ptr<NBListOrderEntryWndImpl*> token = selfToken;
-  launcher = ListCommandLauncher::Create(CP.value, window->Context().MarketData(), [token] {
+  launcher = ListCommandLauncher::Create(CP.value, window->Context().MarketData(), window->Context().Config(), [token] {
     if (NBListOrderEntryWndImpl* panel = *token) panel->OnSendFinished();
   });
   stop->Label() = "Stop";
@@ -1274,7 +1274,7 @@ void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBList
 
 void NBListOrderEntryWnd::RunListCommand(size_t index) {
   if (index >= panel->menuNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index], Context().MarketData());
+  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index], Context().MarketData(), Context().Config());
   if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);

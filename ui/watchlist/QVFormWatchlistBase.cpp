@@ -396,7 +396,7 @@ void QVFormWatchlistBase::OnDelete() {
 }
 
 uint32_t QVFormWatchlistBase::SymbolLimit() const {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config;
   if (!c || !c->Rights().ApplyMaxLimits.value) return 0;
   return c->Settings().MaxLimitWathlistRows.value;
 }

@@ -73,11 +73,11 @@ struct AdminRiskTest : admintest::AdminPageFixture {
 
 TEST_F(AdminRiskTest, LinesParseIntoTheEditorAndTheComposedRulesReachTheMonitor) {
   LogIn(Rules({"UserRightsAdmin", "1"}));
-  RiskMonitor* monitor = QVFormAdminRisk::Monitor();
-  ASSERT_NE(monitor, nullptr);
   QVFormAdmin& page = Open();
   SettledRequests();
   auto& tab = Show<QVFormAdminRisk>(page, QVFormAdmin::kRiskId);
+  RiskMonitor* monitor = tab.Monitor();
+  ASSERT_NE(monitor, nullptr);
   EXPECT_EQ(Lines(tab.rules), (std::vector<std::string>{"CMP.n-MPNL<-1000.00:TradingLevel:1", "ABC-1"}));
 
   Select(tab, 0);

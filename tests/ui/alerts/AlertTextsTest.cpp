@@ -96,8 +96,8 @@ TEST(AlertListText, Cells) {
   EXPECT_EQ(SoundName(3), "Exclamation");
   EXPECT_EQ(SoundName(0), "No Sound");
   EXPECT_EQ(SoundName(9), "");
-  EXPECT_EQ(AlertColourOf(1), 0xFF00FFu);
-  EXPECT_EQ(AlertColourOf(5), 0xFFFFFFu) << "an index outside the colours";
+  EXPECT_EQ(AlertColourOf(nullptr, 1), 0xFF00FFu);
+  EXPECT_EQ(AlertColourOf(nullptr, 5), 0xFFFFFFu) << "an index outside the colours";
 }
 
 TEST(AlertDialogText, ConfirmationLinesKindsAndSteps) {

@@ -238,7 +238,7 @@ TEST_F(AlertWindows, APlaceOffEveryMonitorIsFittedAndTheKeyClosesThePopup) {
   ASSERT_NE(commands, nullptr);
   const QVKeyStroke key = QVKeyStroke::Of(VK_F9, QVKeyStroke::kCtrl);
   commands->CommandMap.Set({{key, "CloseAlertPopup"}}, true);
-  EXPECT_EQ(QVAlertDlg::CloseKey(), key.code);
+  EXPECT_EQ(far->CloseKey(), key.code);
   plat::KeyState::SetDown(VK_CONTROL, true);
   EXPECT_TRUE(nbtest::PressKey(*far, VK_F9));
   plat::KeyState::Clear();

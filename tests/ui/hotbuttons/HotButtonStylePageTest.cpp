@@ -14,7 +14,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
@@ -48,7 +48,7 @@ using nbrt::SetScreenDpiProvider;
 namespace stylepage {
 namespace {
 
-using BarHost = nbtest::HostFrameWnd;
+using BarHost = nbtest::PageHostWnd;
 
 struct HotButtonStylePage : testing::Test {
   struct Attached {
@@ -56,7 +56,7 @@ struct HotButtonStylePage : testing::Test {
   } attached;
   QVConfig config{"trader", true};
   QVConfig* saved = QVConfig::current;
-  BarHost host;
+  BarHost host{&config};
   std::unique_ptr<QVHotButtonsWnd> bar;
   std::unique_ptr<QVFormWindowsHotButtonStyle> page;
 

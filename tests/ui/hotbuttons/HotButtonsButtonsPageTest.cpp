@@ -18,7 +18,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/BuiltInLayouts.h"
 #include "ui/frame/groups/Group.h"
@@ -62,7 +62,7 @@ using nbrt::SetScreenDpiProvider;
 
 namespace {
 
-using PageHost = nbtest::HostFrameWnd;
+using PageHost = nbtest::PageHostWnd;
 
 using Names = std::vector<std::string>;
 
@@ -74,7 +74,7 @@ struct ButtonsPage : testing::Test {
   plat::WindowLayerFakeBackend fake;
   std::unique_ptr<QVConfig> config;
   QVConfig* saved = QVConfig::current;
-  PageHost host;
+  PageHost host{nullptr};
   std::unique_ptr<QVHotButtonsWnd> bar;
 
   ButtonsPage() {
@@ -85,6 +85,7 @@ struct ButtonsPage : testing::Test {
     config = std::make_unique<QVConfig>("trader", true);
     config->Init();
     QVConfig::current = config.get();
+    host.config = config.get();
     auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
     section->UserCommands.Set({{"A", MakeCommand<CommandCustom>("A")},
                                {"B", MakeCommand<CommandCustom>("B")},

@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PageHostWnd.h"
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/HtmlResources.h"
@@ -78,7 +79,7 @@ struct StylePage : QVFormWindowsHtml, StyleFormFunctionality {
 
 struct StyleBlock : ::testing::Test {
   QVConfig config{"styles", true};
-  CWnd parent;
+  nbtest::PageHostWnd parent{&config};
   StyleWindow window;
   std::unique_ptr<StylePage> page;
 

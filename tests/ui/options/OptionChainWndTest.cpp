@@ -64,6 +64,7 @@
 #include "commands/CommandManager.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/PageHostWnd.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -929,7 +930,10 @@ TEST_F(OptionChainWndTest, TheChainsColumnsPageEditsTheWindowsListAndMirrorsTheP
   // The chain's own pages come first, before the base pages.
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2), (std::vector<std::string>{"Style", "Columns"}));
 
-  QVFormWindowsChainColumns page(*w, w);
+  // Made on a holder handing the trader's configuration, as the window's settings page does.
+  nbtest::PageHostWnd holder(&config);
+  holder.CWnd::Create(nullptr, "pages", WS_POPUP, RECT{0, 0, 800, 600}, w, 0);
+  QVFormWindowsChainColumns page(*w, &holder);
   page.Activate(0);
   Settle();
   ASSERT_TRUE(page.GetSafeHwnd());

@@ -19,6 +19,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QuoteDataApplication.h"
+#include "tests/support/PageHostWnd.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OEConfigValues.h"
@@ -65,6 +66,7 @@ class FlagPages : public testing::Test {
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     config = std::make_unique<QVConfig>("flags", true);
     config->Rights().UserRightsEquityCommands.Set(true, false);
+    host.config = config.get();
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0);
   }
   void TearDown() override {
@@ -102,7 +104,7 @@ class FlagPages : public testing::Test {
 
   plat::WindowLayerFakeBackend fake;
   std::unique_ptr<QVConfig> config;
-  CWnd host;
+  nbtest::PageHostWnd host{nullptr};
   no_wnd_popup_config_embed settings{{}};
 };
 

@@ -31,6 +31,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/PageHostWnd.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
@@ -923,7 +924,8 @@ class PopupTabTest : public LargePopupTest {
  protected:
   void SetUp() override {
     LargePopupTest::SetUp();
-    tab = std::make_unique<QVFormPopup>(nullptr);
+    pages.config = config.get();
+    tab = std::make_unique<QVFormPopup>(&pages);
     tab->parent = &host;
   }
   void TearDown() override {
@@ -942,6 +944,7 @@ class PopupTabTest : public LargePopupTest {
       if (auto* w = dynamic_cast<QVWindowsTabForm*>(tab->pages[i].get()); w && w->embed != settings) return false;
     return true;
   }
+  nbtest::PageHostWnd pages{nullptr};
   std::unique_ptr<QVFormPopup> tab;
 };
 

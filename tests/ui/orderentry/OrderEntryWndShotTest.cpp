@@ -10,6 +10,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "config/QVConfigRights.h"
@@ -113,7 +114,9 @@ TEST_F(TicketShot, TheCommandPolicyPage) {
   QVResources::Get();
   config.Rights().UserRightsEquityCommands.Set(true, false);
   no_wnd_popup_config_embed settings({});
-  QVFormWindowsOrderEntryCommand page(&settings, &host);
+  nbtest::PageHostWnd pages(&config);
+  pages.CWnd::Create(nullptr, "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
+  QVFormWindowsOrderEntryCommand page(&settings, &pages);
   page.Activate(0);
   ASSERT_TRUE(page.GetSafeHwnd());
   RECT client{};

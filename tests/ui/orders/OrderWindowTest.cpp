@@ -24,7 +24,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
-#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/PressKey.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -86,7 +86,7 @@ using namespace ordercols;
 
 namespace {
 
-using OwHost = nbtest::HostFrameWnd;
+using OwHost = nbtest::PageHostWnd;
 
 bool OwGui() {
   plat::GuiApplication::EnsureCreated();
@@ -100,7 +100,7 @@ class OrderWindowTest : public apptest::AppFixture {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
-  OwHost host;
+  OwHost host{nullptr};
   std::unique_ptr<Application> app;
   std::shared_ptr<QVConfig> config;
   Account* account = nullptr;
@@ -112,6 +112,7 @@ class OrderWindowTest : public apptest::AppFixture {
     sched.Install();
     app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
     config = app->CreateUserConfig("trader");
+    host.config = config.get();
     account = app->Accounts().begin()->second.get();
     account->name = "trader";
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);

@@ -63,7 +63,7 @@ struct L1SetupDlgTest : testing::Test {
   QVConfigSettings& S() { return config->Settings(); }
 
   std::unique_ptr<QVL1SetupDlg> Open() {
-    auto dlg = std::make_unique<QVL1SetupDlg>();
+    auto dlg = std::make_unique<QVL1SetupDlg>(config.get());
     EXPECT_TRUE(dlg->CreateIndirect(&QVL1SetupDlg::Template()));
     dlg->ShowWindow(SW_SHOW);
     return dlg;

@@ -59,7 +59,7 @@ struct L2SetupDlgTest : testing::Test {
     config->ApplyQuoteSettingsText();
   }
   std::unique_ptr<D> Open() {
-    auto dlg = std::make_unique<D>();
+    auto dlg = std::make_unique<D>(config.get());
     EXPECT_TRUE(dlg->CreateIndirect(&D::Template()));
     dlg->ShowWindow(SW_SHOW);
     return dlg;

@@ -45,7 +45,7 @@ struct L2SkinDlgsTest : testing::Test {
 };
 
 TEST_F(L2SkinDlgsTest, OkFollowsTheNameAndTheFreeSlotMarkIsNoName) {
-  L2SkinNameDlg dlg;
+  L2SkinNameDlg dlg(&config);
   ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
   EXPECT_FALSE(dlg.OkButton().IsWindowEnabled());
   struct Case {
@@ -71,7 +71,7 @@ TEST_F(L2SkinDlgsTest, ANewSkinTakesTheLowestFreeSlotAndBecomesCurrentWhileAUsed
   config.Settings().Q2CurrentSkin.Set(".", false);
 
   {
-    L2SkinNameDlg dlg;
+    L2SkinNameDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
     dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Day");
     dlg.OnOK();
@@ -84,7 +84,7 @@ TEST_F(L2SkinDlgsTest, ANewSkinTakesTheLowestFreeSlotAndBecomesCurrentWhileAUsed
     EXPECT_EQ(config.Settings().Q2CurrentSkin.value, ".");
   }
   boxes->Clear();
-  L2SkinNameDlg dlg;
+  L2SkinNameDlg dlg(&config);
   ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
   dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Dusk");
   dlg.OnOK();
@@ -128,7 +128,7 @@ struct L2SkinsListTest : L2SkinDlgsTest {
 };
 
 TEST_F(L2SkinsListTest, PicksReskinAtOnceAndCancelBringsBackALookThatWasNoSkin) {
-  L2SkinsDlg dlg;
+  L2SkinsDlg dlg(&config);
   ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
   EXPECT_EQ(Listed(dlg), (std::vector<std::string>{"Night", "Day", "Dusk"})) << "by slot";
   EXPECT_EQ(dlg.SelectedIndex(), -1);
@@ -161,7 +161,7 @@ TEST_F(L2SkinsListTest, PicksReskinAtOnceAndCancelBringsBackALookThatWasNoSkin) 
 TEST_F(L2SkinsListTest, OkKeepsThePickAndTheCurrentSkinOpensSelected) {
   config.Settings().Q2CurrentSkin.Set("Dusk", false);
   {
-    L2SkinsDlg dlg;
+    L2SkinsDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
     EXPECT_EQ(dlg.SelectedIndex(), 2);
     EXPECT_EQ(dlg.List().GetCurSel(), 2);
@@ -170,7 +170,7 @@ TEST_F(L2SkinsListTest, OkKeepsThePickAndTheCurrentSkinOpensSelected) {
     EXPECT_EQ(BackNow(), 0x123456u);
     EXPECT_EQ(optionReapplies, 0);
   }
-  L2SkinsDlg dlg;
+  L2SkinsDlg dlg(&config);
   ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
   Pick(dlg, 0);
   dlg.OnOK();
@@ -180,7 +180,7 @@ TEST_F(L2SkinsListTest, OkKeepsThePickAndTheCurrentSkinOpensSelected) {
 
 TEST_F(L2SkinsListTest, DeletingTheCurrentSkinFreesItsSlotAndLeavesTheLookForCancel) {
   config.Settings().Q2CurrentSkin.Set("Day", false);
-  L2SkinsDlg dlg;
+  L2SkinsDlg dlg(&config);
   ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
   ASSERT_EQ(dlg.SelectedIndex(), 1);
   dlg.OnDelete();
@@ -195,7 +195,7 @@ TEST_F(L2SkinsListTest, DeletingTheCurrentSkinFreesItsSlotAndLeavesTheLookForCan
   EXPECT_EQ(optionReapplies, 0) << "the skin at open is gone: nothing re-applied";
   // A new skin then takes the lowest free slot, and lists there.
   EXPECT_EQ(config.StoreSkin(-1, "Dawn", config.BuildSkinText()), 0);
-  L2SkinsDlg again;
+  L2SkinsDlg again(&config);
   ASSERT_TRUE(again.CreateIndirect(&L2SkinsDlg::Template()));
   EXPECT_EQ(Listed(again), (std::vector<std::string>{"Dawn", "Night", "Dusk"}));
 }
@@ -212,7 +212,7 @@ TEST_F(L2SkinsListTest, APickRelaysOutTheMontagesWithTheSkinsColumns) {
   config.Settings().Q2L2Cols.Set("Q2L2COLS:2:1,37,2,41,3,22,0,0,N,N,Y,N,Y,N", false);
   config.ApplyQuoteSettingsText();
   {
-    L2SkinsDlg dlg;
+    L2SkinsDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
     Pick(dlg, 0);
     dlg.OnOK();

@@ -102,7 +102,7 @@ TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
   ASSERT_NE(config.MMBoxes(), nullptr);
   config.MMBoxes()->MigrateExchangeCodes();
   {
-    ExchCodesDlg dlg(RECT{0, 0, 400, 300});
+    ExchCodesDlg dlg(&config, RECT{0, 0, 400, 300});
     ASSERT_TRUE(dlg.CreateIndirect(&ExchCodesDlg::Template()));
     dlg.ShowWindow(SW_SHOW);
     dlg.List().SetCurSel(2);
@@ -117,7 +117,7 @@ TEST_F(QuoteDialogsShot, SkinNameDialog) {
   QVConfig config{"qdshot", true};
   QVConfig::current = &config;
   {
-    L2SkinNameDlg dlg;
+    L2SkinNameDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
     dlg.ShowWindow(SW_SHOW);
     dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Night");
@@ -132,7 +132,7 @@ TEST_F(QuoteDialogsShot, LevelOneSetupDialog) {
   config.ApplyQuoteSettingsText();
   ResetQuoteFonts();
   {
-    QVL1SetupDlg dlg;
+    QVL1SetupDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&QVL1SetupDlg::Template()));
     dlg.OnDefaultBackgrounds();
     dlg.OnDefaultGoodBad();
@@ -150,7 +150,7 @@ TEST_F(QuoteDialogsShot, SkinsDialog) {
   config.StoreSkin(2, "Day", config.BuildSkinText());
   config.Settings().Q2CurrentSkin.Set("Day", false);
   {
-    L2SkinsDlg dlg;
+    L2SkinsDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
     dlg.ShowWindow(SW_SHOW);
     EXPECT_EQ(CompareWithGolden("skins_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
@@ -167,7 +167,7 @@ TEST_F(QuoteDialogsShot, LevelTwoSetupCheckBoxCaptionsFitTheirBoxes) {
   config.ApplyQuoteSettingsText();
   ResetQuoteFonts();
   {
-    QVL2SetupDlg dlg;
+    QVL2SetupDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&QVL2SetupDlg::Template()));
     LOGFONTA own{};
     ASSERT_NE(dlg.GetFont(), nullptr);
@@ -201,7 +201,7 @@ TEST_F(QuoteDialogsShot, LevelTwoSetupDialog) {
   config.ApplyQuoteSettingsText();
   ResetQuoteFonts();
   {
-    QVL2SetupDlg dlg;
+    QVL2SetupDlg dlg(&config);
     ASSERT_TRUE(dlg.CreateIndirect(&QVL2SetupDlg::Template()));
     dlg.OnDefaultLevel2();
     dlg.OnDefaultPrints();

@@ -40,7 +40,7 @@
 #include "tests/config/SectionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
-#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/PageDocument.h"
 #include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
@@ -173,7 +173,7 @@ using nbsecmaster::PermissionHolder;
 
 namespace {
 
-using Host = nbtest::HostFrameWnd;
+using Host = nbtest::PageHostWnd;  // hands the pages made on it the trader's configuration
 
 WatchlistItem WlLine(const std::string& symbol, int32_t type = 1) { return WatchlistItem(symbol, type); }
 
@@ -216,7 +216,7 @@ struct WatchlistWindowTest : testing::Test {
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
-  Host host;
+  Host host{&config};
   std::vector<std::unique_ptr<QVWatchlistWndCommon>> windows;
   WatchlistEnvironment savedEnv = WatchlistEnvironment::Instance();
   std::vector<std::string> boxes, mockTrades;

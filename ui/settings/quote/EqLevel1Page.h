@@ -44,8 +44,8 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
   HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnChooseLabelFont();
   void OnChooseDataFont();
-  void OnLevel1Setup() { OpenLevel1Setup(); }
-  void OnLevel2Setup() { OpenLevel2Setup(); }
+  void OnLevel1Setup() { OpenLevel1Setup(config); }
+  void OnLevel2Setup() { OpenLevel2Setup(config); }
   void OnUseDefault();
   void OnToggleAlignment() { editor.ToggleAlignment(); }
   void PassValues(nbconfig::QVConfig* config) override;

@@ -171,11 +171,11 @@ MMBoxesSetupDialogs& MMBoxesSetupDialogs::Installed() {
   static MMBoxesSetupDialogs dialogs;
   return dialogs;
 }
-void OpenLevel1Setup() {
-  if (auto& open = MMBoxesSetupDialogs::Installed().level1) open();
+void OpenLevel1Setup(QVConfig* config) {
+  if (auto& open = MMBoxesSetupDialogs::Installed().level1) open(config);
 }
-void OpenLevel2Setup() {
-  if (auto& open = MMBoxesSetupDialogs::Installed().level2) open();
+void OpenLevel2Setup(QVConfig* config) {
+  if (auto& open = MMBoxesSetupDialogs::Installed().level2) open(config);
 }
 
 bool IsPlainMarketName(const std::string& name) {

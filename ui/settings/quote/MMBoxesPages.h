@@ -20,20 +20,21 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
-namespace nbconfig { class QVConfigMMBoxes; }
+namespace nbconfig { class QVConfig; class QVConfigMMBoxes; }
 
 namespace nbui::settings {
 
 class QVOptionsDlg;
 
 // The level 1 and level 2 set-up dialogs, opened modally from the Design and Layout
-// sub-pages and the quote window; until they are installed nothing opens.
+// sub-pages and the quote window on the configuration the page edits; until they are
+// installed nothing opens.
 struct MMBoxesSetupDialogs {
-  std::function<void()> level1, level2;
+  std::function<void(nbconfig::QVConfig* config)> level1, level2;
   static MMBoxesSetupDialogs& Installed();
 };
-void OpenLevel1Setup();
-void OpenLevel2Setup();
+void OpenLevel1Setup(nbconfig::QVConfig* config);
+void OpenLevel2Setup(nbconfig::QVConfig* config);
 
 // An ECN or market-maker name the pages put into markup and element ids: letters, digits,
 // ".", "-" and "_" only.
@@ -99,8 +100,8 @@ class QVFormMMBoxes2DesignHTML : public QVMMBoxes2HtmlPage {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void OnLevel1Setup() { OpenLevel1Setup(); }
-  void OnLevel2Setup() { OpenLevel2Setup(); }
+  void OnLevel1Setup() { OpenLevel1Setup(config); }
+  void OnLevel2Setup() { OpenLevel2Setup(config); }
 };
 
 // An increment list's option text: "Same as Price Levels" for a negative level, else the

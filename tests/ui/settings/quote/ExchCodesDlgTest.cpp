@@ -56,7 +56,7 @@ class ExchCodes : public SettingsPageFixture {
     SettledRequests();
   }
   ExchCodesDlg& Open() {
-    dlg = std::make_unique<ExchCodesDlg>(RECT{100, 100, 700, 400});
+    dlg = std::make_unique<ExchCodesDlg>(config_.get(), RECT{100, 100, 700, 400});
     EXPECT_TRUE(dlg->CreateIndirect(&ExchCodesDlg::Template()));
     dlg->ShowWindow(SW_SHOW);
     return *dlg;

@@ -308,7 +308,10 @@ TEST_F(MMBoxes, DesignRoundTripAndAStoredSpacingNoOptionCarries) {
     SetValue(page, "size_minimum", "x1");
     Click(page, "display_prints");
     int opened = 0;
-    MMBoxesSetupDialogs::Installed().level1 = [&] { ++opened; };
+    MMBoxesSetupDialogs::Installed().level1 = [&](nbconfig::QVConfig* edited) {
+      EXPECT_EQ(edited, page.config) << "opened on the configuration the page edits";
+      ++opened;
+    };
     Click(page, "lvl1dlg");
     Click(page, "lvl1dlg");
     MMBoxesSetupDialogs::Installed().level1 = nullptr;

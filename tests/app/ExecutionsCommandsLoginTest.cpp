@@ -1,5 +1,5 @@
-// The catalogue's save and print executions commands, run as a bound key runs them in a program
-// logged in against the simulated configuration server, reach the main frame and from there the
+// The catalogue's save and print executions commands, run through the session's command manager in a
+// program logged in against the simulated configuration server, reach the main frame and from there the
 // reports: saving asks the file dialog and writes the file, printing asks the print dialog.
 #include <gtest/gtest.h>
 

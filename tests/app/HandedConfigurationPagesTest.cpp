@@ -1,6 +1,7 @@
 // Settings pages a trader edits read the configuration their holder hands them (the settings
 // dialog's, the window's), whichever configuration the process-wide pointer names; handed
 // none, they read none and show their defaults.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,6 +35,7 @@ namespace {
 struct HandedConfigurationPages : testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no display needed: the pages are read, not looked at
     plat::GuiApplication::EnsureCreated();
     nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     Mark(handed, "A");

@@ -1,9 +1,9 @@
 // Settings pages a trader edits read the configuration their holder hands them (the settings
 // dialog's, the window's), whichever configuration the process-wide pointer names; handed
 // none, they read none and show their defaults.
-#include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>

@@ -46,6 +46,7 @@
 #include "runtime/Message.h"
 
 namespace nbaccounts { class Account; }
+namespace nbbusiness { class Application; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw

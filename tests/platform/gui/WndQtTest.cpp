@@ -27,6 +27,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
+#include "tests/support/ColourWnd.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 using plat::CPaintDC;
@@ -449,32 +450,8 @@ TEST(WndQtTest, AnOpaqueChildRepaintsWithoutItsParent) {
   }
 }
 
-// A window painted in its colour; a posted message gives it another and invalidates it.
-class ColourWnd : public CWnd {
- public:
-  COLORREF colour = RGB(0, 0, 255);
-  int changes = 0;
-
- protected:
-  void OnPaint() {
-    CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, colour);
-  }
-  LRESULT OnRecolour(WPARAM w, LPARAM) {
-    colour = static_cast<COLORREF>(w);
-    Invalidate(FALSE);
-    ++changes;
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-constexpr UINT WM_RECOLOUR = WM_APP + 3;
-BEGIN_MESSAGE_MAP(ColourWnd, CWnd)
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_RECOLOUR, &ColourWnd::OnRecolour)
-END_MESSAGE_MAP()
+using nbtest::ColourWnd;
+constexpr UINT WM_RECOLOUR = ColourWnd::kRecolour;
 
 // Counts the toolkit's paint events of the widgets it watches.
 class PaintEventCounter : public QObject {

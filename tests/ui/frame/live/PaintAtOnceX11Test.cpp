@@ -6,6 +6,7 @@
 #include "platform/gui/PaintsAtOnce.h"
 #include "platform/gui/PutProbe.h"
 #include "platform/gui/Wnd.h"
+#include "tests/support/ColourWnd.h"
 
 #include "tests/support/QtBackendOnDisplay.h"
 
@@ -25,31 +26,8 @@ using plat::CWnd;
 
 namespace {
 
-class ColourWnd : public CWnd {
- public:
-  COLORREF colour = RGB(255, 255, 255);
-  int changes = 0;
-
- protected:
-  void OnPaint() {
-    CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, colour);
-  }
-  LRESULT OnRecolour(WPARAM w, LPARAM) {
-    colour = static_cast<COLORREF>(w);
-    Invalidate(FALSE);
-    ++changes;
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-constexpr UINT kRecolour = WM_APP + 7;
-BEGIN_MESSAGE_MAP(ColourWnd, CWnd)
-  ON_WM_PAINT()
-  ON_MESSAGE(kRecolour, &ColourWnd::OnRecolour)
-END_MESSAGE_MAP()
+using nbtest::ColourWnd;
+constexpr UINT kRecolour = ColourWnd::kRecolour;
 
 // The pixel the server holds in the window, as 0xRRGGBB.
 unsigned long ServerPixel(Display* display, unsigned long window, int x, int y) {
@@ -69,7 +47,7 @@ TEST(PaintAtOnceX11, EachTurnsPaintReachesTheServerAndTheProbeIsAnsweredAfterARo
   ASSERT_NE(x11, nullptr);
   Display* display = x11->display();
   ASSERT_NE(display, nullptr);
-  ColourWnd top, tile;
+  ColourWnd top{RGB(255, 255, 255)}, tile{RGB(255, 255, 255)};
   ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(40, 40, 240, 140), nullptr, 0));
   ASSERT_TRUE(tile.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 60), &top, 1));
   tile.SetOpaquePaint(true);

@@ -210,8 +210,9 @@ plat::GuiApplication& Gui() {
     InstallListOrderEntryWnd();
     // The option chain's menu reaches the mock trade popup and the watchlists.
     OptionChainHooks& chain = OptionChainHooks::Instance();
-    chain.openMockTrade = [](POINT at, const std::string& symbol, double price, int32_t quantity) {
-      NBMockTradeWnd::Open(at, "", symbol, price, quantity);
+    chain.openMockTrade = [](nbui::frame::IWindowManager* manager, POINT at, const std::string& symbol, double price,
+                             int32_t quantity) {
+      NBMockTradeWnd::Open(manager, at, "", symbol, price, quantity);
     };
     chain.watchlists = [] {
       QVFrameWnd* frame = QVFrameWnd::Get();

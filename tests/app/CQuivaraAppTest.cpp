@@ -1197,10 +1197,10 @@ TEST_F(CQuivaraAppTest, APageSwitchDismissesTheOpenMockTradePopup) {
   NBMockTradeWnd* afterSwitch = nullptr;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     if (QVFrameWnd* frame = QVFrameWnd::Get()) {
-      first = NBMockTradeWnd::OpenPopup();
-      same = NBMockTradeWnd::OpenPopup();
+      first = NBMockTradeWnd::OpenPopup(frame);
+      same = NBMockTradeWnd::OpenPopup(frame);
       frame->ShowPage(1, false);
-      afterSwitch = NBMockTradeWnd::OpenPopup();
+      afterSwitch = NBMockTradeWnd::OpenPopup(frame);
     }
     app.RequestExit(0, "Test exit");
   });

@@ -260,7 +260,7 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   bool opened = false, answered = false;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.onLoggedIn = [&](CQuivaraApp& running) {
-    if (nbui::account::NBMockTradeWnd* w = QVFrameWnd::Get() ? nbui::account::NBMockTradeWnd::OpenPopup() : nullptr) {
+    if (nbui::account::NBMockTradeWnd* w = nbui::account::NBMockTradeWnd::OpenPopup(QVFrameWnd::Get())) {
       opened = true;
       w->impl->NewSymbol("IBM");
       answered = PumpUntil([&] { return w->impl->symData != nullptr; });

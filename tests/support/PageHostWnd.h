@@ -16,6 +16,7 @@ class PageHostWnd : public HostFrameWnd, public nbui::settings::PageHolder {
   explicit PageHostWnd(nbconfig::ConfigHandle handed) : config(std::move(handed)) {}
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
   nbbusiness::Application* HandedSession() const override { return TestSession(); }
+  nbui::frame::IWindowManager* HandedWindows() const override { return nullptr; }
 
   nbconfig::ConfigHandle config;
 };

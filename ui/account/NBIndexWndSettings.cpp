@@ -328,7 +328,7 @@ void NBIndexWndSettings::SaveHtml() {
   s.IndexFieldValueColor.Set(rgb_color(0xFFFFFF), true);
   s.IndexWindowStyle.Set(currentStyle, true);
   if (s.NewIndexBarStyle.value != 0)
-    if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->GetSafeHwnd())
+    if (QVFrameWnd* frame = dynamic_cast<QVFrameWnd*>(Windows()); frame && frame->GetSafeHwnd())
       frame->UpdateLayout(frame->CurrentLayoutFrame());
   --loading;
 }
@@ -393,7 +393,7 @@ bool NBIndexWndSettings::OKToCancel() {
 }
 
 void NBIndexWndSettings::ReapplyFrameLook() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+  QVFrameWnd* frame = dynamic_cast<QVFrameWnd*>(Windows());
   if (!frame || !frame->GetSafeHwnd()) return;
   frame->LoadAppearance();
   frame->ApplyCaptionColors();

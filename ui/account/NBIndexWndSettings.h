@@ -58,7 +58,7 @@ class NBIndexWndSettings : public nbui::html::LoadSaveHtmlPage {
   nbui::html::HTMLEventSinkMap<NBIndexWndSettings> listItemSinks;
 
  private:
-  // The frame's look again after a style change: colours, caption and the strip.
+  // The look of the main frame the dialog opened over again after a style change: colours, caption and the strip.
   void ReapplyFrameLook();
 };
 

@@ -633,10 +633,10 @@ DetachedWindowState NBMockTradeWnd::DefaultWindowState() {
   return state;
 }
 
-NBMockTradeWnd* NBMockTradeWnd::OpenPopup() {
+NBMockTradeWnd* NBMockTradeWnd::OpenPopup(nbui::frame::IWindowManager* windows) {
   if (NBMockTradeWnd* open = OpenWindow()) return open;
   // The popup's place is kept in the configuration the frame hands its windows.
-  QVFrameWnd* main = QVFrameWnd::Get();
+  QVFrameWnd* main = dynamic_cast<QVFrameWnd*>(windows);
   if (!main) return nullptr;
   const ConfigHandle handed = main->UserConfig();
   QVConfig* config = handed.Get();
@@ -658,9 +658,9 @@ NBMockTradeWnd* NBMockTradeWnd::OpenPopup() {
   return window;
 }
 
-NBMockTradeWnd* NBMockTradeWnd::Open(POINT point, const std::string& accountId, const std::string& symbol,
-                                     double price, int32_t size) {
-  NBMockTradeWnd* window = OpenPopup();
+NBMockTradeWnd* NBMockTradeWnd::Open(nbui::frame::IWindowManager* windows, POINT point, const std::string& accountId,
+                                     const std::string& symbol, double price, int32_t size) {
+  NBMockTradeWnd* window = OpenPopup(windows);
   if (!window) return nullptr;
   auto& d = *window->impl;
   d.prefillPoint = point;
@@ -675,13 +675,15 @@ NBMockTradeWnd* NBMockTradeWnd::Open(POINT point, const std::string& accountId, 
 void NBMockTradeWnd::DismissPopup() {
   NBMockTradeWnd* open = OpenWindow();
   if (!open) return;
+  // The main frame that made the popup closes its frame.
+  QVFrameWnd* main = QVFrameWnd::Of(open->Context());
   QVDetachedFrame* frame = open->GetDetachedFrame();
   if (frame) open->OnFrameClosing();
   OpenWindow() = nullptr;
   if (!frame) return;
   frame->ClearPagePlacements();
   HWND handle = frame->GetSafeHwnd();
-  if (QVFrameWnd* main = QVFrameWnd::Get())
+  if (main)
     main->PostToUIThread([handle, frame](QVFrameWnd* m) {
       if (m && IsWindow(handle)) m->CloseFrameOnPage(frame, m->CurrentPage(), nullptr);
     });

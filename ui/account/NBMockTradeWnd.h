@@ -157,12 +157,13 @@ class NBMockTradeWnd : public frame::QVBaseWnd2 {
   explicit NBMockTradeWnd(const nbui::frame::WindowContext& context);
   ~NBMockTradeWnd() override;
 
-  // Opens the one popup (made from "MockTradePopup" when none is open) prefilled with the
-  // caller's values, centred on the point unless pinned; null when no popup could be made.
-  static NBMockTradeWnd* Open(plat::POINT point, const std::string& accountId, const std::string& symbol, double price,
-                              int32_t size);
+  // Opens the one popup (made from "MockTradePopup" in a frame of the caller's main frame when
+  // none is open) prefilled with the caller's values, centred on the point unless pinned; null
+  // when no popup could be made (none without a main frame).
+  static NBMockTradeWnd* Open(nbui::frame::IWindowManager* windows, plat::POINT point, const std::string& accountId,
+                              const std::string& symbol, double price, int32_t size);
   static void DismissPopup();
-  static NBMockTradeWnd* OpenPopup();
+  static NBMockTradeWnd* OpenPopup(nbui::frame::IWindowManager* windows);
   static nbconfig::DetachedWindowState DefaultWindowState();
   // The popup's frame rectangle centred on the point, fitted onto a monitor.
   static plat::RECT CentredAt(plat::POINT point, plat::SIZE size);

@@ -38,8 +38,8 @@ void InstallAlertWindows() {
   InstallAlertsWnd();
   QVFormPersonalAlerts::Register();
   AlertsWndHooks::Instance().editAlert = [](nbconfig::QVConfig* config, const AlertDesc& desc, const AlertParams& params,
-                                            const RECT& place) {
-    PAlertAddStockDlg dialog(config, desc, params, place, QVFrameWnd::Get());
+                                            const RECT& place, plat::CWnd* owner) {
+    PAlertAddStockDlg dialog(config, desc, params, place, owner);
     dialog.DoModal();
   };
   OptionsDialogEnvironment::Instance().openAlertPopups = [] { return QVAlertDlg::OpenCount(); };

@@ -8,6 +8,7 @@
 #include "ui/controls/QVMessageBox.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbrt::Message;
@@ -222,7 +223,9 @@ void QVAlertsWnd::EditAlert() {
   if (menuColumn <= 0 || !row || !row->pending) return;
   RECT r{};
   GetWindowRect(&r);
-  if (const auto& edit = AlertsWndHooks::Instance().editAlert) edit(Config(), row->pending->first, row->pending->second, r);
+  plat::CWnd* owner = Context().HasWindows() ? Context().Windows().MainFrameCWnd() : nullptr;
+  if (const auto& edit = AlertsWndHooks::Instance().editAlert)
+    edit(Config(), row->pending->first, row->pending->second, r, owner);
 }
 
 void QVAlertsWnd::DeleteAlert() {

@@ -74,8 +74,11 @@ class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
 struct AlertsWndHooks {
   // "Are you sure ...?": true for the first button.
   std::function<bool(const std::string& question)> confirm;
-  // The edit dialog for a pending alert of the window's configuration, placed by the rectangle.
-  std::function<void(nbconfig::QVConfig*, const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&)> editAlert;
+  // The edit dialog for a pending alert of the window's configuration, placed by the rectangle,
+  // over the owner (the main frame of the window; none: no owner).
+  std::function<void(nbconfig::QVConfig*, const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&,
+                     plat::CWnd* owner)>
+      editAlert;
   // WM_COMMAND 30116 to the main quote window.
   std::function<void()> addAlert;
   static AlertsWndHooks& Instance();

@@ -85,12 +85,12 @@ std::string LogData(const std::string& data) {
   return data.substr(0, end);
 }
 
-// Opens the address in the user's browser; when none can be started the message line says so
-// (the click would otherwise do nothing on screen).
-void OpenAddress(const std::string& url) {
+// Opens the address in the user's browser; when none can be started the message line of the
+// window's main frame says so (the click would otherwise do nothing on screen).
+void OpenAddress(const std::string& url, QVFrameWnd* frame) {
   const auto result = reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW));
   if (result > 32) return;
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(NoBrowserText(url));
+  if (frame) frame->ShowMessage(NoBrowserText(url));
 }
 
 bool TestMode(QVConfig* c) {
@@ -249,7 +249,7 @@ void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& da
   if (type == kind_.launchEvent) {
     if (auto url = ValidLaunchUrl(data)) {
       Log(kind_.name + " Launch Url:", PercentEncode(*url));
-      OpenAddress(*url);
+      OpenAddress(*url, QVFrameWnd::Of(Context()));
     } else {
       Log(kind_.name + "UrlValidationFail", PercentEncode(data));
     }

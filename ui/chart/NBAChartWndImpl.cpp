@@ -123,9 +123,10 @@ bool Matches(const AChartParam& entry, const AChartParam& chart) {
   return true;
 }
 
-// A strip button's work runs outside the mouse dispatch, through the main frame's queue.
-void PostToFrame(std::function<void()> work) {
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+// A strip button's work runs outside the mouse dispatch, through the queue of the main frame
+// that made the window.
+void PostToFrame(NBAChartWnd* window, std::function<void()> work) {
+  if (QVFrameWnd* frame = window ? QVFrameWnd::Of(window->Context()) : nullptr) {
     frame->PostToUIThread([work = std::move(work)](QVFrameWnd*) { work(); });
     return;
   }
@@ -440,14 +441,14 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           "tool " + text, label, toolbarFont.get(),
           [this, invalidate, made](ClickText* b) {
             invalidate(b);
-            PostToFrame([this, made] {
+            PostToFrame(window, [this, made] {
               if (window && !IsClosed()) made->Apply(*window);
             });
             return true;
           },
           [this, invalidate, text](ClickText* b) {
             invalidate(b);
-            PostToFrame([this, text] {
+            PostToFrame(window, [this, text] {
               if (!window || IsClosed()) return;
               toolToEdit = text;
               window->ShowStripMenu(true);
@@ -473,7 +474,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
         (selected ? "chart* " : "chart ") + name, name, buttonFont.get(),
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
-          PostToFrame([this, name] {
+          PostToFrame(window, [this, name] {
             pendingParamName = name;
             ApplyPendingParams();
             ResetVerticalScale();
@@ -483,7 +484,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
         },
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
-          PostToFrame([this, name] {
+          PostToFrame(window, [this, name] {
             if (!window || IsClosed()) return;
             buttonToEdit = name;
             window->ShowStripMenu(false);
@@ -595,7 +596,7 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
       if (!impl || impl->IsClosed() || !impl->drawHost) return false;
       // Nothing while objects are dragged.
       if (impl->drawHost->GetMouseLocation()->flags & MouseLoc::kDragging) return false;
-      PostToFrame([handle, study] {
+      PostToFrame(impl->window, [handle, study] {
         NBAChartWndImpl* m = handle->impl.load();
         if (m && !m->IsClosed() && m->window) m->window->EditStudy(study);
       });
@@ -906,7 +907,7 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
   const AChartParam params = chartParam.Get();
   if (params.barOffset != 0 && !scrollBackButton) {
     scrollBackButton = make(1, 1, [this](ClickText*) {
-      PostToFrame([this] {
+      PostToFrame(window, [this] {
         if (!IsClosed() && window) window->SetViewRange(static_cast<int64_t>(chartParam.Get().barCount), 0);
       });
       return true;
@@ -918,7 +919,7 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
   const bool scaled = param->priceScale != AChartODParam::kDefaultPriceScale || param->priceOffset != 0;
   if (scaled && !scaleResetButton) {
     scaleResetButton = make(2, 3, [this](ClickText*) {
-      PostToFrame([this] {
+      PostToFrame(window, [this] {
         if (!IsClosed()) ResetVerticalScale();
       });
       return true;

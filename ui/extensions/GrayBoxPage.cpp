@@ -79,13 +79,13 @@ void RestoreText(NBGrayBoxWnd& window, const char* key, const std::string& text)
 
 }  // namespace
 
-bool ConfirmStopExtension(const std::string& name) {
+bool ConfirmStopExtension(const std::string& name, CWnd* owner) {
   auto layout = MakeFormBackground(DpiSize::ToPixels(275, 103), true, false, false);
   layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 57, 54));
   layout->Add(std::make_shared<DETextInRect>("Stop " + name + "?", DpiRect::ToPixels(70, 21, 255, 57),
                                              GetDrawFont("Arial", PointsToPixels(12), false, false),
                                              ResolveColor(kQuestionColour), kSingleLine));
-  YesNoDialog dialog(layout, QVFrameWnd::Get(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
+  YesNoDialog dialog(layout, owner, "Yes", "No", nullptr, std::string(), 0, 0, 0);
   return dialog.DoModal() == IDOK;
 }
 
@@ -154,7 +154,7 @@ void QVFormGrayBox::SaveHtml() {
 bool QVFormGrayBox::MayReplace(const std::string& chosen, const std::string& current, const std::string& name) {
   NBGrayBoxWndImpl& d = window.Impl();
   if (ToLowerUtf8(chosen) == ToLowerUtf8(current) || d.GetState() != 1) return true;
-  if (!ConfirmStopExtension(name)) return false;
+  if (!ConfirmStopExtension(name, QVFrameWnd::Of(window.Context()))) return false;
   d.StopExtension();
   return true;
 }

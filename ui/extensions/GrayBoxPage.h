@@ -16,8 +16,8 @@ namespace nbui::extensions {
 
 class NBGrayBoxWnd;
 
-// Asks "Stop <name>?"; true on Yes.
-bool ConfirmStopExtension(const std::string& name);
+// Asks "Stop <name>?" over the owner (the window's main frame; none: no owner); true on Yes.
+bool ConfirmStopExtension(const std::string& name, plat::CWnd* owner);
 
 class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public nbrt::Observer {
  public:

@@ -1443,7 +1443,7 @@ void NBOptionChainWnd::AddMockPosition() {
   if (rows.empty() || !open) return;
   POINT cursor{};
   GetCursorPos(&cursor);
-  open(cursor, rows.front()->symbol, 0, 1);
+  open(Context().HasWindows() ? &Context().Windows() : nullptr, cursor, rows.front()->symbol, 0, 1);
 }
 
 void NBOptionChainWnd::SendToWatchlist(int32_t n) {

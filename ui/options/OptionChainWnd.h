@@ -51,7 +51,9 @@ class NBOptionChainWnd;
 // the program installs these at start.
 struct OptionChainHooks {
   // The mock trade popup at a point, for a symbol, with a price and a quantity.
-  std::function<void(plat::POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
+  std::function<void(nbui::frame::IWindowManager* manager, plat::POINT point, const std::string& symbol, double price,
+                     int32_t quantity)>
+      openMockTrade;
   // The names of the watchlists the open watchlist windows show.
   std::function<std::vector<std::string>()> watchlists;
   std::function<void(const std::string& name, const std::vector<std::string>& symbols)> addToWatchlist;

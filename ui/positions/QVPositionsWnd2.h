@@ -51,8 +51,10 @@ struct PositionsWindowHooks {
   std::function<void(double fraction, const std::function<bool(const std::shared_ptr<nbaccounts::Position>&)>& side,
                      const std::vector<std::shared_ptr<nbaccounts::Position>>& positions)>
       closeoutSet;
-  // The mock trade window at a screen point with an account, symbol, price and size.
-  std::function<void(plat::POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
+  // The mock trade window of the window's manager (null: none) at a screen point with an
+  // account, symbol, price and size.
+  std::function<void(frame::IWindowManager* manager, plat::POINT at, const std::string& account,
+                     const std::string& symbol, double price, int32_t size)>
       openMockTrade;
   // The complex option order window, unless one is open, in a frame of the window's manager.
   std::function<void(frame::IWindowManager& manager)> openComplexOrder;

@@ -131,8 +131,9 @@ void PositionsWindowHooks::Reset() {
                    const std::vector<std::shared_ptr<Position>>& positions) {
     CloseoutPositionSet(fraction, side, positions);
   };
-  openMockTrade = [](POINT at, const std::string& account, const std::string& symbol, double price, int32_t size) {
-    NBMockTradeWnd::Open(at, account, symbol, price, size);
+  openMockTrade = [](IWindowManager* manager, POINT at, const std::string& account, const std::string& symbol,
+                     double price, int32_t size) {
+    NBMockTradeWnd::Open(manager, at, account, symbol, price, size);
   };
   openComplexOrder = [](IWindowManager& manager) { OpenDefaultComplexOrderWindow(manager); };
   openDetached = [](IWindowManager& manager, const std::string& type) -> QVWnd* {
@@ -302,7 +303,8 @@ void QVPositionsWnd2::AddMockPosition() {
   }
   POINT at{0, 0};
   GetCursorPos(&at);
-  if (auto& open = PositionsWindowHooks::Instance().openMockTrade) open(at, accountName, symbol, price, size);
+  if (auto& open = PositionsWindowHooks::Instance().openMockTrade)
+    open(Context().HasWindows() ? &Context().Windows() : nullptr, at, accountName, symbol, price, size);
 }
 
 void QVPositionsWnd2::RemoveSelectedMockPositions() {

@@ -753,7 +753,7 @@ void QVQuoteWnd::OpenWebSearch() {
   }
   // Said on the message line when no browser takes it (the command would otherwise do nothing).
   if (reinterpret_cast<intptr_t>(ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, 5)) > 32) return;
-  if (nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get()) frame->ShowMessage(nbui::controls::NoBrowserText(address));
+  if (nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Of(Context())) frame->ShowMessage(nbui::controls::NoBrowserText(address));
 }
 
 void QVQuoteWnd::SetTierSize(int size) {

@@ -6,6 +6,9 @@
 namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
+namespace nbui::frame {
+class IWindowManager;
+}  // namespace nbui::frame
 
 namespace nbui::settings {
 
@@ -15,6 +18,8 @@ class PageHolder {
   virtual const nbconfig::ConfigHandle& HandedConfig() const = 0;
   // The session whose accounts and services the pages read (null: none).
   virtual nbbusiness::Application* HandedSession() const = 0;
+  // The window manager (the main frame) whose frames and windows the pages change (null: none).
+  virtual nbui::frame::IWindowManager* HandedWindows() const = 0;
 };
 
 }  // namespace nbui::settings

@@ -21,6 +21,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/main/IWindowManager.h"
 
 using nbui::frame::Layout;
 using nbui::frame::Layout2;
@@ -257,12 +258,22 @@ ConfigHandle HandedOrParents(ConfigHandle config, CWnd* parent) {
   return {};
 }
 
+nbui::frame::IWindowManager* WindowsAround(CWnd* window) {
+  for (CWnd* p = window; p; p = p->GetParent()) {
+    if (auto* tool = dynamic_cast<nbui::frame::QVBaseWnd*>(p); tool && tool->Context().HasWindows())
+      return &tool->Context().Windows();
+    if (auto* manager = dynamic_cast<nbui::frame::IWindowManager*>(p)) return manager;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config, nbbusiness::Application* session)
     : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial),
       config_(HandedOrParents(std::move(config), parent)),
-      session_(session) {
+      session_(session),
+      windows_(WindowsAround(parent)) {
   SettingsTemplates::Register();
   for (const auto& b : kButtons) {
     const UINT id = b.id;

@@ -72,6 +72,9 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   nbconfig::QVConfig* Config() const { return config_.Get(); }
   const nbconfig::ConfigHandle& HandedConfig() const override { return config_; }
   nbbusiness::Application* HandedSession() const override { return session_; }
+  // The window manager it opened over: its parent's, the nearest among the parent window and
+  // its parents (the main frame, or the tool window's that opened it).
+  nbui::frame::IWindowManager* HandedWindows() const override { return windows_; }
 
   // Whether a user of the configuration is offered the tab now (a tab without a page never
   // is; without a configuration, only the tabs that need no right).
@@ -135,6 +138,7 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   static QVOptionsDlg* open_;
   nbconfig::ConfigHandle config_;
   nbbusiness::Application* session_;
+  nbui::frame::IWindowManager* windows_;
 };
 
 }  // namespace nbui::settings

@@ -73,6 +73,13 @@ nbbusiness::Application* SessionBy(CWnd* holder) {
   return nullptr;
 }
 
+nbui::frame::IWindowManager* WindowsBy(CWnd* holder) {
+  if (auto* pages = dynamic_cast<PageHolder*>(holder)) return pages->HandedWindows();
+  if (auto* page = dynamic_cast<nbui::frame::SettingsPage*>(holder))
+    return page->window.Context().HasWindows() ? &page->window.Context().Windows() : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent, const int* left)
@@ -81,7 +88,8 @@ QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* 
       config(nullptr),
       parent(parent),
       handed_(HandedBy(parent)),
-      session_(SessionBy(parent)) {
+      session_(SessionBy(parent)),
+      windows_(WindowsBy(parent)) {
   config = Config();
   if (left != nullptr) DpiPoints::FromPixels(*left, leftOffset);
   fixedFont = PageFont("Courier New", 15, false);

@@ -60,6 +60,9 @@ class QVTabForm : public nbui::controls::QVForm, public PageHolder {
   // The session its holder or window was handed (null: none).
   nbbusiness::Application* Session() const { return session_; }
   nbbusiness::Application* HandedSession() const override { return session_; }
+  // The window manager its holder or window was handed (null: none).
+  nbui::frame::IWindowManager* Windows() const { return windows_; }
+  nbui::frame::IWindowManager* HandedWindows() const override { return windows_; }
   virtual bool OKToCloseOut() { return true; }
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
@@ -114,6 +117,7 @@ class QVTabForm : public nbui::controls::QVForm, public PageHolder {
  private:
   nbconfig::ConfigHandle handed_;
   nbbusiness::Application* session_;
+  nbui::frame::IWindowManager* windows_;
 
  public:
   DECLARE_MESSAGE_MAP()

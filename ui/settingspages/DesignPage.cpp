@@ -23,6 +23,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbui::frame::ConfigEmbed;
+using nbui::frame::IWindowManager;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 
@@ -78,9 +79,9 @@ void SetRate(ConfigValueDouble& rate, double now) {
   if (std::isnan(now) || std::isnan(rate.value) || now != rate.value) rate.Set(now, true);
 }
 
-std::vector<ConfigEmbed*> MainFrameWindows() {
+// The window manager the page's dialog opened over (the main frame).
+std::vector<ConfigEmbed*> MainFrameWindows(IWindowManager* frame) {
   std::vector<ConfigEmbed*> out;
-  QVFrameWnd* frame = QVFrameWnd::Get();
   if (frame == nullptr) return out;
   for (QVDetachedFrame* f : frame->Frames())
     if (f != nullptr)
@@ -88,20 +89,19 @@ std::vector<ConfigEmbed*> MainFrameWindows() {
   return out;
 }
 
-void RefreshMainFrames() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+void RefreshMainFrames(IWindowManager* frame) {
   if (frame == nullptr) return;
   for (QVDetachedFrame* f : frame->Frames())
     if (f != nullptr && f->GetSafeHwnd()) f->CWnd::Invalidate(FALSE);
 }
 
-void RebuildMainFrame() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+void RebuildMainFrame(IWindowManager* windows) {
+  QVFrameWnd* frame = dynamic_cast<QVFrameWnd*>(windows);
   if (frame != nullptr && frame->GetSafeHwnd()) frame->RebuildFrame();
 }
 
-void RebuildMainFrameForBarStyle() {
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RebuildForBarStyle();
+void RebuildMainFrameForBarStyle(IWindowManager* windows) {
+  if (QVFrameWnd* frame = dynamic_cast<QVFrameWnd*>(windows)) frame->RebuildForBarStyle();
 }
 
 void UpdateMostActivesRate(Application* app, int64_t periodMs) {
@@ -122,10 +122,10 @@ std::vector<std::pair<std::string, int32_t>> DesignUiVersions(bool newUiCapable,
 
 QVFormDesign::QVFormDesign(CWnd* parent)
     : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + kPage, {10, 5, 750, 235}, kTemplateFill, kLayoutFill),
-      frameWindows(MainFrameWindows),
-      refreshFrames(RefreshMainFrames),
-      rebuildFrame(RebuildMainFrame),
-      rebuildForBarStyle(RebuildMainFrameForBarStyle),
+      frameWindows([this] { return MainFrameWindows(Windows()); }),
+      refreshFrames([this] { RefreshMainFrames(Windows()); }),
+      rebuildFrame([this] { RebuildMainFrame(Windows()); }),
+      rebuildForBarStyle([this] { RebuildMainFrameForBarStyle(Windows()); }),
       updateRefreshRate([this](int64_t periodMs) { UpdateMostActivesRate(Session(), periodMs); }) {
   leftOffset = 16.0;
   QVConfig* c = config ? config : Config();

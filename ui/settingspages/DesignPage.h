@@ -38,8 +38,8 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   void SelectDefaultStyle();
   void ApplyStyleToAllWindows();
 
-  // What the page reaches of the program; each defaults to the main frame's, tests set
-  // their own.
+  // What the page reaches of the program; each defaults to that of the main frame its dialog
+  // opened over, tests set their own.
   // The windows of the main frame's frames that keep embedded settings.
   std::function<std::vector<frame::ConfigEmbed*>()> frameWindows;
   // The frames redraw.

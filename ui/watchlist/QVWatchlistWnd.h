@@ -49,7 +49,7 @@ struct WatchlistEnvironment {
   std::function<void(const std::string& text)> messageBox;
   std::function<void()> beep;
   // The mock trade window at a screen point for a symbol (an empty side, no price or size).
-  std::function<void(plat::POINT point, const std::string& symbol)> openMockTrade;
+  std::function<void(nbui::frame::IWindowManager* manager, plat::POINT point, const std::string& symbol)> openMockTrade;
   // Joins or leaves the quote service's internal-notice and market-status maps.
   std::function<void(QVWatchlistWndCommon* window, bool join)> quoteNotices;
   // The copy-columns dialog: the captions, the fixed index and the choices text in; the

@@ -73,7 +73,9 @@ void WatchlistEnvironment::Reset() {
   };
   messageBox = [](const std::string& text) { QVMessageBox(text, 0); };
   beep = [] { MessageBeep(MB_OK); };
-  openMockTrade = [](POINT point, const std::string& symbol) { NBMockTradeWnd::Open(point, "", symbol, 0, 0); };
+  openMockTrade = [](nbui::frame::IWindowManager* manager, POINT point, const std::string& symbol) {
+    NBMockTradeWnd::Open(manager, point, "", symbol, 0, 0);
+  };
   quoteNotices = [](QVWatchlistWndCommon* window, bool join) {
     Application* app = window->Context().Session();
     ServiceQuote* quotes = app ? app->QuoteService() : nullptr;

@@ -456,7 +456,8 @@ void QVWatchlistWndCommon::OnAddMockPosition() {
   POINT cursor{};
   GetCursorPos(&cursor);
   const auto& line = static_cast<const SymbolWatchlistRow&>(*selected.front().second);
-  if (const auto& open = WatchlistEnvironment::Instance().openMockTrade) open(cursor, line.item.symbol);
+  if (const auto& open = WatchlistEnvironment::Instance().openMockTrade)
+    open(Context().HasWindows() ? &Context().Windows() : nullptr, cursor, line.item.symbol);
 }
 
 std::string QVWatchlistWndCommon::CopyText(const std::vector<Row>& rows) {

@@ -148,8 +148,8 @@ struct ContentWindowTest : WindowFixture {
     return out;
   }
   template <class W, class L>
-  W& Open(std::shared_ptr<L> kind) {
-    auto w = std::make_unique<W>(nbtest::TestContext());
+  W& Open(std::shared_ptr<L> kind, const nbui::frame::WindowContext& context = nbtest::TestContext()) {
+    auto w = std::make_unique<W>(context);
     W& ref = *w;
     EXPECT_TRUE(w->Create(kind));
     windows.push_back(std::move(w));
@@ -243,24 +243,31 @@ TEST_F(ContentWindowTest, FundamentalsPageEvents) {
   EXPECT_EQ(LoggedTexts("Fundamentals Set Symbol:"), std::vector<std::string>{" MSFT "}) << "the data as sent";
 }
 
-// A launch that no browser can take says so on the message line instead of doing nothing.
+// A launch that no browser can take says so on the message line of the window's main frame
+// (not a later one) instead of doing nothing.
 TEST_F(ContentWindowTest, ALaunchNoBrowserTakesSaysSoOnTheMessageLine) {
   config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment()};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
+  nbui::frame::QVFrameWnd later{nbtest::TestFrameEnvironment()};
+  ASSERT_TRUE(later.CreateMainWindow());
+  ASSERT_NE(later.MessageLine(), nullptr);
   static std::vector<std::string> tried;
   tried.clear();
   plat::SetAddressOpener([](const std::string& address) {
     tried.push_back(address);
     return false;
   });
-  auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
+  auto& w = Open<NBFundamentalsWnd>(FundamentalsKind(), nbtest::TestContext().WithWindows(frame));
   PageEvent(w, "link_url_launch", "https://n.example.test/r/");
   plat::SetAddressOpener(nullptr);
   EXPECT_EQ(tried, std::vector<std::string>{"https://n.example.test/r/"});
   EXPECT_NE(frame.MessageLine()->text.find(NoBrowserText("https://n.example.test/r/")), std::string::npos)
       << frame.MessageLine()->text;
+  EXPECT_EQ(later.MessageLine()->text.find(NoBrowserText("https://n.example.test/r/")), std::string::npos)
+      << later.MessageLine()->text;
+  windows.clear();  // before the frame it was made with
 }
 
 // In test mode every page event is logged as type, ", " and the data as sent; a long text is

@@ -747,7 +747,8 @@ TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAn
     for (const auto& s : symbols) text += s + ",";
     watchlistCalls.push_back(text);
   };
-  hooks.openMockTrade = [&](POINT, const std::string& symbol, double price, int32_t quantity) {
+  hooks.openMockTrade = [&](nbui::frame::IWindowManager*, POINT, const std::string& symbol, double price,
+                            int32_t quantity) {
     mockCalls.push_back(symbol + "@" + std::to_string(price) + "x" + std::to_string(quantity));
   };
   NBOptionChainWnd* w = Open();

@@ -812,8 +812,8 @@ TEST_F(PositionsWindowTest, HidingUnhidingAndMockCommands) {
   EXPECT_EQ(mock->impl->mockEntries.back(), std::make_tuple(std::string("MCK"), 10.1, 300));
   // "Add Mock Position" opens the popup with the mock account and the symbol.
   std::string opened;
-  PositionsWindowHooks::Instance().openMockTrade = [&](POINT, const std::string& acct, const std::string& symbol,
-                                                       double price, int32_t size) {
+  PositionsWindowHooks::Instance().openMockTrade = [&](nbui::frame::IWindowManager*, POINT, const std::string& acct,
+                                                       const std::string& symbol, double price, int32_t size) {
     opened = acct + "|" + symbol + "|" + std::to_string(price) + "|" + std::to_string(size);
   };
   Command(w, QVPositionsWnd2::kCmdAddMock);

@@ -639,7 +639,8 @@ TEST_F(QuoteWindowTest, WebSearchAddressSubstitutesAndRefusesOtherSchemes) {
 }
 
 
-// The web search with no browser to take it says so on the main frame's message line.
+// The web search with no browser to take it says so on the message line of the main frame
+// that made the window, though another frame came later.
 TEST_F(QuoteWindowTest, AWebSearchNoBrowserTakesIsSaidOnTheMessageLine) {
   QVConfig::current = config.get();
   config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
@@ -647,7 +648,13 @@ TEST_F(QuoteWindowTest, AWebSearchNoBrowserTakesIsSaidOnTheMessageLine) {
     nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
     ASSERT_TRUE(frame.CreateMainWindow());
     ASSERT_NE(frame.MessageLine(), nullptr);
-    QVQuoteWnd* w = Make(true);
+    auto layout = CreateQuoteLayout(true, config.get());
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 400, 500};
+    nbui::frame::QVFrameWnd later{nbtest::TestFrameEnvironment(config.get())};
+    ASSERT_TRUE(later.CreateMainWindow());
+    windows.emplace_back(frame.InstantiateWindow(layout, false));
+    auto* w = dynamic_cast<QVQuoteWnd*>(windows.back().get());
     ASSERT_NE(w, nullptr);
     w->GetQuote()->symbol = "IBM";
     static std::vector<std::string> tried;
@@ -663,11 +670,14 @@ TEST_F(QuoteWindowTest, AWebSearchNoBrowserTakesIsSaidOnTheMessageLine) {
     // Shown fitted to the line; whole in the line's history (where "&" is written "&&").
     EXPECT_NE(frame.MessageLine()->text.find("No web browser could be started for "), std::string::npos)
         << frame.MessageLine()->text;
+    ASSERT_NE(later.MessageLine(), nullptr);
+    EXPECT_EQ(later.MessageLine()->text.find("No web browser"), std::string::npos) << later.MessageLine()->text;
     const std::vector<std::string> shown = config->Settings().PreviousAdminMessages.Get();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& line) {
       return line.find(nbui::controls::NoBrowserText(address.substr(0, address.find('&')))) != std::string::npos;
     })) << testing::PrintToString(shown);
     windows.clear();
+    later.DestroyWindow();
     frame.DestroyWindow();
   }
   QVConfig::current = nullptr;

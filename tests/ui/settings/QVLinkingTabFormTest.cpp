@@ -66,6 +66,9 @@ struct FrameParent : CWnd, nbui::frame::StandInWindowManager, nbui::settings::Pa
   nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
   nbbusiness::Application* HandedSession() const override { return nullptr; }
+  nbui::frame::IWindowManager* HandedWindows() const override {
+    return const_cast<FrameParent*>(this);
+  }
   nbconfig::ConfigHandle config;
 };
 

@@ -44,6 +44,7 @@ constexpr int kPageEdit = 400;
 struct ProtocolParent : CWnd, nbui::settings::PageHolder {
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
   nbbusiness::Application* HandedSession() const override { return nullptr; }
+  nbui::frame::IWindowManager* HandedWindows() const override { return nullptr; }
   nbconfig::ConfigHandle config;
   std::vector<WPARAM> commands;
   std::vector<std::pair<WPARAM, LPARAM>> sysCommands;

@@ -11,7 +11,11 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "ui/frame/base/ConfigEmbed.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "tests/support/TestFrameEnvironment.h"
 
 using nbui::frame::ConfigEmbed;
 
@@ -51,6 +55,14 @@ TEST(DesignUiVersions, OfferedByRightAndStoredValue) {
 
 // A window of the main frame that keeps a style.
 struct StyledWindow : ConfigEmbed {
+  void ReadStyle(void* out) override { *static_cast<StyleSpec*>(out) = style; }
+  void WriteStyle(const void* in) override { style = *static_cast<const StyleSpec*>(in); }
+  StyleSpec style;
+};
+
+// A tool window of a main frame's detached frame that keeps a style.
+struct StyledToolWnd : nbui::frame::PlaceholderWnd {
+  using PlaceholderWnd::PlaceholderWnd;
   void ReadStyle(void* out) override { *static_cast<StyleSpec*>(out) = style; }
   void WriteStyle(const void* in) override { style = *static_cast<const StyleSpec*>(in); }
   StyleSpec style;
@@ -220,6 +232,40 @@ TEST_F(Design, ApplyAllKeepsEachChartsStudiesAndCancelPutsEverythingBack) {
   EXPECT_EQ(Styles().GetWindowDefaultStyleName(), *names.begin());
   EXPECT_EQ(QVConfig::current->Settings().IndexWindowStyle.value, *names.begin());
   EXPECT_EQ(rebuilds_, 2);
+}
+
+// Apply All restyles the windows of the main frame the dialog opened over, though another
+// main frame was made after it.
+TEST_F(Design, ApplyAllRestylesTheWindowsOfTheMainFrameTheDialogOpenedOver) {
+  Start();
+  const std::set<std::string> names = Styles().GetStyleNames();
+  ASSERT_GE(names.size(), 2u);
+  const std::string other = *std::next(names.begin());
+  const StyleSpec applied = Styles().GetStyleSpec(other);
+  nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config_.get())};
+  ASSERT_TRUE(frame.CreateMainWindow());
+  auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+  layout->windowTypeName = "Test-Base2";
+  layout->creator = [](nbui::frame::WindowContext& context) {
+    return static_cast<nbui::frame::QVWnd*>(new StyledToolWnd(context));
+  };
+  layout->rect = plat::RECT{0, 0, 192, 172};
+  auto* window = dynamic_cast<StyledToolWnd*>(frame.OpenDetachedWindow(layout, plat::POINT{400, 300}).window);
+  ASSERT_NE(window, nullptr);
+  window->style.orderEntry.labelSize = applied.orderEntry.labelSize + 7;
+  nbui::frame::QVFrameWnd later{nbtest::TestFrameEnvironment(config_.get())};
+  ASSERT_TRUE(later.CreateMainWindow());
+  dialog_ = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kDesign, &frame, config_.get(), app_.get());
+  ASSERT_TRUE(dialog_->Create(QVOptionsDlg::kTemplate, &frame));
+  auto* page = dynamic_cast<QVFormDesign*>(dialog_->currentPage);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(WaitLoaded(*page));
+  PickStyle(*page, other);
+  Click(*page, "ButtonApplyStyleName");
+  EXPECT_EQ(window->style.orderEntry.labelSize, applied.orderEntry.labelSize);
+  dialog_.reset();
+  later.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 TEST_F(Design, NoStyleChosenDisablesApplyAllAndClearsTheDefault) {

@@ -243,7 +243,9 @@ struct WatchlistWindowTest : testing::Test {
       done("!IBM 250117C150");
       return true;
     };
-    env.openMockTrade = [this](POINT, const std::string& symbol) { mockTrades.push_back(symbol); };
+    env.openMockTrade = [this](nbui::frame::IWindowManager*, POINT, const std::string& symbol) {
+      mockTrades.push_back(symbol);
+    };
     env.quoteNotices = nullptr;
     auto& table = WatchlistSymbolTable::Instance();
     table.Reset();

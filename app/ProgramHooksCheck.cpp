@@ -141,7 +141,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(ColorThemeSource, nbui::controls::CurrentColorThemeSource(), fontFace, getColor),
       NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), confirmAndClose, postMessageLine),
       NB_SLOTS(PositionsWindowHooks, PositionsWindowHooks::Instance(), log, messageBox, now, openComplexOrder,
-               openDetached, openMockTrade),
+               openDetached, openMockTrade, closeoutSet),
       NB_SLOTS(TimeAndSalesPageMaker, TimeAndSalesPageMaker::Instance(), filters),
       NB_SLOTS(WatchlistEnvironment, WatchlistEnvironment::Instance(), beep, checkPermission, copyColumnsDialog,
                lookupOptionSymbol, messageBox, openMockTrade, quoteNotices),

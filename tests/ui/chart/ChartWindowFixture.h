@@ -23,7 +23,7 @@
 #include "tests/Business/charts/ChartServicesFixture.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FakeMarketDataHost.h"
-#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
@@ -40,7 +40,7 @@ namespace charttest {
 using namespace quotetest;
 using nbcharts::HistChartMessages::ChartPoint;
 
-using HostWnd = nbtest::HostFrameWnd;
+using HostWnd = nbtest::PageHostWnd;
 
 
 class ChartWindowFixture : public ChartServicesFixture {
@@ -199,7 +199,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   bool attached_ = (nbrt::AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
   nbconfig::QVConfig config_{"trader", true};
-  HostWnd host_;
+  HostWnd host_{&config_};  // hands its pages the trader's configuration, as the settings dialog does
   rt_test::ManualPort drawPort_;
   nbrt::StrandPtr drawStrand_ = nbrt::Strand::Create(drawPort_.Port());
   std::vector<std::unique_ptr<nbui::chart::NBAChartWnd>> windows_;

@@ -1142,12 +1142,14 @@ void Application::CreateServices() {
   if (quoteService_) {
     impl_->ObserveQuoteService(quoteService_.get());
     impl_->ObserveConnectionFailures(ApplicationImpl::kQuoteFailure, quoteService_.get(), "Quote");
-    // The accounts' symbol data look-ups that waited for a quote service start now.
-    SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
     // The security master (an earlier one goes first) and its symbol lists.
     if (marketDataHost_) marketDataHost_->Link().Leave(securityMaster_.get());
+    SymDataQuotes::Set(nullptr);
     securityMaster_.reset();
     securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); });
+    // The accounts' symbol data look-ups that waited for a quote service start now, with
+    // this security master for the expired options.
+    SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get(), securityMaster_.get()));
     securityMaster_->inNightSession = [this] { return InNightSession(); };
     securityMaster_->SubscribeSymbolLists();
   }

@@ -62,7 +62,7 @@ bool IsIndex(const std::string& s) { return !s.empty() && s[0] == '.'; }
 
 class ServiceQuotes final : public SymDataQuotes {
  public:
-  explicit ServiceQuotes(ServiceQuote* s) : service_(s) {}
+  ServiceQuotes(ServiceQuote* s, SecurityMaster* master) : service_(s), master_(master) {}
   attachment Level1StaticSubscription(const std::string& symbol, const Observer* observer) override {
     return service_->Level1StaticSubscription(symbol, observer);
   }
@@ -73,21 +73,23 @@ class ServiceQuotes final : public SymDataQuotes {
     return service_->OptionInfoSubscription(symbol, observer);
   }
   bool ShuttingDown() const override { return Application::IsShuttingDown(); }
+  void RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
+                                std::function<void(std::shared_ptr<const OptionInfo>)> callback,
+                                Observer* observer) override {
+    if (master_) master_->RequestExpiredOptionInfo(symbol, underlier, std::move(callback), observer);
+  }
 
  private:
   ServiceQuote* service_;
+  SecurityMaster* master_;
 };
 
 }  // namespace
 
 SymDataQuotes* SymDataQuotes::Get() { return Source().get(); }
 
-void SymDataQuotes::RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
-                                             std::function<void(std::shared_ptr<const OptionInfo>)> callback,
-                                             Observer* observer) {
-  if (SecurityMaster* master = SecurityMaster::Current())
-    master->RequestExpiredOptionInfo(symbol, underlier, std::move(callback), observer);
-}
+void SymDataQuotes::RequestExpiredOptionInfo(const std::string&, const std::string&,
+                                             std::function<void(std::shared_ptr<const OptionInfo>)>, Observer*) {}
 
 void SymDataQuotes::DebugLog(const std::string& name, const std::string& text) { nbbusiness::AppDebugLog(name, text); }
 
@@ -105,8 +107,8 @@ void SymDataQuotes::Set(std::shared_ptr<SymDataQuotes> quotes) {
   if (appeared) DependencyQueue::WakeAll();
 }
 
-std::shared_ptr<SymDataQuotes> SymDataQuotes::ForService(ServiceQuote* service) {
-  return service ? std::make_shared<ServiceQuotes>(service) : nullptr;
+std::shared_ptr<SymDataQuotes> SymDataQuotes::ForService(ServiceQuote* service, SecurityMaster* master) {
+  return service ? std::make_shared<ServiceQuotes>(service, master) : nullptr;
 }
 
 SymDataPoster& SymDataDelayedPoster() {

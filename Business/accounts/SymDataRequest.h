@@ -23,6 +23,10 @@ struct OptionInfo;
 struct SymData;
 }  // namespace nborders
 
+namespace nbsecmaster {
+class SecurityMaster;
+}  // namespace nbsecmaster
+
 namespace nbaccounts {
 
 // The quote service as the symbol data requests use it. The application sets it when its
@@ -37,7 +41,7 @@ class SymDataQuotes {
   // The requests' debug lines: the application's debug log.
   virtual void DebugLog(const std::string& name, const std::string& text);
   // The information of an option past its expiry, from the security master; the callback runs
-  // on the observer's thread, and not at all once the observer is gone.
+  // on the observer's thread, and not at all once the observer is gone. None without a master.
   virtual void RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
                                         std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback,
                                         nbrt::Observer* observer);
@@ -45,8 +49,9 @@ class SymDataQuotes {
   static SymDataQuotes* Get();
   // On the accounts' thread. A source that appears wakes the look-ups that waited for it.
   static void Set(std::shared_ptr<SymDataQuotes> quotes);
-  // The three subscriptions of a quote service.
-  static std::shared_ptr<SymDataQuotes> ForService(nbquotes::ServiceQuote* service);
+  // The three subscriptions of a quote service, and the expired options' information of the
+  // security master on it (which outlives the source; may be null).
+  static std::shared_ptr<SymDataQuotes> ForService(nbquotes::ServiceQuote* service, nbsecmaster::SecurityMaster* master);
 };
 
 // Delayed calls of the requests and look-ups (100-ns ticks); Observer::Post unless a test

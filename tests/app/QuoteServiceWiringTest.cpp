@@ -21,6 +21,7 @@
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/extensions/NBExtension.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
@@ -252,6 +253,26 @@ TEST_F(QuoteWiringTest, AWatchlistsOptionQueryAsksTheLoginsSecurityMasterForTheC
     return false;
   };
   EXPECT_TRUE(PumpUntil(asked));
+  app_->Shutdown("test", false);
+}
+
+// The accounts' look-up of an option past its expiry asks the login's security master for the
+// underlier's chain, though another security master was made after it.
+TEST_F(QuoteWiringTest, AnExpiredOptionsLookUpAsksTheLoginsSecurityMasterForTheChain) {
+  nbsim::QuoteServer quote;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  SecurityMaster other(nullptr, [this] { return app_->CurrentConfig(); });
+  auto request = nbaccounts::SymDataRequest::Make("!IBM/150117C150", "IBM", 0.0, nullptr);
+  request->Start();
+  auto asked = [&] {
+    for (const std::string& r : quote.Requests())
+      if (r.rfind("MX", 0) == 0 && r.find("|IBM") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(asked));
+  request.reset();
   app_->Shutdown("test", false);
 }
 

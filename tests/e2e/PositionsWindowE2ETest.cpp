@@ -67,7 +67,7 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
   void Open() {
     EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
     // Positions take their level 1 from the quote service, as the program's do.
     PositionSettings::Instance().subscribeL1 = [this](const std::string& symbol, Observer* o, bool subscribe) {
       if (subscribe)

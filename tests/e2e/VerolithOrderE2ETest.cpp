@@ -55,7 +55,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
     e2etest::StreamOptionMarket(quotes, series, market);
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
 
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
       confirmations.push_back(list);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a function object its maker hands it (a built-in entry whose whole work is one call).
 // It has no text form: a function command exists only as made in code.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +18,12 @@ class CommandMisc : public Command {
  public:
   CommandMisc() = default;
   CommandMisc(std::string_view name, std::function<void()> function) : Command(name), function_(std::move(function)) {}
-  CommandMisc(const CommandMisc& other) : Command(other), function_(other.function_) {}
+  // A function that reads the run's environment (its manager, configuration, account).
+  CommandMisc(std::string_view name, std::function<void(CommandEnvironment&)> function)
+      : Command(name), run_(std::move(function)) {}
+  // One that does nothing.
+  CommandMisc(std::string_view name, std::nullptr_t) : Command(name) {}
+  CommandMisc(const CommandMisc& other) : Command(other), function_(other.function_), run_(other.run_) {}
 
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override;
@@ -26,6 +32,7 @@ class CommandMisc : public Command {
 
  private:
   std::function<void()> function_;
+  std::function<void(CommandEnvironment&)> run_;
 };
 
 }  // namespace nbcommands

@@ -1,7 +1,6 @@
 #pragma once
 // Runs a function object its maker hands it (a built-in entry whose whole work is one call).
 // It has no text form: a function command exists only as made in code.
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +20,6 @@ class CommandMisc : public Command {
   // A function that reads the run's environment (its manager, configuration, account).
   CommandMisc(std::string_view name, std::function<void(CommandEnvironment&)> function)
       : Command(name), run_(std::move(function)) {}
-  // One that does nothing.
-  CommandMisc(std::string_view name, std::nullptr_t) : Command(name) {}
   CommandMisc(const CommandMisc& other) : Command(other), function_(other.function_), run_(other.run_) {}
 
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }

@@ -25,6 +25,7 @@
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandWMessage.h"
+#include "commands/KeyCommands.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigHandle.h"
@@ -106,6 +107,7 @@ using nbui::controls::WindowSnapper;
 using nbcommands::CatalogueHooks;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionOf;
+using nbcommands::GetKeyCommandHooks;
 using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
@@ -227,8 +229,11 @@ void CQuivaraApp::StartMainFrame() {
   // The session's command manager: the runs their callers hand none read the trader's
   // configuration and the application's market data.
   commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
-                                               ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData());
+                                               ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData(),
+                                               app_.get());
   HandSessionCommands(commands_.get());
+  // The closeout keys' checks read the positions of the session's selected account.
+  GetKeyCommandHooks().closeoutAccount = [commands = commands_.get()] { return commands->SelectedOrDefaultAccount(); };
   // The windows the frame makes keep the application's market data host, run their commands
   // through the session's manager, send their tickets through the session's outlet and read the
   // session's accounts and services.
@@ -604,6 +609,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   login.reset();
   // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
+    GetKeyCommandHooks().closeoutAccount = nullptr;
     HandSessionCommands(nullptr);
     commands_.reset();
   }

@@ -5,6 +5,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandMisc.h"
 #include "commands/CommandOEW.h"
 #include "commands/CommandOptions.h"
@@ -124,10 +125,10 @@ void RegisterCatalogueTabs(QVConfigCommands& section, CatalogueTally& tally) {
   }
 }
 
-// Sets or clears bits of "ForcedModifiers" of the configuration current when it runs.
+// Sets or clears bits of "ForcedModifiers" of the configuration the run is handed.
 std::shared_ptr<Command> ModifierLockCommand(const std::string& name, uint32_t bit, bool on) {
-  return MakeCommand<CommandMisc>(name, [bit, on] {
-    QVConfig* config = QVConfig::current;
+  return MakeCommand<CommandMisc>(name, [bit, on](CommandEnvironment& env) {
+    QVConfig* config = env.GetConfig();
     if (!config) return;
     auto& forced = config->Trading().ForcedModifiers;
     const uint32_t next = on ? (forced.value | bit) : (forced.value & ~bit);
@@ -137,8 +138,8 @@ std::shared_ptr<Command> ModifierLockCommand(const std::string& name, uint32_t b
 
 // A bound command acts only while its listing condition holds (the test mode can be switched
 // off after it was bound).
-void RunDeveloperFunction(const std::string& name, int32_t permission) {
-  if (!QVPermissions::IsPermitted(QVConfig::current, permission)) {
+void RunDeveloperFunction(const CommandEnvironment& env, const std::string& name, int32_t permission) {
+  if (!QVPermissions::IsPermitted(env.GetConfig(), permission)) {
     CommandOutput::Log("Developer", name + ": not permitted now");
     return;
   }
@@ -150,16 +151,11 @@ void RunDeveloperFunction(const std::string& name, int32_t permission) {
   CommandOutput::Log("Developer", name + ": no such developer function in this build");
 }
 
-bool CatalogueAccountsAvailable() {
-  const auto& available = CatalogueHooks::Instance().accountsAvailable;
-  return available ? available() : Application::Get() != nullptr;
-}
-
-// Selects the account after (or before) the current one among the application's accounts
+// Selects the account after (or before) the current one among the run's session's accounts
 // ordered by id; after the last comes the first. Nothing when the current one is not listed.
-void StepSelectedAccount(bool forward) {
-  Application* app = Application::Get();
-  if (!app || !CatalogueAccountsAvailable()) return;
+void StepSelectedAccount(CommandEnvironment& env, bool forward) {
+  Application* app = env.Manager() ? env.Manager()->Session() : nullptr;
+  if (!app) return;
   Account* current = app->SelectedAccount();
   if (!current) current = &app->DefaultAccount();
   const auto& accounts = app->Accounts();
@@ -225,7 +221,9 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
 
   for (const std::string& name : DeveloperCommandNames())
     AddCatalogueObject(section, tally, name,
-                       MakeCommand<CommandMisc>(name, [name] { RunDeveloperFunction(name, QVPermissions::kTestMode); }), 1,
+                       MakeCommand<CommandMisc>(name, [name](CommandEnvironment& env) {
+                         RunDeveloperFunction(env, name, QVPermissions::kTestMode);
+                       }), 1,
                        11900, QVPermissions::kTestMode);
   AddCatalogueObject(section, tally, "SubscriptionCount", MakeCommand<CommandMisc>("SubscriptionCount", [] {
               const CatalogueHooks& hooks = CatalogueHooks::Instance();
@@ -238,13 +236,15 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
             1, 11900, 0);
   const int32_t browserTest = CatalogueRightsPermission(root, "UserRightsHtmlTestWnd");
   AddCatalogueObject(section, tally, "BrowserTest",
-                     MakeCommand<CommandMisc>("BrowserTest", [browserTest] { RunDeveloperFunction("BrowserTest", browserTest); }),
+                     MakeCommand<CommandMisc>("BrowserTest", [browserTest](CommandEnvironment& env) {
+                       RunDeveloperFunction(env, "BrowserTest", browserTest);
+                     }),
                      1, 11900, browserTest);
 
-  AddCatalogueObject(section, tally, "SelectNextAccount", MakeCommand<CommandMisc>("SelectNextAccount", [] { StepSelectedAccount(true); }),
+  AddCatalogueObject(section, tally, "SelectNextAccount", MakeCommand<CommandMisc>("SelectNextAccount", [](CommandEnvironment& env) { StepSelectedAccount(env, true); }),
             1, 12000, 0);
   AddCatalogueObject(section, tally, "SelectPrevAccount",
-            MakeCommand<CommandMisc>("SelectPrevAccount", [] { StepSelectedAccount(false); }), 1, 12001, 0);
+            MakeCommand<CommandMisc>("SelectPrevAccount", [](CommandEnvironment& env) { StepSelectedAccount(env, false); }), 1, 12001, 0);
 
   constexpr std::array<const char*, 8> kOptionCancels = {
       "CancelOptionBuys",    "CancelOptionSells",     "CancelNewestOptionOrder", "CancelOldestOptionOrder",

@@ -42,8 +42,6 @@ struct CatalogueHooks {
   std::function<void(std::function<void()>)> postToMainFrame;
   // The subscription count the main frame reports.
   std::function<void()> subscriptionCount;
-  // Whether the application's accounts are available; unset: whenever there is an application.
-  std::function<bool()> accountsAvailable;
   static CatalogueHooks& Instance();
 };
 

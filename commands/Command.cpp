@@ -48,10 +48,10 @@ void CommandOutput::Post(const std::string& text, int category, uint32_t colour)
     MessagesCache::PostText(text, category, colour);
 }
 
-ExecutedPtr PermissionCheckComponent::Run() {
+ExecutedPtr PermissionCheckComponent::Run(CommandEnvironment& env) {
   // Bit 24 marks commands of the test mode; it takes no part in the test.
   int32_t permission = static_cast<int32_t>(command_->GetPermission() & ~0x1000000u);
-  if (permission == 0 || QVPermissions::IsPermitted(QVConfig::current, permission)) return nullptr;
+  if (permission == 0 || QVPermissions::IsPermitted(env.GetConfig(), permission)) return nullptr;
   return std::make_shared<NoPermissionError>();
 }
 

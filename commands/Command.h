@@ -67,12 +67,11 @@ class CommandComponentGeneric : public CommandComponent {
   virtual ExecutedPtr Run() = 0;
 };
 
-// Refuses a command whose permission the current configuration does not grant.
-class PermissionCheckComponent : public CommandComponentGeneric {
+// Refuses a command whose permission the run's configuration does not grant.
+class PermissionCheckComponent : public CommandComponent {
  public:
   explicit PermissionCheckComponent(const Command* command) : command_(command) {}
-  using CommandComponentGeneric::Run;
-  ExecutedPtr Run() override;
+  ExecutedPtr Run(CommandEnvironment& env) override;
 
  private:
   const Command* command_;

@@ -82,7 +82,7 @@ bool Keeps(const CommandManager* manager, int32_t code, const std::string& argum
     case 4: return t.tif >= kTifSettingDay && t.tif != kTifGoodTillCanceled;
     case 5: return t.tif < kTifSettingDay;
     case 6: {
-      QVConfig* config = QVConfig::current;
+      QVConfig* config = manager ? manager->UserConfig().Get() : nullptr;
       if (config && config->Settings().EscTildaCancelAll.value) return true;
       if (config && config->Settings().EscTildaCancelAllButGTC.value) return t.tif != kTifGoodTillCanceled;
       return t.tif < kTifSettingDay;

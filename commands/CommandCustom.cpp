@@ -216,12 +216,12 @@ bool CommandCustom::CalcShouldSend(CommandEnvironment& env, const std::string& s
 }
 
 int32_t CommandCustom::CalcDisplayDigits(CommandEnvironment& env) {
-  return routecmd::VenueDisplayDigits(CommandTradingSimple::CalcDisplayDigits(env), Venue());
+  return routecmd::VenueDisplayDigits(env.GetConfig(), CommandTradingSimple::CalcDisplayDigits(env), Venue());
 }
 
 // The custom command rounds by its venue, not by the symbol's route name.
 double CommandCustom::CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) {
-  return routecmd::VenueRoundingIncrement(CommandTradingSimple::CalcRoundingIncrement(env, symbol), Venue());
+  return routecmd::VenueRoundingIncrement(env.GetConfig(), CommandTradingSimple::CalcRoundingIncrement(env, symbol), Venue());
 }
 
 double CommandCustom::CalcStandardShaveAmount(CommandEnvironment& env, const std::string&) {

@@ -130,12 +130,7 @@ GroupMember* CommandEnvironment::GetGroupMember() {
 
 Account* CommandEnvironment::GetAccount() {
   if (auto* a = Find<Account*>(kAccount)) return *a;
-  Account* account = nullptr;
-  if (Application* app = Application::Get()) {
-    account = app->SelectedAccount();
-    if (!account) account = &app->DefaultAccount();
-  }
-  return Store(kAccount, account);
+  return Store(kAccount, manager_ ? manager_->SelectedOrDefaultAccount() : nullptr);
 }
 
 std::shared_ptr<Quote> CommandEnvironment::GetQuote() {

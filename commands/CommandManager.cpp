@@ -25,25 +25,30 @@ std::vector<CommandManager*>& LiveManagers() {
 
 CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                                const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
-                               nbmarketdata::MarketDataHost* marketData)
+                               nbmarketdata::MarketDataHost* marketData, Application* session)
     : groups_(groups),
       optionWindows_(optionWindows),
       securityMaster_(securityMaster),
       userConfig_(std::move(userConfig)),
-      marketData_(marketData) {
+      marketData_(marketData),
+      session_(session) {
   LiveManagers().push_back(this);
 }
 
 CommandManager::~CommandManager() { std::erase(LiveManagers(), this); }
 
-CommandManager* CommandManager::Latest() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
+Account* CommandManager::SelectedOrDefaultAccount() const {
+  if (!session_) return nullptr;
+  Account* account = session_->SelectedAccount();
+  return account ? account : &session_->DefaultAccount();
+}
 
 std::shared_ptr<const nbmarketdata::GlobalQuoteData> CommandManager::QuoteData() const {
   return marketData_ ? marketData_->Quotes().QuoteData() : nullptr;
 }
 
 CommandManager& CommandManager::Instance() {
-  CommandManager* latest = Latest();
+  CommandManager* latest = LiveManagers().empty() ? nullptr : LiveManagers().back();
   if (!latest) {
     std::fputs("A command ran before the program made its command manager\n", stderr);
     std::abort();

@@ -23,6 +23,10 @@ namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
 
+namespace nbaccounts {
+class Account;
+}  // namespace nbaccounts
+
 namespace nbmarketdata {
 class GlobalQuoteData;
 class MarketDataHost;
@@ -41,11 +45,12 @@ class CommandManager {
   // The hosts and the security master stay alive while the manager does. userConfig is the
   // configuration every run is handed that its caller handed none (none: they read none);
   // marketData the session's host every run is handed that its caller handed none (null: runs
-  // find no registry quote). The manager made last that still lives is the one Instance()
+  // find no registry quote); session the logged-in session whose accounts the runs act on
+  // (null: runs find no account). The manager made last that still lives is the one Instance()
   // answers.
   CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                  const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
-                 nbmarketdata::MarketDataHost* marketData);
+                 nbmarketdata::MarketDataHost* marketData, nbbusiness::Application* session);
   ~CommandManager();
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
@@ -53,9 +58,6 @@ class CommandManager {
   // The manager made last that still lives, for the callers no run and no window context hands
   // one (the orders windows' shared rows); none made is a fault: aborts.
   static CommandManager& Instance();
-  // The manager made last that still lives; null before the first (the settings pages, which
-  // are handed no window context, reach the session's option windows through it).
-  static CommandManager* Latest();
 
   // A command of the storable type named before the first ":" (the whole text without one),
   // with an empty name and the text's parameters applied; null for any other type name.
@@ -95,6 +97,10 @@ class CommandManager {
   const nbconfig::ConfigHandle& UserConfig() const { return userConfig_; }
   // The session's market data host every run is handed that its caller handed none.
   nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
+  // The session whose accounts the runs act on; null without one.
+  nbbusiness::Application* Session() const { return session_; }
+  // Its selected account, else its default one; null without a session.
+  nbaccounts::Account* SelectedOrDefaultAccount() const;
   // That host's global quote data record (empty while none is handed).
   std::shared_ptr<const nbmarketdata::GlobalQuoteData> QuoteData() const;
 
@@ -112,6 +118,7 @@ class CommandManager {
   const nborders::SecurityMasterLink& securityMaster_;
   const nbconfig::ConfigHandle userConfig_;
   nbmarketdata::MarketDataHost* const marketData_;
+  nbbusiness::Application* const session_;
 };
 
 }  // namespace nbcommands

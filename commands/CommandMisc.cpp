@@ -2,9 +2,10 @@
 
 namespace nbcommands {
 
-ExecutedPtr CommandMisc::DoExecute(CommandEnvironment&) {
+ExecutedPtr CommandMisc::DoExecute(CommandEnvironment& env) {
   auto executed = std::make_shared<ExecutedMisc>();
   if (function_) function_();
+  if (run_) run_(env);
   return executed;
 }
 

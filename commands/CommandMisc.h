@@ -17,7 +17,10 @@ class CommandMisc : public Command {
  public:
   CommandMisc() = default;
   CommandMisc(std::string_view name, std::function<void()> function) : Command(name), function_(std::move(function)) {}
-  CommandMisc(const CommandMisc& other) : Command(other), function_(other.function_) {}
+  // A function that reads the run's environment (its manager, configuration, account).
+  CommandMisc(std::string_view name, std::function<void(CommandEnvironment&)> function)
+      : Command(name), run_(std::move(function)) {}
+  CommandMisc(const CommandMisc& other) : Command(other), function_(other.function_), run_(other.run_) {}
 
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override;
@@ -26,6 +29,7 @@ class CommandMisc : public Command {
 
  private:
   std::function<void()> function_;
+  std::function<void(CommandEnvironment&)> run_;
 };
 
 }  // namespace nbcommands

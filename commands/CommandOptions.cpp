@@ -67,13 +67,6 @@ void Report(const std::string& text) {
   CommandOutput::Post(text, kOptionMessageCategory, kOptionMessageColour);
 }
 
-Account* SelectedOrDefaultAccount() {
-  Application* app = Application::Get();
-  if (!app) return nullptr;
-  Account* account = app->SelectedAccount();
-  return account ? account : &app->DefaultAccount();
-}
-
 }  // namespace
 
 namespace {
@@ -201,7 +194,7 @@ void CommandOptions::RunOptionCancel(CommandManager& manager, int32_t kind, Acco
     PublishAccountText(kNoSymbolText);
     return;
   }
-  if (!account) account = SelectedOrDefaultAccount();
+  if (!account) account = manager.SelectedOrDefaultAccount();
   c.CollectOrders(account);
   c.toCancel_.clear();
   std::shared_ptr<Order> chosen;
@@ -236,7 +229,7 @@ void CommandOptions::RunOptionCancel(CommandManager& manager, int32_t kind, Acco
   if (chosen) c.toCancel_.push_back(chosen);
   c.cancelCount_ = c.toCancel_.size();
   if (c.toCancel_.empty() || !account) return;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = manager.UserConfig().Get();
   if (config && config->Trading().OrderCancelConfirm.value) {
     c.confirmations_.clear();
     for (const auto& order : c.toCancel_) c.confirmations_.push_back(BuildCancelConfirmation(*order));

@@ -76,21 +76,21 @@ void RemoveTags(std::string& text, const std::vector<std::string>& tags) {
   for (const std::string& tag : tags) RemoveBracketTag(text, tag);
 }
 
-bool IsConfiguredEcn(const std::string& venue) {
-  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+bool IsConfiguredEcn(QVConfig* config, const std::string& venue) {
+  QVConfigQuotes* quotes = config ? config->Quotes() : nullptr;
   if (!quotes) return false;
   const auto& set = quotes->ECNs.value;
   return std::find(set.begin(), set.end(), venue) != set.end();
 }
 
-int32_t VenueReserve(const std::string& venue) {
-  if (!QVConfig::current) return 0;
-  return static_cast<int32_t>(std::min<uint32_t>(QVConfig::current->Trading().GetVenueReserve(venue).first, INT32_MAX));
+int32_t VenueReserve(QVConfig* config, const std::string& venue) {
+  if (!config) return 0;
+  return static_cast<int32_t>(std::min<uint32_t>(config->Trading().GetVenueReserve(venue).first, INT32_MAX));
 }
 
-std::vector<std::string> IncrementRoutes() {
+std::vector<std::string> IncrementRoutes(QVConfig* config) {
   std::vector<std::string> routes;
-  QVConfigCommandSettings* cs = QVConfig::current ? QVConfig::current->CommandSettings() : nullptr;
+  QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
   if (!cs) return routes;
   for (const auto& [key, value] : cs->IncrECNs.GetMap())
     if (value) routes.push_back(value->value);
@@ -154,19 +154,19 @@ std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, Comm
   return {mode, text};
 }
 
-int32_t VenueDigits(const std::string& venue, int32_t fallback) {
-  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+int32_t VenueDigits(QVConfig* config, const std::string& venue, int32_t fallback) {
+  QVConfigQuotes* quotes = config ? config->Quotes() : nullptr;
   if (!quotes) return fallback;
   auto it = quotes->ECNDigits.value.find(venue);
   return it == quotes->ECNDigits.value.end() ? fallback : it->second;
 }
 
-int32_t VenueDisplayDigits(int32_t digits, const std::string& venue) {
-  return digits == 3 ? VenueDigits(venue, 3) : digits;
+int32_t VenueDisplayDigits(QVConfig* config, int32_t digits, const std::string& venue) {
+  return digits == 3 ? VenueDigits(config, venue, 3) : digits;
 }
 
-double VenueRoundingIncrement(double base, const std::string& venue) {
-  const int32_t digits = VenueDigits(venue, 0);
+double VenueRoundingIncrement(QVConfig* config, double base, const std::string& venue) {
+  const int32_t digits = VenueDigits(config, venue, 0);
   const double increment = digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001;
   return std::min(base, increment);
 }
@@ -316,11 +316,11 @@ bool CommandRoute::CalcShouldSend(CommandEnvironment& env, const std::string& sy
 }
 
 int32_t CommandRoute::CalcDisplayDigits(CommandEnvironment& env) {
-  return routecmd::VenueDisplayDigits(CommandTradingSimple::CalcDisplayDigits(env), Venue());
+  return routecmd::VenueDisplayDigits(env.GetConfig(), CommandTradingSimple::CalcDisplayDigits(env), Venue());
 }
 
 double CommandRoute::CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) {
-  return routecmd::VenueRoundingIncrement(CommandTradingSimple::CalcRoundingIncrement(env, symbol),
+  return routecmd::VenueRoundingIncrement(env.GetConfig(), CommandTradingSimple::CalcRoundingIncrement(env, symbol),
                                           GetMMId(env, symbol));
 }
 
@@ -363,7 +363,7 @@ bool CommandRoute::UpdateDefaults(CommandEnvironment& env) {
     if (config) {
       const auto& reserves = config->Trading().MapReserve.value;
       if (reserves.count(venue == "ISLD" ? std::string("NSDQ") : venue))
-        changed = display_.Set(routecmd::VenueReserve(venue), true) || changed;
+        changed = display_.Set(routecmd::VenueReserve(env.GetConfig(), venue), true) || changed;
     }
     if (display_.value < 0) changed = display_.Set(0, true) || changed;
   }
@@ -384,7 +384,7 @@ bool CommandRoute::StepRoute(CommandEnvironment& env, bool backward) {
   for (const auto& q : targets)
     if (q && q->listed && (q->primaryMarket == "NYSE" || q->primaryMarket == "AMEX")) listed = true;
   std::vector<std::string> candidates;
-  for (std::string& route : routecmd::IncrementRoutes())
+  for (std::string& route : routecmd::IncrementRoutes(env.GetConfig()))
     if (route != "GBEX" && (route != "NYSE" || listed)) candidates.push_back(std::move(route));
   bool changed = display_.Set(-1, true);
   const int32_t index = routecmd::StepIndex(candidates, route_.value, backward);
@@ -451,10 +451,10 @@ bool CommandRoute::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
 
   auto self = std::static_pointer_cast<CommandRoute>(shared_from_this());
   popup->SetDisplaySize(1, std::to_string(display_.value));
-  popup->AddKeyHandler(' ', RouteHandler(self, [](CommandEnvironment&, CommandRoute& c) {
-                         return c.display_.Set(c.display_.value < 1 ? routecmd::VenueReserve(c.Venue()) : 0, true);
+  popup->AddKeyHandler(' ', RouteHandler(self, [](CommandEnvironment& keyEnv, CommandRoute& c) {
+                         return c.display_.Set(c.display_.value < 1 ? routecmd::VenueReserve(keyEnv.GetConfig(), c.Venue()) : 0, true);
                        }));
-  if ((routecmd::IsConfiguredEcn(venue) || venue == "NYSE" || venue == "SIZE") && type.empty())
+  if ((routecmd::IsConfiguredEcn(env.GetConfig(), venue) || venue == "NYSE" || venue == "SIZE") && type.empty())
     popup->AddKeyHandler('D', RouteHandler(self, [](CommandEnvironment&, CommandRoute& c) {
                            return c.day_.Set(!c.day_.value, true);
                          }));

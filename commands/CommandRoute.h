@@ -71,18 +71,19 @@ std::string DecimalText(double value, int32_t decimals);
 std::vector<std::string> AddedTags(const std::string& before, const std::string& after);
 // Removes one occurrence of each tag.
 void RemoveTags(std::string& text, const std::vector<std::string>& tags);
+// Each reads the configuration handed (the run's); none answers as an empty section does.
 // Whether the venue is in the quotes section's "ECNs" set.
-bool IsConfiguredEcn(const std::string& venue);
+bool IsConfiguredEcn(nbconfig::QVConfig* config, const std::string& venue);
 // The venue's "ECNDigits" entry, or the fallback.
-int32_t VenueDigits(const std::string& venue, int32_t fallback);
+int32_t VenueDigits(nbconfig::QVConfig* config, const std::string& venue, int32_t fallback);
 // The display digits: the venue's entry where the symbol's own are 3.
-int32_t VenueDisplayDigits(int32_t digits, const std::string& venue);
+int32_t VenueDisplayDigits(nbconfig::QVConfig* config, int32_t digits, const std::string& venue);
 // The smaller of the base increment and the venue's (0.01 for 2 digits, 0.0001 for 4, else 0.001).
-double VenueRoundingIncrement(double base, const std::string& venue);
+double VenueRoundingIncrement(nbconfig::QVConfig* config, double base, const std::string& venue);
 // The venue's reserve size; 0 without an entry.
-int32_t VenueReserve(const std::string& venue);
+int32_t VenueReserve(nbconfig::QVConfig* config, const std::string& venue);
 // The "IncrECNs" routes in their order.
-std::vector<std::string> IncrementRoutes();
+std::vector<std::string> IncrementRoutes(nbconfig::QVConfig* config);
 // Candidate index after stepping from the current text: next or previous with wrap; the
 // first (forward) or last (backward) when current is not a candidate. -1 without candidates.
 int32_t StepIndex(const std::vector<std::string>& candidates, const std::string& current, bool backward);

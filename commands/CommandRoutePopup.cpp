@@ -1,6 +1,7 @@
 // The custom command in the order popup: what it shows, the letters it binds, stepping
 // through the configured routes and the level 2 book, and stepping its secondary price.
 #include <algorithm>
+#include <type_traits>
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
@@ -23,19 +24,23 @@ bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {
   return false;
 }
 
-QVConfigCommandSettings* PopupCommandSettings() {
-  return QVConfig::current ? QVConfig::current->CommandSettings() : nullptr;
+QVConfigCommandSettings* PopupCommandSettings(const CommandEnvironment& env) {
+  QVConfig* config = env.GetConfig();
+  return config ? config->CommandSettings() : nullptr;
 }
 
 // The handlers hold the command weakly and act on the custom command the popup shows.
 template <class F>
 OEPopup::KeyHandler CustomHandler(const std::shared_ptr<CommandCustom>& self, F f) {
   std::weak_ptr<CommandCustom> weak = self;
-  return [weak, f](CommandEnvironment&, CommandConfirmable& shown) -> bool {
+  return [weak, f](CommandEnvironment& env, CommandConfirmable& shown) -> bool {
     std::shared_ptr<CommandCustom> held = weak.lock();
     if (!held) return false;
     auto* custom = dynamic_cast<CommandCustom*>(&shown);
-    return f(custom ? *custom : *held);
+    if constexpr (std::is_invocable_v<F, CommandEnvironment&, CommandCustom&>)
+      return f(env, custom ? *custom : *held);
+    else
+      return f(custom ? *custom : *held);
   };
 }
 
@@ -111,17 +116,17 @@ bool CommandCustom::PreparePopup(OEPopup* shownIn, CommandEnvironment& env, bool
   auto self = std::static_pointer_cast<CommandCustom>(shared_from_this());
   if (!NyseOpenClose(venue, type)) {
     shownIn->SetDisplaySize(1, std::to_string(display_.value));
-    shownIn->AddKeyHandler(' ', CustomHandler(self, [](CommandCustom& c) {
-                             return c.display_.Set(c.display_.value < 1 ? routecmd::VenueReserve(c.Venue()) : 0, true);
+    shownIn->AddKeyHandler(' ', CustomHandler(self, [](CommandEnvironment& keyEnv, CommandCustom& c) {
+                             return c.display_.Set(c.display_.value < 1 ? routecmd::VenueReserve(keyEnv.GetConfig(), c.Venue()) : 0, true);
                            }));
   } else {
     shownIn->SetDisplaySize(0, "0");
   }
-  if ((routecmd::IsConfiguredEcn(venue) || venue == "NYSE" || venue == "SIZE") && type.empty())
+  if ((routecmd::IsConfiguredEcn(env.GetConfig(), venue) || venue == "NYSE" || venue == "SIZE") && type.empty())
     shownIn->AddKeyHandler('D', CustomHandler(self, [](CommandCustom& c) { return c.SetDay(!c.Day()); }));
   if (day_.value) shownIn->SetFlagD("D");
 
-  QVConfigCommandSettings* cs = PopupCommandSettings();
+  QVConfigCommandSettings* cs = PopupCommandSettings(env);
   if (venue == "ARCA" || venue == "BATS") {
     shownIn->AddKeyHandler('A', CustomHandler(self, [](CommandCustom& c) { return c.ToggleAddOnly(); }));
     if (addOnly_.value) {
@@ -158,7 +163,7 @@ bool CommandCustom::PreparePopup(OEPopup* shownIn, CommandEnvironment& env, bool
 }
 
 bool CommandCustom::StepRoute(CommandEnvironment& env, bool backward) {
-  const std::vector<std::string> routes = routecmd::IncrementRoutes();
+  const std::vector<std::string> routes = routecmd::IncrementRoutes(env.GetConfig());
   if (auto quotes = env.GetQuotes()) targets = *quotes;
   std::string next = RouteInEffect();
   const int32_t index = routecmd::StepIndex(routes, next, backward);
@@ -174,7 +179,7 @@ bool CommandCustom::StepRoute(CommandEnvironment& env, bool backward) {
       const bool done = popup ? popup->Apply(h) : h(env, *this);
       changed = done || changed;
     };
-    QVConfigCommandSettings* cs = PopupCommandSettings();
+    QVConfigCommandSettings* cs = PopupCommandSettings(env);
     if (cs && cs->Isld_HideAllOrders.value && visibility_.value == 'Y') run(&CommandCustom::ToggleHidden);
     if (cs && cs->ECNOrdersNonRoutable.value && IsAnyOf(next, {"ARCA", "BATS", "EDGA", "EDGX", "NSDQ"}) &&
         noRoute_.value != 'N')

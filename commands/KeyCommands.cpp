@@ -50,13 +50,8 @@ class CommandKeyServices : public KeyCommandServices {
     std::string symbol = symbolOf ? symbolOf() : std::string();
     if (symbol.empty()) return false;
     shares = 0;
-    Account* account = nullptr;
-    if (auto& chosen = GetKeyCommandHooks().account) {
-      account = chosen();
-    } else if (Application* app = Application::Get()) {
-      account = app->SelectedAccount();
-      if (!account) account = &app->DefaultAccount();
-    }
+    auto& chosen = GetKeyCommandHooks().closeoutAccount;
+    Account* account = chosen ? chosen() : nullptr;
     if (account)
       if (auto position = account->FindPosition(symbol)) shares = position->shares;
     return true;

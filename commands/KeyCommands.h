@@ -17,9 +17,9 @@ struct KeyCommandHooks {
   std::function<bool(uint32_t virtualKey)> keyDown;
   // The symbol of the current quote window's quote; empty without a current quote window.
   std::function<std::string()> currentQuoteSymbol;
-  // The account whose positions the closeout checks read; unset: the application's selected
-  // account, else its default one.
-  std::function<nbaccounts::Account*()> account;
+  // The account whose positions the closeout checks read (the program hands its session's
+  // selected account, else its default one); unset: none.
+  std::function<nbaccounts::Account*()> closeoutAccount;
 };
 KeyCommandHooks& GetKeyCommandHooks();
 

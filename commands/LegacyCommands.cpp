@@ -85,19 +85,19 @@ std::shared_ptr<Command> WindowMessage(const std::string& name, uint32_t id, uin
   return command;
 }
 
-// Function commands: flip one switch of the configuration current at the run.
+// Function commands: flip one switch of the configuration the run is handed.
 
 std::shared_ptr<Command> Toggle(uint32_t id) {
-  std::function<void()> flip;
+  std::function<void(CommandEnvironment&)> flip;
   if (id == 30008) {
-    flip = [] {
-      QVConfig* config = QVConfig::current;
+    flip = [](CommandEnvironment& env) {
+      QVConfig* config = env.GetConfig();
       if (QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr)
         boxes->MMB_ShowPrints.Set(!boxes->MMB_ShowPrints.value, true);
     };
   } else {
-    flip = [] {
-      if (QVConfig* config = QVConfig::current)
+    flip = [](CommandEnvironment& env) {
+      if (QVConfig* config = env.GetConfig())
         config->Rights().UserRighstTetris.Set(!config->Rights().UserRighstTetris.value, true);
     };
   }

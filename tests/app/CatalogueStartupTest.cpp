@@ -49,7 +49,10 @@ TEST_F(CatalogueStartup, TheTradersConfigurationStartsWithTheCatalogueAndTheAcco
   Account* a = app.AddAccount("A1", "first").get();
   Account* c = app.AddAccount("C3", "third").get();
   Account* trader = app.FindAccount("trader");
+  // The steps act on the accounts of the session their manager was made with.
+  nbtest::TestCommandManager sessionCommands(app);
   CommandEnvironment env;
+  env.SetManager(&sessionCommands.Manager());
   auto step = [&](const char* name) {
     section->FindCommand(name)->Run(env);
     return app.SelectedAccount();

@@ -106,19 +106,6 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
     std::string expected;
   };
   const Case cases[] = {
-      // The account steps run while there is an application.
-      {"CatalogueHooks::accountsAvailable",
-       [](Application& app, QVConfig& config) -> std::string {
-         Account* first = app.AddAccount("A1", "first").get();
-         Account* second = app.AddAccount("B2", "second").get();
-         auto* section = dynamic_cast<QVConfigCommands*>(config.Commands());
-         if (!section || !section->FindCommand("SelectNextAccount")) return "no command";
-         app.SelectAccount(first);
-         CommandEnvironment env;
-         section->FindCommand("SelectNextAccount")->Run(env);
-         return app.SelectedAccount() == second ? "stepped" : "stayed";
-       },
-       "stepped"},
       // A fired alert's line goes to the messages cache.
       {"AlertEnvironment::postText",
        [](Application&, QVConfig& config) -> std::string {

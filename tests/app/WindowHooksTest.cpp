@@ -532,7 +532,7 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
   };
   // A manager made with the window groups the program's are made with.
   CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
-                          nbapp::ProgramSecurityMaster(), {}, nullptr);
+                          nbapp::ProgramSecurityMaster(), {}, nullptr, nullptr);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;

@@ -200,7 +200,7 @@ TEST_F(Catalogue, PermissionsFollowBitsRightsAndSettingsTabs) {
 TEST_F(Catalogue, ObjectCommandsLockModifiersRunDeveloperFunctionsAndStayInTheirRows) {
   auto& forced = config->Trading().ForcedModifiers;
   link.Clear();
-  CommandEnvironment env;
+  CommandEnvironment env(config.get());
   auto run = [&](const std::string& name) { section->FindCommand(name)->Run(env); };
   run("CommandShiftLockOn");
   run("CommandShiftLockOn");

@@ -268,7 +268,7 @@ TEST_F(CommandCancelTest, TheEcnFilterAndTheEscapeSettingsReadTheirSources) {
   global->directBookNames = {"ARCA", "INCA"};
   nbtest::FakeMarketDataHost host;
   host.Quotes().SetQuoteData(global);
-  nbtest::TestCommandManager withHost({}, &host);
+  nbtest::TestCommandManager withHost(config.get(), &host);
   running_ = &withHost.Manager();
   EXPECT_EQ(Chosen(*Cancel(0, {1}, {""}, 0)), (Names{"B", "C", "D", "G", "S1"})) << "B by its contra";
 

@@ -117,7 +117,7 @@ TEST_F(NamedCommands, TheTraceNamesTheDelegateAndFunctionsRunEveryTime) {
   flip->Run(env);
   flip->Clone()->Run(env);
   EXPECT_FALSE(setting);
-  EXPECT_NE(dynamic_cast<ExecutedMisc*>(MakeCommand<CommandMisc>("Empty", nullptr)->Run(env).get()), nullptr);
+  EXPECT_NE(dynamic_cast<ExecutedMisc*>(MakeCommand<CommandMisc>("Empty", std::function<void()>())->Run(env).get()), nullptr);
 }
 
 // A window of the fake backend that records the window commands reaching it; as member

@@ -103,7 +103,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
     groups.emplace();
     groups->focusGroup = [this] { return focus; };
     groups->groupNumbered = [this](int n) { return n == 0 ? groupZero : nullptr; };
-    options.emplace();
+    options.emplace(config.get());
   }
   void TearDown() override {
     groups.reset();

@@ -64,7 +64,7 @@ class KeyLookup : public accttest::AccountFixture {
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     account = &Make();
     auto& hooks = GetKeyCommandHooks();
-    hooks.account = [this] { return account; };
+    hooks.closeoutAccount = [this] { return account; };
     hooks.currentQuoteSymbol = [this] { return symbol; };
     hooks.closeoutMode = [this] { return closeoutMode; };
     hooks.keyDown = [this](uint32_t vk) { return held.count(vk) != 0; };

@@ -423,7 +423,7 @@ TEST_F(LegacyCommands, FunctionCommandsFlipTheirSwitchAtEachRun) {
   auto saved = hook;
   hook = [&](bool) { ++notified; };
   auto toggle = Make(30008, 0, "EmbedPrintsToggle");
-  CommandEnvironment env;
+  CommandEnvironment env(config.get());
   toggle->Run(env);
   config->FlushChanges();
   EXPECT_EQ(boxes.MMB_ShowPrints.value, !start);

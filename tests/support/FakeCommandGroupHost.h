@@ -21,11 +21,15 @@ namespace nbtest {
 
 class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
  public:
-  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr) {}
+  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr, nullptr) {}
   explicit FakeCommandGroupHost(const nborders::SecurityMasterLink& securityMaster)
-      : manager_(*this, OptionWindowsBefore(), securityMaster, {}, nullptr) {}
-  FakeCommandGroupHost(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData)
-      : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), std::move(userConfig), marketData) {}
+      : manager_(*this, OptionWindowsBefore(), securityMaster, {}, nullptr, nullptr) {}
+  FakeCommandGroupHost(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData,
+                       nbbusiness::Application* session = nullptr)
+      : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), std::move(userConfig), marketData, session) {}
+  // Runs act on the session's accounts.
+  explicit FakeCommandGroupHost(nbbusiness::Application& session)
+      : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr, &session) {}
   FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
   FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
 
@@ -83,8 +87,10 @@ class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
 class TestCommandManager {
  public:
   TestCommandManager() = default;
-  TestCommandManager(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData)
-      : own_(std::move(userConfig), marketData) {}
+  TestCommandManager(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData,
+                     nbbusiness::Application* session = nullptr)
+      : own_(std::move(userConfig), marketData, session) {}
+  explicit TestCommandManager(nbbusiness::Application& session) : own_(session) {}
 
   nbcommands::CommandManager& Manager() { return own_.Manager(); }
   operator nbcommands::CommandManager&() { return own_.Manager(); }  // NOLINT(google-explicit-constructor)

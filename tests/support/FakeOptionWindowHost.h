@@ -18,7 +18,11 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
  public:
   FakeOptionWindowHost()
       : before_(BeforeOf(LatestTestCommands())),
-        manager_(GroupsBefore(), *this, SecurityMasterBefore(), {}, nullptr) {}
+        manager_(GroupsBefore(), *this, SecurityMasterBefore(), {}, nullptr, nullptr) {}
+  // Its manager's runs read the configuration handed.
+  explicit FakeOptionWindowHost(nbconfig::ConfigHandle userConfig)
+      : before_(BeforeOf(LatestTestCommands())),
+        manager_(GroupsBefore(), *this, SecurityMasterBefore(), std::move(userConfig), nullptr, nullptr) {}
   FakeOptionWindowHost(const FakeOptionWindowHost&) = delete;
   FakeOptionWindowHost& operator=(const FakeOptionWindowHost&) = delete;
 

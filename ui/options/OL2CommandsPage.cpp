@@ -572,8 +572,8 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   for (const auto& [key, name] : optionsquote::ChainCommands(chain))
     if (!commands->UserOptCommandStrings.value.count(name) && !commandObjects.count(name)) chain.Remove(key);
   ReconcileHotButtons();
-  // The settings page is handed no window context: the live session's option windows.
-  if (CommandManager* session = CommandManager::Latest()) QVConfigCommands::OL2CommandsChanged(session->OptionWindows());
+  // The option windows of the session whose manager the page's window runs its commands through.
+  if (window.Context().HasCommands()) QVConfigCommands::OL2CommandsChanged(window.Context().Commands().OptionWindows());
   // What was added is now stored.
   ListStoredNames();
   addedNames.clear();

@@ -77,8 +77,8 @@ struct MspTicketGuard {
 
 }  // namespace
 
-MouseStylePopup::MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* frame)
-    : state(std::make_unique<MouseStylePopupState>()) {
+MouseStylePopup::MouseStylePopup(QVFrameWnd& main, QVOrderEntryWnd2* ticket, QVDetachedFrame* frame)
+    : state(std::make_unique<MouseStylePopupState>()), main_(main) {
   MouseStylePopupState& s = *state;
   s.ticket = ticket;
   s.frame = frame;
@@ -101,14 +101,14 @@ MouseStylePopup::~MouseStylePopup() {
   }
   if (QVDetachedFrame* frame = Frame()) {
     CallClosedListeners();
-    if (QVFrameWnd* main = QVFrameWnd::Get()) main->CloseFrameOnPage(frame, main->CurrentPage(), nullptr);
+    main_.CloseFrameOnPage(frame, main_.CurrentPage(), nullptr);
   }
 }
 
-std::shared_ptr<MouseStylePopup> MouseStylePopup::Create() {
-  QVFrameWnd* main = QVFrameWnd::Get();
-  QVConfig* config = main ? main->Config() : nullptr;
-  if (!config || !config->Layout() || !main) return nullptr;
+std::shared_ptr<MouseStylePopup> MouseStylePopup::Create(QVFrameWnd& frameOwner) {
+  QVFrameWnd* main = &frameOwner;
+  QVConfig* config = main->Config();
+  if (!config || !config->Layout()) return nullptr;
   auto& setting = config->Layout()->MouseStylePopup;
   DetachedWindowState saved = setting.value;
   saved.window.identity = "Order";
@@ -119,7 +119,7 @@ std::shared_ptr<MouseStylePopup> MouseStylePopup::Create() {
     if (frame) main->CloseFrameOnPage(frame, main->CurrentPage(), nullptr);
     return nullptr;
   }
-  auto popup = std::make_shared<MouseStylePopup>(ticket, frame);
+  auto popup = std::make_shared<MouseStylePopup>(*main, ticket, frame);
   MouseStylePopup* raw = popup.get();
   // A ticket already made is ready; a new one says so once made.
   raw->state->ticketReady = ticket->IsSettingsActive();
@@ -167,9 +167,7 @@ void MouseStylePopup::DismissPopup() {
   ForgetTicket();
   if (!frame) return;
   // Queued: the ticket's own handlers may be running.
-  QVFrameWnd* main = QVFrameWnd::Get();
-  if (!main) return;
-  main->PostToUIThread([handle, frame](QVFrameWnd* m) {
+  main_.PostToUIThread([handle, frame](QVFrameWnd* m) {
     if (m && IsWindow(handle)) m->CloseFrameOnPage(frame, m->CurrentPage(), nullptr);
   });
 }

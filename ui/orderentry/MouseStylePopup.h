@@ -22,7 +22,10 @@ namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
 }  // namespace nbconfig
-namespace nbui::frame { class QVDetachedFrame; }
+namespace nbui::frame {
+class QVDetachedFrame;
+class QVFrameWnd;
+}  // namespace nbui::frame
 namespace nbui::quote {
 class QVQuoteWnd;
 }  // namespace nbui::quote
@@ -55,11 +58,13 @@ struct MouseStylePopupState {
 
 class MouseStylePopup : public nbcommands::OEPopup {
  public:
-  MouseStylePopup(QVOrderEntryWnd2* ticket, frame::QVDetachedFrame* frame);
+  // The main frame made the detached frame and outlives the popup.
+  MouseStylePopup(frame::QVFrameWnd& main, QVOrderEntryWnd2* ticket, frame::QVDetachedFrame* frame);
   ~MouseStylePopup() override;
 
-  // A popup on a frame restored from "MouseStylePopup"; empty when the frame hosts no ticket.
-  static std::shared_ptr<MouseStylePopup> Create();
+  // A popup on a frame of the main frame restored from its configuration's "MouseStylePopup";
+  // empty when the frame hosts no ticket.
+  static std::shared_ptr<MouseStylePopup> Create(frame::QVFrameWnd& main);
 
   bool Show() override;
   void DismissPopup() override;
@@ -98,6 +103,7 @@ class MouseStylePopup : public nbcommands::OEPopup {
   void CallClosedListeners();
   void ForgetTicket();
   std::unique_ptr<MouseStylePopupState> state;
+  frame::QVFrameWnd& main_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -67,11 +67,10 @@ void InstallOEPopupMaker() {
   // The layout section's default of the large popup's saved frame.
   QVConfigLayout::MouseStylePopupDefault() = OEPopupDefaultWindowState;
   OEPopup::Maker() = [](bool large, const nbconfig::ConfigHandle& config) -> std::shared_ptr<OEPopup> {
-    if (large) return MouseStylePopup::Create();
     QVFrameWnd* frame = QVFrameWnd::Get();
+    if (large) return frame ? MouseStylePopup::Create(*frame) : nullptr;
     return std::make_shared<OrderEntryDlg2>(frame && frame->GetSafeHwnd() ? frame : nullptr, config);
   };
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) InstallOEPopupPageHook(*frame);
 }
 
 void InstallOEPopupPageHook(QVFrameWnd& frame) {

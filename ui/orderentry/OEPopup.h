@@ -17,10 +17,9 @@ namespace nbui::orderentry {
 plat::RECT OEPopupPlacement(nbui::quote::QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
 nbconfig::DetachedWindowState OEPopupDefaultWindowState();
-// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,
-// when the main frame exists, its page hook.
+// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle").
 void InstallOEPopupMaker();
-// The main frame tells an existing popup every page switch.
+// The main frame tells an existing popup every page switch (installed for each frame made).
 void InstallOEPopupPageHook(frame::QVFrameWnd& frame);
 
 }  // namespace nbui::orderentry

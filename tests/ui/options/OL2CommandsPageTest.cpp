@@ -74,6 +74,8 @@ struct OL2CommandsPageTest : ol2test::OL2PageFixture {
 
   OL2CommandsPageTest() {
     config.Trading().OptionMarkets.value = "CBOE,ISE,SMRT";
+    // The windows run their commands through the manager made with these option windows.
+    manager.context = manager.context.WithCommands(windows.Manager());
     windows.optionWindows = [this] {
       OptionWindowHost* program = windows.Before();
       std::vector<OptionCommandWindow*> out = program ? program->OptionWindows() : std::vector<OptionCommandWindow*>{};

@@ -186,7 +186,7 @@ struct OptionChainWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       groups_.Manager().SecurityMaster(), {}, nullptr};
+                                       groups_.Manager().SecurityMaster(), {}, nullptr, nullptr};
   // The windows the test makes are handed it.
   nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The main thread first: the listener binds to its queue when it is made.

@@ -228,7 +228,7 @@ struct OptionsQuoteWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       groups_.Manager().SecurityMaster(), {}, nullptr};
+                                       groups_.Manager().SecurityMaster(), {}, nullptr, nullptr};
   // The windows the test makes are handed it.
   nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The application before the fake layer: made later, it would install its own backend over the

@@ -99,6 +99,7 @@ using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
 
 using nbui::orderentry::InstallOEPopupMaker;
+using nbui::orderentry::InstallOEPopupPageHook;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::MouseStylePopup;
 using nbui::orderentry::OEPopupDefaultWindowState;
@@ -579,6 +580,7 @@ class LargePopupTest : public OrderPopupTest {
     ASSERT_TRUE(mainFrame->CreateMainWindow());
     mainFrame->ShowPage(0);
     InstallOEPopupMaker();
+    InstallOEPopupPageHook(*mainFrame);  // as the program does for its frame
     config->Settings().OrderEntryPopupStyle.Set(2, true);
   }
   void TearDown() override {

@@ -628,6 +628,16 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
   return ApplyScrollInfo(WindowBars()[{hwnd, bar}], *info);
 }
 
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+  if (!IsWindow(hwnd) || !info) return FALSE;
+  if (bar == static_cast<int>(SB_CTL))
+    return static_cast<BOOL>(CWnd::FromHandle(hwnd)->SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+  auto it = WindowBars().find({hwnd, bar});
+  if (it == WindowBars().end()) return FALSE;
+  ReadScrollInfo(it->second, info);
+  return TRUE;
+}
+
 int GetScrollPos(HWND hwnd, int bar) {
   SCROLLINFO si;
   si.fMask = SIF_POS;

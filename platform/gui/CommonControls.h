@@ -124,6 +124,7 @@ class CScrollBar : public CControlWnd {
 // Scroll state of a window's own bars (SB_HORZ / SB_VERT) or of a scroll-bar control
 // (SB_CTL); the window draws its bars itself.
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 int GetScrollPos(HWND hwnd, int bar);
 
 struct TOOLINFO {

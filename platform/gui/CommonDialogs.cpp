@@ -114,10 +114,6 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 std::string CFileDialog::GetPathName() const { return chosen_.empty() ? std::string() : chosen_.front(); }
-std::string CFileDialog::GetFileExt() const { return QFileInfo(QString::fromStdString(GetPathName())).suffix().toStdString(); }
-std::string CFileDialog::GetFileTitle() const {
-  return QFileInfo(QString::fromStdString(GetPathName())).completeBaseName().toStdString();
-}
 
 // --- CFolderPickerDialog
 

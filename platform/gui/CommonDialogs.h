@@ -67,8 +67,6 @@ class CFileDialog {
 
   virtual INT_PTR DoModal();
   std::string GetPathName() const;
-  std::string GetFileExt() const;
-  std::string GetFileTitle() const;
   const std::vector<std::string>& GetPathNames() const { return chosen_; }
 
   // The fields of the Windows structure that callers set.

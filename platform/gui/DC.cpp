@@ -530,19 +530,6 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-namespace {
-// GDI arcs run counter-clockwise from the radial through (x3, y3) to the one through (x4, y4).
-void ArcAngles(const QRectF& r, int x3, int y3, int x4, int y4, double* start, double* span) {
-  const QPointF c = r.center();
-  const double a1 = std::atan2(-(y3 - c.y()), x3 - c.x()) * 180.0 / M_PI;
-  const double a2 = std::atan2(-(y4 - c.y()), x4 - c.x()) * 180.0 / M_PI;
-  double s = a2 - a1;
-  if (s <= 0) s += 360.0;
-  *start = a1;
-  *span = s;
-}
-}  // namespace
-
 // --- fills
 
 void CDC::FillRect(const RECT* r, CBrush* brush) {

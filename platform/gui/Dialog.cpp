@@ -541,15 +541,6 @@ std::string CDialog::GetDlgItemText(int id) const {
   return w ? w->GetWindowTextString() : std::string();
 }
 
-// --- dialog item calls
-
-namespace {
-CWnd* ItemOf(HWND dialog, int id) {
-  CWnd* d = CWnd::FromHandle(dialog);
-  return d ? d->GetDlgItem(id) : nullptr;
-}
-}  // namespace
-
 // --- message boxes
 
 int MessageBox(HWND ownerHandle, const char* text, const char* caption, UINT type) {

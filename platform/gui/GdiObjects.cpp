@@ -344,6 +344,14 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) {
   return TRUE;
 }
 
+int CPen::GetLogPen(LOGPEN* lp) const {
+  if (!created_ || !lp) return 0;
+  lp->lopnStyle = static_cast<UINT>(style_);
+  lp->lopnWidth = POINT{width_, 0};
+  lp->lopnColor = color_;
+  return sizeof(LOGPEN);
+}
+
 // --- CBrush
 
 BOOL CBrush::CreateSolidBrush(COLORREF color) {
@@ -369,6 +377,14 @@ BOOL CBrush::CreateStockObject(int index) {
     case NULL_BRUSH: return CreateNullBrush();
     default: return FALSE;
   }
+}
+
+int CBrush::GetLogBrush(LOGBRUSH* lb) const {
+  if (!created_ || !lb) return 0;
+  lb->lbStyle = style_;
+  lb->lbColor = color_;
+  lb->lbHatch = static_cast<uintptr_t>(hatch_);
+  return sizeof(LOGBRUSH);
 }
 
 // --- CRgn

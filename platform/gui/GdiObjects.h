@@ -82,6 +82,7 @@ class CPen : public CGdiObject {
   BOOL CreatePenIndirect(const LOGPEN* lp) {
     return CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor);
   }
+  int GetLogPen(LOGPEN* lp) const;
 
   operator HPEN() const { return reinterpret_cast<HPEN>(GetSafeHandle()); }
   static CPen* FromHandle(HPEN pen) { return reinterpret_cast<CPen*>(pen); }
@@ -104,6 +105,7 @@ class CBrush : public CGdiObject {
   // A hollow brush: fills nothing.
   BOOL CreateNullBrush();
   BOOL CreateStockObject(int index);
+  int GetLogBrush(LOGBRUSH* lb) const;
 
   operator HBRUSH() const { return reinterpret_cast<HBRUSH>(GetSafeHandle()); }
   static CBrush* FromHandle(HBRUSH brush) { return reinterpret_cast<CBrush*>(brush); }

@@ -81,17 +81,6 @@ LRESULT SendText(Control* control, UINT msg, WPARAM w, const std::string& text, 
   return control->SendMessage(msg, w, reinterpret_cast<LPARAM>(t.c_str()));
 }
 
-POINT Unpack(LPARAM packed) {
-  const auto v = static_cast<uintptr_t>(packed);
-  return POINT{static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF)};
-}
-
-POINT WindowOrigin(HWND hwnd) {
-  RECT wr{};
-  plat::GetWindowRect(hwnd, &wr);
-  return POINT{wr.left, wr.top};
-}
-
 }  // namespace
 
 bool SetWindowText(HWND hwnd, const char* text, size_t length) {

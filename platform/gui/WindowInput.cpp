@@ -167,6 +167,11 @@ void WindowInput::SetDispatchButtons(UINT mk) {
   KeyState::SetDown(VK_CONTROL, (mk & MK_CONTROL) != 0);
 }
 
+bool WindowInput::RunKeyboardHooks(UINT vk, LPARAM keyData) {
+  if (ThreadHooks().empty()) return false;
+  return CallHooksFrom(WH_KEYBOARD, nullptr, HC_ACTION, vk, keyData) != 0;
+}
+
 bool WindowInput::RunMouseHooks(UINT message, const MOUSEHOOKSTRUCT& info) {
   if (ThreadHooks().empty()) return false;
   MOUSEHOOKSTRUCT copy = info;

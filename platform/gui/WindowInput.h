@@ -80,6 +80,8 @@ class WindowInput {
   static void SetDispatchModifiers(bool shift, bool control, bool alt);
   static void SetDispatchButtons(UINT mkFlags);
 
+  // Runs the thread's hooks of the kind; true when one dropped the event.
+  static bool RunKeyboardHooks(UINT vk, LPARAM keyData);
   static bool RunMouseHooks(UINT message, const MOUSEHOOKSTRUCT& info);
 };
 

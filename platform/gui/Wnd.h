@@ -442,7 +442,6 @@ class CWnd {
   bool hasMinPosition_ = false;
   POINT minPosition_{};
   UINT_PTR trackFlags_ = 0;
-  LONG_PTR userData_ = 0;
   const plat::PaintSurface* paintSurface_ = nullptr;
   bool destroying_ = false;
   std::vector<UINT_PTR> timers_;

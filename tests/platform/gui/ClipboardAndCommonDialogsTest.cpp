@@ -93,8 +93,6 @@ TEST(CommonDialogsTest, FileDialogRequestsAndAnswers) {
   ASSERT_EQ(seen.filters.size(), 2u);
   EXPECT_EQ(seen.filters[0].second, "*.csv");
   EXPECT_EQ(save.GetPathName(), "/home/trader/executions.csv");  // the default extension is added
-  EXPECT_EQ(save.GetFileTitle(), "executions");
-  EXPECT_EQ(save.GetFileExt(), "csv");
 
   plat::SetFileDialogHandler([](plat::FileDialogRequest&) {});  // cancelled
   CFolderPickerDialog folder("/tmp");

@@ -806,6 +806,20 @@ bool CrashReporter::Install(const CrashReportSetup& setup, std::string* why) {
 
 bool CrashReporter::Installed() { return g.armed.load(); }
 
+void CrashReporter::Uninstall() {
+  std::lock_guard<std::mutex> lock(installMutex);
+  if (!g.armed.load()) return;
+  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &g.previous[i], nullptr);
+  sigaction(g.dumpSignal, &g.previousDump, nullptr);
+  g.armed.store(false);
+  if (g.altStackSet) {
+    sigaltstack(&g.previousAltStack, nullptr);
+    g.altStackSet = false;
+  }
+  ::close(g.dirFd);
+  g.dirFd = -1;
+}
+
 void CrashReporter::NoteLogLine(int64_t utcTicks, std::string_view log, std::string_view category,
                                 std::string_view text) {
   if (!g.armed.load(std::memory_order_relaxed)) return;

@@ -38,6 +38,8 @@ class CrashReporter {
   // failed.
   static bool Install(const CrashReportSetup& setup, std::string* why = nullptr);
   static bool Installed();
+  // Gives the handlers back as they were (tests).
+  static void Uninstall();
 
   // Any thread: keeps the line among the last ones a report shows; nothing while no reporter
   // is armed. Long lines are cut.

@@ -29,7 +29,7 @@ class CEdit : public CControlWnd {
   // both ends read back: the caret is where keys move from.
   void SetSelWithCaret(int anchor, int caret);
   void GetAnchorAndCaret(int& anchor, int& caret) const;
-  // The text caret shown or hidden (HideCaret / ShowCaret of an edit window).
+  // The text caret shown or hidden (HideCaret of an edit window hides it).
   void SetCaretShown(bool shown);
   bool CaretShown() const;
   void ReplaceSel(const char* text, BOOL canUndo = FALSE);

@@ -17,7 +17,6 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
-using plat::BLENDFUNCTION;
 using plat::CBitmap;
 using plat::CBrush;
 using plat::CDC;

@@ -37,7 +37,6 @@ using plat::CListCtrl;
 using plat::CWnd;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
-using plat::GetDlgItem;
 using plat::LVCFMT_CENTER;
 using plat::LVIS_SELECTED;
 using plat::LVNI_SELECTED;

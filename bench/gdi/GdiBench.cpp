@@ -17,7 +17,6 @@
 
 #include <QPainter>
 
-using plat::BLENDFUNCTION;
 using plat::CBitmap;
 using plat::CDC;
 using plat::CFont;
@@ -163,13 +162,6 @@ void BM_BitBlt256(benchmark::State& state) {
   for (auto _ : state) dst.dc.BitBlt(100, 100, 256, 256, &src.dc, 0, 0, SRCCOPY);
 }
 BENCHMARK(BM_BitBlt256);
-
-void BM_AlphaBlend256(benchmark::State& state) {
-  Surface dst(512, 512), src(256, 256);
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
-  for (auto _ : state) dst.dc.AlphaBlend(100, 100, 256, 256, &src.dc, 0, 0, 256, 256, blend);
-}
-BENCHMARK(BM_AlphaBlend256);
 
 void BM_ListBoxRepaint40Rows(benchmark::State& state) {
   CWnd parent;

@@ -37,8 +37,8 @@ class Level2 : public Level1 {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(Level2, Level1)
-  ON_WM_PAINT()
-  ON_WM_TIMER()
+  ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
   ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
@@ -49,7 +49,7 @@ BEGIN_MESSAGE_MAP(Level3, Level2)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
+  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 void BM_SendThroughMapChain(benchmark::State& state) {

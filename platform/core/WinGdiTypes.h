@@ -263,34 +263,6 @@ constexpr int BLACKONWHITE = 1;
 constexpr int COLORONCOLOR = 3;
 constexpr int HALFTONE = 4;
 
-// AlphaBlend.
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
-namespace plat {
-struct BLENDFUNCTION {
-  BYTE BlendOp = AC_SRC_OVER;
-  BYTE BlendFlags = 0;
-  BYTE SourceConstantAlpha = 255;
-  BYTE AlphaFormat = 0;
-};
-
-// Gradient fills.
-struct TRIVERTEX {
-  LONG x = 0;
-  LONG y = 0;
-  WORD Red = 0;  // 16-bit channels: the colour byte in the high byte
-  WORD Green = 0;
-  WORD Blue = 0;
-  WORD Alpha = 0;
-};
-struct GRADIENT_RECT {
-  ULONG UpperLeft = 0;
-  ULONG LowerRight = 0;
-};
-}  // namespace plat
-constexpr ULONG GRADIENT_FILL_RECT_H = 0;
-constexpr ULONG GRADIENT_FILL_RECT_V = 1;
-
 // Device capabilities.
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;

@@ -11,9 +11,6 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
 
 int CButton::GetCheck() const { return static_cast<int>(::SendMessage(GetSafeHwnd(), BM_GETCHECK, 0, 0)); }
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
-UINT CButton::GetState() const { return static_cast<UINT>(::SendMessage(GetSafeHwnd(), BM_GETSTATE, 0, 0)); }
-void CButton::SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
-void CButton::SetButtonStyle(UINT style, BOOL redraw) { SendMessage(BM_SETSTYLE, style, redraw); }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) { reflectedToBase_ = true; }
 

@@ -14,10 +14,7 @@ class CButton : public CControlWnd {
 
   int GetCheck() const;
   void SetCheck(int check);
-  UINT GetState() const;
-  void SetState(BOOL highlight);
   UINT GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
-  void SetButtonStyle(UINT style, BOOL redraw = TRUE);
 
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -273,8 +273,6 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 #define NB_SEND(msg, w, l) static_cast<int>(::SendMessage(GetSafeHwnd(), msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l)))
 int CComboBox::AddString(const char* text) { return NB_SEND(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
-int CComboBox::InsertString(int index, const char* text) { return NB_SEND(CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text)); }
-int CComboBox::DeleteString(UINT index) { return NB_SEND(CB_DELETESTRING, index, 0); }
 void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
 int CComboBox::GetCount() const { return NB_SEND(CB_GETCOUNT, 0, 0); }
 int CComboBox::GetCurSel() const { return NB_SEND(CB_GETCURSEL, 0, 0); }
@@ -288,7 +286,6 @@ int CComboBox::GetLBText(int index, std::string& text) const {
   text.assign(buf.data(), got < 0 ? 0 : static_cast<size_t>(got));
   return got;
 }
-int CComboBox::FindString(int startAfter, const char* prefix) const { return NB_SEND(CB_FINDSTRING, startAfter, reinterpret_cast<LPARAM>(prefix)); }
 int CComboBox::FindStringExact(int startAfter, const char* text) const {
   return NB_SEND(CB_FINDSTRINGEXACT, startAfter, reinterpret_cast<LPARAM>(text));
 }
@@ -299,9 +296,6 @@ uintptr_t CComboBox::GetItemData(int index) const {
 int CComboBox::SetItemData(int index, uintptr_t data) { return NB_SEND(CB_SETITEMDATA, index, static_cast<LPARAM>(data)); }
 int CComboBox::GetItemHeight(int index) const { return NB_SEND(CB_GETITEMHEIGHT, index, 0); }
 int CComboBox::SetItemHeight(int index, UINT height) { return NB_SEND(CB_SETITEMHEIGHT, index, height); }
-void CComboBox::ShowDropDown(BOOL show) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(show)); }
-BOOL CComboBox::GetDroppedState() const { return NB_SEND(CB_GETDROPPEDSTATE, 0, 0); }
-BOOL CComboBox::LimitText(int maxChars) { return NB_SEND(CB_LIMITTEXT, maxChars, 0); }
 #undef NB_SEND
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) { reflectedToBase_ = true; }

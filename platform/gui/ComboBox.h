@@ -22,15 +22,12 @@ class CComboBox : public CControlWnd {
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   int AddString(const char* text);
-  int InsertString(int index, const char* text);
-  int DeleteString(UINT index);
   void ResetContent();
   int GetCount() const;
   int GetCurSel() const;
   int SetCurSel(int index);
   int GetLBText(int index, std::string& text) const;
   int GetLBTextLen(int index) const;
-  int FindString(int startAfter, const char* prefix) const;
   int FindStringExact(int startAfter, const char* text) const;
   int SelectString(int startAfter, const char* prefix);
   uintptr_t GetItemData(int index) const;
@@ -39,9 +36,6 @@ class CComboBox : public CControlWnd {
   int SetItemDataPtr(int index, void* p) { return SetItemData(index, reinterpret_cast<uintptr_t>(p)); }
   int GetItemHeight(int index) const;
   int SetItemHeight(int index, UINT height);
-  void ShowDropDown(BOOL show = TRUE);
-  BOOL GetDroppedState() const;
-  BOOL LimitText(int maxChars);
 
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);

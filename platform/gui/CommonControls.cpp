@@ -42,7 +42,6 @@ int CHeaderCtrl::GetItemCount() const { return static_cast<int>(NB_HSEND(HDM_GET
 BOOL CHeaderCtrl::GetItemRect(int index, RECT* rect) const { return static_cast<BOOL>(NB_HSEND(HDM_GETITEMRECT, index, rect)); }
 int CHeaderCtrl::OrderToIndex(int order) const { return static_cast<int>(NB_HSEND(HDM_ORDERTOINDEX, order, nullptr)); }
 BOOL CHeaderCtrl::SetOrderArray(int count, const int* order) { return static_cast<BOOL>(NB_HSEND(HDM_SETORDERARRAY, count, order)); }
-BOOL CHeaderCtrl::GetOrderArray(int* order, int count) const { return static_cast<BOOL>(NB_HSEND(HDM_GETORDERARRAY, count, order)); }
 int CHeaderCtrl::HitTest(HDHITTESTINFO* info) const { return static_cast<int>(NB_HSEND(HDM_HITTEST, 0, info)); }
 #undef NB_HSEND
 
@@ -315,9 +314,6 @@ int CSpinButtonCtrl::GetPos32(BOOL* error) const {
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
   return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
 }
-CWnd* CSpinButtonCtrl::GetBuddy() const {
-  return CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(GetSafeHwnd(), UDM_GETBUDDY, 0, 0)));
-}
 
 void CSpinButtonCtrl::UpdateBuddy() {
   if (!(GetStyle() & UDS_SETBUDDYINT) || !IsWindow(buddy_)) return;
@@ -464,14 +460,6 @@ int CScrollBar::SetScrollPos(int pos, BOOL redraw) { return static_cast<int>(Sen
 int CScrollBar::GetScrollPos() const { return static_cast<int>(::SendMessage(GetSafeHwnd(), SBM_GETPOS, 0, 0)); }
 void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL redraw) {
   SendMessage(redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos);
-}
-void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
-  ::SendMessage(GetSafeHwnd(), SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
-}
-int CScrollBar::GetScrollLimit() const {
-  SCROLLINFO si;
-  GetScrollInfo(&si, SIF_RANGE | SIF_PAGE);
-  return std::max(si.nMin, si.nMax - std::max<int>(static_cast<int>(si.nPage) - 1, 0));
 }
 
 namespace {
@@ -650,30 +638,10 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
   return TRUE;
 }
 
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-  SCROLLINFO old;
-  old.fMask = SIF_POS;
-  GetScrollInfo(hwnd, bar, &old);
-  SCROLLINFO in;
-  in.fMask = SIF_POS;
-  in.nPos = pos;
-  SetScrollInfo(hwnd, bar, &in, redraw);
-  return old.nPos;
-}
-
 int GetScrollPos(HWND hwnd, int bar) {
   SCROLLINFO si;
   si.fMask = SIF_POS;
   return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
-}
-
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
-  SCROLLINFO in;
-  in.fMask = SIF_RANGE;
-  in.nMin = minPos;
-  in.nMax = maxPos;
-  SetScrollInfo(hwnd, bar, &in, redraw);
-  return TRUE;
 }
 
 // ===================================================================== tooltips
@@ -704,14 +672,6 @@ void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR id) {
   ti.hwnd = wnd ? wnd->m_hWnd : nullptr;
   ti.uId = id;
   SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
-void CToolTipCtrl::UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id) {
-  TOOLINFO ti;
-  ti.hwnd = wnd ? wnd->m_hWnd : nullptr;
-  ti.uId = id;
-  ti.text = text ? text : "";
-  SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void CToolTipCtrl::SetDelayTime(UINT which, int ms) { SendMessage(TTM_SETDELAYTIME, which, ms); }

@@ -49,7 +49,6 @@ class CHeaderCtrl : public CControlWnd {
   BOOL GetItemRect(int index, RECT* rect) const;
   int OrderToIndex(int order) const;
   BOOL SetOrderArray(int count, const int* order);
-  BOOL GetOrderArray(int* order, int count) const;
   int HitTest(HDHITTESTINFO* info) const;
 
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
@@ -86,7 +85,6 @@ class CSpinButtonCtrl : public CControlWnd {
   int SetPos32(int pos);
   int GetPos32(BOOL* error = nullptr) const;
   CWnd* SetBuddy(CWnd* buddy);
-  CWnd* GetBuddy() const;
   // One step as the arrows make it: delta +1 (up) or -1 (down).
   void Step(int delta);
 
@@ -108,8 +106,6 @@ class CScrollBar : public CControlWnd {
   int SetScrollPos(int pos, BOOL redraw = TRUE);
   int GetScrollPos() const;
   void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE);
-  void GetScrollRange(int* minPos, int* maxPos) const;
-  int GetScrollLimit() const;
 
  protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -129,9 +125,7 @@ class CScrollBar : public CControlWnd {
 // (SB_CTL); the window draws its bars itself.
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 
 struct TOOLINFO {
   UINT uFlags = 0;
@@ -150,7 +144,6 @@ class CToolTipCtrl : public CControlWnd {
   virtual BOOL Create(CWnd* parent, DWORD style = 0);
   BOOL AddTool(CWnd* wnd, const char* text, const RECT* rect = nullptr, UINT_PTR id = 0);
   void DelTool(CWnd* wnd, UINT_PTR id = 0);
-  void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id = 0);
   int GetToolCount() const { return static_cast<int>(tools_.size()); }
   void SetDelayTime(UINT which, int ms);
   int GetDelayTime(UINT which) const;

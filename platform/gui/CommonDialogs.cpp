@@ -114,12 +114,6 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 std::string CFileDialog::GetPathName() const { return chosen_.empty() ? std::string() : chosen_.front(); }
-std::string CFileDialog::GetFileName() const { return QFileInfo(QString::fromStdString(GetPathName())).fileName().toStdString(); }
-std::string CFileDialog::GetFileExt() const { return QFileInfo(QString::fromStdString(GetPathName())).suffix().toStdString(); }
-std::string CFileDialog::GetFileTitle() const {
-  return QFileInfo(QString::fromStdString(GetPathName())).completeBaseName().toStdString();
-}
-std::string CFileDialog::GetFolderPath() const { return QFileInfo(QString::fromStdString(GetPathName())).absolutePath().toStdString(); }
 
 // --- CFolderPickerDialog
 
@@ -225,83 +219,5 @@ INT_PTR CFontDialog::DoModal() {
   m_cf.iPointSize = m_lf.lfHeight < 0 ? MulDiv(-m_lf.lfHeight, 720, dpi) : MulDiv(m_lf.lfHeight, 720, dpi);
   return IDOK;
 }
-
-// --- Windows call forms
-
-namespace {
-
-std::vector<std::pair<std::string, std::string>> WideFilter(const wchar_t* f) {
-  std::vector<std::pair<std::string, std::string>> out;
-  if (!f) return out;
-  while (*f) {
-    const std::wstring label(f);
-    f += label.size() + 1;
-    if (!*f) break;
-    const std::wstring patterns(f);
-    f += patterns.size() + 1;
-    out.emplace_back(QString::fromStdWString(label).toStdString(), QString::fromStdWString(patterns).toStdString());
-  }
-  return out;
-}
-
-std::string Narrow(const wchar_t* w) { return w ? QString::fromWCharArray(w).toStdString() : std::string(); }
-
-BOOL RunFileName(OPENFILENAMEW* ofn, bool save) {
-  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
-  plat::FileDialogRequest r;
-  r.kind = save ? plat::FileDialogRequest::Kind::Save : plat::FileDialogRequest::Kind::Open;
-  r.title = Narrow(ofn->lpstrTitle);
-  r.initialDir = Narrow(ofn->lpstrInitialDir);
-  r.fileName = Narrow(ofn->lpstrFile);
-  r.defaultExt = Narrow(ofn->lpstrDefExt);
-  r.filters = WideFilter(ofn->lpstrFilter);
-  r.flags = ofn->Flags;
-  plat::Run(r, ofn->hwndOwner ? CWnd::FromHandle(ofn->hwndOwner) : nullptr);
-  if (r.chosen.empty()) return FALSE;  // the buffer keeps what it had
-  std::string path = r.chosen.front();
-  if (save && !r.defaultExt.empty() && QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
-    path += "." + r.defaultExt;
-  const std::wstring w = QString::fromStdString(path).toStdWString();
-  const size_t n = std::min<size_t>(w.size(), ofn->nMaxFile - 1);
-  std::copy_n(w.data(), n, ofn->lpstrFile);
-  ofn->lpstrFile[n] = 0;
-  return TRUE;
-}
-
-struct FolderItem {
-  std::wstring path;
-};
-
-}  // namespace
-
-BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileName(ofn, false); }
-BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFileName(ofn, true); }
-
-PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
-  plat::FileDialogRequest r;
-  r.kind = plat::FileDialogRequest::Kind::Folder;
-  if (bi) r.title = Narrow(bi->lpszTitle);
-  plat::Run(r, nullptr);
-  if (r.chosen.empty()) return nullptr;
-  auto* item = new FolderItem{QString::fromStdString(r.chosen.front()).toStdWString()};
-  if (bi && bi->pszDisplayName) {
-    const std::wstring name = QFileInfo(QString::fromStdString(r.chosen.front())).fileName().toStdWString();
-    const size_t n = std::min<size_t>(name.size(), 259);
-    std::copy_n(name.data(), n, bi->pszDisplayName);
-    bi->pszDisplayName[n] = 0;
-  }
-  return reinterpret_cast<PIDLIST_ABSOLUTE>(item);
-}
-
-BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, wchar_t* path) {
-  if (!pidl || !path) return FALSE;
-  const std::wstring& p = reinterpret_cast<FolderItem*>(pidl)->path;
-  if (p.size() >= 260) return FALSE;
-  std::copy(p.begin(), p.end(), path);
-  path[p.size()] = 0;
-  return TRUE;
-}
-
-void CoTaskMemFree(void* p) { delete static_cast<FolderItem*>(p); }
 
 }  // namespace plat

@@ -58,41 +58,6 @@ void SetFontDialogHandler(FontDialogHandler handler);
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" -> pairs; the patterns keep their ';' lists.
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);
 
-// The Windows call forms. Texts are wide; the filter is the double-NUL-ended list of
-// description and pattern pairs; the chosen path is written into lpstrFile, cut at
-// nMaxFile - 1 characters.
-struct OPENFILENAMEW {
-  DWORD lStructSize = sizeof(OPENFILENAMEW);
-  HWND hwndOwner = nullptr;
-  const wchar_t* lpstrFilter = nullptr;
-  DWORD nFilterIndex = 0;
-  wchar_t* lpstrFile = nullptr;
-  DWORD nMaxFile = 0;
-  const wchar_t* lpstrInitialDir = nullptr;
-  const wchar_t* lpstrTitle = nullptr;
-  DWORD Flags = 0;
-  const wchar_t* lpstrDefExt = nullptr;
-};
-BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
-BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
-
-constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;
-constexpr UINT BIF_NEWDIALOGSTYLE = 0x0040;
-struct ITEMIDLIST;
-using PIDLIST_ABSOLUTE = ITEMIDLIST*;
-struct BROWSEINFOW {
-  HWND hwndOwner = nullptr;
-  PIDLIST_ABSOLUTE pidlRoot = nullptr;
-  wchar_t* pszDisplayName = nullptr;  // at least 260 characters when given
-  const wchar_t* lpszTitle = nullptr;
-  UINT ulFlags = 0;
-};
-// The chosen folder as an item list (free it with CoTaskMemFree), or null when cancelled.
-PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi);
-// Copies the folder's path (up to 260 characters with the NUL).
-BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, wchar_t* path);
-void CoTaskMemFree(void* p);
-
 class CFileDialog {
  public:
   CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
@@ -102,10 +67,6 @@ class CFileDialog {
 
   virtual INT_PTR DoModal();
   std::string GetPathName() const;
-  std::string GetFileName() const;
-  std::string GetFileExt() const;
-  std::string GetFileTitle() const;
-  std::string GetFolderPath() const;
   const std::vector<std::string>& GetPathNames() const { return chosen_; }
 
   // The fields of the Windows structure that callers set.

@@ -233,8 +233,6 @@ BOOL CDC::DeleteDC() {
   return TRUE;
 }
 
-bool CDC::IsMemoryDC() const { return impl_->memory; }
-
 void CDC::AttachPainter(QPainter* painter, const RECT& deviceBounds) {
   DeleteDC();
   impl_->painter = painter;
@@ -244,11 +242,6 @@ void CDC::AttachPainter(QPainter* painter, const RECT& deviceBounds) {
 
 void CDC::DetachPainter() {
   if (!impl_->own) impl_->painter = nullptr;
-}
-
-QPainter* CDC::Painter() const {
-  impl_->Prepare();
-  return impl_->painter;
 }
 
 void CDC::DeselectBitmap(CBitmap* bitmap) {
@@ -287,7 +280,6 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   impl_->BeginOn(this, bitmap);
   return old;
 }
-int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
   if (!object) return nullptr;
@@ -312,15 +304,7 @@ CGdiObject* CDC::SelectStockObject(int index) {
   return CGdiObject::FromHandle(SelectObject(h));
 }
 
-CFont* CDC::GetCurrentFont() const { return impl_->st.font; }
-CPen* CDC::GetCurrentPen() const { return impl_->st.pen; }
-CBrush* CDC::GetCurrentBrush() const { return impl_->st.brush; }
 CBitmap* CDC::GetCurrentBitmap() const { return impl_->bitmap; }
-
-COLORREF CDC::SetDCBrushColor(COLORREF color) {
-  return std::exchange(impl_->st.dcBrushColor, color & 0xFFFFFF);
-}
-COLORREF CDC::SetDCPenColor(COLORREF color) { return std::exchange(impl_->st.dcPenColor, color & 0xFFFFFF); }
 
 // --- attributes
 
@@ -334,13 +318,6 @@ int CDC::SetBkMode(int mode) {
 }
 int CDC::GetBkMode() const { return impl_->st.bkMode; }
 UINT CDC::SetTextAlign(UINT flags) { return std::exchange(impl_->st.textAlign, flags); }
-UINT CDC::GetTextAlign() const { return impl_->st.textAlign; }
-int CDC::SetPolyFillMode(int mode) { return std::exchange(impl_->st.polyFillMode, mode); }
-int CDC::GetPolyFillMode() const { return impl_->st.polyFillMode; }
-int CDC::SetROP2(int mode) { return std::exchange(impl_->st.rop2, mode); }
-int CDC::GetROP2() const { return impl_->st.rop2; }
-int CDC::SetStretchBltMode(int mode) { return std::exchange(impl_->st.stretchMode, mode); }
-int CDC::GetStretchBltMode() const { return impl_->st.stretchMode; }
 
 int CDC::ScreenLogPixels() {
   const int fixed = g_screenLogPixels.load();
@@ -394,28 +371,6 @@ CPoint CDC::SetViewportOrg(int x, int y) {
   const QPoint old = std::exchange(impl_->st.viewportOrg, QPoint(x, y));
   return {old.x(), old.y()};
 }
-CPoint CDC::OffsetViewportOrg(int dx, int dy) {
-  const QPoint old = impl_->st.viewportOrg;
-  impl_->st.viewportOrg += QPoint(dx, dy);
-  return {old.x(), old.y()};
-}
-CPoint CDC::GetViewportOrg() const { return {impl_->st.viewportOrg.x(), impl_->st.viewportOrg.y()}; }
-CPoint CDC::SetWindowOrg(int x, int y) {
-  const QPoint old = std::exchange(impl_->st.windowOrg, QPoint(x, y));
-  return {old.x(), old.y()};
-}
-CPoint CDC::GetWindowOrg() const { return {impl_->st.windowOrg.x(), impl_->st.windowOrg.y()}; }
-
-void CDC::LPtoDP(POINT* points, int count) const {
-  const QPoint o = impl_->Origin();
-  for (int i = 0; i < count; ++i) { points[i].x += o.x(); points[i].y += o.y(); }
-}
-void CDC::DPtoLP(POINT* points, int count) const {
-  const QPoint o = impl_->Origin();
-  for (int i = 0; i < count; ++i) { points[i].x -= o.x(); points[i].y -= o.y(); }
-}
-void CDC::LPtoDP(RECT* r) const { *r = CRect(*r) + CPoint(impl_->Origin().x(), impl_->Origin().y()); }
-void CDC::DPtoLP(RECT* r) const { *r = CRect(*r) - CPoint(impl_->Origin().x(), impl_->Origin().y()); }
 
 int CDC::SaveDC() {
   impl_->saved.push_back(impl_->st);
@@ -482,24 +437,12 @@ int CDC::GetClipBox(RECT* r) const {
   return impl_->st.clip ? RegionKind(*impl_->st.clip) : SIMPLEREGION;
 }
 
-BOOL CDC::PtVisible(int x, int y) const {
-  const QPoint p = QPoint(x, y) + impl_->Origin();
-  return impl_->st.clip ? impl_->st.clip->contains(p) : impl_->deviceBounds.contains(p);
-}
-
-BOOL CDC::RectVisible(const RECT* r) const {
-  const QRect q = plat::QtRect(*r).translated(impl_->Origin());
-  return impl_->st.clip ? impl_->st.clip->intersects(q) : impl_->deviceBounds.intersects(q);
-}
-
 // --- lines and shapes
 
 CPoint CDC::MoveTo(int x, int y) {
   const QPoint old = std::exchange(impl_->st.currentPos, QPoint(x, y));
   return {old.x(), old.y()};
 }
-
-CPoint CDC::GetCurrentPosition() const { return {impl_->st.currentPos.x(), impl_->st.currentPos.y()}; }
 
 namespace {
 // GDI lines leave out their last point.
@@ -531,16 +474,6 @@ BOOL CDC::LineTo(int x, int y) {
   impl_->ApplyRop2();
   impl_->painter->setPen(impl_->Pen());
   DrawGdiLine(impl_->painter, from, to, impl_->PenWidth());
-  return TRUE;
-}
-
-BOOL CDC::Polyline(const POINT* points, int count) {
-  if (count < 2 || !impl_->Prepare()) return FALSE;
-  impl_->ApplyRop2();
-  impl_->painter->setPen(impl_->Pen());
-  for (int i = 1; i < count; ++i)
-    DrawGdiLine(impl_->painter, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y),
-                impl_->PenWidth());
   return TRUE;
 }
 
@@ -597,40 +530,6 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-namespace {
-// GDI arcs run counter-clockwise from the radial through (x3, y3) to the one through (x4, y4).
-void ArcAngles(const QRectF& r, int x3, int y3, int x4, int y4, double* start, double* span) {
-  const QPointF c = r.center();
-  const double a1 = std::atan2(-(y3 - c.y()), x3 - c.x()) * 180.0 / M_PI;
-  const double a2 = std::atan2(-(y4 - c.y()), x4 - c.x()) * 180.0 / M_PI;
-  double s = a2 - a1;
-  if (s <= 0) s += 360.0;
-  *start = a1;
-  *span = s;
-}
-}  // namespace
-
-BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) {
-  if (!impl_->Prepare()) return FALSE;
-  const QRectF r = ShapeRect(left, top, right, bottom, std::max(impl_->PenWidth(), 1));
-  double start = 0, span = 0;
-  ArcAngles(r, x3, y3, x4, y4, &start, &span);
-  impl_->painter->setPen(impl_->PenWidth() ? impl_->Pen() : QPen(Qt::NoPen));
-  impl_->painter->setBrush(impl_->BrushOf(impl_->st.brush));
-  impl_->painter->drawPie(r, static_cast<int>(start * 16), static_cast<int>(span * 16));
-  return TRUE;
-}
-
-BOOL CDC::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) {
-  if (!impl_->Prepare()) return FALSE;
-  const QRectF r = ShapeRect(left, top, right, bottom, std::max(impl_->PenWidth(), 1));
-  double start = 0, span = 0;
-  ArcAngles(r, x3, y3, x4, y4, &start, &span);
-  impl_->painter->setPen(impl_->Pen());
-  impl_->painter->drawArc(r, static_cast<int>(start * 16), static_cast<int>(span * 16));
-  return TRUE;
-}
-
 // --- fills
 
 void CDC::FillRect(const RECT* r, CBrush* brush) {
@@ -661,17 +560,6 @@ void CDC::FrameRect(const RECT* r, CBrush* brush) {
   p->fillRect(QRect(q.right(), q.top(), 1, q.height()), b);
 }
 
-void CDC::Draw3dRect(const RECT* r, COLORREF topLeft, COLORREF bottomRight) {
-  Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, topLeft, bottomRight);
-}
-
-void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
-  FillSolidRect(x, y, cx - 1, 1, topLeft);
-  FillSolidRect(x, y, 1, cy - 1, topLeft);
-  FillSolidRect(x + cx, y, -1, cy, bottomRight);
-  FillSolidRect(x, y + cy, cx, -1, bottomRight);
-}
-
 BOOL CDC::DrawEdge(RECT* r, UINT edge, UINT flags) {
   const COLORREF light = GetSysColor(COLOR_3DHIGHLIGHT), face = GetSysColor(COLOR_3DLIGHT);
   const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
@@ -692,12 +580,6 @@ BOOL CDC::DrawEdge(RECT* r, UINT edge, UINT flags) {
   SetBkColor(bk);
   if (flags & BF_ADJUST) *r = rc;
   return TRUE;
-}
-
-void CDC::InvertRect(const RECT* r) {
-  if (!r || !impl_->Prepare()) return;
-  impl_->painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-  impl_->painter->fillRect(plat::QtRect(*r), Qt::black);
 }
 
 void CDC::DrawFocusRect(const RECT* r) {
@@ -722,28 +604,6 @@ void CDC::DrawFocusRect(const RECT* r) {
     if (!unique.contains(d)) unique << d;
   p->drawPoints(unique);
 }
-
-BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
-  if (!rgn || !rgn->IsCreated() || !impl_->Prepare()) return FALSE;
-  const QBrush b = impl_->BrushOf(brush);
-  for (const QRect& r : rgn->Data().region) impl_->painter->fillRect(r, b);
-  return TRUE;
-}
-
-BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int width, int height) {
-  if (!rgn || !rgn->IsCreated() || !impl_->Prepare()) return FALSE;
-  const QRegion& r = rgn->Data().region;
-  QRegion inner = r;
-  inner &= r.translated(width, 0);
-  inner &= r.translated(-width, 0);
-  inner &= r.translated(0, height);
-  inner &= r.translated(0, -height);
-  const QBrush b = impl_->BrushOf(brush);
-  for (const QRect& q : r.subtracted(inner)) impl_->painter->fillRect(q, b);
-  return TRUE;
-}
-
-BOOL CDC::PaintRgn(CRgn* rgn) { return FillRgn(rgn, impl_->st.brush); }
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   if (!impl_->Prepare()) return FALSE;
@@ -775,29 +635,6 @@ COLORREF CDC::GetPixel(int x, int y) const {
   if (!im->rect().contains(p)) return CLR_INVALID;
   const QRgb v = im->pixel(p);  // premultiplied: channels as stored
   return RGB(qRed(v), qGreen(v), qBlue(v));
-}
-
-BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG vertexCount, const GRADIENT_RECT* rects,
-                       ULONG rectCount, ULONG mode) {
-  if (!impl_->Prepare()) return FALSE;
-  auto color = [](const TRIVERTEX& t) { return QColor(t.Red >> 8, t.Green >> 8, t.Blue >> 8, t.Alpha >> 8); };
-  for (ULONG i = 0; i < rectCount; ++i) {
-    if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount) return FALSE;
-    const TRIVERTEX& a = v[rects[i].UpperLeft];
-    const TRIVERTEX& b = v[rects[i].LowerRight];
-    const QRect r = QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1)).normalized();
-    QLinearGradient g;
-    if (mode == GRADIENT_FILL_RECT_V) {
-      g = QLinearGradient(0, r.top(), 0, r.bottom() + 1);
-    } else {
-      g = QLinearGradient(r.left(), 0, r.right() + 1, 0);
-    }
-    g.setColorAt(0, color(a));
-    g.setColorAt(1, color(b));
-    impl_->painter->setCompositionMode(QPainter::CompositionMode_Source);
-    impl_->painter->fillRect(r, g);
-  }
-  return TRUE;
 }
 
 // --- text
@@ -1285,57 +1122,10 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
   return TRUE;
 }
 
-BOOL CDC::AlphaBlend(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
-                     int widthSrc, int heightSrc, BLENDFUNCTION blend) {
-  if (!src) return FALSE;
-  const QImage* image = src->TargetImage();
-  if (!image || !impl_->Prepare()) return FALSE;
-  const QPoint so = src->impl_->Origin();
-  const QRect from = QRect(xSrc + so.x(), ySrc + so.y(), widthSrc, heightSrc).normalized();
-  const QRect to = QRect(x, y, width, height).normalized();
-  QImage part = image->copy(from);
-  if (!(blend.AlphaFormat & AC_SRC_ALPHA)) part.reinterpretAsFormat(QImage::Format_RGB32);
-  QPainter* p = impl_->painter;
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->setOpacity(blend.SourceConstantAlpha / 255.0);
-  p->drawImage(to, part);
-  p->setOpacity(1.0);
-  return TRUE;
-}
-
-BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip) {
-  QImage* image = TargetImage();
-  if (!image || !impl_->Prepare()) return FALSE;
-  QRect area = scroll ? plat::QtRect(*scroll).translated(impl_->Origin()) : image->rect();
-  QRect limit = clip ? plat::QtRect(*clip).translated(impl_->Origin()) : image->rect();
-  const QImage copy = image->copy(area);
-  QPainter* p = impl_->painter;
-  p->save();
-  p->setTransform(impl_->base);
-  p->setClipRect(limit);
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->drawImage(area.topLeft() + QPoint(dx, dy), copy);
-  p->restore();
-  return TRUE;
-}
-
 // ---------------------------------------------------------------------------------------
 
 CClientDC::CClientDC(CWnd*) {
   CreateCompatibleDC(nullptr);
-}
-
-HDC GetDC(HWND hwnd) {
-  auto* dc = new CClientDC(CWnd::FromHandle(hwnd));
-  return dc->GetSafeHdc();
-}
-
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
-
-int ReleaseDC(HWND, HDC dc) {
-  if (!dc) return 0;
-  delete static_cast<CClientDC*>(CDC::FromHandle(dc));
-  return 1;
 }
 
 namespace {
@@ -1470,46 +1260,6 @@ BOOL GetTextExtentPoint32W(HDC dc, std::wstring_view text, int count, SIZE* size
   if (count >= 0 && static_cast<size_t>(count) < text.size()) text = text.substr(0, count);
   *size = CDC::FromHandle(dc)->GetTextExtent(text);
   return TRUE;
-}
-BOOL GetTextMetrics(HDC dc, TEXTMETRICW* tm) { return dc && CDC::FromHandle(dc)->GetTextMetrics(tm); }
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return dc ? CDC::FromHandle(dc)->SelectObject(object) : nullptr; }
-int GetDeviceCaps(HDC dc, int index) {
-  return dc ? CDC::FromHandle(dc)->GetDeviceCaps(index) : (index == LOGPIXELSX || index == LOGPIXELSY ? CDC::ScreenLogPixels() : 0);
-}
-int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
-  if (!dc) return 0;
-  CDC::FromHandle(dc)->FillRect(r, CBrush::FromHandle(brush));
-  return 1;
-}
-int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
-  if (!dc) return 0;
-  CDC::FromHandle(dc)->FrameRect(r, CBrush::FromHandle(brush));
-  return 1;
-}
-BOOL DrawFocusRect(HDC dc, const RECT* r) {
-  if (!dc) return FALSE;
-  CDC::FromHandle(dc)->DrawFocusRect(r);
-  return TRUE;
-}
-COLORREF SetTextColor(HDC dc, COLORREF color) { return dc ? CDC::FromHandle(dc)->SetTextColor(color) : CLR_INVALID; }
-COLORREF SetBkColor(HDC dc, COLORREF color) { return dc ? CDC::FromHandle(dc)->SetBkColor(color) : CLR_INVALID; }
-int SetBkMode(HDC dc, int mode) { return dc ? CDC::FromHandle(dc)->SetBkMode(mode) : 0; }
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
-  return dst && CDC::FromHandle(dst)->BitBlt(x, y, width, height, CDC::FromHandle(src), xSrc, ySrc, rop);
-}
-BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
-                int widthSrc, int heightSrc, BLENDFUNCTION blend) {
-  return dst && CDC::FromHandle(dst)->AlphaBlend(x, y, width, height, CDC::FromHandle(src), xSrc, ySrc,
-                                                 widthSrc, heightSrc, blend);
-}
-HDC CreateCompatibleDC(HDC dc) {
-  auto* mem = new CDC();
-  mem->CreateCompatibleDC(dc ? CDC::FromHandle(dc) : nullptr);
-  return mem->GetSafeHdc();
-}
-BOOL DeleteDC(HDC dc) {
-  delete CDC::FromHandle(dc);
-  return dc != nullptr;
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {

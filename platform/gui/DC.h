@@ -36,11 +36,9 @@ class CDC {
   // A memory DC; it draws into the bitmap selected into it (a 1x1 bitmap until then).
   BOOL CreateCompatibleDC(CDC* dc);
   BOOL DeleteDC();
-  bool IsMemoryDC() const;
   // Binds the DC to another active painter (layer use).
   void AttachPainter(QPainter* painter, const RECT& deviceBounds);
   void DetachPainter();
-  QPainter* Painter() const;
   // The image drawn into (a memory DC's selected bitmap), or null.
   QImage* TargetImage() const;
   // The selected bitmap is going away: the DC draws into its default bitmap again.
@@ -51,15 +49,9 @@ class CDC {
   CPen* SelectObject(CPen* pen);
   CBrush* SelectObject(CBrush* brush);
   CBitmap* SelectObject(CBitmap* bitmap);
-  int SelectObject(CRgn* rgn);  // as SelectClipRgn
   HGDIOBJ SelectObject(HGDIOBJ object);
   CGdiObject* SelectStockObject(int index);
-  CFont* GetCurrentFont() const;
-  CPen* GetCurrentPen() const;
-  CBrush* GetCurrentBrush() const;
   CBitmap* GetCurrentBitmap() const;
-  COLORREF SetDCBrushColor(COLORREF color);
-  COLORREF SetDCPenColor(COLORREF color);
 
   // Attributes.
   COLORREF SetTextColor(COLORREF color);
@@ -69,27 +61,11 @@ class CDC {
   int SetBkMode(int mode);
   int GetBkMode() const;
   UINT SetTextAlign(UINT flags);
-  UINT GetTextAlign() const;
-  int SetPolyFillMode(int mode);
-  int GetPolyFillMode() const;
-  int SetROP2(int mode);
-  int GetROP2() const;
-  int SetStretchBltMode(int mode);
-  int GetStretchBltMode() const;
   int GetDeviceCaps(int index) const;
 
   // Origins: logical point + viewport origin - window origin = device point.
   CPoint SetViewportOrg(int x, int y);
   CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-  CPoint OffsetViewportOrg(int dx, int dy);
-  CPoint GetViewportOrg() const;
-  CPoint SetWindowOrg(int x, int y);
-  CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
-  CPoint GetWindowOrg() const;
-  void LPtoDP(POINT* points, int count = 1) const;
-  void DPtoLP(POINT* points, int count = 1) const;
-  void LPtoDP(RECT* r) const;
-  void DPtoLP(RECT* r) const;
 
   int SaveDC();
   // A positive level restores that SaveDC; a negative one counts back from the last.
@@ -102,16 +78,12 @@ class CDC {
   int ExcludeClipRect(int left, int top, int right, int bottom);
   int ExcludeClipRect(const RECT* r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
   int GetClipBox(RECT* r) const;
-  BOOL PtVisible(int x, int y) const;
-  BOOL RectVisible(const RECT* r) const;
 
   // Lines and shapes (current pen outlines, current brush fills).
   CPoint MoveTo(int x, int y);
   CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
-  CPoint GetCurrentPosition() const;
   BOOL LineTo(int x, int y);
   BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
-  BOOL Polyline(const POINT* points, int count);
   BOOL Polygon(const POINT* points, int count);
   BOOL Rectangle(int left, int top, int right, int bottom);
   BOOL Rectangle(const RECT* r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
@@ -121,28 +93,18 @@ class CDC {
   }
   BOOL Ellipse(int left, int top, int right, int bottom);
   BOOL Ellipse(const RECT* r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
-  BOOL Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
-  BOOL Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
 
   // Fills.
   void FillRect(const RECT* r, CBrush* brush);
   void FillSolidRect(const RECT* r, COLORREF color);  // also sets the background colour
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
   void FrameRect(const RECT* r, CBrush* brush);
-  void Draw3dRect(const RECT* r, COLORREF topLeft, COLORREF bottomRight);
-  void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
   BOOL DrawEdge(RECT* r, UINT edge, UINT flags);
-  void InvertRect(const RECT* r);
   // The dotted focus rectangle, drawn by inverting: drawing it twice removes it.
   void DrawFocusRect(const RECT* r);
-  BOOL FillRgn(CRgn* rgn, CBrush* brush);
-  BOOL FrameRgn(CRgn* rgn, CBrush* brush, int width, int height);
-  BOOL PaintRgn(CRgn* rgn);
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
   COLORREF SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;
-  BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const GRADIENT_RECT* rects,
-                    ULONG rectCount, ULONG mode);
 
   // Text (UTF-8, or wide characters). Text is drawn in the selected font with the text
   // colour; in OPAQUE mode its cell is first filled with the background colour.
@@ -172,12 +134,6 @@ class CDC {
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
   BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
                   int widthSrc, int heightSrc, DWORD rop);
-  // Source-over of premultiplied pixels with a constant alpha; without AC_SRC_ALPHA the
-  // source's own alpha is ignored.
-  BOOL AlphaBlend(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
-                  int widthSrc, int heightSrc, BLENDFUNCTION blend);
-  // Moves pixels of the DC itself (ScrollDC).
-  BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip);
 
   // The logical DPI of the screen as the window layer reports it (96 until it does);
   // SetScreenLogPixels fixes a value instead (0 returns to the screen's).
@@ -235,25 +191,6 @@ int DrawText(HDC dc, std::string_view text, int count, RECT* r, UINT format);
 int DrawTextW(HDC dc, std::wstring_view text, int count, RECT* r, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, std::string_view text, int count, SIZE* size);
 BOOL GetTextExtentPoint32W(HDC dc, std::wstring_view text, int count, SIZE* size);
-BOOL GetTextMetrics(HDC dc, TEXTMETRICW* tm);
-inline BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm) { return GetTextMetrics(dc, tm); }
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-int GetDeviceCaps(HDC dc, int index);
-int FillRect(HDC dc, const RECT* r, HBRUSH brush);
-int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
-BOOL DrawFocusRect(HDC dc, const RECT* r);
-COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF SetBkColor(HDC dc, COLORREF color);
-int SetBkMode(HDC dc, int mode);
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
-BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
-                int widthSrc, int heightSrc, BLENDFUNCTION blend);
-HDC CreateCompatibleDC(HDC dc);
-BOOL DeleteDC(HDC dc);
-// A measuring DC of a window (or of the screen for null), as CClientDC; ReleaseDC frees it.
-HDC GetDC(HWND hwnd);
-HDC GetWindowDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC dc);
 // Scrolls a window's contents by (dx, dy) within `scroll` (the client area when null; the
 // children move too then), limited to `clip`; what is uncovered is invalidated.
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

@@ -225,7 +225,6 @@ int DialogFontHeight(std::wstring_view face, int em, int measured) {
   return measured;
 }
 
-CDialog::CDialog() = default;
 CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parentWnd_(parent) {}
 CDialog::CDialog(const DialogTemplate* tmpl, CWnd* parent) : template_(tmpl), parentWnd_(parent) {}
 
@@ -461,9 +460,6 @@ bool CDialog::OwnsMessage(const MSG& msg) const {
 
 UINT CDialog::DefaultId() const { return LOWORD(static_cast<uintptr_t>(::SendMessage(GetSafeHwnd(), DM_GETDEFID, 0, 0))); }
 
-void CDialog::SetDefID(UINT id) { SendMessage(DM_SETDEFID, id); }
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessage(GetSafeHwnd(), DM_GETDEFID, 0, 0)); }
-
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || !OwnsMessage(*msg)) return CControlWnd::PreTranslateMessage(msg);
   CWnd* focus = CWnd::GetFocus();
@@ -543,85 +539,6 @@ void CDialog::SetDlgItemText(int id, const char* text) {
 std::string CDialog::GetDlgItemText(int id) const {
   CWnd* w = GetDlgItem(id);
   return w ? w->GetWindowTextString() : std::string();
-}
-
-void CDialog::CheckDlgButton(int id, UINT check) {
-  if (CWnd* w = GetDlgItem(id)) w->SendMessage(BM_SETCHECK, check);
-}
-
-UINT CDialog::IsDlgButtonChecked(int id) const {
-  CWnd* w = GetDlgItem(id);
-  return w ? static_cast<UINT>(w->SendMessage(BM_GETCHECK)) : 0;
-}
-
-// --- dialog item calls
-
-namespace {
-CWnd* ItemOf(HWND dialog, int id) {
-  CWnd* d = CWnd::FromHandle(dialog);
-  return d ? d->GetDlgItem(id) : nullptr;
-}
-}  // namespace
-
-BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
-  CWnd* w = ItemOf(dialog, id);
-  if (!w) return FALSE;
-  w->SetWindowText(text ? text : "");
-  return TRUE;
-}
-
-UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
-  CWnd* w = ItemOf(dialog, id);
-  if (!w || !buffer || size <= 0) return 0;
-  return static_cast<UINT>(w->SendMessage(WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
-}
-
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-  const std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
-  return SetDlgItemText(dialog, id, text.c_str());
-}
-
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-  if (translated) *translated = FALSE;
-  CWnd* w = ItemOf(dialog, id);
-  if (!w) return 0;
-  const std::string text = w->GetWindowTextString();
-  const char* p = text.c_str();
-  while (*p == ' ') ++p;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = isSigned ? std::strtoll(p, &end, 10) : static_cast<long long>(std::strtoull(p, &end, 10));
-  while (end && *end == ' ') ++end;
-  // The whole text must be a number that fits.
-  if (end == p || (end && *end) || errno == ERANGE || (!isSigned && (*p == '-' || v > 0xFFFFFFFFLL)) ||
-      (isSigned && (v < INT32_MIN || v > INT32_MAX)))
-    return 0;
-  if (translated) *translated = TRUE;
-  return static_cast<UINT>(v);
-}
-
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-  CWnd* w = ItemOf(dialog, id);
-  if (!w) return FALSE;
-  w->SendMessage(BM_SETCHECK, check);
-  return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-  CWnd* w = ItemOf(dialog, id);
-  return w ? static_cast<UINT>(w->SendMessage(BM_GETCHECK)) : 0;
-}
-
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  CWnd* w = ItemOf(dialog, id);
-  return w ? w->SendMessage(message, wParam, lParam) : 0;
-}
-
-BOOL EndDialog(HWND dialog, INT_PTR result) {
-  auto* d = dynamic_cast<CDialog*>(CWnd::FromHandle(dialog));
-  if (!d) return FALSE;
-  d->EndDialog(static_cast<int>(result));
-  return TRUE;
 }
 
 // --- message boxes

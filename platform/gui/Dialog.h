@@ -85,7 +85,6 @@ class ModalOwnerGuard {
 
 class CDialog : public CControlWnd {
  public:
-  CDialog();
   explicit CDialog(UINT templateId, CWnd* parent = nullptr);
   explicit CDialog(const DialogTemplate* tmpl, CWnd* parent = nullptr);
   ~CDialog() override;
@@ -121,13 +120,9 @@ class CDialog : public CControlWnd {
   void NextDlgCtrl();
   void PrevDlgCtrl();
   void GotoDlgCtrl(CWnd* ctl);
-  void SetDefID(UINT id);
-  DWORD GetDefID() const;
 
   void SetDlgItemText(int id, const char* text);
   std::string GetDlgItemText(int id) const;
-  void CheckDlgButton(int id, UINT check);
-  UINT IsDlgButtonChecked(int id) const;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -151,16 +146,6 @@ class CDialog : public CControlWnd {
   bool ended_ = false;
   int result_ = -1;
 };
-
-// Dialog item calls on handles (UTF-8 texts).
-BOOL SetDlgItemText(HWND dialog, int id, const char* text);
-UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
-BOOL CheckDlgButton(HWND dialog, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dialog, int id);
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL EndDialog(HWND dialog, INT_PTR result);
 
 // Message boxes. Answers IDOK, IDCANCEL, IDYES, IDNO ... as Windows does.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);

@@ -671,43 +671,22 @@ BOOL HideCaret(HWND hwnd) {
   edit->SetCaretShown(false);
   return TRUE;
 }
-BOOL ShowCaret(HWND hwnd) {
-  auto* edit = dynamic_cast<CEdit*>(CWnd::FromHandle(hwnd));
-  if (!edit) return FALSE;
-  edit->SetCaretShown(true);
-  return TRUE;
-}
 void CEdit::GetAnchorAndCaret(int& anchor, int& caret) const {
   anchor = impl_->anchor;
   caret = impl_->caret;
 }
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(::SendMessage(GetSafeHwnd(), EM_GETSEL, 0, 0)); }
 void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
   SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
 }
 void CEdit::LimitText(int maxChars) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(maxChars)); }
 UINT CEdit::GetLimitText() const { return static_cast<UINT>(::SendMessage(GetSafeHwnd(), EM_GETLIMITTEXT, 0, 0)); }
 BOOL CEdit::SetReadOnly(BOOL readOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(readOnly))); }
-BOOL CEdit::GetModify() const { return static_cast<BOOL>(::SendMessage(GetSafeHwnd(), EM_GETMODIFY, 0, 0)); }
-void CEdit::SetModify(BOOL modified) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(modified)); }
-BOOL CEdit::CanUndo() const { return static_cast<BOOL>(::SendMessage(GetSafeHwnd(), EM_CANUNDO, 0, 0)); }
 BOOL CEdit::Undo() { return static_cast<BOOL>(SendMessage(EM_UNDO)); }
-void CEdit::EmptyUndoBuffer() { SendMessage(EM_EMPTYUNDOBUFFER); }
 void CEdit::Cut() { SendMessage(WM_CUT); }
 void CEdit::Copy() { SendMessage(WM_COPY); }
 void CEdit::Paste() { SendMessage(WM_PASTE); }
-void CEdit::Clear() { SendMessage(WM_CLEAR); }
-void CEdit::SetPasswordChar(wchar_t ch) { SendMessage(EM_SETPASSWORDCHAR, static_cast<WPARAM>(ch)); }
 void CEdit::SetMargins(UINT left, UINT right) {
   SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
-}
-DWORD CEdit::GetMargins() const { return static_cast<DWORD>(::SendMessage(GetSafeHwnd(), EM_GETMARGINS, 0, 0)); }
-CPoint CEdit::PosFromChar(UINT index) const {
-  const LRESULT r = ::SendMessage(GetSafeHwnd(), EM_POSFROMCHAR, index, 0);
-  return CPoint(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(r))), static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(r))));
-}
-int CEdit::CharFromPos(CPoint pt) const {
-  return LOWORD(static_cast<uintptr_t>(::SendMessage(GetSafeHwnd(), EM_CHARFROMPOS, 0, MAKELPARAM(pt.x, pt.y))));
 }
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -29,30 +29,19 @@ class CEdit : public CControlWnd {
   // both ends read back: the caret is where keys move from.
   void SetSelWithCaret(int anchor, int caret);
   void GetAnchorAndCaret(int& anchor, int& caret) const;
-  // The text caret shown or hidden (HideCaret / ShowCaret of an edit window).
+  // The text caret shown or hidden (HideCaret of an edit window hides it).
   void SetCaretShown(bool shown);
   bool CaretShown() const;
-  DWORD GetSel() const;
   void ReplaceSel(const char* text, BOOL canUndo = FALSE);
   void LimitText(int maxChars = 0);
   void SetLimitText(UINT maxChars) { LimitText(static_cast<int>(maxChars)); }
   UINT GetLimitText() const;
   BOOL SetReadOnly(BOOL readOnly = TRUE);
-  BOOL GetModify() const;
-  void SetModify(BOOL modified = TRUE);
-  BOOL CanUndo() const;
   BOOL Undo();
-  void EmptyUndoBuffer();
   void Cut();
   void Copy();
   void Paste();
-  void Clear();
-  void SetPasswordChar(wchar_t ch);
   void SetMargins(UINT left, UINT right);
-  DWORD GetMargins() const;
-  // Client point of the character's left edge (x in the low word, y in the high word).
-  CPoint PosFromChar(UINT index) const;
-  int CharFromPos(CPoint pt) const;
 
   struct Impl;
 
@@ -68,6 +57,5 @@ class CEdit : public CControlWnd {
 
 // The caret of an edit window; FALSE for other windows.
 BOOL HideCaret(HWND hwnd);
-BOOL ShowCaret(HWND hwnd);
 
 }  // namespace plat

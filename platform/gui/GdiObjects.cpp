@@ -26,7 +26,6 @@ QString ToQString(std::string_view utf8) {
 QString ToQString(std::wstring_view text) {
   return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
 }
-std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 std::wstring ToWide(const QString& text) { return text.toStdWString(); }
 
 QString ResolveFaceName(const QString& face) {
@@ -362,14 +361,6 @@ BOOL CBrush::CreateSolidBrush(COLORREF color) {
   return TRUE;
 }
 
-BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) {
-  style_ = BS_HATCHED;
-  hatch_ = hatch;
-  color_ = color & 0xFFFFFF;
-  created_ = true;
-  return TRUE;
-}
-
 BOOL CBrush::CreateNullBrush() {
   style_ = BS_NULL;
   created_ = true;
@@ -430,14 +421,6 @@ BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
-  QPolygon poly;
-  for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
-  data_->region = QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  created_ = true;
-  return TRUE;
-}
-
 int CRgn::Complexity() const {
   if (!created_) return RGN_ERROR;
   const int n = data_->region.rectCount();
@@ -464,30 +447,6 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
   return Complexity();
 }
 
-void CRgn::SetRectRgn(int left, int top, int right, int bottom) { CreateRectRgn(left, top, right, bottom); }
-
-int CRgn::OffsetRgn(int dx, int dy) {
-  if (!created_) return RGN_ERROR;
-  data_->region.translate(dx, dy);
-  return Complexity();
-}
-
-BOOL CRgn::PtInRegion(int x, int y) const { return created_ && data_->region.contains(QPoint(x, y)); }
-
-BOOL CRgn::RectInRegion(const RECT* r) const {
-  return created_ && r && data_->region.intersects(plat::QtRect(*r));
-}
-
-BOOL CRgn::EqualRgn(const CRgn* other) const {
-  return created_ && other && other->created_ && data_->region == other->data_->region;
-}
-
-int CRgn::GetRgnBox(RECT* r) const {
-  if (!created_ || !r) return RGN_ERROR;
-  *r = data_->region.isEmpty() ? RECT{} : plat::FromQtRect(data_->region.boundingRect());
-  return Complexity();
-}
-
 BOOL CRgn::DeleteObject() {
   data_->region = QRegion();
   return CGdiObject::DeleteObject();
@@ -500,8 +459,6 @@ CBitmap::~CBitmap() {
   // Still selected into a DC: that DC stops drawing into it first.
   if (CDC* dc = data_->selectedIn) dc->DeselectBitmap(this);
 }
-
-BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) { return CreatePixels(width, height); }
 
 BOOL CBitmap::CreatePixels(int width, int height, void** bits) {
   if (width <= 0 || height <= 0 || data_->selectedIn) return FALSE;
@@ -564,18 +521,6 @@ BOOL CBitmap::LoadBitmap(UINT resourceId) {
   data_->image = image;
   created_ = true;
   return TRUE;
-}
-
-HBITMAP LoadBitmapA(void*, const char* resource) {
-  const uintptr_t id = reinterpret_cast<uintptr_t>(resource);
-  if (id > 0xFFFF) return nullptr;  // names are not used for bitmaps here
-  auto* bmp = new CBitmap();
-  bmp->heapOwnedByHandle = true;
-  if (!bmp->LoadBitmap(static_cast<UINT>(id))) {
-    delete bmp;
-    return nullptr;
-  }
-  return *bmp;
 }
 
 int CBitmap::GetBitmap(BITMAP* bm) const {
@@ -681,26 +626,6 @@ T* NewHeapObject() {
 }
 }  // namespace
 
-HFONT CreateFontIndirect(const LOGFONTW* lf) {
-  auto* f = NewHeapObject<CFont>();
-  f->CreateFontIndirect(lf);
-  return *f;
-}
-HFONT CreateFontIndirectA(const LOGFONTA* lf) {
-  auto* f = NewHeapObject<CFont>();
-  f->CreateFontIndirect(lf);
-  return *f;
-}
-HPEN CreatePen(int style, int width, COLORREF color) {
-  auto* p = NewHeapObject<CPen>();
-  p->CreatePen(style, width, color);
-  return *p;
-}
-HBRUSH CreateSolidBrush(COLORREF color) {
-  auto* b = NewHeapObject<CBrush>();
-  b->CreateSolidBrush(color);
-  return *b;
-}
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto* r = NewHeapObject<CRgn>();
   r->CreateRectRgn(left, top, right, bottom);
@@ -711,21 +636,10 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) 
   r->CreateRoundRectRgn(left, top, right, bottom, w, h);
   return *r;
 }
-HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-  auto* r = NewHeapObject<CRgn>();
-  r->CreateEllipticRgn(left, top, right, bottom);
-  return *r;
-}
-HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
-  auto* r = NewHeapObject<CRgn>();
-  r->CreatePolygonRgn(points, count, fillMode);
-  return *r;
-}
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
   if (!dest) return RGN_ERROR;
   return CRgn::FromHandle(dest)->CombineRgn(CRgn::FromHandle(a), CRgn::FromHandle(b), mode);
 }
-BOOL PtInRegion(HRGN rgn, int x, int y) { return rgn && CRgn::FromHandle(rgn)->PtInRegion(x, y); }
 
 int GetObject(HGDIOBJ object, int size, void* out) {
   if (!object || !out) return 0;
@@ -766,11 +680,6 @@ void SetSystemColourOverride(int index, COLORREF colour) {
   std::lock_guard<std::mutex> lock(Overrides().mutex);
   Overrides().colour[index] = colour;
   Overrides().set[index] = true;
-}
-
-void ClearSystemColourOverrides() {
-  std::lock_guard<std::mutex> lock(Overrides().mutex);
-  for (bool& b : Overrides().set) b = false;
 }
 
 COLORREF GetSysColor(int index) {

@@ -102,7 +102,6 @@ class CBrush : public CGdiObject {
   CBrush() : CGdiObject(Kind::Brush) {}
   explicit CBrush(COLORREF color) : CBrush() { CreateSolidBrush(color); }
   BOOL CreateSolidBrush(COLORREF color);
-  BOOL CreateHatchBrush(int hatch, COLORREF color);
   // A hollow brush: fills nothing.
   BOOL CreateNullBrush();
   BOOL CreateStockObject(int index);
@@ -131,17 +130,9 @@ class CRgn : public CGdiObject {
   // Corner ellipses of w x h, as RoundRect draws them.
   BOOL CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h);
   BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
-  BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
   // this = a <mode> b. Returns NULLREGION, SIMPLEREGION, COMPLEXREGION or RGN_ERROR.
   int CombineRgn(const CRgn* a, const CRgn* b, int mode);
   int CopyRgn(const CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
-  void SetRectRgn(int left, int top, int right, int bottom);
-  int OffsetRgn(int dx, int dy);
-  BOOL PtInRegion(int x, int y) const;
-  BOOL PtInRegion(POINT p) const { return PtInRegion(p.x, p.y); }
-  BOOL RectInRegion(const RECT* r) const;
-  BOOL EqualRgn(const CRgn* other) const;
-  int GetRgnBox(RECT* r) const;
   BOOL DeleteObject() override;
 
   operator HRGN() const { return reinterpret_cast<HRGN>(GetSafeHandle()); }
@@ -161,7 +152,6 @@ class CBitmap : public CGdiObject {
   CBitmap();
   ~CBitmap() override;
 
-  BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
   // Pixels cleared to transparent black; *bits (when asked) points at the first row.
   BOOL CreatePixels(int width, int height, void** bits = nullptr);
   // Wraps pixels owned elsewhere without copying; they must outlive the bitmap (or its
@@ -189,11 +179,5 @@ class CBitmap : public CGdiObject {
 // (NimbrelRes_FindBitmap); null leaves LoadBitmap without bitmaps.
 using BitmapResourceFinder = const NimbrelResBitmap* (*)(int32_t id);
 void SetBitmapResourceFinder(BitmapResourceFinder finder);
-
-// By numeric id (MAKEINTRESOURCE); the module handle is not needed here.
-HBITMAP LoadBitmapA(void* module, const char* resource);
-inline HBITMAP LoadBitmapW(void* module, const wchar_t* resource) {
-  return LoadBitmapA(module, reinterpret_cast<const char*>(resource));
-}
 
 }  // namespace plat

@@ -44,7 +44,6 @@ inline RECT FromQtRect(const QRect& r) {
 
 QString ToQString(std::string_view utf8);
 QString ToQString(std::wstring_view text);
-std::string ToUtf8(const QString& text);
 std::wstring ToWide(const QString& text);
 
 // The installed face that stands in for a Windows face name (Arial -> Liberation Sans, ...).

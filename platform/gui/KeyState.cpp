@@ -24,8 +24,6 @@ void KeyState::SetDown(UINT vk, bool down) {
   if (IsLeftRight(vk)) t_keys.down[Generic(vk)] = down;
 }
 
-bool KeyState::IsDown(UINT vk) { return vk < 256 && t_keys.down[vk]; }
-
 void KeyState::Clear() { t_keys = Table{}; }
 
 SHORT GetKeyState(int vk) {

@@ -9,7 +9,6 @@ class KeyState {
  public:
   // The state seen by GetKeyState on the calling thread.
   static void SetDown(UINT vk, bool down);
-  static bool IsDown(UINT vk);
   static void Clear();
 };
 

@@ -50,9 +50,6 @@ int CListBox::FindString(int startAfter, const char* prefix) const {
 int CListBox::FindStringExact(int startAfter, const char* text) const {
   return NB_SEND(LB_FINDSTRINGEXACT, startAfter, reinterpret_cast<LPARAM>(text));
 }
-int CListBox::SelectString(int startAfter, const char* prefix) {
-  return NB_SEND(LB_SELECTSTRING, startAfter, reinterpret_cast<LPARAM>(prefix));
-}
 uintptr_t CListBox::GetItemData(int index) const {
   return static_cast<uintptr_t>(::SendMessage(GetSafeHwnd(), LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
@@ -70,10 +67,7 @@ int CListBox::GetSelItems(int maxItems, int* items) const {
 int CListBox::SelItemRange(BOOL select, int first, int last) {
   return NB_SEND(LB_SELITEMRANGE, select, MAKELPARAM(first, last));
 }
-int CListBox::GetCaretIndex() const { return NB_SEND(LB_GETCARETINDEX, 0, 0); }
-int CListBox::SetCaretIndex(int index, BOOL scroll) { return NB_SEND(LB_SETCARETINDEX, index, scroll); }
 int CListBox::GetAnchorIndex() const { return NB_SEND(LB_GETANCHORINDEX, 0, 0); }
-void CListBox::SetAnchorIndex(int index) { SendMessage(LB_SETANCHORINDEX, static_cast<WPARAM>(index)); }
 int CListBox::GetTopIndex() const { return NB_SEND(LB_GETTOPINDEX, 0, 0); }
 int CListBox::SetTopIndex(int index) { return NB_SEND(LB_SETTOPINDEX, index, 0); }
 int CListBox::GetItemRect(int index, RECT* rect) const {

@@ -32,7 +32,6 @@ class CListBox : public CControlWnd {
   int GetTextLen(int index) const;
   int FindString(int startAfter, const char* prefix) const;
   int FindStringExact(int startAfter, const char* text) const;
-  int SelectString(int startAfter, const char* prefix);
   uintptr_t GetItemData(int index) const;
   int SetItemData(int index, uintptr_t data);
   void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
@@ -46,10 +45,7 @@ class CListBox : public CControlWnd {
   int GetSelCount() const;
   int GetSelItems(int maxItems, int* items) const;
   int SelItemRange(BOOL select, int first, int last);
-  int GetCaretIndex() const;
-  int SetCaretIndex(int index, BOOL scroll = TRUE);
   int GetAnchorIndex() const;
-  void SetAnchorIndex(int index);
 
   // Geometry.
   int GetTopIndex() const;

@@ -349,7 +349,6 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
   it.stateMask = mask;
   return static_cast<BOOL>(NB_LSEND(LVM_SETITEMSTATE, item, &it));
 }
-UINT CListCtrl::GetItemState(int item, UINT mask) const { return static_cast<UINT>(NB_LSEND(LVM_GETITEMSTATE, item, mask)); }
 int CListCtrl::GetNextItem(int start, UINT flags) const { return static_cast<int>(NB_LSEND(LVM_GETNEXTITEM, start, MAKELPARAM(flags, 0))); }
 UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(NB_LSEND(LVM_GETSELECTEDCOUNT, 0, 0)); }
 POSITION CListCtrl::GetFirstSelectedItemPosition() const {
@@ -367,7 +366,6 @@ BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const {
   rect->left = static_cast<LONG>(code);
   return static_cast<BOOL>(NB_LSEND(LVM_GETITEMRECT, item, rect));
 }
-BOOL CListCtrl::EnsureVisible(int item, BOOL partialOk) { return static_cast<BOOL>(NB_LSEND(LVM_ENSUREVISIBLE, item, partialOk)); }
 int CListCtrl::GetTopIndex() const { return static_cast<int>(NB_LSEND(LVM_GETTOPINDEX, 0, 0)); }
 int CListCtrl::GetCountPerPage() const { return static_cast<int>(NB_LSEND(LVM_GETCOUNTPERPAGE, 0, 0)); }
 BOOL CListCtrl::SetBkColor(COLORREF color) { return static_cast<BOOL>(NB_LSEND(LVM_SETBKCOLOR, 0, color)); }

@@ -131,13 +131,11 @@ class CListCtrl : public CControlWnd {
   BOOL SetItemData(int item, uintptr_t data);
   uintptr_t GetItemData(int item) const;
   BOOL SetItemState(int item, UINT state, UINT mask);
-  UINT GetItemState(int item, UINT mask) const;
   int GetNextItem(int start, UINT flags) const;
   UINT GetSelectedCount() const;
   POSITION GetFirstSelectedItemPosition() const;
   int GetNextSelectedItem(POSITION& pos) const;
   BOOL GetItemRect(int item, RECT* rect, UINT code) const;
-  BOOL EnsureVisible(int item, BOOL partialOk);
   int GetTopIndex() const;
   int GetCountPerPage() const;
   BOOL SetBkColor(COLORREF color);

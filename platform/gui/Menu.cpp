@@ -120,13 +120,6 @@ CMenu* CMenu::FromHandle(HMENU menu) {
   return d->wrapper.get();
 }
 
-BOOL CMenu::CreateMenu() {
-  if (m_hMenu) return FALSE;
-  m_hMenu = NewMenu(false);
-  owns_ = true;
-  return TRUE;
-}
-
 BOOL CMenu::CreatePopupMenu() {
   if (m_hMenu) return FALSE;
   m_hMenu = NewMenu(true);
@@ -139,13 +132,6 @@ BOOL CMenu::DestroyMenu() {
   HMENU h = std::exchange(m_hMenu, nullptr);
   owns_ = false;
   Destroy(h);
-  return TRUE;
-}
-
-BOOL CMenu::Attach(HMENU menu) {
-  if (m_hMenu || !Find(menu)) return FALSE;
-  m_hMenu = menu;
-  owns_ = true;
   return TRUE;
 }
 
@@ -174,16 +160,6 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, uintptr_t newItem, const char*
     return TRUE;
   }
   d->items.insert(d->items.begin() + static_cast<ptrdiff_t>(at), MakeItem(flags, newItem, text));
-  return TRUE;
-}
-
-BOOL CMenu::ModifyMenu(UINT position, UINT flags, uintptr_t newItem, const char* text) {
-  const Where w = Locate(Find(m_hMenu), position, flags);
-  if (!w.menu) return FALSE;
-  Item& item = w.menu->items[static_cast<size_t>(w.index)];
-  const HMENU oldSub = item.sub;
-  item = MakeItem(flags, newItem, text);
-  if (oldSub && oldSub != item.sub) Destroy(oldSub);
   return TRUE;
 }
 
@@ -359,17 +335,6 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, const RECT*) {
   if (!id) return FALSE;
   // The window may be gone by now; the post then fails quietly.
   if (target && !(flags & TPM_NONOTIFY)) ::PostMessage(target, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  return TRUE;
-}
-
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND wnd, const RECT* r) {
-  CMenu* m = CMenu::FromHandle(menu);
-  return m ? m->TrackPopupMenu(flags, x, y, CWnd::FromHandle(wnd), r) : FALSE;
-}
-
-BOOL DestroyMenu(HMENU menu) {
-  if (!Find(menu)) return FALSE;
-  Destroy(menu);
   return TRUE;
 }
 

@@ -52,16 +52,13 @@ class CMenu {
   // The wrapper of a menu handle; it stays valid while the menu lives.
   static CMenu* FromHandle(HMENU menu);
 
-  BOOL CreateMenu();
   BOOL CreatePopupMenu();
   BOOL DestroyMenu();
-  BOOL Attach(HMENU menu);
   HMENU Detach();
 
   // newItem: the command id, or the sub-menu's HMENU with MF_POPUP.
   BOOL AppendMenu(UINT flags, uintptr_t newItem = 0, const char* text = nullptr);
   BOOL InsertMenu(UINT position, UINT flags, uintptr_t newItem = 0, const char* text = nullptr);
-  BOOL ModifyMenu(UINT position, UINT flags, uintptr_t newItem = 0, const char* text = nullptr);
   // RemoveMenu keeps a sub-menu alive (the caller owns it again); DeleteMenu destroys it.
   BOOL RemoveMenu(UINT position, UINT flags);
   BOOL DeleteMenu(UINT position, UINT flags);
@@ -90,8 +87,5 @@ class CMenu {
  private:
   bool owns_ = false;
 };
-
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND wnd, const RECT* ignored);
-BOOL DestroyMenu(HMENU menu);
 
 }  // namespace plat

@@ -268,20 +268,6 @@ LOGFONTW QtTextMeasurer::LogFontOf(const TextFont& f) {
   return lf;
 }
 
-TextFont QtTextMeasurer::FontOf(const CFont& font) {
-  LOGFONTW lf;
-  font.GetLogFont(&lf);
-  TextFont f;
-  wchar_t face[LF_FACESIZE + 1] = {};
-  std::memcpy(face, lf.lfFaceName, sizeof(lf.lfFaceName));
-  f.face = plat::ToUtf8(QString::fromWCharArray(face));
-  f.height = lf.lfHeight < 0 ? -lf.lfHeight : plat::QtFontFor(lf).pixelSize();
-  f.weight = lf.lfWeight <= 0 ? 400 : lf.lfWeight;
-  f.italic = lf.lfItalic != 0;
-  f.underline = lf.lfUnderline != 0;
-  return f;
-}
-
 TextMetrics QtTextMeasurer::GetTextMetrics(const TextFont& font) {
   const TEXTMETRICW& tm = fonts_->Use(font).metrics;
   TextMetrics m;

@@ -18,8 +18,7 @@ class QtTextMeasurer : public nbui::draw::TextRenderer {
   QtTextMeasurer();
   ~QtTextMeasurer() override;
 
-  // The engine's font for a GDI font, and back; heights are em sizes in pixels.
-  static nbui::draw::TextFont FontOf(const CFont& font);
+  // The GDI font for an engine font; heights are em sizes in pixels.
   static LOGFONTW LogFontOf(const nbui::draw::TextFont& font);
   // How many texts the renderers of this thread shaped to measure or draw them.
   static uint64_t ShapingsOnThisThread();

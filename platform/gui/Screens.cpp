@@ -226,10 +226,4 @@ HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
   return MonitorFromPoint(CRect(rect).CenterPoint(), flags);
 }
 
-HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
-  CRect r;
-  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : Screens::HandleOf(0);
-  return MonitorFromRect(&r, flags);
-}
-
 }  // namespace plat

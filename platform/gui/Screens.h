@@ -35,6 +35,5 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFOEXW* info);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
-HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 
 }  // namespace plat

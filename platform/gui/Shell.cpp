@@ -78,8 +78,6 @@ BOOL MessageBeep(UINT type) {
   return TRUE;
 }
 
-BOOL Beep(DWORD, DWORD) { return MessageBeep(0); }
-
 HCURSOR LoadCursor(HINSTANCE, const char* cursorId) {
   const uintptr_t id = reinterpret_cast<uintptr_t>(cursorId);
   for (const CursorEntry& c : kCursors)

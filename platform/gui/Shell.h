@@ -27,8 +27,6 @@ BOOL MessageBeep(UINT type);
 // Hears the beeps instead of the desktop (tests); null restores the desktop's beep.
 void SetBeepHandler(void (*handler)(UINT type));
 
-BOOL Beep(DWORD frequency, DWORD durationMs);
-
 // Cursors: the standard shapes by their Windows ids.
 #define NB_MAKEINTRESOURCE(id) reinterpret_cast<const char*>(static_cast<uintptr_t>(id))
 inline const char* const IDC_ARROW = NB_MAKEINTRESOURCE(32512);

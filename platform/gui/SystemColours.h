@@ -7,6 +7,5 @@
 namespace plat {
 
 void SetSystemColourOverride(int index, COLORREF colour);
-void ClearSystemColourOverrides();
 
 }  // namespace plat

@@ -33,15 +33,6 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM af
   return made;
 }
 
-BOOL CTreeCtrl::DeleteAllItems() {
-  root_.children.clear();
-  selected_ = nullptr;
-  count_ = 0;
-  top_ = 0;
-  if (GetSafeHwnd()) Invalidate(FALSE);
-  return TRUE;
-}
-
 UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(count_); }
 
 HTREEITEM CTreeCtrl::GetRootItem() const { return root_.children.empty() ? nullptr : root_.children.front().get(); }
@@ -58,12 +49,7 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
   return it == siblings.end() || it + 1 == siblings.end() ? nullptr : (it + 1)->get();
 }
 
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
-  return !item || item->parent == &root_ ? nullptr : item->parent;
-}
-
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const { return item ? item->text : std::string(); }
-BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return item && !item->children.empty(); }
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
   if (!item || item == TVI_ROOT) return FALSE;

@@ -45,14 +45,11 @@ class CTreeCtrl : public CControlWnd {
   HTREEITEM InsertItem(const std::string& text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST) {
     return InsertItem(text.c_str(), parent, after);
   }
-  BOOL DeleteAllItems();
   UINT GetCount() const;
   HTREEITEM GetRootItem() const;
   HTREEITEM GetChildItem(HTREEITEM item) const;
   HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
-  HTREEITEM GetParentItem(HTREEITEM item) const;
   std::string GetItemText(HTREEITEM item) const;
-  BOOL ItemHasChildren(HTREEITEM item) const;
   BOOL Expand(HTREEITEM item, UINT code);
   HTREEITEM GetSelectedItem() const { return selected_; }
   BOOL SelectItem(HTREEITEM item);

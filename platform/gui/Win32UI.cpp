@@ -81,28 +81,7 @@ LRESULT SendText(Control* control, UINT msg, WPARAM w, const std::string& text, 
   return control->SendMessage(msg, w, reinterpret_cast<LPARAM>(t.c_str()));
 }
 
-POINT Unpack(LPARAM packed) {
-  const auto v = static_cast<uintptr_t>(packed);
-  return POINT{static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF)};
-}
-
-POINT WindowOrigin(HWND hwnd) {
-  RECT wr{};
-  plat::GetWindowRect(hwnd, &wr);
-  return POINT{wr.left, wr.top};
-}
-
 }  // namespace
-
-std::string GetWindowText(HWND hwnd) {
-  CWnd* wnd = CWnd::FromHandle(hwnd);
-  if (wnd == nullptr) return {};
-  const std::string text = wnd->GetWindowTextString();
-  std::u16string w;
-  StringUtil::AppendUtf8ToWide(w, text.data(), text.size());
-  if (w.size() > kBufferUnits - 1) w.resize(kBufferUnits - 1);
-  return FromUtf16(w.data(), w.size());
-}
 
 bool SetWindowText(HWND hwnd, const char* text, size_t length) {
   CWnd* wnd = CWnd::FromHandle(hwnd);
@@ -147,48 +126,6 @@ int ComboSelectString(CComboBox* combo, const std::string& text, int startIndex)
   return static_cast<int>(SendText(combo, CB_SELECTSTRING, static_cast<WPARAM>(startIndex), text, CB_ERR));
 }
 
-POINT ClientToWindowPoint(HWND a, HWND b, LPARAM packed) {
-  POINT p = Unpack(packed);
-  plat::ClientToScreen(a, &p);
-  const POINT o = WindowOrigin(b);
-  return POINT{p.x - o.x, p.y - o.y};
-}
-
-POINT ScreenToWindowPoint(HWND hwnd, LPARAM packed) {
-  const POINT p = Unpack(packed);
-  const POINT o = WindowOrigin(hwnd);
-  return POINT{p.x - o.x, p.y - o.y};
-}
-
-RECT ClientToWindowRect(HWND hwnd, RECT r) {
-  POINT a{r.left, r.top}, b{r.right, r.bottom};
-  plat::ClientToScreen(hwnd, &a);
-  plat::ClientToScreen(hwnd, &b);
-  const POINT o = WindowOrigin(hwnd);
-  return RECT{a.x - o.x, a.y - o.y, b.x - o.x, b.y - o.y};
-}
-
-RECT ScreenToWindowRect(HWND hwnd, RECT& r) {
-  const POINT o = WindowOrigin(hwnd);
-  r.left -= o.x;
-  r.right -= o.x;
-  r.top -= o.y;
-  r.bottom -= o.y;
-  return r;
-}
-
-RECT ScreenToClientRect(HWND hwnd, RECT r) {
-  POINT p{r.left, r.top};
-  plat::ScreenToClient(hwnd, &p);
-  return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
-}
-
-RECT ClientToScreenRect(HWND hwnd, RECT r) {
-  POINT p{r.left, r.top};
-  plat::ClientToScreen(hwnd, &p);
-  return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
-}
-
 RECT GetClientRect(HWND hwnd) {
   RECT r{0, 0, 0, 0};
   if (!plat::GetClientRect(hwnd, &r)) r = RECT{0, 0, 0, 0};
@@ -198,11 +135,6 @@ RECT GetClientRect(HWND hwnd) {
 RECT GetWindowRect(HWND hwnd) {
   RECT r{0, 0, 0, 0};
   if (!plat::GetWindowRect(hwnd, &r)) r = RECT{0, 0, 0, 0};
-  return r;
-}
-
-RECT MapDialogRect(HWND dialog, RECT& r) {
-  if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(dialog))) dlg->MapDialogRect(&r);
   return r;
 }
 

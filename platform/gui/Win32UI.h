@@ -16,7 +16,6 @@ class CComboBox;
 
 namespace Win32UI {
 
-std::string GetWindowText(HWND hwnd);
 // True when the text was set; malformed UTF-8 is still set, bad bytes replaced.
 bool SetWindowText(HWND hwnd, const char* text, size_t length);
 
@@ -34,21 +33,9 @@ int ComboFindString(CComboBox* combo, const std::string& text);
 int ComboFindStringExact(CComboBox* combo, const std::string& text);
 int ComboSelectString(CComboBox* combo, const std::string& text, int startIndex);
 
-// A packed client position of window a (halves sign-extended) in window coordinates of b.
-POINT ClientToWindowPoint(HWND a, HWND b, LPARAM packed);
-// A packed screen position in window coordinates.
-POINT ScreenToWindowPoint(HWND hwnd, LPARAM packed);
-RECT ClientToWindowRect(HWND hwnd, RECT r);
-// Subtracts the window rectangle's top-left corner from r in place; answers a copy.
-RECT ScreenToWindowRect(HWND hwnd, RECT& r);
-// The top-left corner converted, width and height kept.
-RECT ScreenToClientRect(HWND hwnd, RECT r);
-RECT ClientToScreenRect(HWND hwnd, RECT r);
 // Four zeros when the window cannot answer.
 RECT GetClientRect(HWND hwnd);
 RECT GetWindowRect(HWND hwnd);
-// Dialog units to pixels in place (a dialog window); answers a copy.
-RECT MapDialogRect(HWND dialog, RECT& r);
 
 }  // namespace Win32UI
 

@@ -15,17 +15,9 @@ HBRUSH GetSysColorBrush(int index);
 // Free GDI calls on handles; each forwards to the object behind the handle.
 HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
-HFONT CreateFontIndirect(const LOGFONTW* lf);
-inline HFONT CreateFontIndirectW(const LOGFONTW* lf) { return CreateFontIndirect(lf); }
-HFONT CreateFontIndirectA(const LOGFONTA* lf);
-HPEN CreatePen(int style, int width, COLORREF color);
-HBRUSH CreateSolidBrush(COLORREF color);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h);
-HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
-HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
-BOOL PtInRegion(HRGN rgn, int x, int y);
 int GetObject(HGDIOBJ object, int size, void* out);
 
 }  // namespace plat

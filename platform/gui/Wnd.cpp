@@ -34,7 +34,6 @@ void SetPaintDcHooks(PaintDcMaker make, PaintDcReleaser release) {
   g_paintRelease = release;
 }
 void SetRegionHook(RegionRectsFn fn) { g_regionRects = fn; }
-RegionRectsFn CurrentRegionHook() { return g_regionRects; }
 
 namespace {
 // The focus overlays by window (user-interface thread only).
@@ -282,13 +281,6 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
   return CreateEx(0, className, windowName, style, rect, parent, nID, createParam);
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
-                    int y, int cx, int cy, HWND parent, HMENU idOrMenu, void* createParam) {
-  CRect r(x, y, x + cx, y + cy);
-  return CreateEx(exStyle, className, windowName, style, r, FromHandle(parent),
-                  static_cast<UINT>(reinterpret_cast<uintptr_t>(idOrMenu)), createParam);
-}
-
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
 BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -513,15 +505,6 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
-  auto kids = children_;
-  for (CWnd* c : kids) {
-    if (!c->m_hWnd) continue;
-    c->SendMessage(message, wParam, lParam);
-    if (deep && c->m_hWnd) c->SendMessageToDescendants(message, wParam, lParam, deep);
-  }
-}
-
 // ---------------------------------------------------------------- default processing
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -665,73 +648,24 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Default handlers of the typed map entries.
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
 void CWnd::OnNcDestroy() { Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnPaint() {
-  PAINTSTRUCT ps;
-  BeginPaint(&ps);
-  EndPaint(&ps);
-}
-void CWnd::OnNcPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-void CWnd::OnMouseLeave() { Default(); }
-void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
-void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
 int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
-void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
-void CWnd::OnSysColorChange() { Default(); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnMoving(UINT, LPRECT) { Default(); }
-void CWnd::OnSizing(UINT, LPRECT) { Default(); }
-void CWnd::OnEnterSizeMove() { Default(); }
-void CWnd::OnExitSizeMove() { Default(); }
-void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 
 // ---------------------------------------------------------------- family
 
@@ -804,12 +738,6 @@ CWnd* CWnd::GetDlgItem(int id) const {
   return nullptr;
 }
 
-int CWnd::SetDlgCtrlID(int id) {
-  int old = static_cast<int>(id_);
-  id_ = static_cast<UINT>(id);
-  return old;
-}
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
   DWORD old = style_;
   DWORD keepVisible = style_ & WS_VISIBLE;
@@ -817,20 +745,6 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
   style_ |= keepVisible;
   if (swpFlags) SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 0, 0, swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   return old != style_;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
-  DWORD old = exStyle_;
-  exStyle_ = (exStyle_ & ~remove) | add;
-  constexpr DWORD kKind = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-  if ((old ^ exStyle_) & kKind) {
-    if (auto* b = CurrentBackend(); b && m_hWnd && IsTopLevel()) {
-      b->UpdatePeerKind(*this);
-      if (style_ & WS_VISIBLE) WndLayer::KeepTopmostAbove(*this);
-    }
-  }
-  if (swpFlags) SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 0, 0, swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-  return old != exStyle_;
 }
 
 // ---------------------------------------------------------------- geometry
@@ -877,11 +791,6 @@ void CWnd::ScreenToClient(LPRECT rect) const {
   rect->right -= r.left;
   rect->top -= r.top;
   rect->bottom -= r.top;
-}
-
-void CWnd::MapWindowPoints(CWnd* to, LPRECT rect) const {
-  ClientToScreen(rect);
-  if (to) to->ScreenToClient(rect);
 }
 
 void CWnd::MapWindowPoints(CWnd* to, LPPOINT pts, UINT count) const {
@@ -1293,8 +1202,6 @@ CWnd* CWnd::GetCapture() { return FromHandle(WndLayer::Capture()); }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return StartTimer(id, elapseMs, false); }
 
-UINT_PTR CWnd::SetPreciseTimer(UINT_PTR id, UINT elapseMs) { return StartTimer(id, elapseMs, true); }
-
 UINT_PTR CWnd::StartTimer(UINT_PTR id, UINT elapseMs, bool precise) {
   if (!m_hWnd) return 0;
   auto* b = CurrentBackend();
@@ -1319,8 +1226,6 @@ CWnd* W(HWND h) { return CWnd::FromHandle(h); }
 }  // namespace
 
 BOOL IsWindowVisible(HWND hwnd) { auto* w = W(hwnd); return w ? w->IsWindowVisible() : FALSE; }
-BOOL IsIconic(HWND hwnd) { auto* w = W(hwnd); return w ? w->IsIconic() : FALSE; }
-BOOL IsZoomed(HWND hwnd) { auto* w = W(hwnd); return w ? w->IsZoomed() : FALSE; }
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   auto* w = W(hwnd);
   if (!w) return FALSE;
@@ -1334,17 +1239,9 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) { auto* w = W(hwnd); return w ? w->GetWindowPlacement(wp) : FALSE; }
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) { auto* w = W(hwnd); return w ? w->SetWindowPlacement(wp) : FALSE; }
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   auto* w = W(hwnd);
   return w ? w->SetWindowPos(insertAfter, x, y, cx, cy, flags) : FALSE;
-}
-BOOL ShowWindow(HWND hwnd, int cmd) { auto* w = W(hwnd); return w ? w->ShowWindow(cmd) : FALSE; }
-BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
-  auto* w = W(hwnd);
-  if (!w) return FALSE;
-  w->MoveWindow(x, y, cx, cy, repaint);
-  return TRUE;
 }
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   // Any thread may invalidate; the window object itself is touched on its own thread only.
@@ -1354,20 +1251,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   w->InvalidateRect(rect, erase);
   return TRUE;
 }
-BOOL UpdateWindow(HWND hwnd) {
-  auto* w = W(hwnd);
-  if (!w) return FALSE;
-  w->UpdateWindow();
-  return TRUE;
-}
-BOOL EnableWindow(HWND hwnd, BOOL enable) { auto* w = W(hwnd); return w ? w->EnableWindow(enable) : FALSE; }
-BOOL IsWindowEnabled(HWND hwnd) { auto* w = W(hwnd); return w ? w->IsWindowEnabled() : FALSE; }
-HWND GetParent(HWND hwnd) {
-  auto* w = W(hwnd);
-  if (!w) return nullptr;
-  CWnd* p = w->IsTopLevel() ? w->GetOwner() : w->GetParent();
-  return p ? p->m_hWnd : nullptr;
-}
 HWND GetFocus() { return WndLayer::Focus(); }
 HWND SetFocus(HWND hwnd) {
   HWND old = WndLayer::Focus();
@@ -1375,14 +1258,7 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 HWND GetActiveWindow() { return WndLayer::Active(); }
-HWND GetForegroundWindow() { return WndLayer::Active(); }
-BOOL SetForegroundWindow(HWND hwnd) { auto* w = W(hwnd); return w ? w->SetForegroundWindow() : FALSE; }
 HWND GetCapture() { return WndLayer::Capture(); }
-HWND SetCapture(HWND hwnd) {
-  HWND old = WndLayer::Capture();
-  WndLayer::SetCaptureTo(W(hwnd));
-  return old;
-}
 BOOL ReleaseCapture() {
   WndLayer::SetCaptureTo(nullptr);
   return TRUE;
@@ -1393,17 +1269,6 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT pt) {
   w->ClientToScreen(pt);
   return TRUE;
 }
-BOOL ScreenToClient(HWND hwnd, LPPOINT pt) {
-  auto* w = W(hwnd);
-  if (!w) return FALSE;
-  w->ScreenToClient(pt);
-  return TRUE;
-}
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* proc) {
-  auto* w = W(hwnd);
-  return w ? w->SetTimer(id, elapseMs, proc) : 0;
-}
-BOOL KillTimer(HWND hwnd, UINT_PTR id) { auto* w = W(hwnd); return w ? w->KillTimer(id) : FALSE; }
 BOOL GetCursorPos(LPPOINT pt) {
   auto* b = CurrentBackend();
   *pt = b ? b->CursorPos() : POINT{};
@@ -1429,60 +1294,12 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
   if ((tme->dwFlags & TME_HOVER) && !(tme->dwFlags & TME_CANCEL)) WndLayer::ArmHover(*w, tme->dwHoverTime);
   return TRUE;
 }
-int GetDlgCtrlID(HWND hwnd) { auto* w = W(hwnd); return w ? w->GetDlgCtrlID() : 0; }
-HWND GetDlgItem(HWND hwnd, int id) {
-  auto* w = W(hwnd);
-  CWnd* c = w ? w->GetDlgItem(id) : nullptr;
-  return c ? c->m_hWnd : nullptr;
-}
 std::vector<HWND> TopLevelWindowsInZOrder() { return WndLayer::ZOrder(); }
 
 HWND WindowFromPoint(POINT pt) {
   auto* b = CurrentBackend();
   CWnd* w = b ? b->WindowAtPoint(pt) : nullptr;
   return w ? w->m_hWnd : nullptr;
-}
-
-HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
-  auto* w = W(parent);
-  if (!w) return nullptr;
-  CRect client;
-  w->GetClientRect(&client);
-  if (!client.PtInRect(pt)) return nullptr;
-  for (CWnd* c : w->Children()) {
-    if ((flags & CWP_SKIPINVISIBLE) && !(c->GetStyle() & WS_VISIBLE)) continue;
-    if ((flags & CWP_SKIPDISABLED) && !c->IsWindowEnabled()) continue;
-    if ((flags & CWP_SKIPTRANSPARENT) && (c->GetExStyle() & WS_EX_TRANSPARENT)) continue;
-    if (c->GetPlacementRect().PtInRect(pt)) return c->m_hWnd;
-  }
-  return parent;
-}
-
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-  auto* w = W(hwnd);
-  if (!w) return 0;
-  switch (index) {
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->GetStyle());
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->GetExStyle());
-    case GWL_ID: return w->GetDlgCtrlID();
-    case GWLP_USERDATA: return w->GetUserData();
-    default: return 0;
-  }
-}
-
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
-  auto* w = W(hwnd);
-  if (!w) return 0;
-  LONG_PTR old = GetWindowLongPtr(hwnd, index);
-  auto v = static_cast<DWORD>(value);
-  switch (index) {
-    case GWL_STYLE: w->ModifyStyle(static_cast<DWORD>(old) & ~WS_VISIBLE, v & ~WS_VISIBLE); break;
-    case GWL_EXSTYLE: w->ModifyStyleEx(static_cast<DWORD>(old), v); break;
-    case GWL_ID: w->SetDlgCtrlID(static_cast<int>(value)); break;
-    case GWLP_USERDATA: w->SetUserData(value); break;
-    default: return 0;
-  }
-  return old;
 }
 
 UINT RegisterWindowMessage(const char* name) {
@@ -1492,18 +1309,6 @@ UINT RegisterWindowMessage(const char* name) {
   std::lock_guard lock(mutex);
   auto [it, added] = ids.emplace(name, static_cast<UINT>(0xC000 + ids.size()));
   return it->second;
-}
-
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* pid) {
-  if (pid) *pid = static_cast<DWORD>(getpid());
-  return plat::WindowRegistry::OwnerThreadId(hwnd);
-}
-
-BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
-  for (HWND h : TopLevelWindowsInZOrder()) {
-    if (!proc(h, data)) break;
-  }
-  return TRUE;
 }
 
 bool plat::WindowBackend::PeerShown(const CWnd& wnd) const { return wnd.IsWindowVisible() != FALSE; }

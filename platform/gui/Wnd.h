@@ -240,7 +240,6 @@ void SetPaintDcHooks(PaintDcMaker make, PaintDcReleaser release);
 // Window regions: turns an HRGN into rectangles (installed by the region code).
 using RegionRectsFn = std::vector<RECT> (*)(HRGN rgn);
 void SetRegionHook(RegionRectsFn fn);
-RegionRectsFn CurrentRegionHook();
 // Native state the backend keeps with a window.
 struct WindowPeer {
   virtual ~WindowPeer() = default;
@@ -266,8 +265,6 @@ class CWnd {
                       CWnd* parent, UINT nID, void* createParam = nullptr);
   virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                         const RECT& rect, CWnd* parent, UINT nID, void* createParam = nullptr);
-  BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                int cx, int cy, HWND parent, HMENU idOrMenu, void* createParam = nullptr);
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   virtual BOOL DestroyWindow();
   // After WM_NCDESTROY; self-deleting windows delete themselves here.
@@ -295,7 +292,6 @@ class CWnd {
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-  void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
 
   // Family.
   CWnd* GetParent() const { return parent_; }
@@ -309,13 +305,11 @@ class CWnd {
   CWnd* GetNextWindow(UINT cmd = GW_HWNDNEXT) const { return GetWindow(cmd); }
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const { return static_cast<int>(id_); }
-  int SetDlgCtrlID(int id);
 
   // Styles.
   DWORD GetStyle() const { return style_; }
   DWORD GetExStyle() const { return exStyle_; }
   BOOL ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
-  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags = 0);
   BOOL IsTopLevel() const { return !(style_ & WS_CHILD) || !parent_; }
 
   // Geometry. The window has no non-client area of its own: a self-drawn frame answers
@@ -326,7 +320,6 @@ class CWnd {
   void ClientToScreen(LPRECT rect) const;
   void ScreenToClient(LPPOINT pt) const;
   void ScreenToClient(LPRECT rect) const;
-  void MapWindowPoints(CWnd* to, LPRECT rect) const;
   void MapWindowPoints(CWnd* to, LPPOINT pts, UINT count) const;
   void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE);
   void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
@@ -390,20 +383,12 @@ class CWnd {
   CWnd* SetCapture();
   static CWnd* GetCapture();
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unusedProc = nullptr);
-  // A timer kept to the millisecond: ordinary ones may run out a little early or late.
-  UINT_PTR SetPreciseTimer(UINT_PTR id, UINT elapseMs);
   BOOL KillTimer(UINT_PTR id);
 
   // The peer the backend keeps for this window.
   plat::WindowPeer* Peer() const { return peer_.get(); }
   void SetPeer(std::unique_ptr<plat::WindowPeer> peer) { peer_ = std::move(peer); }
   UINT_PTR TrackFlags() const { return trackFlags_; }
-  LONG_PTR GetUserData() const { return userData_; }
-  LONG_PTR SetUserData(LONG_PTR value) {
-    LONG_PTR old = userData_;
-    userData_ = value;
-    return old;
-  }
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
@@ -411,69 +396,24 @@ class CWnd {
 
   // Default handlers: each passes the current message to DefWindowProc.
   int OnCreate(LPCREATESTRUCT cs);
-  void OnDestroy();
   void OnNcDestroy();
-  void OnClose();
-  void OnPaint();
-  void OnNcPaint();
-  BOOL OnEraseBkgnd(CDC* dc);
   void OnSize(UINT type, int cx, int cy);
-  void OnMove(int x, int y);
   void OnMouseMove(UINT flags, CPoint pt);
   void OnLButtonDown(UINT flags, CPoint pt);
   void OnLButtonUp(UINT flags, CPoint pt);
   void OnLButtonDblClk(UINT flags, CPoint pt);
   void OnRButtonDown(UINT flags, CPoint pt);
   void OnRButtonUp(UINT flags, CPoint pt);
-  void OnRButtonDblClk(UINT flags, CPoint pt);
-  void OnMButtonDown(UINT flags, CPoint pt);
-  void OnMButtonUp(UINT flags, CPoint pt);
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
-  void OnMouseLeave();
-  void OnMouseHover(UINT flags, CPoint pt);
-  void OnKeyDown(UINT ch, UINT repCnt, UINT flags);
-  void OnKeyUp(UINT ch, UINT repCnt, UINT flags);
-  void OnSysKeyDown(UINT ch, UINT repCnt, UINT flags);
-  void OnSysKeyUp(UINT ch, UINT repCnt, UINT flags);
-  void OnChar(UINT ch, UINT repCnt, UINT flags);
-  void OnSysChar(UINT ch, UINT repCnt, UINT flags);
-  void OnTimer(UINT_PTR id);
   void OnSetFocus(CWnd* old);
-  void OnKillFocus(CWnd* next);
-  void OnActivate(UINT state, CWnd* other, BOOL minimized);
-  BOOL OnNcActivate(BOOL active);
-  void OnActivateApp(BOOL active, DWORD threadId);
   int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
-  LRESULT OnNcHitTest(CPoint pt);
-  void OnNcLButtonDown(UINT hitTest, CPoint pt);
-  void OnNcLButtonUp(UINT hitTest, CPoint pt);
-  void OnNcLButtonDblClk(UINT hitTest, CPoint pt);
-  void OnNcRButtonDown(UINT hitTest, CPoint pt);
-  void OnNcRButtonUp(UINT hitTest, CPoint pt);
-  void OnNcMouseMove(UINT hitTest, CPoint pt);
-  void OnNcRButtonDblClk(UINT hitTest, CPoint pt);
-  void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
-  void OnSysColorChange();
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
-  void OnSysCommand(UINT id, LPARAM lParam);
-  void OnGetMinMaxInfo(MINMAXINFO* mmi);
-  void OnMoving(UINT side, LPRECT rect);
-  void OnSizing(UINT side, LPRECT rect);
-  void OnEnterSizeMove();
-  void OnExitSizeMove();
-  void OnWindowPosChanged(WINDOWPOS* wp);
   void OnWindowPosChanging(WINDOWPOS* wp);
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   void OnShowWindow(BOOL show, UINT status);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
-  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
-  BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* cds);
   void OnCaptureChanged(CWnd* wnd);
-  UINT OnGetDlgCode();
-  void OnEnable(BOOL enable);
-  void OnContextMenu(CWnd* wnd, CPoint pt);
 
  private:
   UINT_PTR StartTimer(UINT_PTR id, UINT elapseMs, bool precise);
@@ -502,7 +442,6 @@ class CWnd {
   bool hasMinPosition_ = false;
   POINT minPosition_{};
   UINT_PTR trackFlags_ = 0;
-  LONG_PTR userData_ = 0;
   const plat::PaintSurface* paintSurface_ = nullptr;
   bool destroying_ = false;
   std::vector<UINT_PTR> timers_;
@@ -510,32 +449,17 @@ class CWnd {
 
 // ---- the Windows calls over handles ----
 BOOL IsWindowVisible(HWND hwnd);
-BOOL IsIconic(HWND hwnd);
-BOOL IsZoomed(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL ShowWindow(HWND hwnd, int cmd);
-BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL UpdateWindow(HWND hwnd);
-BOOL EnableWindow(HWND hwnd, BOOL enable);
-BOOL IsWindowEnabled(HWND hwnd);
-HWND GetParent(HWND hwnd);
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 HWND GetActiveWindow();
-HWND GetForegroundWindow();
-BOOL SetForegroundWindow(HWND hwnd);
 HWND GetCapture();
-HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
-BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* unusedProc);
-BOOL KillTimer(HWND hwnd, UINT_PTR id);
 BOOL GetCursorPos(LPPOINT pt);
 // With TME_NONCLIENT the leave and hover requests are for the non-client area: the window
 // gets WM_NCMOUSELEAVE when the pointer leaves it or passes into its client area, and
@@ -544,23 +468,16 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 // For a button drawn in the non-client area and pressed without default processing: the
 // release comes back to the window as WM_NCLBUTTONUP, hit-tested afresh, wherever it is.
 void TrackNcButtonPress(CWnd& wnd, int hit);
-int GetDlgCtrlID(HWND hwnd);
-HWND GetDlgItem(HWND hwnd, int id);
 // The deepest window of this program under a screen point (other programs' windows are
 // not seen), or null.
 HWND WindowFromPoint(POINT screenPt);
 // The child of parent containing the point (parent client coordinates), the parent itself
 // when no child does, null when the point is outside the parent.
-HWND ChildWindowFromPointEx(HWND parent, POINT clientPt, UINT flags);
 // A message number of its own for a name, the same for the same name (0xC000 and up).
 UINT RegisterWindowMessage(const char* name);
 // The thread that owns the window (0 when it is gone); pid gets this process's id.
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* pid);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 // This program's top-level windows in z-order until proc answers FALSE.
-BOOL EnumWindows(WNDENUMPROC proc, LPARAM data);
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 // Top-level windows of this thread in z-order, topmost first.
 std::vector<HWND> TopLevelWindowsInZOrder();
 

@@ -46,7 +46,6 @@ using plat::DS_SETFONT;
 using plat::DialogTemplate;
 using plat::ES_AUTOVSCROLL;
 using plat::ES_MULTILINE;
-using plat::EndDialog;
 using plat::GetFocus;
 using plat::GetKeyState;
 using plat::IDOK;

@@ -24,7 +24,6 @@ using plat::LVN_DELETEITEM;
 using plat::NMLISTVIEW;
 using plat::ODS_FOCUS;
 using plat::RECT;
-using plat::SetBkColor;
 using nbui::draw::InterpolateColor;
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;

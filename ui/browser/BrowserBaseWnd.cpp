@@ -5,7 +5,6 @@ using nbrt::Observer;
 using nbui::frame::QVBaseWnd2;
 
 using plat::CWnd;
-using plat::EnableWindow;
 using plat::RECT;
 namespace nbui::browser {
 

@@ -18,7 +18,6 @@ using nbui::frame::QVBaseWnd2;
 using nbconfig::ConfigHandle;
 using nbconfig::QVConfig;
 using plat::CWnd;
-using plat::EnableWindow;
 using plat::MSG;
 using plat::RECT;
 using nbui::html::ComVariant;

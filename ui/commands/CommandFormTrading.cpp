@@ -23,7 +23,6 @@ using plat::NMHDR;
 using plat::POINT;
 using plat::RECT;
 using plat::SB_ENDSCROLL;
-using plat::ScreenToClient;
 using nbui::draw::DEText;
 using nbnet::Service;
 using nbui::controls::FormLayout;

@@ -18,8 +18,6 @@ using plat::CListBox;
 using plat::CScrollBar;
 using plat::CWnd;
 using plat::GetClientRect;
-using plat::GetDlgCtrlID;
-using plat::GetParent;
 using plat::InvalidateRect;
 using plat::LB_ADDSTRING;
 using plat::LB_DELETESTRING;

@@ -10,7 +10,6 @@
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::DRAWITEMSTRUCT;
 using plat::GetSysColor;
-using plat::IsWindowEnabled;
 using plat::ODA_FOCUS;
 using plat::ODS_FOCUS;
 using plat::ODS_SELECTED;

@@ -23,8 +23,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SIZE;
-using plat::SetCapture;
-using plat::ShowWindow;
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

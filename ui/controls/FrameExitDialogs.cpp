@@ -10,11 +10,8 @@
 
 using plat::BS_OWNERDRAW;
 using plat::CWnd;
-using plat::EndDialog;
 using plat::IDCANCEL;
 using plat::IDOK;
-using plat::KillTimer;
-using plat::SetTimer;
 
 using nbui::draw::ClickText;
 using nbui::draw::DETextInRect;

@@ -21,7 +21,6 @@ using plat::CWnd;
 using plat::EM_SCROLLCARET;
 using plat::ES_AUTOHSCROLL;
 using plat::ES_READONLY;
-using plat::GetParent;
 using plat::IsWindowVisible;
 using plat::MSG;
 namespace nb_adt = nbcommon::nb_adt;

@@ -47,7 +47,6 @@ using plat::SCROLLINFO;
 using plat::SIF_ALL;
 using plat::SIZE;
 using plat::SetWindowPos;
-using plat::ShowWindow;
 using plat::WindowFromPoint;
 using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;

@@ -25,8 +25,6 @@ using plat::BS_OWNERDRAW;
 using plat::CButton;
 using plat::CFont;
 using plat::CWnd;
-using plat::GetParent;
-using plat::IsWindowEnabled;
 using plat::LOGFONTA;
 using plat::ODA_FOCUS;
 using plat::ODS_FOCUS;

@@ -24,10 +24,8 @@ using plat::CEdit;
 using plat::CWnd;
 using plat::ES_AUTOHSCROLL;
 using plat::ES_READONLY;
-using plat::GetParent;
 using plat::GetStockObject;
 using plat::MSG;
-using plat::ShowWindow;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

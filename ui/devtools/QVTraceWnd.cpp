@@ -39,7 +39,6 @@ using nbconfig::QVConfigTest;
 using nbconfig::TestOf;
 using plat::CMenu;
 using plat::CWnd;
-using plat::GetParent;
 using plat::MF_CHECKED;
 using plat::MF_POPUP;
 using plat::MF_SEPARATOR;

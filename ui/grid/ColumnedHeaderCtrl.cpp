@@ -16,8 +16,6 @@ using plat::CDC;
 using plat::CHeaderCtrl;
 using plat::CPoint;
 using plat::CWnd;
-using plat::GetDlgCtrlID;
-using plat::GetParent;
 using plat::InvalidateRect;
 using plat::NMHEADER;
 using plat::PAINTSTRUCT;

@@ -53,7 +53,6 @@ using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;
 using plat::RECT;
 using plat::SB_THUMBPOSITION;
-using plat::ScreenToClient;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbcommands::QVPermissions;

@@ -25,7 +25,6 @@ using plat::DialogTemplate;
 using plat::EmptyClipboard;
 using plat::GMEM_MOVEABLE;
 using plat::GetClientRect;
-using plat::GetDlgItem;
 using plat::GlobalAlloc;
 using plat::GlobalLock;
 using plat::GlobalUnlock;
@@ -34,7 +33,6 @@ using plat::IDCANCEL;
 using plat::IDOK;
 using plat::OpenClipboard;
 using plat::RECT;
-using plat::ScreenToClient;
 using plat::SetClipboardData;
 using plat::SetWindowPos;
 

@@ -34,7 +34,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SBS_VERT;
-using plat::SetCapture;
 using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 using nbui::controls::GetFont;

@@ -76,7 +76,6 @@ using plat::SB_THUMBTRACK;
 using plat::SB_TOP;
 using plat::SCROLLINFO;
 using plat::SIF_ALL;
-using plat::SetTimer;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
 using nbui::controls::GetFont;

@@ -19,9 +19,7 @@ using nbconfig::TradingOf;
 using plat::HDITEM;
 using plat::HDI_TEXT;
 using plat::HDI_WIDTH;
-using plat::KillTimer;
 using plat::RECT;
-using plat::SetTimer;
 using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 

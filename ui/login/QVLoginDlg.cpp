@@ -28,11 +28,9 @@ using plat::CWnd;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
 using plat::ES_PASSWORD;
-using plat::EndDialog;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::RECT;
-using plat::ShowWindow;
 
 using nbui::draw::ClickText;
 using nbui::draw::DEConstODBitmap;

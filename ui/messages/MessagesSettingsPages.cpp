@@ -29,7 +29,6 @@ using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
 using plat::ES_UPPERCASE;
-using plat::GetDlgItem;
 using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;

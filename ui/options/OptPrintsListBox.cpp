@@ -2,7 +2,6 @@
 
 #include "ui/options/OptionsQuoteWnd.h"
 
-using plat::GetDlgCtrlID;
 
 using nbui::quote::PrintsListBox;
 namespace nbui::options {

@@ -126,7 +126,6 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
-using plat::ScreenToClient;
 using plat::SetFocus;
 using nbui::draw::BitsView;
 using nbui::draw::ClickText;

@@ -12,8 +12,6 @@ using plat::DS_MODALFRAME;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
-using plat::GetDlgItem;
-using plat::GetDlgItemText;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::SS_LEFT;

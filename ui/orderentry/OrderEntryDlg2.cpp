@@ -52,7 +52,6 @@ using nbconfig::Value;
 using plat::CRect;
 using plat::CWnd;
 using plat::DialogTemplate;
-using plat::EndDialog;
 using plat::GetClientRect;
 using plat::GetWindowRect;
 using plat::IDCANCEL;

@@ -49,7 +49,6 @@ using nbaccounts::HasOrderTag;
 using nbaccounts::Position;
 using nbconfig::QVConfig;
 using plat::CWnd;
-using plat::GetParent;
 using plat::InvalidateRect;
 using plat::IsWindowVisible;
 using plat::POINT;

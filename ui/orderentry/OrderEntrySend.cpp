@@ -21,7 +21,6 @@ using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierCallback;
 using nbconfig::SettingsOf;
 using plat::CWnd;
-using plat::GetParent;
 using nbcommands::Command;
 using nbcommands::CommandConfirmable;
 using nbbusiness::AppDebugLog;

@@ -38,7 +38,6 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
-using plat::ScreenToClient;
 using plat::SetFocus;
 using plat::TPM_LEFTALIGN;
 using plat::TPM_NONOTIFY;

@@ -65,7 +65,6 @@ using nbui::grid::SymbolCell;
 using nbui::grid::TimeCell;
 namespace GridColor = nbui::grid::GridColor;
 using plat::CMenu;
-using plat::GetParent;
 using plat::MF_GRAYED;
 using plat::MF_STRING;
 using nbrt::WindowThread;

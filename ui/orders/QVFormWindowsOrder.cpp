@@ -31,7 +31,6 @@ using plat::RECT;
 using plat::SS_CENTER;
 using plat::SS_ETCHEDHORZ;
 using plat::SS_ETCHEDVERT;
-using plat::ScreenToClient;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

@@ -48,7 +48,6 @@ using plat::CMenu;
 using plat::CWnd;
 using plat::ClientToScreen;
 using plat::DRAWITEMSTRUCT;
-using plat::GetParent;
 using plat::LBS_HASSTRINGS;
 using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;

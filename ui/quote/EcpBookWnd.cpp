@@ -38,7 +38,6 @@ using nbconfig::ConfigValueVector;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 using plat::CWnd;
-using plat::GetDlgItem;
 using plat::IsWindowVisible;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;

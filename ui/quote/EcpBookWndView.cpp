@@ -27,7 +27,6 @@ using nbconfig::QVConfigSettings;
 using nbconfig::SettingsOf;
 using plat::CMenu;
 using plat::CWnd;
-using plat::GetDlgItem;
 using plat::GetKeyState;
 using plat::MF_CHECKED;
 using plat::MF_GRAYED;

@@ -14,7 +14,6 @@ using plat::CWnd;
 using plat::DS_MODALFRAME;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
-using plat::EndDialog;
 using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;

@@ -28,9 +28,7 @@ using plat::EM_SCROLLCARET;
 using plat::ES_AUTOHSCROLL;
 using plat::ES_CENTER;
 using plat::ES_NUMBER;
-using plat::EndDialog;
 using plat::GetCapture;
-using plat::GetDlgItem;
 using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;
@@ -40,7 +38,6 @@ using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SS_CENTER;
 using plat::SS_LEFT;
-using plat::SetCapture;
 using plat::SetWindowPos;
 
 using nbui::controls::CShadeButtonST;

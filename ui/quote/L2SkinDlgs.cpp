@@ -23,7 +23,6 @@ using plat::DS_MODALFRAME;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
-using plat::GetDlgItemText;
 using plat::GetKeyState;
 using plat::IDCANCEL;
 using plat::IDOK;

@@ -19,7 +19,6 @@ using plat::EC_LEFTMARGIN;
 using plat::EC_RIGHTMARGIN;
 using plat::EM_SETMARGINS;
 using plat::ES_UPPERCASE;
-using plat::EndDialog;
 using plat::GetWindowRect;
 using plat::IDOK;
 using plat::ODS_SELECTED;

@@ -34,7 +34,6 @@ using plat::DS_CENTER;
 using plat::DS_MODALFRAME;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
-using plat::GetDlgItem;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::RECT;

@@ -43,7 +43,6 @@ using plat::DS_MODALFRAME;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::GetClientRect;
-using plat::GetDlgItem;
 using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;

@@ -11,7 +11,6 @@ namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::CListBox;
 using plat::CWnd;
 using plat::ClientToScreen;
-using plat::GetParent;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;

@@ -48,7 +48,6 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using plat::CWnd;
 using plat::RECT;
-using plat::ScreenToClient;
 using nbui::draw::AgeFadeRing;
 using nbui::draw::DisplayElement;
 using nbbusiness::Application;

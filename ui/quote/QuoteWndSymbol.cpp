@@ -49,7 +49,6 @@ namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using plat::CMenu;
 using plat::CWnd;
 using plat::ClientToScreen;
-using plat::GetDlgItem;
 using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;

@@ -28,7 +28,6 @@ using plat::CDC;
 using plat::CWnd;
 using plat::DS_CONTROL;
 using plat::DialogTemplate;
-using plat::GetParent;
 using plat::ODS_SELECTED;
 using plat::RECT;
 using plat::SIZE;

@@ -30,7 +30,6 @@ using plat::CWnd;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
-using plat::GetDlgItem;
 using plat::LBS_NOTIFY;
 using plat::LBS_SORT;
 using plat::RECT;

@@ -31,7 +31,6 @@ using plat::CStatic;
 using plat::CWnd;
 using plat::DS_CONTROL;
 using plat::DialogTemplate;
-using plat::GetDlgItem;
 using plat::LBS_HASSTRINGS;
 using plat::LBS_NOSEL;
 using plat::LBS_NOTIFY;

@@ -33,9 +33,7 @@ using plat::SIZE;
 using plat::SS_ETCHEDHORZ;
 using plat::SS_LEFT;
 using plat::SS_NOTIFY;
-using plat::SetCapture;
 using plat::SetCursor;
-using plat::SetDlgItemText;
 
 using nbui::controls::CShadeButtonST;
 

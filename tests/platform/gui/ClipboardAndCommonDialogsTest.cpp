@@ -93,8 +93,6 @@ TEST(CommonDialogsTest, FileDialogRequestsAndAnswers) {
   ASSERT_EQ(seen.filters.size(), 2u);
   EXPECT_EQ(seen.filters[0].second, "*.csv");
   EXPECT_EQ(save.GetPathName(), "/home/trader/executions.csv");  // the default extension is added
-  EXPECT_EQ(save.GetFileTitle(), "executions");
-  EXPECT_EQ(save.GetFileExt(), "csv");
 
   plat::SetFileDialogHandler([](plat::FileDialogRequest&) {});  // cancelled
   CFolderPickerDialog folder("/tmp");
@@ -156,71 +154,6 @@ TEST(CommonDialogsTest, TheFontDialogOffersNoEffectsNorWritingSystems) {
   LOGFONTW chosen;
   dlg.GetCurrentFont(&chosen);
   EXPECT_EQ(chosen.lfStrikeOut, 0);
-}
-
-TEST(CommonDialogsTest, WindowsCallFormsFillTheCallersBuffers) {
-  EnsureGuiTestApp();
-  plat::FileDialogRequest seen;
-  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
-    seen = r;
-    r.chosen = {r.kind == plat::FileDialogRequest::Kind::Folder ? "/home/trader/layouts" : "/home/trader/orders.json"};
-  });
-  // The filter as the ticket reader builds it: description (*.ext), pattern, All Files.
-  const wchar_t filter[] = L"Order tickets (*.json)\0*.json\0All Files (*.*)\0*.*\0";
-  wchar_t file[1024] = L"";
-  OPENFILENAMEW ofn;
-  ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = 1024;
-  ASSERT_TRUE(GetOpenFileNameW(&ofn));
-  EXPECT_EQ(std::wstring(file), L"/home/trader/orders.json");
-  ASSERT_EQ(seen.filters.size(), 2u);
-  EXPECT_EQ(seen.filters[1].first, "All Files (*.*)");
-
-  wchar_t small[8] = L"keep";
-  ofn.lpstrFile = small;
-  ofn.nMaxFile = 8;
-  ASSERT_TRUE(GetSaveFileNameW(&ofn));
-  EXPECT_EQ(std::wstring(small), L"/home/t");  // cut at the buffer's end
-
-  wchar_t display[260] = L"";
-  BROWSEINFOW bi;
-  bi.pszDisplayName = display;
-  bi.lpszTitle = L"Choose a folder";
-  bi.ulFlags = BIF_RETURNONLYFSDIRS;
-  PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
-  ASSERT_NE(pidl, nullptr);
-  wchar_t path[260];
-  ASSERT_TRUE(SHGetPathFromIDListW(pidl, path));
-  EXPECT_EQ(std::wstring(path), L"/home/trader/layouts");
-  EXPECT_EQ(std::wstring(display), L"layouts");
-  EXPECT_EQ(seen.title, "Choose a folder");
-  CoTaskMemFree(pidl);
-
-  plat::SetFileDialogHandler([](plat::FileDialogRequest&) {});
-  wchar_t kept[16] = L"before";
-  ofn.lpstrFile = kept;
-  ofn.nMaxFile = 16;
-  EXPECT_FALSE(GetOpenFileNameW(&ofn));
-  EXPECT_EQ(std::wstring(kept), L"before");  // a cancelled dialog leaves the buffer
-  EXPECT_EQ(SHBrowseForFolderW(&bi), nullptr);
-  plat::SetFileDialogHandler(nullptr);
-}
-
-TEST(CommonDialogsTest, NarrowLogFontRoundTrip) {
-  EnsureGuiTestApp();
-  LOGFONTA a;
-  a.lfHeight = -15;
-  a.lfWeight = FW_BOLD;
-  std::strcpy(a.lfFaceName, "Arial");
-  HFONT h = CreateFontIndirectA(&a);
-  LOGFONTA back;
-  ASSERT_EQ(GetObject(h, sizeof(back), &back), static_cast<int>(sizeof(LOGFONTA)));
-  EXPECT_STREQ(back.lfFaceName, "Arial");
-  EXPECT_EQ(back.lfHeight, -15);
-  EXPECT_EQ(back.lfWeight, FW_BOLD);
-  DeleteObject(h);
 }
 
 TEST(ShellTest, OnlyWebAndMailAddressesAreOpened) {

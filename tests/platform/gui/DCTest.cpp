@@ -17,7 +17,6 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
-using plat::BLENDFUNCTION;
 using plat::CBitmap;
 using plat::CBrush;
 using plat::CDC;
@@ -32,7 +31,6 @@ using plat::CWnd;
 using plat::DeleteObject;
 using plat::GetStockObject;
 using plat::LOGFONTW;
-using plat::LoadBitmapA;
 using plat::PAINTSTRUCT;
 using plat::RECT;
 using plat::ScrollWindow;
@@ -458,7 +456,7 @@ TEST_F(DCTest, ClipRegionIsInDeviceCoordinates) {
   EXPECT_EQ(dc_.GetClipBox(&box), SIMPLEREGION);
 }
 
-TEST_F(DCTest, BlitsAndAlphaBlendFromWrappedPixels) {
+TEST_F(DCTest, BlitsFromWrappedPixels) {
   // An outside premultiplied buffer, wrapped without copying.
   std::vector<uint32_t> pixels(4 * 4, 0x80000080u);  // half-transparent blue, premultiplied
   CBitmap wrapped;
@@ -474,13 +472,6 @@ TEST_F(DCTest, BlitsAndAlphaBlendFromWrappedPixels) {
 
   ASSERT_TRUE(dc_.BitBlt(0, 0, 4, 4, &src, 0, 0, SRCCOPY));
   EXPECT_EQ(bitmap_.Data().image.pixel(1, 1), 0x80000080u);  // copied as is, alpha included
-
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  dc_.FillSolidRect(10, 0, 4, 4, RGB(255, 255, 255));
-  ASSERT_TRUE(dc_.AlphaBlend(10, 0, 4, 4, &src, 0, 0, 4, 4, blend));
-  const QRgb mixed = bitmap_.Data().image.pixel(11, 1);
-  EXPECT_NEAR(qRed(mixed), 127, 2);
-  EXPECT_NEAR(qBlue(mixed), 255, 2);
 
   ASSERT_TRUE(dc_.StretchBlt(20, 0, 8, 8, &src, 0, 0, 4, 4, SRCCOPY));
   EXPECT_EQ(bitmap_.Data().image.pixel(21, 1), 0xFFFF0000u);
@@ -565,10 +556,6 @@ TEST_F(DCTest, ResourceBitmapsLoadOpaque) {
   EXPECT_EQ(b.pixel(0, 0), 0xFFFFCC00u);
   EXPECT_EQ(b.pixel(1, 0), 0xFF000000u);
   EXPECT_EQ(b.pixel(1, 1), 0xFFFFCC00u);
-  HBITMAP h = LoadBitmapA(nullptr, reinterpret_cast<const char*>(uintptr_t{301}));
-  ASSERT_NE(h, nullptr);
-  EXPECT_EQ(CBitmap::FromHandle(h)->GetBitmapDimension(), CSize(2, 2));
-  DeleteObject(h);
   plat::SetBitmapResourceFinder(nullptr);
 }
 

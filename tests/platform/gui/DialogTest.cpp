@@ -39,18 +39,11 @@ using plat::CRect;
 using plat::CSize;
 using plat::CWnd;
 using plat::DialogTemplate;
-using plat::EM_GETLIMITTEXT;
-using plat::EM_LIMITTEXT;
 using plat::ES_AUTOHSCROLL;
-using plat::EndDialog;
-using plat::GetDlgItemInt;
-using plat::GetDlgItemText;
 using plat::GetKeyState;
 using plat::IDCANCEL;
 using plat::IDNO;
 using plat::IDOK;
-using plat::IsWindowEnabled;
-using plat::KillTimer;
 using plat::MB_ABORTRETRYIGNORE;
 using plat::MB_ICONQUESTION;
 using plat::MB_ICONWARNING;
@@ -61,10 +54,6 @@ using plat::MB_YESNOCANCEL;
 using plat::MSG;
 using plat::MessageBox;
 using plat::RECT;
-using plat::SendDlgItemMessage;
-using plat::SetDlgItemInt;
-using plat::SetDlgItemText;
-using plat::SetTimer;
 
 using nbrt::WindowThread;
 using nbrt::AppRuntime;
@@ -580,36 +569,6 @@ TEST_F(DialogKeysTest, OkAndCancelSentAsAcceleratorsEndTheDialogToo) {
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 1), 0);
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 5), 0);
   EXPECT_EQ(dlg.log, (std::vector<std::string>{"cancel", "ok"}));
-  dlg.DestroyWindow();
-}
-
-TEST_F(DialogKeysTest, ItemCallsOnHandles) {
-  const DialogTemplate t = SmallTemplate();
-  CDialog dlg(&t);
-  ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
-  const HWND h = dlg.m_hWnd;
-  EXPECT_TRUE(SetDlgItemInt(h, 10, static_cast<UINT>(-250), TRUE));
-  EXPECT_EQ(dlg.GetDlgItemText(10), "-250");
-  struct Case {
-    const char* text;
-    BOOL isSigned;
-    BOOL ok;
-    UINT value;
-  } cases[] = {{"-250", TRUE, TRUE, static_cast<UINT>(-250)}, {" 42 ", FALSE, TRUE, 42}, {"12a", TRUE, FALSE, 0},
-               {"-1", FALSE, FALSE, 0}, {"", TRUE, FALSE, 0}, {"99999999999", TRUE, FALSE, 0}};
-  for (const Case& c : cases) {
-    SetDlgItemText(h, 11, c.text);
-    BOOL ok = -1;
-    EXPECT_EQ(GetDlgItemInt(h, 11, &ok, c.isSigned), c.value) << c.text;
-    EXPECT_EQ(ok, c.ok) << c.text;
-  }
-  char buf[4];
-  SetDlgItemText(h, 11, "ABCDEF");
-  EXPECT_EQ(GetDlgItemText(h, 11, buf, sizeof buf), 3u);  // cut to the buffer, NUL-ended
-  EXPECT_STREQ(buf, "ABC");
-  SendDlgItemMessage(h, 11, EM_LIMITTEXT, 2, 0);
-  EXPECT_EQ(SendDlgItemMessage(h, 11, EM_GETLIMITTEXT, 0, 0), 2);
-  EXPECT_FALSE(SetDlgItemText(h, 999, "x"));
   dlg.DestroyWindow();
 }
 

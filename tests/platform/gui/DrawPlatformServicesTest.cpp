@@ -193,41 +193,16 @@ TEST_F(Win32UITest, ComboSearchesCompareTheFirstItemLast) {
   EXPECT_EQ(combo_.GetCurSel(), 2);
 }
 
-TEST_F(Win32UITest, PointsAndRectanglesBetweenCoordinateSystems) {
-  const HWND parent = parent_.GetSafeHwnd();
-  const HWND list = list_.GetSafeHwnd();
-  const RECT wr = plat::Win32UI::GetWindowRect(parent);
-  POINT listOrigin{0, 0};
-  ::ClientToScreen(list, &listOrigin);
-  // A negative client coordinate (dragged left of the list) stays negative.
-  const POINT p = plat::Win32UI::ClientToWindowPoint(list, parent, MAKELPARAM(static_cast<WORD>(-5), 3));
-  EXPECT_EQ(p.x, listOrigin.x - 5 - wr.left);
-  EXPECT_EQ(p.y, listOrigin.y + 3 - wr.top);
-  const POINT s = plat::Win32UI::ScreenToWindowPoint(parent, MAKELPARAM(wr.left + 7, wr.top + 9));
-  EXPECT_EQ(s.x, 7);
-  EXPECT_EQ(s.y, 9);
-  RECT r{wr.left + 1, wr.top + 2, wr.left + 11, wr.top + 22};
-  const RECT copy = plat::Win32UI::ScreenToWindowRect(parent, r);
-  EXPECT_EQ(r.left, 1);
-  EXPECT_EQ(copy.bottom, 22);
-  const RECT sc = plat::Win32UI::ClientToScreenRect(list, RECT{0, 0, 10, 10});
-  EXPECT_EQ(sc.left, listOrigin.x);
-  EXPECT_EQ(sc.right - sc.left, 10);
-  const RECT back = plat::Win32UI::ScreenToClientRect(list, sc);
-  EXPECT_EQ(back.left, 0);
-  EXPECT_EQ(back.bottom, 10);
-  const RECT cw = plat::Win32UI::ClientToWindowRect(list, RECT{0, 0, 4, 4});
-  const RECT lw = plat::Win32UI::GetWindowRect(list);
-  EXPECT_EQ(cw.left, listOrigin.x - lw.left);
+TEST_F(Win32UITest, RectanglesOfNoWindowAreZero) {
   const RECT none = plat::Win32UI::GetClientRect(nullptr);
   EXPECT_EQ(none.right, 0);
 }
 
 TEST_F(Win32UITest, WindowTextsInUtf8) {
   EXPECT_TRUE(plat::Win32UI::SetWindowText(parent_.GetSafeHwnd(), "caf\xC3\xA9", 5));
-  EXPECT_EQ(plat::Win32UI::GetWindowText(parent_.GetSafeHwnd()), "caf\xC3\xA9");
+  EXPECT_EQ(parent_.GetWindowTextString(), "caf\xC3\xA9");
   EXPECT_TRUE(plat::Win32UI::SetWindowText(parent_.GetSafeHwnd(), "a\xFF" "b", 3));  // still set
-  EXPECT_EQ(plat::Win32UI::GetWindowText(parent_.GetSafeHwnd()), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(parent_.GetWindowTextString(), "a\xEF\xBF\xBD" "b");
 }
 
 // A handler over the whole window that records what it sees.

@@ -46,7 +46,7 @@ class NoDigitsEdit : public CEdit {
   void OnChar(UINT ch, UINT rep, UINT flags) {
     seen.push_back(ch);
     if (ch >= '0' && ch <= '9') return;
-    CEdit::OnChar(ch, rep, flags);
+    Default();
   }
   DECLARE_MESSAGE_MAP()
 };

@@ -445,11 +445,9 @@ TEST_F(QtTextMeasurerTest, MeasuresLikeTheDeviceContextFonts) {
   CFont gdi;
   LOGFONTW lf = QtTextMeasurer::LogFontOf(font);
   ASSERT_TRUE(gdi.CreateFontIndirect(&lf));
-  const nbui::draw::TextFont back = QtTextMeasurer::FontOf(gdi);
-  EXPECT_EQ(back, font);
   QtTextMeasurer r;
   const TEXTMETRICW& tm = plat::FontMetrics(gdi);
-  const auto m = r.GetTextMetrics(back);
+  const auto m = r.GetTextMetrics(font);
   EXPECT_EQ(m.tmAscent, tm.tmAscent);
   EXPECT_EQ(m.tmHeight, tm.tmHeight);
   EXPECT_EQ(m.tmAveCharWidth, tm.tmAveCharWidth);

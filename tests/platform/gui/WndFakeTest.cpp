@@ -600,75 +600,30 @@ TEST_F(LayerTest, MessageMapsChainToTheBaseAndRouteCommandsAndNotifications) {
   EXPECT_TRUE(w.calls.empty());
 }
 
-// Every typed entry routed to the default handlers: the same behaviour as no entry at all.
+// The typed entries that have default handlers, routed to them: the same behaviour as no entry.
 class EveryEntry : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(EveryEntry, CWnd)
   ON_WM_CREATE()
-  ON_WM_DESTROY()
   ON_WM_NCDESTROY()
-  ON_WM_CLOSE()
-  ON_WM_PAINT()
-  ON_WM_NCPAINT()
-  ON_WM_ERASEBKGND()
   ON_WM_SIZE()
-  ON_WM_MOVE()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
   ON_WM_RBUTTONUP()
-  ON_WM_RBUTTONDBLCLK()
-  ON_WM_MBUTTONDOWN()
-  ON_WM_MBUTTONUP()
-  ON_WM_MOUSEWHEEL()
-  ON_WM_MOUSELEAVE()
-  ON_WM_MOUSEHOVER()
-  ON_WM_KEYDOWN()
-  ON_WM_KEYUP()
-  ON_WM_SYSKEYDOWN()
-  ON_WM_SYSKEYUP()
-  ON_WM_CHAR()
-  ON_WM_SYSCHAR()
-  ON_WM_TIMER()
   ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_ACTIVATE()
-  ON_WM_NCACTIVATE()
-  ON_WM_ACTIVATEAPP()
   ON_WM_MOUSEACTIVATE()
-  ON_WM_NCHITTEST()
-  ON_WM_NCLBUTTONDOWN()
-  ON_WM_NCLBUTTONUP()
-  ON_WM_NCLBUTTONDBLCLK()
-  ON_WM_NCRBUTTONDOWN()
-  ON_WM_NCRBUTTONUP()
-  ON_WM_NCMOUSEMOVE()
-  ON_WM_NCRBUTTONDBLCLK()
-  ON_WM_NCCALCSIZE()
-  ON_WM_SYSCOLORCHANGE()
   ON_WM_CTLCOLOR()
   ON_WM_DRAWITEM()
   ON_WM_MEASUREITEM()
-  ON_WM_SYSCOMMAND()
-  ON_WM_GETMINMAXINFO()
-  ON_WM_MOVING()
-  ON_WM_SIZING()
-  ON_WM_ENTERSIZEMOVE()
-  ON_WM_EXITSIZEMOVE()
-  ON_WM_WINDOWPOSCHANGED()
   ON_WM_WINDOWPOSCHANGING()
   ON_WM_SETCURSOR()
   ON_WM_SHOWWINDOW()
   ON_WM_VSCROLL()
-  ON_WM_HSCROLL()
-  ON_WM_COPYDATA()
   ON_WM_CAPTURECHANGED()
-  ON_WM_GETDLGCODE()
-  ON_WM_ENABLE()
-  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 TEST_F(LayerTest, TypedEntriesFallBackToDefaultProcessing) {
@@ -705,7 +660,7 @@ TEST_F(LayerTest, FocusAndActivationMessagesFollowTheWindowsOrder) {
             (std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}));
 }
 
-TEST_F(LayerTest, WindowsFoundByPointAndLongValues) {
+TEST_F(LayerTest, WindowsFoundByPointAndNamedMessages) {
   TestFrame f;
   ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
   CWnd shown, hidden;
@@ -714,24 +669,11 @@ TEST_F(LayerTest, WindowsFoundByPointAndLongValues) {
   EXPECT_EQ(WindowFromPoint(POINT{120, 120}), shown.m_hWnd);
   EXPECT_EQ(WindowFromPoint(POINT{220, 120}), f.m_hWnd);  // the hidden child is not seen
   EXPECT_EQ(WindowFromPoint(POINT{50, 50}), nullptr);
-  EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{120, 20}, CWP_ALL), hidden.m_hWnd);
-  EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{120, 20}, CWP_SKIPINVISIBLE), f.m_hWnd);
-  EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{-5, 20}, CWP_ALL), nullptr);
 
-  EXPECT_EQ(GetWindowThreadProcessId(shown.m_hWnd, nullptr), GetCurrentThreadId());
   UINT named = RegisterWindowMessage("NimbrelLayerTest");
   EXPECT_GE(named, 0xC000u);
   EXPECT_EQ(RegisterWindowMessage("NimbrelLayerTest"), named);
   EXPECT_NE(RegisterWindowMessage("NimbrelLayerTest2"), named);
-
-  EXPECT_EQ(GetWindowLongPtr(shown.m_hWnd, GWL_ID), 7);
-  EXPECT_TRUE(GetWindowLongPtr(shown.m_hWnd, GWL_STYLE) & WS_CHILD);
-  SetWindowLongPtr(shown.m_hWnd, GWLP_USERDATA, 1234);
-  EXPECT_EQ(GetWindowLongPtr(shown.m_hWnd, GWLP_USERDATA), 1234);
-  SetWindowLongPtr(f.m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
-  EXPECT_EQ(f.GetExStyle(), WS_EX_TOOLWINDOW);
-  SetWindowLongPtr(shown.m_hWnd, GWL_STYLE, WS_CHILD | WS_TABSTOP);
-  EXPECT_EQ(shown.GetStyle(), WS_CHILD | WS_TABSTOP | WS_VISIBLE);  // visibility is ShowWindow's
 }
 
 TEST_F(LayerTest, TopmostWindowsStayAboveAndMasksLimitHits) {

@@ -41,7 +41,6 @@ using plat::GetClientRect;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
-using plat::ScreenToClient;
 using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 using plat::WINDOWPLACEMENT;

@@ -30,7 +30,6 @@
 using plat::CBitmap;
 using plat::CBrush;
 using plat::CFont;
-using plat::GetTextMetrics;
 using plat::LOGFONTW;
 using plat::POINT;
 using plat::QtTextMeasurer;

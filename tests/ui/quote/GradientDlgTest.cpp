@@ -8,7 +8,6 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/GradientDlg.h"
 
-using plat::GetDlgItem;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::RECT;

@@ -46,8 +46,6 @@ using plat::GetWindowRect;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
-using plat::ScreenToClient;
-using plat::SetForegroundWindow;
 using plat::SetWindowPos;
 using plat::ShellExecute;
 using nbbusiness::AppLog;

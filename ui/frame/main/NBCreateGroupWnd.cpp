@@ -27,7 +27,6 @@ using plat::AfxMessageBox;
 using plat::CListBox;
 using plat::CWnd;
 using plat::ClientToScreen;
-using plat::GetParent;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::POINT;

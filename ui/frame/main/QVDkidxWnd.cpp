@@ -44,7 +44,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SIZE;
-using plat::SetCapture;
 using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 using nbui::draw::BitsView;

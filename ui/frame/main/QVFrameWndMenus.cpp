@@ -26,7 +26,6 @@ using plat::ClientToScreen;
 using plat::GetWindowRect;
 using plat::POINT;
 using plat::RECT;
-using plat::ScreenToClient;
 using nbui::draw::DisplayElement;
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -40,7 +40,6 @@ using nbconfig::RightsOf;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
-using plat::ScreenToClient;
 using plat::SetWindowPos;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;

@@ -10,7 +10,6 @@ using nbconfig::Value;
 using nbconfig::WindowState;
 using plat::CRect;
 using plat::CWnd;
-using plat::ScreenToClient;
 namespace nb_adt = nbcommon::nb_adt;
 
 void MergedChildValue::AssignFrom(const Value& other) {

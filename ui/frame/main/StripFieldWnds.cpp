@@ -57,7 +57,6 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 using plat::SetWindowPos;
-using plat::ShowWindow;
 using nbui::draw::BitsView;
 using nbui::draw::DEConstODBitmap;
 namespace QuoteMessages = nbquotes::QuoteMessages;

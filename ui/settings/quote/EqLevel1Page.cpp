@@ -35,7 +35,6 @@ using plat::CFont;
 using plat::CWnd;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
-using plat::GetDlgItem;
 using plat::LBS_HASSTRINGS;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;

@@ -1318,8 +1318,8 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
     return quotes.GetCanonical(symbol, true);
   };
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
-  hooks.setMarginMap = [](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
-    SecurityMaster* master = SecurityMaster::Current();
+  hooks.setMarginMap = [this](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+    SecurityMaster* master = GetSecurityMaster();
     return master && master->SetMarginMap(symbol, rates);
   };
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };

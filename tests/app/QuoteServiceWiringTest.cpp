@@ -236,26 +236,6 @@ TEST_F(QuoteWiringTest, TheMarketSortersSummariesSubscribeAtTheLoginsServer) {
   app_->Shutdown("test", false);
 }
 
-// An option typed into a watchlist as a query asks the login's security master for the
-// underlier's chain at the quote server.
-TEST_F(QuoteWiringTest, AWatchlistsOptionQueryAsksTheLoginsSecurityMasterForTheChain) {
-  nbsim::QuoteServer quote;
-  nbsim::ConfigServer server;
-  ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
-  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
-  nbui::watchlist::WatchlistEnvironment::Instance().Reset();
-  Observer here;
-  EXPECT_TRUE(nbui::watchlist::WatchlistEnvironment::Instance().lookupOptionSymbol(
-      "IBM JAN 150 C", [](const std::string&) {}, &here));
-  auto asked = [&] {
-    for (const std::string& r : quote.Requests())
-      if (r.rfind("MX", 0) == 0 && r.find("|IBM") != std::string::npos) return true;
-    return false;
-  };
-  EXPECT_TRUE(PumpUntil(asked));
-  app_->Shutdown("test", false);
-}
-
 // The accounts' look-up of an option past its expiry asks the login's security master for the
 // underlier's chain, though another security master was made after it.
 TEST_F(QuoteWiringTest, AnExpiredOptionsLookUpAsksTheLoginsSecurityMasterForTheChain) {

@@ -685,7 +685,7 @@ void NBExecutionsWnd::CheckSymbol(const std::string& symbol) {
   auto& env = ExecutionsWndEnvironment::Instance();
   if (env.checkPermission)
     env.checkPermission(symbol, answer);
-  else if (SecurityMaster* master = SecurityMaster::Current())
+  else if (SecurityMaster* master = Context().SecurityMaster())
     master->CheckSymbolPermission(symbol, answer);
   else
     (*answer)(symbol, true);

@@ -2,6 +2,7 @@
 // and its groups ask that master, though another security master was made meanwhile.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
+#include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "app/CQuivaraApp.h"
 #include "runtime/Observer.h"

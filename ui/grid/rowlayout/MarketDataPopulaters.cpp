@@ -493,11 +493,18 @@ std::string RowMarginGroup(const PositionPtr& position) {
   return {};
 }
 
-std::pair<double, double> MarginRequirements(const MarketData::Data& data, const std::string& group) {
+const SecurityMasterLink* RowSecurityMaster(const PositionPtr& position) {
+  if (position && position->account) return &position->account->Services().SecurityMaster();
+  if (Application* app = Application::Get())
+    return &(app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount()).Services().SecurityMaster();
+  return nullptr;
+}
+
+std::pair<double, double> MarginRequirements(const MarketData::Data& data, const SecurityMasterLink* master,
+                                             const std::string& group) {
   const SymData* sym = data.impl->summary.symData.get();
-  const double longRate = SymData::GetMarginRequirement(sym, group, false);
-  double shortRate = SymData::GetMarginRequirement(sym, group, true);
-  const SecurityMasterLink* master = nborders::SymbolTableSecurityMaster();
+  const double longRate = SymData::GetMarginRequirement(sym, master, group, false);
+  double shortRate = SymData::GetMarginRequirement(sym, master, group, true);
   if (shortRate == longRate || (master && shortRate == master->GetMarginRequirement(group, true))) shortRate = 0;
   return {longRate, shortRate};
 }
@@ -518,12 +525,14 @@ MarketData::FieldMask COL_BORROWABLE_Populater::MakeSubscription(const ColumnIDP
 
 CellPtr COL_MARGIN_REQUIREMENT_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data,
                                                    const PositionPtr& position, const RowData*) {
-  return std::make_shared<MarginPercentageCell>(MarginRequirements(*data, RowMarginGroup(position)), 0, false, true);
+  return std::make_shared<MarginPercentageCell>(
+      MarginRequirements(*data, RowSecurityMaster(position), RowMarginGroup(position)), 0, false, true);
 }
 CellUpdate COL_MARGIN_REQUIREMENT_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
                                                         const PositionPtr& position, const RowData*) {
   if (!cell || !nb_adt::is<MarginPercentageCell>(*cell)) return false;
-  return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(MarginRequirements(*data, RowMarginGroup(position)));
+  return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(
+      MarginRequirements(*data, RowSecurityMaster(position), RowMarginGroup(position)));
 }
 MarketData::FieldMask COL_MARGIN_REQUIREMENT_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
   return Fields({1});

@@ -301,7 +301,7 @@ double SymData::GetMarginRequirement(const SymData* data, const SecurityMasterLi
 double SymData::GetMarginRequirement(const SecurityMasterLink* master, std::string_view groupCode, bool isShort) const {
   const std::string& s = UnderlierOrSelf();
   if (!s.empty() && s[0] == '!') return 100;
-  double r = master ? master->GetMarginRequirement(groupCode, isShort) : marginPercent;
+  double r = master && master->GivesMarginDefaults() ? master->GetMarginRequirement(groupCode, isShort) : marginPercent;
   if (!s.empty() && s[0] == '.') return r;
   NBPtr::local_ptr<MarginMap> rates = MarginRates();
   if (!rates) return r;

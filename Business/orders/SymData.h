@@ -177,12 +177,15 @@ double PremiumScale(const RootInfo& root);
 
 // What symbol data, quotes, commands, accounts and windows ask of the session's security master
 // (the security master library builds on this one). The program hands one down: app/ to the
-// command manager, the application to its accounts' services and to the symbol table.
+// command manager, the application to its accounts' services and windows.
 class SecurityMasterLink {
  public:
   virtual ~SecurityMasterLink() = default;
   // The default margin requirement (percent) of a margin group for the session in force.
   virtual double GetMarginRequirement(std::string_view groupCode, bool isShort) const = 0;
+  // Whether the link gives default margin requirements at all (one that gives none leaves
+  // symbol data their own figure).
+  virtual bool GivesMarginDefaults() const { return true; }
   virtual bool IsNyseSymbol(std::string_view symbol) const = 0;
   // The level 1 permission of a symbol whose market the caller has.
   virtual bool CheckQuotePermission(std::string_view symbol, std::string_view market) const = 0;

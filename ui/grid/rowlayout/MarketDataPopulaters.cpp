@@ -486,18 +486,23 @@ MarketData::FieldMask COL_STRATEGY_Populater::MakeSubscription(const ColumnIDPtr
 
 const char* BorrowLetter(int32_t status) { return status == 0 ? "E" : (status == 2 ? "T" : "L"); }
 
+namespace {
+// The row's account: the position's, else the application's current one (none without either).
+const nbaccounts::Account* RowAccount(const PositionPtr& position) {
+  if (position && position->account) return position->account;
+  if (Application* app = Application::Get()) return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  return nullptr;
+}
+}  // namespace
+
 std::string RowMarginGroup(const PositionPtr& position) {
-  if (position && position->account) return position->account->MarginGroup();
-  if (Application* app = Application::Get())
-    return (app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount()).MarginGroup();
-  return {};
+  const nbaccounts::Account* account = RowAccount(position);
+  return account ? account->MarginGroup() : std::string();
 }
 
 const SecurityMasterLink* RowSecurityMaster(const PositionPtr& position) {
-  if (position && position->account) return &position->account->Services().SecurityMaster();
-  if (Application* app = Application::Get())
-    return &(app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount()).Services().SecurityMaster();
-  return nullptr;
+  const nbaccounts::Account* account = RowAccount(position);
+  return account ? &account->Services().SecurityMaster() : nullptr;
 }
 
 std::pair<double, double> MarginRequirements(const MarketData::Data& data, const SecurityMasterLink* master,

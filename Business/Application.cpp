@@ -466,8 +466,6 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   env.logFolder = dataFolder_;
   env.configService = configService_.get();
   accountServices_ = std::make_unique<ApplicationAccountServices>(*this);
-  // Symbol data and summaries, made with no owner to hand them anything, ask the symbol table's.
-  nborders::SetSymbolTableSecurityMaster(&accountServices_->SecurityMaster());
   defaultAccount_ = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 0, std::string(), false);
   defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
@@ -483,8 +481,6 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
 }
 
 Application::~Application() {
-  if (nborders::SymbolTableSecurityMaster() == &accountServices_->SecurityMaster())
-    nborders::SetSymbolTableSecurityMaster(nullptr);
   impl_->StopReconnectionCheck();
   // The sort objects of the windows closed before live on the sorter's strand and still reach
   // the sorter there as they go: they are done with it before it goes.
@@ -1254,7 +1250,7 @@ void Application::CreateMarketSorter() {
                                                           return app ? app->ScannerService() : nullptr;
                                                         },
                                                         [] { return Application::IsShuttingDown(); },
-                                                        currentAccount_);
+                                                        currentAccount_, &accountServices_->SecurityMaster());
   if (!followedAccount_) followedAccount_ = std::make_unique<ApplicationFollowedAccount>(*this);
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;
@@ -1318,8 +1314,8 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
     return quotes.GetCanonical(symbol, true);
   };
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
-  hooks.setMarginMap = [](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
-    SecurityMaster* master = SecurityMaster::Current();
+  hooks.setMarginMap = [this](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+    SecurityMaster* master = GetSecurityMaster();
     return master && master->SetMarginMap(symbol, rates);
   };
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };

@@ -241,7 +241,10 @@ void CQuivaraApp::StartMainFrame() {
   QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_)
                                   .WithOrderEntry(*orderEntry_)
                                   .WithCommands(*commands_)
-                                  .WithSession(app_.get()));
+                                  .WithSession(app_.get())
+                                  .WithSecurityMaster(app_->GetSecurityMaster()));
+  // The groups check their symbols with the login's security master.
+  groups_->SetSecurityMaster(app_->GetSecurityMaster());
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -598,6 +601,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbui::orders::InstallOrderModificationWindows(nullptr);
   frame_.reset();
   orderEntry_.reset();
+  groups_->SetSecurityMaster(nullptr);
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);
   configHanded_ = false;
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes

@@ -38,7 +38,7 @@ uint32_t BuyingPowerShares(const CommandSize& size, const SizeEvalInputs& in, bo
   const double price = in.buy ? in.ask : in.bid;
   const SymData* data = in.quote ? in.quote->symData.get() : nullptr;
   const BPCalcParameters p = account.GetCalcParameters();
-  const double margin = SymData::GetMarginRequirement(data, account.MarginGroup(), in.buy);
+  const double margin = SymData::GetMarginRequirement(data, &account.Services().SecurityMaster(), account.MarginGroup(), in.buy);
   UnitRequirement r = UnitRequirements::EquityRequirement(price, margin, in.buy, false, 1.0, p);
   if (!(r.requirement > kPriceTolerance)) return 0;
   double power = account.GetBuyingPower()[0];

@@ -96,10 +96,12 @@ std::map<uint64_t, std::set<Account*>>& ShortForms() {
 QVConfig* CurrentUserConfig() { return QVConfig::current; }
 
 namespace {
-// The executions price their margin with the margin group of their account.
-const std::string& MarginGroupOf(const Account& account) { return account.marginGroup; }
+// The executions price their margin with the margin group and security master of their account.
+double MarginRateOf(const Account& account, const nborders::SymData* data, bool isShort) {
+  return nborders::SymData::GetMarginRequirement(data, &account.Services().SecurityMaster(), account.marginGroup, isShort);
+}
 void HandMarginGroupToExecutions() {
-  static const bool handed = (Execution::SetMarginGroupLookup(&MarginGroupOf), true);
+  static const bool handed = (Execution::SetMarginRateLookup(&MarginRateOf), true);
   (void)handed;
 }
 }  // namespace

@@ -91,9 +91,11 @@ void Account::OnOvernightPosition(const MsgRspOvernightPosition& report,
   double price = report.price != 0 ? report.price : OvernightMark(*symData);
   double price2 = report.price2 != 0 ? report.price2 : symData->refPrice2;
   double rateLong = report.marginLong != 0 ? report.marginLong
-                                           : SymData::GetMarginRequirement(symData.get(), marginGroup, false);
+                                           : SymData::GetMarginRequirement(symData.get(), &Services().SecurityMaster(),
+                                                                           marginGroup, false);
   double rateShort = report.marginShort != 0 ? report.marginShort
-                                             : SymData::GetMarginRequirement(symData.get(), marginGroup, true);
+                                             : SymData::GetMarginRequirement(symData.get(), &Services().SecurityMaster(),
+                                                                             marginGroup, true);
   Log("OVERNIGHTPOSITION: ", symData->symbol + ", " + std::to_string(report.shares) + ", " + Decimals(price, 2, 4) +
                                  ", " + Decimals(report.costPrice, 2, 4) + ", " + Decimals(price2, 2, 4) + ", " +
                                  Decimals(rateLong, 0, 4) + ", " + Decimals(rateShort, 0, 4));

@@ -227,7 +227,9 @@ double Position::UpdateMarginRate() {
   const SymData* data = underlierGroup && underlierGroup->symData ? underlierGroup->symData.get()
                                                                    : SymData::GetUnderlier(symData).get();
   static const std::string kNoGroup;
-  double rate = SymData::GetMarginRequirement(data, owner ? owner->MarginGroup() : kNoGroup, shares < 0);
+  Account* account = owner ? owner->AsAccount() : nullptr;
+  double rate = SymData::GetMarginRequirement(data, account ? &account->Services().SecurityMaster() : nullptr,
+                                              owner ? owner->MarginGroup() : kNoGroup, shares < 0);
   double previous = leverageFactor;
   marginRate = rate;
   leverageFactor = std::max(1.0, rate * (owner ? owner->Leverage() : 0.0) / 100);

@@ -174,7 +174,8 @@ ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr sn
   if (initial) executions_ = order.executions;
   if (order.symData) {
     listingCode_ = order.symData->marketCode;
-    marginRequirement_ = order.symData->GetMarginRequirement(marginGroup, side_ == 'T');
+    marginRequirement_ = order.symData->GetMarginRequirement(
+        order.account ? &order.account->Services().SecurityMaster() : nullptr, marginGroup, side_ == 'T');
   }
 }
 

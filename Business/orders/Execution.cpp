@@ -22,18 +22,18 @@ constexpr double kNoShares = 1e-8;
 
 std::atomic<int32_t> g_sequence{0};
 
-std::atomic<Execution::MarginGroupLookup> g_marginGroup{nullptr};
+std::atomic<Execution::MarginRateLookup> g_marginRate{nullptr};
 
 // The symbol's rate for the account's margin group.
 float MarginOf(const std::shared_ptr<const SymData>& data, Account* account, bool isShort) {
   if (!account) return 100;
-  const Execution::MarginGroupLookup lookup = g_marginGroup.load(std::memory_order_acquire);
-  const std::string none;
-  return static_cast<float>(SymData::GetMarginRequirement(data.get(), lookup ? lookup(*account) : none, isShort));
+  const Execution::MarginRateLookup lookup = g_marginRate.load(std::memory_order_acquire);
+  return static_cast<float>(lookup ? lookup(*account, data.get(), isShort)
+                                   : SymData::GetMarginRequirement(data.get(), nullptr, std::string_view(), isShort));
 }
 }  // namespace
 
-void Execution::SetMarginGroupLookup(MarginGroupLookup lookup) { g_marginGroup.store(lookup, std::memory_order_release); }
+void Execution::SetMarginRateLookup(MarginRateLookup lookup) { g_marginRate.store(lookup, std::memory_order_release); }
 
 Execution::Execution(std::shared_ptr<const SymData> data, Account* acc)
     : symData(std::move(data)), time(plat::UtcNowTicks()), account(acc) {

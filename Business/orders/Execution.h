@@ -37,10 +37,11 @@ class Execution : public nbrt::NimbrelTrader::N_Execution, public std::enable_sh
                                                int32_t sequence);
   // The running count of fills of the process.
   static int32_t NextSequence();
-  // The margin group of an account, for the margin rates: the accounts hand it in (the orders
-  // library cannot see the account); without it the rates are the default group's.
-  using MarginGroupLookup = const std::string& (*)(const nbaccounts::Account& account);
-  static void SetMarginGroupLookup(MarginGroupLookup lookup);
+  // A symbol's margin rate for an account (its margin group, by its security master): the
+  // accounts hand it in (the orders library cannot see the account); without it the rates are
+  // the symbol's own figure for the default group.
+  using MarginRateLookup = double (*)(const nbaccounts::Account& account, const SymData* data, bool isShort);
+  static void SetMarginRateLookup(MarginRateLookup lookup);
 
   double GetPrice() const;
   double GetAltPrice() const;

@@ -2,7 +2,6 @@
 #include "Business/orders/SymbolTablesReset.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <shared_mutex>
 #include <unordered_map>
@@ -294,15 +293,15 @@ const std::shared_ptr<const SymData>& SymData::Empty() {
   return empty;
 }
 
-double SymData::GetMarginRequirement(const SymData* data, std::string_view groupCode, bool isShort) {
-  return data ? data->GetMarginRequirement(groupCode, isShort) : 100;
+double SymData::GetMarginRequirement(const SymData* data, const SecurityMasterLink* master, std::string_view groupCode,
+                                     bool isShort) {
+  return data ? data->GetMarginRequirement(master, groupCode, isShort) : 100;
 }
 
-double SymData::GetMarginRequirement(std::string_view groupCode, bool isShort) const {
+double SymData::GetMarginRequirement(const SecurityMasterLink* master, std::string_view groupCode, bool isShort) const {
   const std::string& s = UnderlierOrSelf();
   if (!s.empty() && s[0] == '!') return 100;
-  const SecurityMasterLink* master = SymbolTableSecurityMaster();
-  double r = master ? master->GetMarginRequirement(groupCode, isShort) : marginPercent;
+  double r = master && master->GivesMarginDefaults() ? master->GetMarginRequirement(groupCode, isShort) : marginPercent;
   if (!s.empty() && s[0] == '.') return r;
   NBPtr::local_ptr<MarginMap> rates = MarginRates();
   if (!rates) return r;
@@ -319,14 +318,9 @@ std::shared_ptr<const SymData> SymData::GetUnderlier(const std::shared_ptr<const
 }
 
 namespace {
-std::atomic<const SecurityMasterLink*> g_master{nullptr};
 std::mutex g_testMutex;
 std::set<std::string, std::less<>> g_testSymbols;
 }  // namespace
-
-void SetSymbolTableSecurityMaster(const SecurityMasterLink* link) { g_master.store(link, std::memory_order_release); }
-
-const SecurityMasterLink* SymbolTableSecurityMaster() { return g_master.load(std::memory_order_acquire); }
 
 bool IsTestSymbol(std::string_view symbol) {
   static const std::set<std::string, std::less<>> kTestSymbols = {"ZAZZT", "ZBZZT", "ZCZZT", "ZVZZC",

@@ -58,6 +58,8 @@ struct OptionInfo {
   }
 };
 
+class SecurityMasterLink;
+
 struct SymData {
   std::string symbol;
   bool valid = false;
@@ -107,12 +109,13 @@ struct SymData {
 
   static const std::shared_ptr<const SymData>& Empty();
   // Margin requirement in percent for a margin group and side: 100 for an option without
-  // option information; else the security master's default for the group, raised by the
-  // symbol's own rates (not for an index). Without a security master the default is
+  // option information; else the given security master's default for the group, raised by
+  // the symbol's own rates (not for an index). Without a security master the default is
   // marginPercent.
-  double GetMarginRequirement(std::string_view groupCode, bool isShort) const;
+  double GetMarginRequirement(const SecurityMasterLink* master, std::string_view groupCode, bool isShort) const;
   // The same for a record that may be null (100).
-  static double GetMarginRequirement(const SymData* data, std::string_view marginGroup, bool isShort);
+  static double GetMarginRequirement(const SymData* data, const SecurityMasterLink* master, std::string_view marginGroup,
+                                     bool isShort);
   // The option's underlier, or the symbol data itself.
   static std::shared_ptr<const SymData> GetUnderlier(const std::shared_ptr<const SymData>& data);
   int32_t Multiplier() const { return option ? option->contractMultiplier : 1; }
@@ -174,22 +177,19 @@ double PremiumScale(const RootInfo& root);
 
 // What symbol data, quotes, commands, accounts and windows ask of the session's security master
 // (the security master library builds on this one). The program hands one down: app/ to the
-// command manager, the application to its accounts' services and to the symbol table.
+// command manager, the application to its accounts' services and windows.
 class SecurityMasterLink {
  public:
   virtual ~SecurityMasterLink() = default;
   // The default margin requirement (percent) of a margin group for the session in force.
   virtual double GetMarginRequirement(std::string_view groupCode, bool isShort) const = 0;
+  // Whether the link gives default margin requirements at all (one that gives none leaves
+  // symbol data their own figure).
+  virtual bool GivesMarginDefaults() const { return true; }
   virtual bool IsNyseSymbol(std::string_view symbol) const = 0;
   // The level 1 permission of a symbol whose market the caller has.
   virtual bool CheckQuotePermission(std::string_view symbol, std::string_view market) const = 0;
 };
-
-// Symbol data and summaries are made in many places with no owner to hand them anything: the
-// application hands the symbol table its link once, when it is made. Null without one (symbol
-// data answer their own margin figure, summaries no NYSE listing).
-void SetSymbolTableSecurityMaster(const SecurityMasterLink* link);
-const SecurityMasterLink* SymbolTableSecurityMaster();
 
 // Symbols IsTestSymbol takes as test symbols besides its fixed table.
 void SetTestSymbols(std::set<std::string, std::less<>> symbols);

@@ -34,7 +34,7 @@ std::shared_ptr<const OptionInfo> QuoteLink::FindOptionInfo(const std::string& s
 // group code.
 double QuoteLink::GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
                                        bool isShort) {
-  return SymData::GetMarginRequirement(data.get(), group, isShort);
+  return SymData::GetMarginRequirement(data.get(), master_.load(std::memory_order_acquire), group, isShort);
 }
 
 }  // namespace nbsecmaster

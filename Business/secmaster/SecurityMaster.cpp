@@ -1,7 +1,6 @@
 #include "Business/secmaster/SecurityMaster.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -62,8 +61,6 @@ using ApplicationMessages::SymbolListMap;
 using ApplicationMessages::SymbolSet;
 
 namespace {
-
-std::atomic<SecurityMaster*> g_current{nullptr};
 
 std::shared_ptr<ObserverQueue> CallingThreadQueue() {
   Strand* s = NBThread::Current()->CurrentStrand();
@@ -366,7 +363,6 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource c
     : Observable(queue ? queue : CallingThreadQueue()), configuration_(std::move(configuration)) {
   impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue(),
                                                std::move(chainQueue));
-  g_current.store(this, std::memory_order_release);
   if (QVConfig* config = Configuration()) {
     QVConfigRights& r = config->Rights();
     SecurityMasterImpl* impl = impl_.get();
@@ -391,8 +387,6 @@ OptionChainRequest SecurityMaster::OptionChains() {
 
 SecurityMaster::~SecurityMaster() {
   scannerWatches_.clear();
-  SecurityMaster* self = this;
-  g_current.compare_exchange_strong(self, nullptr);
   if (ServiceQuote* service = impl_->quoteService; service && !Application::IsShuttingDown())
     if (std::shared_ptr<SubscriptionMap> lists = service->Map("symbolList")) {
       lists->Unsubscribe("NYSE", impl_.get(), 1);
@@ -400,8 +394,6 @@ SecurityMaster::~SecurityMaster() {
     }
   impl_.reset();
 }
-
-SecurityMaster* SecurityMaster::Current() { return g_current.load(std::memory_order_acquire); }
 
 void SecurityMaster::SubscribeSymbolLists() {
   ServiceQuote* service = impl_->quoteService;

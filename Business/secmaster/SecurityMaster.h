@@ -159,9 +159,6 @@ class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterL
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;
 
-  // The application's security master; null while none exists.
-  static SecurityMaster* Current();
-
   // Subscribes the "NYSE" and then the "NASDAQ" symbol lists.
   void SubscribeSymbolLists();
 

@@ -129,8 +129,6 @@ std::unique_ptr<Summary> Summary::SummaryForSorter(const std::string& symbolText
 
 void Summary::Init(const std::string& symbolText) {
   symbol = symbolText;
-  const SecurityMasterLink* master = nborders::SymbolTableSecurityMaster();
-  listed = master && master->IsNyseSymbol(symbol);
   chart = HistChartMessages::MsgHistChart(symbol);
   chart.periodLetter = '1';
 }
@@ -219,6 +217,9 @@ void Summary::Subscribe(int32_t kind, std::shared_ptr<SummaryFeeds> feeds) {
   sourceKind_ = kind;
   refused = false;
   feeds_ = std::move(feeds);
+  // The feeds' security master lists its NYSE symbols before their data come.
+  if (const SecurityMasterLink* master = feeds_ ? feeds_->SecurityMaster() : nullptr; master && master->IsNyseSymbol(symbol))
+    listed = true;
   if (symbol.empty() || kind == kOwnerFed) return;
   Feeds(true);
 }

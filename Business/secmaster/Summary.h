@@ -118,6 +118,8 @@ class SummaryFeeds {
   virtual bool ShuttingDown() const { return false; }
   // The account whose entries of the per-account figures a summary takes (null: none).
   virtual const CurrentAccount* WorkingAccount() const = 0;
+  // The security master whose NYSE list a summary's listing comes from (null: none listed).
+  virtual const nborders::SecurityMasterLink* SecurityMaster() const = 0;
 };
 
 }  // namespace nbsecmaster

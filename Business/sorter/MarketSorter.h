@@ -126,23 +126,28 @@ class MarketSorter {
 // The quote service maps a summary subscribes through: service 1 the quote service, 2 the scanner.
 class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
  public:
-  // The summaries take the figures of that account (null: none).
+  // The summaries take the figures of that account (null: none) and their listing from that
+  // security master (null: none; it outlives the feeds).
   ServiceSummaryFeeds(std::function<nbquotes::ServiceQuote*()> quote, std::function<nbquotes::ServiceQuote*()> scanner,
-                      std::function<bool()> shuttingDown, std::shared_ptr<const nbsecmaster::CurrentAccount> account)
+                      std::function<bool()> shuttingDown, std::shared_ptr<const nbsecmaster::CurrentAccount> account,
+                      const nborders::SecurityMasterLink* securityMaster)
       : quote_(std::move(quote)),
         scanner_(std::move(scanner)),
         shuttingDown_(std::move(shuttingDown)),
-        account_(std::move(account)) {}
+        account_(std::move(account)),
+        securityMaster_(securityMaster) {}
   void Subscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   void Unsubscribe(int32_t service, Map map, const std::string& symbol, nbrt::Observer* observer) override;
   bool ShuttingDown() const override { return shuttingDown_ && shuttingDown_(); }
   const nbsecmaster::CurrentAccount* WorkingAccount() const override { return account_.get(); }
+  const nborders::SecurityMasterLink* SecurityMaster() const override { return securityMaster_; }
 
  private:
   nbquotes::ServiceQuote* ServiceOf(int32_t service) const;
   std::function<nbquotes::ServiceQuote*()> quote_, scanner_;
   std::function<bool()> shuttingDown_;
   std::shared_ptr<const nbsecmaster::CurrentAccount> account_;
+  const nborders::SecurityMasterLink* securityMaster_;
 };
 
 }  // namespace nbsorter

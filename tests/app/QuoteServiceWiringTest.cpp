@@ -25,6 +25,7 @@
 #include "Business/extensions/NBExtension.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "Business/secmaster/Summary.h"
@@ -236,26 +237,6 @@ TEST_F(QuoteWiringTest, TheMarketSortersSummariesSubscribeAtTheLoginsServer) {
   app_->Shutdown("test", false);
 }
 
-// An option typed into a watchlist as a query asks the login's security master for the
-// underlier's chain at the quote server.
-TEST_F(QuoteWiringTest, AWatchlistsOptionQueryAsksTheLoginsSecurityMasterForTheChain) {
-  nbsim::QuoteServer quote;
-  nbsim::ConfigServer server;
-  ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
-  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
-  nbui::watchlist::WatchlistEnvironment::Instance().Reset();
-  Observer here;
-  EXPECT_TRUE(nbui::watchlist::WatchlistEnvironment::Instance().lookupOptionSymbol(
-      "IBM JAN 150 C", [](const std::string&) {}, &here));
-  auto asked = [&] {
-    for (const std::string& r : quote.Requests())
-      if (r.rfind("MX", 0) == 0 && r.find("|IBM") != std::string::npos) return true;
-    return false;
-  };
-  EXPECT_TRUE(PumpUntil(asked));
-  app_->Shutdown("test", false);
-}
-
 // The accounts' look-up of an option past its expiry asks the login's security master for the
 // underlier's chain, though another security master was made after it.
 TEST_F(QuoteWiringTest, AnExpiredOptionsLookUpAsksTheLoginsSecurityMasterForTheChain) {
@@ -299,8 +280,14 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   const SecurityMasterLink& accounts = app_->DefaultAccount().Services().SecurityMaster();
   EXPECT_TRUE(accounts.IsNyseSymbol("IBM"));
   EXPECT_FALSE(accounts.IsNyseSymbol("AAPL"));
-  ASSERT_NE(nborders::SymbolTableSecurityMaster(), nullptr);
-  EXPECT_TRUE(nborders::SymbolTableSecurityMaster()->IsNyseSymbol("IBM"));
+  // The summaries the program makes take their NYSE listing from the login's master.
+  const auto feeds = nbextensions::ExtensionSettings::FromApplication().summaryFeeds;
+  ASSERT_NE(feeds, nullptr);
+  nbsecmaster::Summary ibm("IBM"), aapl("AAPL");
+  ibm.Subscribe(nbsecmaster::Summary::kQuote, feeds);
+  aapl.Subscribe(nbsecmaster::Summary::kQuote, feeds);
+  EXPECT_TRUE(ibm.listed);
+  EXPECT_FALSE(aapl.listed);
   // Subscribed before the quote login, each list is asked for twice at the login reply: its
   // snapshot request and its subscription are the same request.
   std::map<std::string, int> lists;
@@ -408,6 +395,13 @@ TEST_F(QuoteWiringTest, TheServersDefaultMarginRatesReachTheSecurityMaster) {
   EXPECT_EQ(m.nightShortRate, 110.0);
   EXPECT_EQ(m.dayRates, (nborders::SymData::MarginMap{{"MIN", 40.0}, {"MIN-S", 45.5}, {"ABC", 12.25}}));
   EXPECT_EQ(m.nightRates, (nborders::SymData::MarginMap{{"MIN", 60.0}, {"MIN-S", 110.0}}));
+  // A fill of the login's account takes the login's default rate through the account's services,
+  // not the symbol's own figure.
+  auto stock = nborders::SymData::Make("MRGQ", "CS", nullptr, {}, 10, 10, 100, "NSDQ");
+  nborders::Execution fill(stock, &app_->DefaultAccount());
+  const double rate = master->GetMarginRequirement(app_->DefaultAccount().MarginGroup(), false);
+  EXPECT_NE(rate, stock->marginPercent);
+  EXPECT_EQ(fill.GetMarginRequirement(false), rate);
   app_->Shutdown("test", false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A security master for tests: the NYSE symbols it is given, the margin rate and quote
-// permission its functions give (100 and no permission while unset).
+// permission its functions give (100 and no permission while unset; while the rate is unset
+// symbol data keep their own figure, as with no security master).
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@ class FakeSecurityMaster final : public nborders::SecurityMasterLink {
   double GetMarginRequirement(std::string_view group, bool isShort) const override {
     return margin ? margin(group, isShort) : 100;
   }
+  bool GivesMarginDefaults() const override { return static_cast<bool>(margin); }
   bool IsNyseSymbol(std::string_view symbol) const override { return nyse.count(symbol) != 0; }
   bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override {
     return permission && permission(symbol, market);

@@ -547,8 +547,9 @@ std::string NBExecutionsWnd::StatusText() const {
   const char kind = d.filterSymbol.empty() ? 0 : d.filterSymbol[0];
   std::string text = "Close: " + PlainNumberText(s.mark, 2, 2);
   if (kind == '.' || d.filterSymbol.empty()) return text;
-  const double longRate = s.GetMarginRequirement(account->marginGroup, false);
-  const double shortRate = s.GetMarginRequirement(account->marginGroup, true);
+  const nborders::SecurityMasterLink* master = &account->Services().SecurityMaster();
+  const double longRate = s.GetMarginRequirement(master, account->marginGroup, false);
+  const double shortRate = s.GetMarginRequirement(master, account->marginGroup, true);
   text += "    Req: " + PlainNumberText(longRate, 2, 4) + "%";
   if (shortRate != longRate) text += ", " + PlainNumberText(shortRate, 2, 4) + "%";
   if (std::shared_ptr<BPModel> model = LiveModel()) {
@@ -685,7 +686,7 @@ void NBExecutionsWnd::CheckSymbol(const std::string& symbol) {
   auto& env = ExecutionsWndEnvironment::Instance();
   if (env.checkPermission)
     env.checkPermission(symbol, answer);
-  else if (SecurityMaster* master = SecurityMaster::Current())
+  else if (SecurityMaster* master = Context().SecurityMaster())
     master->CheckSymbolPermission(symbol, answer);
   else
     (*answer)(symbol, true);

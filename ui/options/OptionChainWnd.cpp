@@ -290,7 +290,7 @@ void NBOptionChainWndImpl::ForceOptionChain() {
   ++chainRequests;
   ClearChain();
   InitLines();
-  SecurityMaster* master = SecurityMaster::Current();
+  SecurityMaster* master = owner->Context().SecurityMaster();
   const std::string groupSymbol = owner->QVBaseWnd::GetSymbol().empty() ? symbol : owner->QVBaseWnd::GetSymbol();
   if (!master || !master->Impl().chainBuilder || groupSymbol.empty()) return;
   std::function<void(std::shared_ptr<ChainResponse>)> queued =
@@ -1539,7 +1539,7 @@ void NBOptionChainWnd::InvalidateWhole() {
 void NBOptionChainWnd::OnGroupSymbol() {
   const std::string symbol = QVBaseWnd::GetSymbol();
   if (symbol.empty()) return;
-  SecurityMaster* master = SecurityMaster::Current();
+  SecurityMaster* master = Context().SecurityMaster();
   if (!master) {
     impl->SetSymbol(symbol, true);
     return;

@@ -285,7 +285,7 @@ void NBOptionTimeAndSalesWndImpl::SetSymbolImpl(const std::string& symbol, bool 
   rootList.clear();
   chainMissing = false;
   window->ShowChainNote();
-  if (SecurityMaster* master = SecurityMaster::Current())
+  if (SecurityMaster* master = window->Context().SecurityMaster())
     master->RequestOptionData(
         symbol,
         [this, alive = std::weak_ptr<bool>(alive_)](std::shared_ptr<const FullOptionChain> chain) {
@@ -685,7 +685,7 @@ void NBOptionTimeAndSalesWnd::SymbolSet() {
         [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
           if (auto a = alive.lock(); a && *a && impl) impl->SetSymbolImpl(s, ok);
         });
-    if (SecurityMaster* master = SecurityMaster::Current())
+    if (SecurityMaster* master = Context().SecurityMaster())
       master->CheckSymbolPermission(symbol, d.pendingPermission);
     else
       d.SetSymbolImpl(symbol, true);

@@ -596,7 +596,7 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
     if (auto a = alive.lock(); a && *a) underlierSymData = d;
   });
   underlierRequest->Start();
-  if (SecurityMaster* master = SecurityMaster::Current()) {
+  if (SecurityMaster* master = window->Context().SecurityMaster()) {
     master->RequestOptionData(
         symbol,
         [this, alive = std::weak_ptr<bool>(alive_)](std::shared_ptr<const FullOptionChain> c) {
@@ -1175,7 +1175,7 @@ void QVOptionsQuote::OnGroupSymbol() {
   impl->requestedOptionSymbol = option;
   if (symbol != impl->underlierSymbol) {
     impl->ticket.layoutPending = false;
-    if (SecurityMaster* master = SecurityMaster::Current()) {
+    if (SecurityMaster* master = Context().SecurityMaster()) {
       permission = std::make_shared<std::function<void(const std::string&, bool)>>(
           [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
             if (auto a = alive.lock(); a && *a) impl->SetSymbolImpl(s, ok);

@@ -988,7 +988,7 @@ void NBVerolithWnd::OnGroupSymbol() {
   const std::string symbol = GetSymbol();
   if (symbol == impl->UnderlierSymbol()) return;
   impl->pageReadySymbol.clear();
-  if (SecurityMaster* master = SecurityMaster::Current()) {
+  if (SecurityMaster* master = Context().SecurityMaster()) {
     master->CheckSymbolPermission(symbol, impl->symbolCallback);
     return;
   }

@@ -325,7 +325,7 @@ void QVEcpBookWnd::OnGroupSymbol() {
       [this](const std::string& s, bool permitted) { ApplySymbol(s, permitted); });
   if (PermissionRequester()) {
     PermissionRequester()(symbol, permissionCallback);
-  } else if (SecurityMaster* master = SecurityMaster::Current()) {
+  } else if (SecurityMaster* master = Context().SecurityMaster()) {
     master->CheckSymbolPermission(symbol, permissionCallback);
   } else {
     ApplySymbol(symbol, true);

@@ -423,7 +423,7 @@ void QVQuoteWnd::OnSymbolChanged() {
     auto& hooks = QuoteWndHooks::Instance();
     if (hooks.requestPermission) {
       hooks.requestPermission(symbol, impl->permissionCallback);
-    } else if (SecurityMaster* master = SecurityMaster::Current()) {
+    } else if (SecurityMaster* master = Context().SecurityMaster()) {
       master->CheckSymbolPermission(symbol, impl->permissionCallback);
     } else {
       OnSymbolPermission(symbol, true);

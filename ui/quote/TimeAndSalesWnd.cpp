@@ -333,7 +333,7 @@ void QVTimeAndSalesWnd::SymbolSet() {
   auto& hooks = QuoteWndHooks::Instance();
   if (hooks.requestPermission) {
     hooks.requestPermission(symbol, d.pendingSymbolCheck);
-  } else if (SecurityMaster* master = SecurityMaster::Current()) {
+  } else if (SecurityMaster* master = Context().SecurityMaster()) {
     master->CheckSymbolPermission(symbol, d.pendingSymbolCheck);
   } else {
     ApplySymbol(symbol, true);

@@ -347,17 +347,17 @@ void QVRandFWnd::Fill(int slot, std::vector<RandFEntry> entries) {
 }
 
 namespace {
-bool Permitted(const std::string& symbol, const std::string& market) {
-  SecurityMaster* master = SecurityMaster::Current();
+bool Permitted(const SecurityMaster* master, const std::string& symbol, const std::string& market) {
   return !master || master->CheckQuotePermission(symbol, market);
 }
 }  // namespace
 
 void QVRandFWnd::OnRnF(const RandFMessages::MsgRspRnF& reply) {
+  const SecurityMaster* master = Context().SecurityMaster();
   for (int side = 0; side < 2; ++side) {
     std::vector<RandFEntry> kept;
     for (const RandFMessages::RnFEntry& r : side == 0 ? reply.listA : reply.listB) {
-      if (!AcceptEntry(Config(), r.symbol, r.market, r.count, r.price[6], r.price[7]) || !Permitted(r.symbol, r.market)) continue;
+      if (!AcceptEntry(Config(), r.symbol, r.market, r.count, r.price[6], r.price[7]) || !Permitted(master, r.symbol, r.market)) continue;
       RandFEntry e;
       e.symbol = r.symbol;
       e.percentChange = side == 0 ? r.price[0] : -r.price[0];
@@ -372,9 +372,10 @@ void QVRandFWnd::OnRnF(const RandFMessages::MsgRspRnF& reply) {
 }
 
 void QVRandFWnd::OnActives(const RandFMessages::MsgRspMostActiveStock& reply) {
+  const SecurityMaster* master = Context().SecurityMaster();
   std::vector<RandFEntry> kept;
   for (const RandFMessages::StockActiveEntry& r : reply.entries) {
-    if (!AcceptEntry(Config(), r.symbol, r.market, r.volume, r.price, r.price) || !Permitted(r.symbol, r.market)) continue;
+    if (!AcceptEntry(Config(), r.symbol, r.market, r.volume, r.price, r.price) || !Permitted(master, r.symbol, r.market)) continue;
     RandFEntry e;
     e.symbol = r.symbol;
     e.volume = r.volume;

@@ -253,8 +253,9 @@ std::string ListCommandOrderParam::Describe() const {
   std::string out = "\t" + symbol + ", " + Fixed2(price) + ", " + Fixed2(bid) + " x " + Fixed2(ask) + ", ";
   out += (side == 'B' || side == 'C' || side == 'F') ? "Buy" : "Sell";
   out += " " + std::to_string(size) + ", " + (command ? command->type : std::string()) + ", ";
-  out += Fixed2(SymData::GetMarginRequirement(symData.get(), marginGroup, false)) + ", ";
-  out += Fixed2(SymData::GetMarginRequirement(symData.get(), marginGroup, true)) + ", ";
+  const nborders::SecurityMasterLink* master = account ? &account->Services().SecurityMaster() : nullptr;
+  out += Fixed2(SymData::GetMarginRequirement(symData.get(), master, marginGroup, false)) + ", ";
+  out += Fixed2(SymData::GetMarginRequirement(symData.get(), master, marginGroup, true)) + ", ";
   out += account ? account->name : std::string();
   return out;
 }

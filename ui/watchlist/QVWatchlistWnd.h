@@ -40,10 +40,13 @@ class QVWatchlistWndCommon;
 
 // What the window asks of the program; unset entries take the program's own.
 struct WatchlistEnvironment {
-  // The security master's entitlement check; the answer may come at once or later.
-  std::function<void(const std::string& symbol, const nbsecmaster::PermissionHolder& holder)> checkPermission;
-  // Free-form option text to an option symbol; false when refused at once.
-  std::function<bool(const std::string& text, std::function<void(const std::string&)> done, nbrt::Observer* observer)>
+  // The asking window's security master's entitlement check; the answer may come at once or
+  // later.
+  std::function<void(QVWatchlistWndCommon& window, const std::string& symbol, const nbsecmaster::PermissionHolder& holder)>
+      checkPermission;
+  // Free-form option text to an option symbol, through the asking window's security master;
+  // false when refused at once.
+  std::function<bool(const std::string& text, std::function<void(const std::string&)> done, QVWatchlistWndCommon* window)>
       lookupOptionSymbol;
   // The program's message box with no title and one OK button.
   std::function<void(const std::string& text)> messageBox;

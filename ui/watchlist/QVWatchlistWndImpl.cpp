@@ -64,12 +64,12 @@ WatchlistEnvironment& WatchlistEnvironment::Instance() {
 }
 
 void WatchlistEnvironment::Reset() {
-  checkPermission = [](const std::string& symbol, const PermissionHolder& holder) {
-    if (SecurityMaster* master = SecurityMaster::Current()) master->CheckSymbolPermission(symbol, holder);
+  checkPermission = [](QVWatchlistWndCommon& window, const std::string& symbol, const PermissionHolder& holder) {
+    if (SecurityMaster* master = window.Context().SecurityMaster()) master->CheckSymbolPermission(symbol, holder);
   };
-  lookupOptionSymbol = [](const std::string& text, std::function<void(const std::string&)> done, Observer* observer) {
-    SecurityMaster* master = SecurityMaster::Current();
-    return LookupOptionSymbol(text, std::move(done), observer, master ? master->OptionChains() : OptionChainRequest());
+  lookupOptionSymbol = [](const std::string& text, std::function<void(const std::string&)> done, QVWatchlistWndCommon* window) {
+    SecurityMaster* master = window ? window->Context().SecurityMaster() : nullptr;
+    return LookupOptionSymbol(text, std::move(done), window, master ? master->OptionChains() : OptionChainRequest());
   };
   messageBox = [](const std::string& text) { QVMessageBox(text, 0); };
   beep = [] { MessageBeep(MB_OK); };
@@ -310,7 +310,7 @@ void QVWatchlistWndCommonImpl::RefreshSymbols() {
     if (!entry.rows.empty()) asked.push_back(symbol);
   // The answer may come at once and change the maps; ask from a copy.
   for (const std::string& symbol : asked)
-    if (check) check(symbol, permissionCallback);
+    if (check) check(*owner, symbol, permissionCallback);
   std::vector<std::string> gone;
   for (const auto& [symbol, data] : symbolData) {
     auto it = symbolRows.find(symbol);

@@ -55,7 +55,8 @@ class ExtensionQuoteLoopbackTest : public quotetest::ServiceQuoteFixture {
     settings.quoteLinked = true;
     settings.level1Limit = 2;
     settings.summaryFeeds = std::make_shared<ServiceSummaryFeeds>(
-        [this] { return service_.get(); }, [] { return static_cast<ServiceQuote*>(nullptr); }, nullptr, nullptr);
+        [this] { return service_.get(); }, [] { return static_cast<ServiceQuote*>(nullptr); }, nullptr, nullptr,
+        nullptr);
     runner_ = std::make_unique<Runner>(SamplePath("sample"), settings);
     runner_->Start();
     ASSERT_TRUE(runner_->WaitForLoad());

@@ -244,11 +244,7 @@ TEST_F(SecurityMasterTest, MarginDefaultsAndSymbolRates) {
   auto indexOption = OptionInfoTable::FromReply(reply);
   auto onIndex = SymData::Make(reply.option, "IDX", indexOption, {{"XYZ", 90}}, 10, 1, 100, "");
   auto bare = std::make_shared<SymData>("!NOINFO/261218C1");
-  // The symbol table asks the security master it is handed (the application hands its own).
-  struct Handed {
-    explicit Handed(const nborders::SecurityMasterLink& m) { nborders::SetSymbolTableSecurityMaster(&m); }
-    ~Handed() { nborders::SetSymbolTableSecurityMaster(nullptr); }
-  } handed(master);
+  // The symbol data ask the security master they are handed.
   struct Case {
     const SymData* data;
     bool isShort;
@@ -259,7 +255,7 @@ TEST_F(SecurityMasterTest, MarginDefaultsAndSymbolRates) {
       {bare.get(), false, 100},                           // an option without information
       {nullptr, false, 100},
   };
-  for (const Case& c : cases) EXPECT_EQ(SymData::GetMarginRequirement(c.data, "XYZ", c.isShort), c.want);
+  for (const Case& c : cases) EXPECT_EQ(SymData::GetMarginRequirement(c.data, &master, "XYZ", c.isShort), c.want);
 }
 
 TEST_F(SecurityMasterTest, SetMarginMapReplacesChangedMapsOnly) {

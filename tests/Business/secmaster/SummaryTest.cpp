@@ -68,6 +68,7 @@ struct FakeFeeds final : SummaryFeeds {
   }
   bool ShuttingDown() const override { return shuttingDown; }
   const nbsecmaster::CurrentAccount* WorkingAccount() const override { return nullptr; }
+  const nborders::SecurityMasterLink* SecurityMaster() const override { return nullptr; }
   std::vector<std::string> log;
   bool shuttingDown = false;
 };

@@ -130,7 +130,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     scanner_ = Make("Scanner");
     scanner_->Configure("127.0.0.1", server_.Port(), false, false);
     feeds_ = std::make_shared<ServiceSummaryFeeds>([this] { return quote_.get(); }, [this] { return scanner_.get(); },
-                                                   nullptr, nullptr);
+                                                   nullptr, nullptr, nullptr);
     ui_ = Strand::Create(AppRuntime::AppPort());
     sortStrand_ = Strand::Create(AppRuntime::AppPort());
     master_ = std::make_unique<SecurityMaster>(quote_.get(), [this] { return Config(); }, ui_->Queue());

@@ -189,7 +189,7 @@ TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
 TEST_F(RandFLines, EntriesOfMarketsWithoutTheEntitlementTakeNoLine) {
   nbsecmaster::SecurityMaster master(nullptr, [this] { return &config; });
   config.Rights().MarketPerm.value = {"NYSE"};
-  QVRandFWnd w{nbtest::TestContext()};
+  QVRandFWnd w{nbtest::TestContext().WithSecurityMaster(&master)};
   RandFMessages::MsgRspRnF reply;
   reply.listA = {Entry("LISTED", 2, 0.5, "NYSE"), Entry("NASDQ", 3, 0.5, "NSDQ"), Entry("ALSO", 1, 0.5, "NYSE")};
   w.OnRnF(reply);

@@ -232,7 +232,7 @@ struct WatchlistWindowTest : testing::Test {
     sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     auto& env = WatchlistEnvironment::Instance();
-    env.checkPermission = [](const std::string& s, const PermissionHolder& holder) {
+    env.checkPermission = [](QVWatchlistWndCommon&, const std::string& s, const PermissionHolder& holder) {
       if (holder) (*holder)(s, s.rfind("REF", 0) != 0);
     };
     env.messageBox = [this](const std::string& text) { boxes.push_back(text); };
@@ -1042,9 +1042,9 @@ TEST_F(WatchlistWindowTest, AQuoteServiceLoginAsksForEverySymbolAgain) {
   std::vector<std::string> asked;
   auto& env = WatchlistEnvironment::Instance();
   const auto answer = env.checkPermission;
-  env.checkPermission = [&](const std::string& s, const PermissionHolder& holder) {
+  env.checkPermission = [&](QVWatchlistWndCommon& window, const std::string& s, const PermissionHolder& holder) {
     asked.push_back(s);
-    answer(s, holder);
+    answer(window, s, holder);
   };
   QVWatchlistWndCommon& w = Open("V1:WL:L");
   asked.clear();

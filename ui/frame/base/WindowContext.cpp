@@ -20,4 +20,13 @@ nbbusiness::Application* WindowContext::Session() const {
   return session_;
 }
 
+nbsecmaster::SecurityMaster* WindowContext::SecurityMaster() const {
+  if (!securityMasterHanded_) {
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+      nbbusiness::AppLog("Windows", "A window was made without the security master: it works without symbol data");
+  }
+  return securityMaster_;
+}
+
 }  // namespace nbui::frame

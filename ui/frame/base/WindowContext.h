@@ -19,6 +19,9 @@ class MarketDataHost;
 namespace nbui::orderentry {
 class OrderEntryOutlet;
 }  // namespace nbui::orderentry
+namespace nbsecmaster {
+class SecurityMaster;
+}  // namespace nbsecmaster
 
 namespace nbui::frame {
 
@@ -85,6 +88,17 @@ class WindowContext {
   }
   // ---- end of the session
 
+  // The session's security master the window asks for entitlements and option chains (it
+  // outlives every window made with it). Null for a context none was handed to (logged once):
+  // the window works as with no symbol data.
+  nbsecmaster::SecurityMaster* SecurityMaster() const;
+  WindowContext WithSecurityMaster(nbsecmaster::SecurityMaster* master) const {
+    WindowContext copy = *this;
+    copy.securityMaster_ = master;
+    copy.securityMasterHanded_ = true;
+    return copy;
+  }
+
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -106,6 +120,8 @@ class WindowContext {
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
   nbcommands::CommandManager* commands_ = nullptr;
   nbbusiness::Application* session_ = nullptr;
+  nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
+  bool securityMasterHanded_ = false;
 };
 
 }  // namespace nbui::frame

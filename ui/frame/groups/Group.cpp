@@ -478,8 +478,8 @@ GroupManager::GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared
     : impl(std::make_unique<GroupManagerImpl>(this)), marketData_(&marketData) {
   config = [] { return QVConfig::current; };
   trace = [](const std::string& category, const std::string& text) { AppLog(category, text); };
-  checkSymbol = [](const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
-    if (SecurityMaster* master = SecurityMaster::Current())
+  checkSymbol = [this](const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
+    if (SecurityMaster* master = securityMaster_)
       master->CheckSymbolPermission(symbol, cb);
     else
       (*cb)(symbol, false);

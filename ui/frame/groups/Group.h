@@ -24,6 +24,7 @@ namespace plat { class CWnd; }
 namespace nbui::grid { class QVColumnedWnd2; }
 namespace nbsecmaster {
 class IndexQuote;
+class SecurityMaster;
 }  // namespace nbsecmaster
 namespace nbrt {
 class Observer;
@@ -336,6 +337,9 @@ class GroupManager {
   void EnableNotifications(bool on);
   // Attaches to the control service whose symbol changes move groups.
   void SetControlService(std::shared_ptr<ServiceControl> service);
+  // The session's security master the groups' symbols are checked with (it outlives its use
+  // here; null: every symbol is refused).
+  void SetSecurityMaster(nbsecmaster::SecurityMaster* master) { securityMaster_ = master; }
   // Forgets every group (tests).
   void Reset();
 
@@ -353,6 +357,7 @@ class GroupManager {
  private:
   void TakeStoredSymbol(Group& g);
   nbmarketdata::MarketDataHost* marketData_;
+  nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
 };
 
 class GroupManagerImpl : public nbrt::Observer {

@@ -213,7 +213,7 @@ void QVDkidxWnd::SetSymbol(const std::string& text) {
     const auto& env = DkidxEnvironment::Instance();
     if (env.checkSymbol)
       env.checkSymbol(text, impl_->permission);
-    else if (SecurityMaster* master = SecurityMaster::Current()) {
+    else if (SecurityMaster* master = Context().SecurityMaster()) {
       // The master may answer after the field is gone: the answer reaches it only while the
       // field still holds its callback.
       std::weak_ptr<DkidxEnvironment::PermissionCallback> weak = impl_->permission;

@@ -168,12 +168,13 @@ IndexFieldEnvironment& IndexFieldEnvironment::Instance() {
   return env;
 }
 
-void IndexFieldEnvironment::CheckPermission(const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
+void IndexFieldEnvironment::CheckPermission(const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer,
+                                            SecurityMaster* master) {
   if (checkPermission) {
     checkPermission(symbol, answer);
     return;
   }
-  if (SecurityMaster* master = SecurityMaster::Current())
+  if (master)
     master->CheckSymbolPermission(symbol, answer);
   else if (answer && *answer)
     (*answer)(symbol, false);
@@ -269,7 +270,7 @@ int QVIndexWnd::OnCreate(LPCREATESTRUCT cs) {
   impl_->pendingSymbolCheck = std::make_shared<PermissionCallback>([weak](const std::string& symbol, bool permitted) {
     if (auto impl = weak.lock(); impl && impl->window) impl->window->OnSymbolChecked(symbol, permitted);
   });
-  IndexFieldEnvironment::Instance().CheckPermission(indexSymbol_, impl_->pendingSymbolCheck);
+  IndexFieldEnvironment::Instance().CheckPermission(indexSymbol_, impl_->pendingSymbolCheck, Context().SecurityMaster());
   return 0;
 }
 

@@ -22,6 +22,7 @@ class MarketDataHost;
 
 namespace nbsecmaster {
 class IndexQuote;
+class SecurityMaster;
 }  // namespace nbsecmaster
 
 namespace nbui::frame {
@@ -59,8 +60,8 @@ std::string ObserverNameOfKind(int32_t kind);
 // What the index fields need of the program; tests install their own.
 struct IndexFieldEnvironment {
   // Asks whether the symbol may be shown; the answer (symbol, permitted) may come later or
-  // never, and only while the caller keeps the callback. Unset: the security master's check
-  // (refused without one).
+  // never, and only while the caller keeps the callback. Unset: the asking window's security
+  // master's check (refused without one).
   std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
   // The market status letter; unset: the asking window's session's ('D' without one).
   std::function<char()> marketStatus;
@@ -69,7 +70,8 @@ struct IndexFieldEnvironment {
   // Whether ColorizeMPL is on; unset: the asking window's configuration's.
   std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
-  void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
+  void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer,
+                       nbsecmaster::SecurityMaster* master);
   char MarketStatus(nbbusiness::Application* session) const;
   std::shared_ptr<nbsecmaster::IndexQuote> Quote(const std::string& symbol, nbmarketdata::MarketDataHost& host) const;
   bool ColorizeMPL(nbconfig::QVConfig* config) const;

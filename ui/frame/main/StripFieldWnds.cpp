@@ -613,7 +613,7 @@ int NBIndexWnd::OnCreate(LPCREATESTRUCT cs) {
     if (auto o = weak.lock(); o && o->window)
       if (auto* w = dynamic_cast<NBIndexWnd*>(o->window)) w->OnSymbolChecked(symbol, permitted);
   });
-  IndexFieldEnvironment::Instance().CheckPermission(symbol_, observer_->pendingSymbolCheck);
+  IndexFieldEnvironment::Instance().CheckPermission(symbol_, observer_->pendingSymbolCheck, Context().SecurityMaster());
   return 0;
 }
 

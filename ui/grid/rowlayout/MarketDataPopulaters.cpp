@@ -486,18 +486,30 @@ MarketData::FieldMask COL_STRATEGY_Populater::MakeSubscription(const ColumnIDPtr
 
 const char* BorrowLetter(int32_t status) { return status == 0 ? "E" : (status == 2 ? "T" : "L"); }
 
+namespace {
+// The row's account: the position's, else the application's current one (none without either).
+const nbaccounts::Account* RowAccount(const PositionPtr& position) {
+  if (position && position->account) return position->account;
+  if (Application* app = Application::Get()) return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  return nullptr;
+}
+}  // namespace
+
 std::string RowMarginGroup(const PositionPtr& position) {
-  if (position && position->account) return position->account->MarginGroup();
-  if (Application* app = Application::Get())
-    return (app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount()).MarginGroup();
-  return {};
+  const nbaccounts::Account* account = RowAccount(position);
+  return account ? account->MarginGroup() : std::string();
 }
 
-std::pair<double, double> MarginRequirements(const MarketData::Data& data, const std::string& group) {
+const SecurityMasterLink* RowSecurityMaster(const PositionPtr& position) {
+  const nbaccounts::Account* account = RowAccount(position);
+  return account ? &account->Services().SecurityMaster() : nullptr;
+}
+
+std::pair<double, double> MarginRequirements(const MarketData::Data& data, const SecurityMasterLink* master,
+                                             const std::string& group) {
   const SymData* sym = data.impl->summary.symData.get();
-  const double longRate = SymData::GetMarginRequirement(sym, group, false);
-  double shortRate = SymData::GetMarginRequirement(sym, group, true);
-  const SecurityMasterLink* master = nborders::SymbolTableSecurityMaster();
+  const double longRate = SymData::GetMarginRequirement(sym, master, group, false);
+  double shortRate = SymData::GetMarginRequirement(sym, master, group, true);
   if (shortRate == longRate || (master && shortRate == master->GetMarginRequirement(group, true))) shortRate = 0;
   return {longRate, shortRate};
 }
@@ -518,12 +530,14 @@ MarketData::FieldMask COL_BORROWABLE_Populater::MakeSubscription(const ColumnIDP
 
 CellPtr COL_MARGIN_REQUIREMENT_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data,
                                                    const PositionPtr& position, const RowData*) {
-  return std::make_shared<MarginPercentageCell>(MarginRequirements(*data, RowMarginGroup(position)), 0, false, true);
+  return std::make_shared<MarginPercentageCell>(
+      MarginRequirements(*data, RowSecurityMaster(position), RowMarginGroup(position)), 0, false, true);
 }
 CellUpdate COL_MARGIN_REQUIREMENT_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
                                                         const PositionPtr& position, const RowData*) {
   if (!cell || !nb_adt::is<MarginPercentageCell>(*cell)) return false;
-  return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(MarginRequirements(*data, RowMarginGroup(position)));
+  return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(
+      MarginRequirements(*data, RowSecurityMaster(position), RowMarginGroup(position)));
 }
 MarketData::FieldMask COL_MARGIN_REQUIREMENT_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
   return Fields({1});

@@ -226,9 +226,12 @@ class COL_LAST_TRADE_TIME_Populater : public MarketDataCellPopulater {
 const char* BorrowLetter(int32_t status);
 // The margin group of the row's account: the position's, else the application's current one.
 std::string RowMarginGroup(const PositionPtr& position);
-// Long and short requirement; the short one 0 when it equals the long one or the group's
-// default short rate.
-std::pair<double, double> MarginRequirements(const nbsecmaster::MarketData::Data& data, const std::string& group);
+// The security master of the row's account: the position's, else the application's current one's.
+const nborders::SecurityMasterLink* RowSecurityMaster(const PositionPtr& position);
+// Long and short requirement by the security master; the short one 0 when it equals the long
+// one or the group's default short rate.
+std::pair<double, double> MarginRequirements(const nbsecmaster::MarketData::Data& data,
+                                             const nborders::SecurityMasterLink* master, const std::string& group);
 
 // The text of a position state glyph code.
 const char* StrategyText(int32_t glyph);

@@ -57,6 +57,7 @@ std::function<OrderAccountFigures()>& OrderAccount() {
     if (Application* app = Application::Get()) {
       const Account& a = app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount();
       figures.marginGroup = a.MarginGroup();
+      figures.securityMaster = &a.Services().SecurityMaster();
       // The account's requirement factor: its intraday leverage (a margin requirement r
       // brings it to leverage x r / 100, as a position's leverage factor).
       figures.requirementFactor = a.Leverage();
@@ -104,7 +105,8 @@ double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quot
     const bool covered = position && position->shares > position->pendingSellShares;
     const bool isShort = item->GetSideCode() == 1 && !covered;
     const double requirement =
-        quote.symData ? SymData::GetMarginRequirement(quote.symData.get(), account.marginGroup, isShort) : 100.0;
+        quote.symData ? SymData::GetMarginRequirement(quote.symData.get(), account.securityMaster, account.marginGroup, isShort)
+                      : 100.0;
     factor = std::max(factor * requirement / 100.0, 1.0);
   }
   return size * price * factor;

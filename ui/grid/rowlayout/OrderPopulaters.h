@@ -8,6 +8,10 @@
 #include "config/Watchlist.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 
+namespace nborders {
+class SecurityMasterLink;
+}  // namespace nborders
+
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -47,6 +51,8 @@ class OrderPricePopulater : public MarketDataCellPopulater {
 struct OrderAccountFigures {
   double requirementFactor = 1.0;
   std::string marginGroup;
+  // The account's security master (none: the symbols' own margin figures).
+  const nborders::SecurityMasterLink* securityMaster = nullptr;
 };
 std::function<OrderAccountFigures()>& OrderAccount();
 

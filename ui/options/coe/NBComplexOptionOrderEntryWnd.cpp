@@ -859,7 +859,7 @@ void NBComplexOptionOrderEntryWnd::OnAccountChanged(Account* now, Account* old) 
 void NBComplexOptionOrderEntryWnd::OnGroupSymbol() {
   const std::string symbol = QVBaseWnd::GetSymbol();
   if (symbol.empty() || symbol == impl->underlierSymbol) return;
-  SecurityMaster* master = SecurityMaster::Current();
+  SecurityMaster* master = Context().SecurityMaster();
   if (!master) {
     impl->ChangeUnderlying(symbol, true);
     return;

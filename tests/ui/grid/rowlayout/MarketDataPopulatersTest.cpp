@@ -270,7 +270,7 @@ TEST_F(MarketDataPopulatersTest, BorrowLettersAndMarginWithoutSymbolData) {
     EXPECT_EQ(row.GetCell(COL_BORROWABLE)->GetText(), "L");
     // No symbol data: 100 long and the same short, shown once.
     EXPECT_EQ(row.GetCell(COL_MARGIN_REQUIREMENT)->GetText(), "100%");
-    EXPECT_EQ(MarginRequirements(*data, "XQJT"), (std::pair{100.0, 0.0}));
+    EXPECT_EQ(MarginRequirements(*data, nullptr, "XQJT"), (std::pair{100.0, 0.0}));
   });
 }
 

@@ -141,7 +141,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
        },
        "posted"},
       // Saving the executions asks the program's file dialog where.
-      {"executions_report::Environment::saveFile",
+      {"the executions report's file dialog",
        [this](Application& app, QVConfig&) -> std::string {
          const std::filesystem::path target = DataFolder() / "executions.txt";
          std::string asked;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Business/Application.h"
+#include "platform/core/Clock.h"
 
 namespace nbui::frame {
 
@@ -18,6 +19,14 @@ nbbusiness::Application* WindowContext::Session() const {
     if (!logged.exchange(true)) nbbusiness::AppLog("Windows", "A window was made without its session: it shows no accounts");
   }
   return session_;
+}
+
+int64_t WindowClock::UtcNowTicks() const { return plat::UtcNowTicks(); }
+int64_t WindowClock::SteadyNowTicks() const { return plat::SteadyNowTicks(); }
+
+const WindowClock& WindowClock::System() {
+  static const WindowClock system;
+  return system;
 }
 
 }  // namespace nbui::frame

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/ConfigHandle.h"
+#include "ui/frame/base/WindowClock.h"
 
 namespace nbcommands {
 class CommandManager;
@@ -72,6 +73,14 @@ class WindowContext {
     copy.commands_ = &commands;
     return copy;
   }
+  // The clock the window reads (the system's unless another was handed; it outlives every
+  // window made with it).
+  const WindowClock& Clock() const { return clock_ ? *clock_ : WindowClock::System(); }
+  WindowContext WithClock(const WindowClock& clock) const {
+    WindowContext copy = *this;
+    copy.clock_ = &clock;
+    return copy;
+  }
   // ---- The session
   // The logged-in session the window reads: its accounts (default and selected account,
   // lookups) and its services. Null for a context none was handed to (logged once): the
@@ -106,6 +115,7 @@ class WindowContext {
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
   nbcommands::CommandManager* commands_ = nullptr;
   nbbusiness::Application* session_ = nullptr;
+  const WindowClock* clock_ = nullptr;
 };
 
 }  // namespace nbui::frame

@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "commands/Catalogue.h"
+#include "ui/browser/ContentWindows.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/main/FrameCommands.h"
@@ -87,6 +88,10 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   // A tool window that could not be made is logged ("WINDOWS:"); the hook outlives the
   // application, so it goes to whichever one runs.
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
+    nbbusiness::AppLog(category, text);
+  };
+  // The content windows' page events and launches, to the application log as well.
+  nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
 }

@@ -21,6 +21,7 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/browser/ContentWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/base/QVBaseWnd.h"
@@ -85,6 +86,7 @@ using nbcomplexorders::ComplexOrderHooks;
 using nbconfig::LinkedAppWindowHooks;
 using nbnet::NetEnvironment;
 using nbui::browser::ContentWindowHooks;
+using nbui::extensions::GrayBoxWndHooks;
 using nbquotes::QuoteServiceHooks;
 using nbui::account::AccountWnd2Environment;
 using nbui::controls::ColorThemeSource;
@@ -122,6 +124,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(DkidxEnvironment, DkidxEnvironment::Instance(), makeEntry, focusUpdate),
       NB_SLOTS(AlertsWndHooks, AlertsWndHooks::Instance(), editAlert, addAlert),
       NB_SLOTS(ContentWindowHooks, ContentWindowHooks::Instance(), log),
+      NB_SLOTS(GrayBoxWndHooks, GrayBoxWndHooks::Instance(), store),
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
       NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, scannerAvailable, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),

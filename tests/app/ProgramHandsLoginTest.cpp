@@ -1,0 +1,74 @@
+// Slots of the windows that the logged-in program fills itself: each, reached in a program
+// logged in against the simulated configuration server, reaches what the program hands.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
+#include "app/CQuivaraApp.h"
+#include "sim/ConfigServer.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
+
+namespace {
+
+using namespace apptest;
+using nbapp::CQuivaraApp;
+using nbbusiness::StartupSettings;
+
+class ProgramHandsLogin : public AppFixture {
+ protected:
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  struct Case {
+    const char* slot;
+    std::function<std::string()> run;  // in the logged-in program
+    std::string expected;
+    std::string logged;  // a line the trader's log then holds (empty: none looked for)
+  };
+  const Case cases[] = {
+      // The content windows' page events and launches go to the application log.
+      {"ContentWindowHooks::log",
+       [] {
+         const auto& log = nbui::browser::ContentWindowHooks::Instance().log;
+         if (!log) return std::string("empty");
+         log("News Launch Url:", "https%3A%2F%2Fexample.test%2F");
+         return std::string("logged");
+       },
+       "logged", "https%3A%2F%2Fexample.test%2F"},
+      // The libraries started by hand are remembered in the program's own store.
+      {"GrayBoxWndHooks::store",
+       [this] {
+         const auto& store = nbui::extensions::GrayBoxWndHooks::Instance().store;
+         if (!store) return std::string("empty");
+         return std::string(&store() == store_.get() ? "the program's store" : "another store");
+       },
+       "the program's store", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    std::string done;
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      done = c.run();
+      running.RequestExit(0, "Test exit");
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+    EXPECT_EQ(done, c.expected);
+    if (!c.logged.empty()) EXPECT_NE(ReadFile(DataFolder() / "demo.log").find(c.logged), std::string::npos);
+  }
+  // Once the program has ended nothing is left to reach its store.
+  EXPECT_FALSE(nbui::extensions::GrayBoxWndHooks::Instance().store);
+}
+
+}  // namespace

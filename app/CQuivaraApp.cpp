@@ -48,7 +48,6 @@
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
 #include "ui/account/ExecutionsReport.h"
-#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
@@ -344,8 +343,7 @@ void CQuivaraApp::StartMainFrame() {
   };
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
-  // The extension windows remember the libraries started by hand in the program's store.
-  nbui::extensions::GrayBoxWndHooks::Instance().store = [this]() -> plat::RegistryStore& { return store_; };
+  HandExtensionStore(&store_);
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -594,7 +592,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
-  nbui::extensions::GrayBoxWndHooks::Instance().store = nullptr;
+  HandExtensionStore(nullptr);
   frame_.reset();
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);

@@ -8,6 +8,7 @@
 #include "Business/accounts/Account.h"
 #include "commands/Catalogue.h"
 #include "ui/browser/ContentWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/main/FrameCommands.h"
@@ -94,6 +95,14 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+}
+
+void HandExtensionStore(plat::RegistryStore* store) {
+  auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
+  if (store)
+    hooks.store = [store]() -> plat::RegistryStore& { return *store; };
+  else
+    hooks.store = nullptr;
 }
 
 }  // namespace nbapp

@@ -593,6 +593,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   HandExtensionStore(nullptr);
+  ReleaseFrameServices();
   frame_.reset();
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);

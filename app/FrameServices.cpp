@@ -9,6 +9,8 @@
 #include "commands/Catalogue.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/news/TickerAlertCache.h"
+#include "Business/news/ServiceTickerAlert.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/main/FrameCommands.h"
@@ -30,6 +32,7 @@ using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
 using nbaccounts::Account;
+using nbui::news::TickerAlertCacheEnvironment;
 using plat::CWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
@@ -91,10 +94,22 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+  // The ticker alert cache listens to this session's ticker alert connection and starts it.
+  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
+  tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
+  tickers.start = [&app]() -> std::shared_ptr<void> {
+    return app.TickerAlertService() ? app.StartService(app.TickerAlertService()) : nullptr;
+  };
   // The content windows' page events and launches, to the application log as well.
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+}
+
+void ReleaseFrameServices() {
+  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
+  tickers.service = nullptr;
+  tickers.start = nullptr;
 }
 
 void HandExtensionStore(plat::RegistryStore* store) {

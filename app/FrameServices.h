@@ -10,6 +10,8 @@ namespace plat { class RegistryStore; }
 namespace nbapp {
 
 void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
+// Takes back what InstallFrameServices handed of the session before the application ends.
+void ReleaseFrameServices();
 // The extension windows remember the libraries started by hand in the program's store (null:
 // none is handed any more; it must outlive the hand-over).
 void HandExtensionStore(plat::RegistryStore* store);

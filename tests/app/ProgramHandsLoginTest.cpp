@@ -9,10 +9,12 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/StartupSettings.h"
+#include "Business/news/ServiceTickerAlert.h"
 #include "app/CQuivaraApp.h"
 #include "sim/ConfigServer.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/news/TickerAlertCache.h"
 
 namespace {
 
@@ -32,14 +34,14 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
   ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
   struct Case {
     const char* slot;
-    std::function<std::string()> run;  // in the logged-in program
+    std::function<std::string(nbbusiness::Application&)> run;  // in the logged-in program
     std::string expected;
     std::string logged;  // a line the trader's log then holds (empty: none looked for)
   };
   const Case cases[] = {
       // The content windows' page events and launches go to the application log.
       {"ContentWindowHooks::log",
-       [] {
+       [](nbbusiness::Application&) {
          const auto& log = nbui::browser::ContentWindowHooks::Instance().log;
          if (!log) return std::string("empty");
          log("News Launch Url:", "https%3A%2F%2Fexample.test%2F");
@@ -48,27 +50,38 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
        "logged", "https%3A%2F%2Fexample.test%2F"},
       // The libraries started by hand are remembered in the program's own store.
       {"GrayBoxWndHooks::store",
-       [this] {
+       [this](nbbusiness::Application&) {
          const auto& store = nbui::extensions::GrayBoxWndHooks::Instance().store;
          if (!store) return std::string("empty");
          return std::string(&store() == store_.get() ? "the program's store" : "another store");
        },
        "the program's store", ""},
+      // The ticker alert cache listens to the session's ticker alert connection.
+      {"TickerAlertCacheEnvironment::service",
+       [](nbbusiness::Application& session) {
+         const auto& service = nbui::news::TickerAlertCacheEnvironment::Instance().service;
+         if (!service) return std::string("empty");
+         nbrt::Observable* connection = service();
+         return std::string(connection && connection == session.TickerAlertService() ? "the session's connection"
+                                                                                     : "another connection");
+       },
+       "the session's connection", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     std::string done;
     CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
     app.onLoggedIn = [&](CQuivaraApp& running) {
-      done = c.run();
+      done = running.GetApplication() ? c.run(*running.GetApplication()) : "no session";
       running.RequestExit(0, "Test exit");
     };
     EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
     EXPECT_EQ(done, c.expected);
     if (!c.logged.empty()) EXPECT_NE(ReadFile(DataFolder() / "demo.log").find(c.logged), std::string::npos);
   }
-  // Once the program has ended nothing is left to reach its store.
+  // Once the program has ended nothing is left to reach its store or its session.
   EXPECT_FALSE(nbui::extensions::GrayBoxWndHooks::Instance().store);
+  EXPECT_FALSE(nbui::news::TickerAlertCacheEnvironment::Instance().service);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "commands/Catalogue.h"
+#include "ui/alerts/InstallAlertWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/news/TickerAlertCache.h"
@@ -94,6 +95,8 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+  // Firing alerts show their popup over this frame.
+  nbui::alerts::InstallAlertPopups(&frame);
   // The ticker alert cache listens to this session's ticker alert connection and starts it.
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
@@ -107,6 +110,7 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
 }
 
 void ReleaseFrameServices() {
+  nbui::alerts::InstallAlertPopups(nullptr);
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = nullptr;
   tickers.start = nullptr;

@@ -2,6 +2,7 @@
 // logged in against the simulated configuration server, reaches what the program hands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -10,10 +11,15 @@
 #include "Business/Application.h"
 #include "Business/StartupSettings.h"
 #include "Business/news/ServiceTickerAlert.h"
+#include "Business/alerts/LiveAlert.h"
 #include "app/CQuivaraApp.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Wnd.h"
 #include "sim/ConfigServer.h"
+#include "ui/alerts/QVAlertDlg.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/news/TickerAlertCache.h"
 
 namespace {
@@ -24,6 +30,11 @@ using nbbusiness::StartupSettings;
 
 class ProgramHandsLogin : public AppFixture {
  protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // the popup is made, not looked at
+    plat::GuiApplication::EnsureCreated();
+  }
   std::istringstream in_;
   std::ostringstream out_, err_;
 };
@@ -66,6 +77,26 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
                                                                                      : "another connection");
        },
        "the session's connection", ""},
+      // A fired alert's popup opens over the program's main frame.
+      {"the alert popups' owner",
+       [](nbbusiness::Application&) {
+         const auto& popup = nbalerts::AlertPopupSeam();
+         if (!popup) return std::string("empty");
+         const int before = nbui::alerts::QVAlertDlg::OpenCount();
+         nbalerts::AlertPopupRequest request;
+         request.symbol = "ZQZQ";
+         request.price = 12.5;
+         popup(request);
+         if (nbui::alerts::QVAlertDlg::OpenCount() != before + 1) return std::string("not shown");
+         std::string owner = "no popup window";
+         for (HWND window : plat::TopLevelWindowsInZOrder())
+           if (auto* shown = dynamic_cast<nbui::alerts::QVAlertDlg*>(plat::CWnd::FromHandle(window))) {
+             owner = shown->owner == nbui::frame::QVFrameWnd::Get() ? "over the main frame" : "over another window";
+             shown->DestroyWindow();  // it deletes itself
+           }
+         return owner;
+       },
+       "over the main frame", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -82,6 +113,8 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
   // Once the program has ended nothing is left to reach its store or its session.
   EXPECT_FALSE(nbui::extensions::GrayBoxWndHooks::Instance().store);
   EXPECT_FALSE(nbui::news::TickerAlertCacheEnvironment::Instance().service);
+  EXPECT_FALSE(nbalerts::AlertPopupSeam());
+  EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);
 }
 
 }  // namespace

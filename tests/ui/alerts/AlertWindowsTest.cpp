@@ -174,8 +174,8 @@ class FlagSampler final : public plat::UtcClock {
 // made and puts it back after; the settings dialog's caption stays active while popups are
 // open on screen.
 TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTheCaption) {
-  Frame();
   nbui::alerts::InstallAlertWindows();
+  nbui::alerts::InstallAlertPopups(&Frame());
   auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
   ASSERT_TRUE(nbalerts::AlertPopupSeam());
   ASSERT_TRUE(options.openAlertPopups);
@@ -198,7 +198,8 @@ TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTh
   nbui::controls::AlertDialogOpening() = false;
   EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
   EXPECT_EQ(options.openAlertPopups(), 2) << "the popups on screen hold the caption";
-  nbalerts::AlertPopupSeam() = nullptr;
+  nbui::alerts::InstallAlertPopups(nullptr);
+  EXPECT_FALSE(nbalerts::AlertPopupSeam());
   options = {};
 }
 

@@ -3,6 +3,7 @@
 // server, does what the filled slot would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@
 #include "config/QVConfigAlerts.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Wnd.h"
+#include "ui/alerts/QVAlertDlg.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
@@ -77,6 +81,11 @@ struct GridSink : QVColumnedWnd2 {
 
 class ProgramDefaultsLogin : public AppFixture {
  protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a fired alert's popup is made, not looked at
+    plat::GuiApplication::EnsureCreated();
+  }
   nbtest::TestCommandManager commands_;
   std::istringstream in_;
   std::ostringstream out_, err_;
@@ -120,7 +129,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
        },
        "stepped"},
       // A fired alert's line goes to the messages cache.
-      {"AlertEnvironment::postText",
+      {"a fired alert's line",
        [](Application&, QVConfig& config) -> std::string {
          std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
          if (!cache || !config.Alerts()) return "no cache";
@@ -137,6 +146,9 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          if (!alert) return "no live alert";
          alert->Fire();
          PumpUntil([&] { return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50"); });
+         for (HWND window : plat::TopLevelWindowsInZOrder())
+           if (auto* popup = dynamic_cast<nbui::alerts::QVAlertDlg*>(plat::CWnd::FromHandle(window)))
+             popup->DestroyWindow();  // it deletes itself
          return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50 check it") ? "posted" : "not posted";
        },
        "posted"},

@@ -253,7 +253,8 @@ TEST_F(ProgramDefaultsLogin, AToolWindowThatCannotBeMadeIsLogged) {
   EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("window creation failed: Test-Unmade"), std::string::npos);
 }
 
-// The mock trade window's symbol data comes from the program's own request to the quote server.
+// The mock trade window's symbol data comes from the program's own request to the quote server,
+// and its accounts are the session's.
 TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsRequest) {
   nbsim::QuoteServer quotes;
   const uint16_t qport = quotes.Start(0);
@@ -269,11 +270,15 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
       nbconfig::QVConfigLayout::MockTradePopupDefault() = nullptr;
     }
   } uninstall;
-  bool opened = false, answered = false;
+  bool opened = false, answered = false, listed = false;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.onLoggedIn = [&](CQuivaraApp& running) {
+    // A mock account of the session, which the window lists.
+    if (Application* session = running.GetApplication()) session->AddAccount("MOCK0001", "Practice");
     if (nbui::account::NBMockTradeWnd* w = nbui::account::NBMockTradeWnd::OpenPopup(QVFrameWnd::Get())) {
       opened = true;
+      w->impl->FillAccounts();  // as the shown window does
+      listed = w->impl->accountNames.count("MOCK0001") != 0;
       w->impl->NewSymbol("IBM");
       answered = PumpUntil([&] { return w->impl->symData != nullptr; });
     }
@@ -282,6 +287,7 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   ASSERT_TRUE(opened);
   EXPECT_TRUE(answered);
+  EXPECT_TRUE(listed) << "the window lists its session's accounts";
 }
 
 }  // namespace

@@ -351,6 +351,7 @@ void CQuivaraApp::StartMainFrame() {
   };
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
+  HandExtensionStore(&store_);
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -599,6 +600,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
+  HandExtensionStore(nullptr);
+  ReleaseFrameServices();
   frame_.reset();
   orderEntry_.reset();
   groups_->SetSecurityMaster(nullptr);

@@ -7,6 +7,11 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "commands/Catalogue.h"
+#include "ui/alerts/InstallAlertWindows.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/news/TickerAlertCache.h"
+#include "Business/news/ServiceTickerAlert.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/main/FrameCommands.h"
@@ -28,6 +33,7 @@ using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
 using nbaccounts::Account;
+using nbui::news::TickerAlertCacheEnvironment;
 using plat::CWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
@@ -89,6 +95,33 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+  // Firing alerts show their popup over this frame.
+  nbui::alerts::InstallAlertPopups(&frame);
+  // The ticker alert cache listens to this session's ticker alert connection and starts it.
+  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
+  tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
+  tickers.start = [&app]() -> std::shared_ptr<void> {
+    return app.TickerAlertService() ? app.StartService(app.TickerAlertService()) : nullptr;
+  };
+  // The content windows' page events and launches, to the application log as well.
+  nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
+    nbbusiness::AppLog(category, text);
+  };
+}
+
+void ReleaseFrameServices() {
+  nbui::alerts::InstallAlertPopups(nullptr);
+  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
+  tickers.service = nullptr;
+  tickers.start = nullptr;
+}
+
+void HandExtensionStore(plat::RegistryStore* store) {
+  auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
+  if (store)
+    hooks.store = [store]() -> plat::RegistryStore& { return *store; };
+  else
+    hooks.store = nullptr;
 }
 
 }  // namespace nbapp

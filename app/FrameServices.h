@@ -5,9 +5,15 @@ namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
 namespace nbui::frame { class QVFrameWnd; }
+namespace plat { class RegistryStore; }
 
 namespace nbapp {
 
 void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
+// Takes back what InstallFrameServices handed of the frame and the session before they end.
+void ReleaseFrameServices();
+// The extension windows remember the libraries started by hand in the program's store (null:
+// none is handed any more; it must outlive the hand-over).
+void HandExtensionStore(plat::RegistryStore* store);
 
 }  // namespace nbapp

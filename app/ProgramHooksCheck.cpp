@@ -20,6 +20,8 @@
 #include "net/NetEnvironment.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/alerts/QVAlertsWnd.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/base/QVBaseWnd.h"
@@ -83,6 +85,8 @@ using nbcharts::ChartDataEnvironment;
 using nbcomplexorders::ComplexOrderHooks;
 using nbconfig::LinkedAppWindowHooks;
 using nbnet::NetEnvironment;
+using nbui::browser::ContentWindowHooks;
+using nbui::extensions::GrayBoxWndHooks;
 using nbquotes::QuoteServiceHooks;
 using nbui::account::AccountWnd2Environment;
 using nbui::controls::ColorThemeSource;
@@ -119,6 +123,8 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
                openSiteApplications),
       NB_SLOTS(DkidxEnvironment, DkidxEnvironment::Instance(), makeEntry, focusUpdate),
       NB_SLOTS(AlertsWndHooks, AlertsWndHooks::Instance(), editAlert, addAlert),
+      NB_SLOTS(ContentWindowHooks, ContentWindowHooks::Instance(), log),
+      NB_SLOTS(GrayBoxWndHooks, GrayBoxWndHooks::Instance(), store),
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
       NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, scannerAvailable, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),

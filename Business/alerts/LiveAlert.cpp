@@ -335,13 +335,9 @@ void LiveAlert::Fire() {
   AlertLogEntry entry{symbol, price, volume, direction, params.note, text, plat::UtcNowTicks(), colour, 0};
   AddEntry(section->AlertLog, AlertLogEntry::NextNumber(), entry);
   const AlertDesc key = *this;
-  auto post = env_->postText;
   // The removal may end this alert: only copies are used afterwards.
   section->AlertMap.Remove(key);
-  if (post)
-    post(std::move(text), msgcat::kNotice, colour);
-  else
-    MessagesCache::PostText(std::move(text), msgcat::kNotice, colour);
+  MessagesCache::PostText(std::move(text), msgcat::kNotice, colour);
 }
 
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env) {

@@ -102,7 +102,6 @@ struct AlertEnvironment {
   std::function<bool(const std::string&)> indexBlocked;
   std::function<int(const std::string&)> priceDecimals;  // 2 for every symbol unless set
   std::function<void(const AlertPopupRequest&)> popup;
-  std::function<void(std::string, int, uint32_t)> postText;  // MessagesCache::PostText unless set
 };
 
 // Raised while an alert popup is being made (symbol fields skip their focus handling).

@@ -70,11 +70,6 @@ ComplexOrderSettings Settings() {
   return s ? s() : ComplexOrderSettings::Current();
 }
 
-int64_t NowTicks() {
-  auto& clock = ComplexOrderHooks::Instance().clock;
-  return clock ? clock() : plat::UtcNowTicks();
-}
-
 bool HasTag(const std::string& type, const char* tag) { return HasBracketTag(type, tag) || type == tag; }
 
 std::string SsmPendingText(const char* head, const std::string& symbol, int64_t shares, int64_t pending,
@@ -244,7 +239,7 @@ bool ComplexOrderLauncher::Confirm(const ComplexOrderSettings& settings, bool se
 void ComplexOrderLauncher::WaitForCancel() {
   account->Attach(this, {static_cast<filter_code_t>(AccountMessages::kOrderChange)});
   attachedToAccount_ = true;
-  account->CancelOrder(replacedOrder, coe_modify, NowTicks());
+  account->CancelOrder(replacedOrder, coe_modify, plat::UtcNowTicks());
 }
 
 // ---- one leg: a single option order through the account -----------------------------------------
@@ -529,7 +524,7 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     args.symbol = underlier;
     args.shares = quantity;
     args.price = isMarket ? 0.0 : price;
-    args.enterTime = NowTicks();
+    args.enterTime = plat::UtcNowTicks();
     args.timeInForce = timeInForce;
     args.side = side;
     args.market = route;

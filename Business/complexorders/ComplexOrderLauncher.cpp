@@ -51,14 +51,9 @@ LauncherRegistry& Registry() {
 
 constexpr double kNoPrice = 999999999.0;
 
-int64_t Now() {
-  auto& clock = ComplexOrderHooks::Instance().clock;
-  return clock ? clock() : plat::UtcNowTicks();
-}
-
 // " hh:mm:ss.mmm" of the current time in the local zone.
 std::string TimeOfDayText() {
-  const int64_t ticks = Now();
+  const int64_t ticks = plat::UtcNowTicks();
   const std::time_t seconds = static_cast<std::time_t>(ticks / plat::kTicksPerSecond);
   std::tm local{};
   localtime_r(&seconds, &local);

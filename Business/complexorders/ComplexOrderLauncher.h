@@ -72,8 +72,6 @@ struct ComplexOrderHooks {
   std::function<void(nbrt::Observer& target, std::function<void()> fn, int64_t delay)> post;
   // The check and send on the main frame's queue; `post` without delay when empty.
   std::function<void(std::function<void()> fn)> postCheck;
-  // 100-ns ticks since 1970 UTC; the system clock when empty.
-  std::function<int64_t()> clock;
   static ComplexOrderHooks& Instance();
   void Reset() { *this = ComplexOrderHooks(); }
 };

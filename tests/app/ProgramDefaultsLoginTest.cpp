@@ -3,6 +3,7 @@
 // server, does what the filled slot would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@
 #include "config/QVConfigAlerts.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Wnd.h"
+#include "ui/alerts/QVAlertDlg.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
@@ -77,6 +81,11 @@ struct GridSink : QVColumnedWnd2 {
 
 class ProgramDefaultsLogin : public AppFixture {
  protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a fired alert's popup is made, not looked at
+    plat::GuiApplication::EnsureCreated();
+  }
   nbtest::TestCommandManager commands_;
   std::istringstream in_;
   std::ostringstream out_, err_;
@@ -107,7 +116,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
   };
   const Case cases[] = {
       // A fired alert's line goes to the messages cache.
-      {"AlertEnvironment::postText",
+      {"a fired alert's line",
        [](Application&, QVConfig& config) -> std::string {
          std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
          if (!cache || !config.Alerts()) return "no cache";
@@ -124,11 +133,14 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          if (!alert) return "no live alert";
          alert->Fire();
          PumpUntil([&] { return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50"); });
+         for (HWND window : plat::TopLevelWindowsInZOrder())
+           if (auto* popup = dynamic_cast<nbui::alerts::QVAlertDlg*>(plat::CWnd::FromHandle(window)))
+             popup->DestroyWindow();  // it deletes itself
          return HasLine(NoticeLines(*cache), "ZQZQ reached $12.50 check it") ? "posted" : "not posted";
        },
        "posted"},
       // Saving the executions asks the program's file dialog where.
-      {"executions_report::Environment::saveFile",
+      {"the executions report's file dialog",
        [this](Application& app, QVConfig&) -> std::string {
          const std::filesystem::path target = DataFolder() / "executions.txt";
          std::string asked;
@@ -228,7 +240,8 @@ TEST_F(ProgramDefaultsLogin, AToolWindowThatCannotBeMadeIsLogged) {
   EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("window creation failed: Test-Unmade"), std::string::npos);
 }
 
-// The mock trade window's symbol data comes from the program's own request to the quote server.
+// The mock trade window's symbol data comes from the program's own request to the quote server,
+// and its accounts are the session's.
 TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsRequest) {
   nbsim::QuoteServer quotes;
   const uint16_t qport = quotes.Start(0);
@@ -244,11 +257,15 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
       nbconfig::QVConfigLayout::MockTradePopupDefault() = nullptr;
     }
   } uninstall;
-  bool opened = false, answered = false;
+  bool opened = false, answered = false, listed = false;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.onLoggedIn = [&](CQuivaraApp& running) {
+    // A mock account of the session, which the window lists.
+    if (Application* session = running.GetApplication()) session->AddAccount("MOCK0001", "Practice");
     if (nbui::account::NBMockTradeWnd* w = nbui::account::NBMockTradeWnd::OpenPopup(QVFrameWnd::Get())) {
       opened = true;
+      w->impl->FillAccounts();  // as the shown window does
+      listed = w->impl->accountNames.count("MOCK0001") != 0;
       w->impl->NewSymbol("IBM");
       answered = PumpUntil([&] { return w->impl->symData != nullptr; });
     }
@@ -257,6 +274,7 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   ASSERT_TRUE(opened);
   EXPECT_TRUE(answered);
+  EXPECT_TRUE(listed) << "the window lists its session's accounts";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Answers the program's drawn message boxes (Escape) and keeps what each one said, with its
-// title; the layer's plain message boxes are kept apart, so a test can tell which one showed.
+// Answers the program's drawn message boxes (Escape, or the key given: Return for the first
+// button) and keeps what each one said, with its title; the layer's plain message boxes are
+// kept apart, so a test can tell which one showed.
 #include <string>
 #include <vector>
 
@@ -18,14 +19,14 @@ struct DrawnBox {
 
 class DrawnBoxRecorder {
  public:
-  DrawnBoxRecorder() {
-    nbui::controls::SetFormShownHook([this](nbui::controls::QVForm& form) {
+  explicit DrawnBoxRecorder(UINT answerKey = VK_ESCAPE) {
+    nbui::controls::SetFormShownHook([this, answerKey](nbui::controls::QVForm& form) {
       DrawnBox box{form.GetWindowTextString(), {}};
       if (form.Layout())
         for (const auto& e : form.Layout()->elements)
           if (auto* t = dynamic_cast<nbui::draw::DEText*>(e.get())) box.text += t->text;
       drawn.push_back(std::move(box));
-      PressKey(form, VK_ESCAPE);
+      PressKey(form, answerKey);
     });
     plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
       plain.push_back(text);

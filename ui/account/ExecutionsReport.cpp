@@ -101,23 +101,7 @@ Account* DefaultReportAccount(Application* app) {
   return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }
 
-void Notice(const std::string& text) {
-  auto& env = Environment::Instance();
-  if (env.notice)
-    env.notice(text);
-  else
-    QVMessageBox(text, 0);
-}
-
-int64_t Now() {
-  auto& env = Environment::Instance();
-  return env.utcNow ? env.utcNow() : plat::UtcNowTicks();
-}
-
-Account* ReportAccount(Application* session) {
-  auto& env = Environment::Instance();
-  return env.account ? env.account() : DefaultReportAccount(session);
-}
+void Notice(const std::string& text) { QVMessageBox(text, 0); }
 
 int32_t PLMode(Application* app) {
   return app ? app->DefaultAccount().plMethod : 0;
@@ -128,11 +112,6 @@ std::string ErrorOr(const std::string& heading) {
   return heading + "\n" + (text.empty() ? heading : text);
 }
 }  // namespace
-
-Environment& Environment::Instance() {
-  static Environment env;
-  return env;
-}
 
 Line LineOf(const Order& order, int32_t plMode) {
   Line line;
@@ -254,23 +233,17 @@ std::string ExtendedErrorText(DWORD code) {
 }
 
 void SaveExecutions(Application* session) {
-  Account* account = ReportAccount(session);
+  Account* account = DefaultReportAccount(session);
   if (!account) return;
   if (!account->initialized) {
     Notice("Save Executions:\nHistorical Executions are not received yet");
     return;
   }
-  const int64_t now = Now();
+  const int64_t now = plat::UtcNowTicks();
   const std::string proposed = ProposedFileName(account->name, now);
-  std::string path;
-  auto& env = Environment::Instance();
-  if (env.saveFile) {
-    if (!env.saveFile(proposed, path)) return;
-  } else {
-    auto dialog = FileDialog::Create("Execution Text File", "txt", proposed, "", kSaveDialogFlags);
-    if (!dialog->Show(true)) return;
-    path = dialog->chosenPath;
-  }
+  auto dialog = FileDialog::Create("Execution Text File", "txt", proposed, "", kSaveDialogFlags);
+  if (!dialog->Show(true)) return;
+  const std::string path = dialog->chosenPath;
   // Mend: replaced whole, so a full disk or a crash leaves the earlier file as it was, and the
   // trader is told when the new one did not reach the disk.
   std::error_code ec;
@@ -285,13 +258,13 @@ void SaveExecutions(Application* session) {
 }
 
 void PrintExecutions(CWnd* parent, Application* session) {
-  Account* account = ReportAccount(session);
+  Account* account = DefaultReportAccount(session);
   if (!account) return;
   if (!account->initialized) {
     Notice("Print Executions:\nHistorical Executions are not received yet");
     return;
   }
-  QVOrdersPrintJob job(account->name, LinesOf(*account, PLMode(session)), Now());
+  QVOrdersPrintJob job(account->name, LinesOf(*account, PLMode(session)), plat::UtcNowTicks());
   job.Print(parent ? parent : AfxGetMainWnd());
 }
 

@@ -55,20 +55,9 @@ std::string RecordText(const Line& line);
 // Common-dialog extended error texts ("" for 0, "Unknown Error" for codes not in the table).
 std::string ExtendedErrorText(DWORD code);
 
-// What the commands use of the program; unset entries take the program's own (the selected
-// account or the default one, the message box, the file dialog, the clock). The P&L mode is
-// always the application's default account's.
-struct Environment {
-  std::function<nbaccounts::Account*()> account;
-  std::function<void(const std::string& text)> notice;
-  // The chosen path (false when cancelled) for a proposed name.
-  std::function<bool(const std::string& proposed, std::string& path)> saveFile;
-  std::function<int64_t()> utcNow;
-  static Environment& Instance();
-};
-
-// The two application commands, on the session's account (the selected one, else the default)
-// unless the environment hands one; no session, no account: nothing is saved or printed.
+// The two application commands, on the session's account (the selected one, else the default;
+// the P&L mode is always the default account's); no session, no account: nothing is saved or
+// printed. The trader is told in a message box, and picks the file in the file dialog.
 void SaveExecutions(nbbusiness::Application* session);
 void PrintExecutions(plat::CWnd* parent, nbbusiness::Application* session);
 // Runs either command by its id; false for any other id.

@@ -24,7 +24,6 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
-#include "Business/secmaster/SecurityMaster.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
@@ -125,7 +124,6 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
 
-using nbsecmaster::SecurityMaster;
 
 using namespace executions;
 
@@ -683,11 +681,9 @@ void NBExecutionsWnd::CheckSymbol(const std::string& symbol) {
         d->ScheduleRebuild();
       });
   impl->permissionCallback = answer;
-  auto& env = ExecutionsWndEnvironment::Instance();
-  if (env.checkPermission)
-    env.checkPermission(symbol, answer);
-  else if (SecurityMaster* master = Context().SecurityMaster())
-    master->CheckSymbolPermission(symbol, answer);
+  // The session's permission check, as its groups ask it; a window of no groups checks nothing.
+  if (Context().HasGroups() && Context().Groups().checkSymbol)
+    Context().Groups().checkSymbol(symbol, answer);
   else
     (*answer)(symbol, true);
 }

@@ -70,9 +70,6 @@ void InstallExecutionsWnd();
 
 // What the window asks of the program; unset entries take the program's own.
 struct ExecutionsWndEnvironment {
-  // The security master's permission check of a group symbol (the answer may come later).
-  std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
-      checkPermission;
   // The symbol data of the filter symbol (a symbol data request).
   std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
                                                 std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>

@@ -140,8 +140,8 @@ int32_t Px(double units) { return DpiPoints::ToPixels(units); }
 
 MockTradeEnvironment& Env() { return MockTradeEnvironment::Instance(); }
 
+// Every account of the session in id order.
 std::vector<Account*> AllAccounts(Application* app) {
-  if (Env().accounts) return Env().accounts();
   std::vector<Account*> out;
   if (app)
     for (const auto& [id, account] : app->Accounts()) out.push_back(account.get());
@@ -149,15 +149,13 @@ std::vector<Account*> AllAccounts(Application* app) {
 }
 
 Account* FindAccount(Application* app, const std::string& id) {
-  if (Env().findAccount) return Env().findAccount(id);
   return app ? app->FindAccount(id) : nullptr;
 }
 
 std::string DisplayName(const Account& a) { return a.secondaryName.empty() ? a.name : a.secondaryName; }
 
 // The option chains of the session's security master (none before the login).
-nbsecmaster::OptionChainRequest MasterChains() {
-  Application* app = Application::Get();
+nbsecmaster::OptionChainRequest MasterChains(Application* app) {
   nbsecmaster::SecurityMaster* master = app ? app->GetSecurityMaster() : nullptr;
   return master ? master->OptionChains() : nbsecmaster::OptionChainRequest();
 }
@@ -352,7 +350,7 @@ void NBMockTradeWndImpl::NewSymbol(const std::string& text) {
     if (Env().lookupOption)
       Env().lookupOption(text, done);
     else
-      LookupOptionSymbol(text, done, this, MasterChains());
+      LookupOptionSymbol(text, done, this, MasterChains(wnd->Context().Session()));
   }
   UpdateAddButton();
 }

@@ -74,9 +74,6 @@ void InstallMockTradeWnd();
 
 // What the window asks of the program; unset entries take the application's own.
 struct MockTradeEnvironment {
-  // Every account of the session in id order.
-  std::function<std::vector<nbaccounts::Account*>()> accounts;
-  std::function<nbaccounts::Account*(const std::string& id)> findAccount;
   std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
                                                 std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
       symbolData;

@@ -25,16 +25,23 @@ namespace nbui::alerts {
 using nbalerts::AlertPopupRequest;
 using nbalerts::AlertPopupSeam;
 
-void InstallAlertWindows() {
-  AlertPopupSeam() = [](const AlertPopupRequest& r) {
+void InstallAlertPopups(QVFrameWnd* owner) {
+  if (!owner) {
+    AlertPopupSeam() = nullptr;
+    return;
+  }
+  AlertPopupSeam() = [owner](const AlertPopupRequest& r) {
     // While a firing alert makes its popup the symbol fields keep their text on losing the
     // focus; an add dialog may have raised the flag already.
     const bool opening = std::exchange(AlertDialogOpening(), true);
     // The popup deletes itself with its window.
     new QVAlertDlg(r.symbol, r.price, r.decimals, r.volume, r.note, r.direction, POINT{r.left, r.top}, r.playSound,
-                   QVFrameWnd::Get(), r.soundIndex);
+                   owner, r.soundIndex);
     AlertDialogOpening() = opening;
   };
+}
+
+void InstallAlertWindows() {
   InstallAlertsWnd();
   QVFormPersonalAlerts::Register();
   AlertsWndHooks::Instance().editAlert = [](nbconfig::QVConfig* config, const AlertDesc& desc, const AlertParams& params,

@@ -118,11 +118,6 @@ int64_t VolumeOfText(std::string text) {
 
 }  // namespace
 
-AlertDialogHooks& AlertDialogHooks::Instance() {
-  static AlertDialogHooks hooks;
-  return hooks;
-}
-
 // ---- the state ------------------------------------------------------------------------------
 
 bool AlertDialogState::CanStore(const std::string& volumeText) const {
@@ -507,19 +502,11 @@ void PAlertAddStockDlg::OnOK() {
   if (!state.CanStore(volumeSpin->GetText())) return;
   state.note = noteEdit.GetSafeHwnd() ? noteEdit.GetWindowTextString() : state.note;
   const AlertDialogState::Outcome out = state.Ok(*config, volumeSpin->GetText(), plat::UtcNowTicks());
-  auto& hooks = AlertDialogHooks::Instance();
   if (out.limitReached) {
-    const std::string text = "Maximum number of Alerts entries reached.";
-    if (hooks.messageBox)
-      hooks.messageBox(text);
-    else
-      QVMessageBox(text, 0);
+    QVMessageBox("Maximum number of Alerts entries reached.", 0);
     return;
   }
-  if (hooks.postLine)
-    hooks.postLine(out.line, out.lineColour);
-  else
-    MessagesCache::PostText(out.line, 0, out.lineColour);
+  MessagesCache::PostText(out.line, 0, out.lineColour);
   if (out.close) Finish(IDOK);
 }
 

@@ -64,13 +64,6 @@ struct AlertDialogState {
   Outcome Ok(nbconfig::QVConfig& config, const std::string& volumeText, int64_t nowTicks);
 };
 
-// What the dialog reaches outside itself; unset: the program's own.
-struct AlertDialogHooks {
-  std::function<void(const std::string& text)> messageBox;
-  std::function<void(const std::string& text, uint32_t colour)> postLine;
-  static AlertDialogHooks& Instance();
-};
-
 class PAlertAddStockDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1010;

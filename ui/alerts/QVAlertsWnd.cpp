@@ -235,9 +235,7 @@ void QVAlertsWnd::DeleteAlert() {
   const AlertDesc key = row->pending->first;
   if (!alerts->AlertMap.Find(key)) return;
   const std::string question = "Are you sure you want to delete the alert?";
-  const auto& confirm = AlertsWndHooks::Instance().confirm;
-  const bool yes = confirm ? confirm(question) : QVMessageBox(question, 4) == 1;
-  if (yes) alerts->AlertMap.Remove(key);
+  if (QVMessageBox(question, 4) == 1) alerts->AlertMap.Remove(key);
 }
 
 }  // namespace nbui::alerts

@@ -72,8 +72,6 @@ class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
 
 // What the Alerts window reaches outside itself; unset: the program's own.
 struct AlertsWndHooks {
-  // "Are you sure ...?": true for the first button.
-  std::function<bool(const std::string& question)> confirm;
   // The edit dialog for a pending alert of the window's configuration, placed by the rectangle,
   // over the owner (the main frame of the window; none: no owner).
   std::function<void(nbconfig::QVConfig*, const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&,

@@ -18,7 +18,6 @@ using plat::CWnd;
 using plat::GetClientRect;
 using plat::GetSystemMetrics;
 using plat::RECT;
-using nbbusiness::AppLog;
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;
@@ -38,7 +37,6 @@ NBAIChatWnd::TokenRequester& Requester() {
 
 void Log(const std::string& category, const std::string& text) {
   if (auto& log = ContentWindowHooks::Instance().log) log(category, text);
-  else AppLog(category, text);
 }
 
 bool TrafficLogged(QVConfig* c) {

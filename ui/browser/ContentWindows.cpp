@@ -46,7 +46,6 @@ using nbui::html::ComVariant;
 using nbui::html::ElementEventHandler;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDispatchRef;
-using nbbusiness::AppLog;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::browser {
@@ -68,7 +67,6 @@ namespace {
 
 void Log(const std::string& category, const std::string& text) {
   if (auto& log = ContentWindowHooks::Instance().log) log(category, text);
-  else AppLog(category, text);
 }
 
 void PostMessageLine(const std::string& text, int category, uint32_t colour) {

@@ -22,7 +22,7 @@ namespace nbconfig { class QVConfig; }
 
 namespace nbui::browser {
 
-// Where the windows log (tests replace it).
+// Where the windows log (the program fills it, tests replace it).
 struct ContentWindowHooks {
   std::function<void(const std::string& category, const std::string& text)> log;
   static ContentWindowHooks& Instance();

@@ -494,11 +494,6 @@ void ExecutionsPlotLayer::Draw(nbui::draw::Canvas& canvas) {
   }
 }
 
-ChartOrderHooks& ChartOrderHooks::Instance() {
-  static ChartOrderHooks hooks;
-  return hooks;
-}
-
 void CancelChartOrders(CommandManager& commands, const std::vector<std::shared_ptr<Order>>& orders) {
   for (const std::shared_ptr<Order>& order : orders) {
     if (!order || order->activeShares == 0) continue;
@@ -512,10 +507,7 @@ void CancelChartOrders(CommandManager& commands, const std::vector<std::shared_p
 namespace {
 
 void Tell(const std::string& text, int category) {
-  if (ChartOrderHooks::Instance().tell)
-    ChartOrderHooks::Instance().tell(text);
-  else
-    MessagesCache::PostText(text, category, 0x100000F);
+  MessagesCache::PostText(text, category, 0x100000F);
 }
 
 bool ChartConfirmOn(const ConfigHandle& handle) {

@@ -152,11 +152,6 @@ class ExecutionsPlotLayer : public nbui::draw::DisplayElement {
 // Cancels each order with active shares ("Chart Cancel Order:", from the chart window).
 void CancelChartOrders(nbcommands::CommandManager& commands, const std::vector<std::shared_ptr<nborders::Order>>& orders);
 
-// Where the order actions' lines go: the Messages window unless replaced.
-struct ChartOrderHooks {
-  std::function<void(const std::string& text)> tell;
-  static ChartOrderHooks& Instance();
-};
 
 // The Messages window's line of a replacement the chart asked for: symbol, side, shares,
 // the old and the new price and the order's route.

@@ -123,11 +123,6 @@ std::vector<EditOption> Options(COLORREF first, COLORREF second) {
 // else the default one (null without a session).
 Account* DefaultAccount(const QVBaseWnd2& window) { return window.CurrentAccount(); }
 
-plat::RegistryStore& Store() {
-  if (const auto& hook = GrayBoxWndHooks::Instance().store) return hook();
-  return plat::RegistryStore::User();
-}
-
 }  // namespace
 
 GrayBoxWndHooks& GrayBoxWndHooks::Instance() {
@@ -277,7 +272,13 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
   }
   // A start that is not by hand (a layout's auto start) runs only a library the trader
   // started by hand before and that is unchanged since: a saved layout cannot run new code.
-  TrustedStarts trusted(Store());
+  const auto& store = GrayBoxWndHooks::Instance().store;
+  if (!store) {
+    Log("Unable to load " + path + " : no record of the libraries started by hand");
+    ShowState();
+    return;
+  }
+  TrustedStarts trusted(store());
   if (byHand) {
     trusted.Remember(path, file->Sha256());
   } else if (std::optional<std::string> why = trusted.RefusalFor(path, file->Sha256())) {

@@ -72,7 +72,8 @@ class GrayBoxRow : public nbui::grid::RowData {
 struct GrayBoxWndHooks {
   // What a started extension takes from the program.
   std::function<nbextensions::ExtensionSettings()> settings;
-  // The store of the libraries started by hand.
+  // The store of the libraries started by hand: the program's (it fills it); none, and no
+  // library starts.
   std::function<plat::RegistryStore&()> store;
   static GrayBoxWndHooks& Instance();
 };

@@ -1,7 +1,5 @@
 #include "ui/news/InstallNewsWindows.h"
 
-#include "Business/Application.h"
-#include "Business/news/ServiceTickerAlert.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "ui/news/NBNewsCastWnd.h"
@@ -10,11 +8,8 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
-using nbrt::Observable;
-
 using nbconfig::QVConfig;
 
-using nbbusiness::Application;
 namespace nbui::news {
 
 void InstallNewsWindows() {
@@ -23,14 +18,6 @@ void InstallNewsWindows() {
   InstallNewsCastWnd();
   InstallTickerAlertWnd();
   TickerAlertCacheEnvironment& env = TickerAlertCacheEnvironment::Instance();
-  env.service = []() -> Observable* {
-    Application* app = Application::Get();
-    return app ? app->TickerAlertService() : nullptr;
-  };
-  env.start = []() -> std::shared_ptr<void> {
-    Application* app = Application::Get();
-    return app && app->TickerAlertService() ? app->StartService(app->TickerAlertService()) : nullptr;
-  };
   env.entitled = [](const std::string& name) {
     QVConfig* config = QVConfig::current;
     return config && config->Rights().HasEntitlement(name);

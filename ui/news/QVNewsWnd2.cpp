@@ -58,21 +58,8 @@ namespace NewsMessages = nbnews::NewsMessages;
 NB_WINDOW_KIND(QVNewsWnd2)
 
 namespace {
-bool HasNewsRight(QVConfig* config) {
-  if (const auto& right = NewsWndEnvironment::Instance().hasNewsRight) return right();
-  return config && RightsOf(config)->UserRightsNews.value;
-}
-
-int64_t UtcNow() {
-  if (const auto& now = NewsWndEnvironment::Instance().utcNow) return now();
-  return plat::UtcNowTicks();
-}
+bool HasNewsRight(QVConfig* config) { return config && RightsOf(config)->UserRightsNews.value; }
 }  // namespace
-
-NewsWndEnvironment& NewsWndEnvironment::Instance() {
-  static NewsWndEnvironment env;
-  return env;
-}
 
 LayoutNews2::LayoutNews2() {
   windowKind = QVNewsWnd2Kind();
@@ -181,7 +168,7 @@ bool QVNewsWnd2::Accepts(const HeadlinesSnapShot& headline) const {
   if (!headline.symbols.count(symbol_)) return false;
   if (DAYS.value >= 1) {
     const int64_t time = NewsKey::ComputeTime(headline.dateText, headline.timeText);
-    if (time < UtcNow() - DAYS.value * kTicksPerDay) return false;
+    if (time < Context().Clock().UtcNowTicks() - DAYS.value * kTicksPerDay) return false;
   }
   return true;
 }

@@ -94,13 +94,6 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<NewsWndHandle> handle_;
 };
 
-// What the news window takes from the program; unset: the configuration's right and the clock.
-struct NewsWndEnvironment {
-  std::function<bool()> hasNewsRight;
-  std::function<int64_t()> utcNow;
-  static NewsWndEnvironment& Instance();
-};
-
 // Makes "News2" build this window from now on.
 void InstallNewsWnd();
 frame::QVWnd* NewQVNewsWnd2(nbui::frame::WindowContext& context);

@@ -4,6 +4,7 @@
 
 #include "Business/alerts/LiveAlert.h"
 #include "config/QVConfig.h"
+#include "tests/support/PostedLines.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigAlerts;
@@ -32,14 +33,13 @@ TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntry
   server_.SetKnownSymbols({"IBM"});  // an unknown symbol is answered with an error, which stops an alert
   auto service = Connect("Quote", server_);
   feed_ = std::make_unique<ServiceQuoteAlertFeed>(service.get());
-  std::vector<std::string> lines;
+  nbtest::PostedLines log;  // the message log's lines
   config_ = std::make_unique<QVConfig>("trader", true);
   QVConfigAlerts* section = config_->Alerts();
   auto env = std::make_shared<AlertEnvironment>();
   env->section = section;
   env->config = config_.get();
   env->feed = feed_.get();
-  env->postText = [&](std::string t, int, uint32_t) { lines.push_back(std::move(t)); };
   InstallLiveAlerts(env);
   // The stored row, as the configuration server sends it at login: IBM at or above 400 (above
   // the simulator's snapshot price, 336.51, so that only the trade can fire it).
@@ -62,9 +62,9 @@ TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntry
   ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 400.25, 100, 1, 1'700'000'001, "NSDQ"})));
   ASSERT_TRUE(nettest::PumpUntil([&] {
     config_->FlushChanges();
-    return !lines.empty();
+    return !log.All().empty();
   }));
-  EXPECT_EQ(lines, std::vector<std::string>{"IBM reached $400.00"});
+  EXPECT_EQ(log.Texts(), std::vector<std::string>{"IBM reached $400.00"});
   EXPECT_EQ(section->AlertMap.Size(), 0u);
   EXPECT_TRUE(section->LiveAlerts().empty());
   ASSERT_EQ(section->AlertLog.value.size(), 1u);

@@ -12,6 +12,7 @@
 #include "runtime/Observable.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/PostedLines.h"
 
 using nbrt::Message;
 using nbrt::Observable;
@@ -68,7 +69,7 @@ struct AlertFixture : ::testing::Test {
   RecordingFeed feed;
   Observable ticker;
   std::vector<AlertPopupRequest> popups;
-  std::vector<std::tuple<std::string, int, uint32_t>> posted;
+  nbtest::PostedLines log;  // the message log's lines
   std::shared_ptr<AlertEnvironment> env = std::make_shared<AlertEnvironment>();
 
   void SetUp() override {
@@ -88,7 +89,6 @@ struct AlertFixture : ::testing::Test {
       EXPECT_EQ(AlertPopupsInCreation(), 1);
       popups.push_back(r);
     };
-    env->postText = [this](std::string t, int c, uint32_t colour) { posted.emplace_back(std::move(t), c, colour); };
     InstallLiveAlerts(env);
   }
   void TearDown() override {
@@ -213,13 +213,13 @@ TEST_F(AlertFixture, DkidxFiresFromTheTickerAlertFeedAtZeroAndBelow) {
     Live({".DKIDX", -5, 0, 0})->OnDkidx(-4);
     config->FlushChanges();
   });
-  EXPECT_TRUE(posted.empty());
+  EXPECT_TRUE(log.All().empty());
   cfgtest::OnStrand(strand, [&] {
     Live({".DKIDX", -5, 0, 0})->OnDkidx(-6);
     config->FlushChanges();
   });
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(std::get<0>(posted[0]), ".DKIDX reached -5.00");
+  ASSERT_EQ(log.All().size(), 1u);
+  EXPECT_EQ(std::get<0>(log.All()[0]), ".DKIDX reached -5.00");
   EXPECT_TRUE(cfgtest::PumpUntil([&] { return ticker.Set()->SlotCount() == 0; }));
 }
 
@@ -245,7 +245,7 @@ TEST_F(AlertFixture, FiringShowsLogsRemovesAndPosts) {
   });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    posted.clear();
+    log.Clear();
     popups.clear();
     LiveAlert* a = Add(c.desc, p);
     ASSERT_NE(a, nullptr);
@@ -260,8 +260,8 @@ TEST_F(AlertFixture, FiringShowsLogsRemovesAndPosts) {
     EXPECT_EQ(popups[0].top, 60);
     EXPECT_EQ(popups[0].soundIndex, 4);
     EXPECT_EQ(AlertPopupsInCreation(), 0);
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0], std::make_tuple(c.text, 0, 0xFF00FFu));
+    ASSERT_EQ(log.All().size(), 1u);
+    EXPECT_EQ(log.All()[0], std::make_tuple(c.text, 0, 0xFF00FFu));
     EXPECT_EQ(section->AlertMap.Find(c.desc), nullptr);
     EXPECT_TRUE(section->LiveAlerts().empty());
     const AlertLogEntry& e = section->AlertLog.value.rbegin()->second;
@@ -333,7 +333,7 @@ TEST_F(AlertFixture, StoreDirectionReplacesTheRowAndKeepsTheAlertRunning) {
   EXPECT_EQ(section->AlertMap.Keys()[0].ToText(), "IBM_120.50_0_1");
   EXPECT_EQ(Live({"IBM", 120.5, 0, 0}), a) << "the running alert stays";
   EXPECT_EQ(a->direction, 1);
-  EXPECT_TRUE(posted.empty());
+  EXPECT_TRUE(log.All().empty());
 }
 
 }  // namespace

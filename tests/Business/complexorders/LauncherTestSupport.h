@@ -10,6 +10,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/secmaster/MarketData.h"
+#include "platform/core/Clock.h"
 #include "OrderRoadSupport.h"
 
 namespace cotest {
@@ -70,7 +71,8 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     h.Reset();
     h.settings = [this] { return settings; };
     h.post = [this](nbrt::Observer&, std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
-    h.clock = [this] { return now; };
+    utcClock.Set(now);  // the launcher's times, on the accounts' clock
+    plat::SetUtcClock(&utcClock);
     nbaccounts::OrderConfirmer& c = nbaccounts::OrderConfirmer::Instance();
     c.showOrderConfirm = [this](const nbaccounts::ConfirmationList& list, nbaccounts::Account*) {
       confirmations.push_back(list);
@@ -85,6 +87,7 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     RunPosted(0);
     posted.clear();
     ComplexOrderHooks::Instance().Reset();
+    plat::SetUtcClock(nullptr);
     nbaccounts::OrderConfirmer::Instance().showOrderConfirm = nullptr;
     nbaccounts::OrderConfirmer::Instance().showBPRequirement = nullptr;
     OrderRoadFixture::TearDown();
@@ -114,6 +117,7 @@ class LauncherFixture : public accttest::OrderRoadFixture {
   }
 
   ComplexOrderSettings settings;
+  plat::ManualUtcClock utcClock;
   bool answer = true;
   std::vector<nbaccounts::ConfirmationList> confirmations, replaceConfirmations;
   std::vector<Posted> posted;

@@ -16,11 +16,14 @@
 #include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
 #include "Business/orders/Order.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Printing.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/DrawnBoxRecorder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/PictureCompare.h"
@@ -66,31 +69,54 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct ReportFixture : testing::Test {
-  std::unique_ptr<Account> account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
-  std::vector<std::string> notices;
-  fs::path folder = fs::temp_directory_path() / ("nb_exec_report_" + std::to_string(::getpid()));
-  Environment saved = Environment::Instance();
+// Answers the file dialog with a path (empty: cancelled), keeping the name it proposed and
+// whether it was shown.
+struct SaveAnswer {
+  std::string path;
+  std::string proposed;
+  bool asked = false;
+  SaveAnswer() {
+    plat::SetFileDialogHandler([this](plat::FileDialogRequest& request) {
+      asked = true;
+      proposed = request.fileName;
+      if (!path.empty()) request.chosen = {path};
+    });
+  }
+  ~SaveAnswer() { plat::SetFileDialogHandler(nullptr); }
+};
 
-  ReportFixture() {
-    rt_test::AttachMain();
-    account->name = "TRADER1";
-    account->initialized = true;
+// The session's selected account, TRADER1, at 2024-03-07 15:04:05 Eastern.
+struct ReportFixture : apptest::AppFixture {
+  std::unique_ptr<nbbusiness::Application> session;
+  Account* account = nullptr;
+  nbtest::DrawnBoxRecorder boxes;  // the notices
+  SaveAnswer save;
+  plat::ManualUtcClock clock{kNow};
+  fs::path folder;
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    plat::SetUtcClock(&clock);
+    folder = DataFolder() / "report";
     fs::create_directories(folder);
-    Environment& env = Environment::Instance();
-    env.account = [this] { return account.get(); };
-    env.notice = [this](const std::string& text) { notices.push_back(text); };
-    env.utcNow = [] { return kNow; };
+    session = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(),
+                                                        DataFolder());
+    account = session->AddAccount("TRADER1", "TRADER1").get();
+    session->SelectAccount(account);
+    account->initialized = true;
   }
-  ~ReportFixture() override {
-    Environment::Instance() = saved;
-    fs::remove_all(folder);
+  void TearDown() override {
+    account->ordersByKey.clear();
+    session.reset();
+    plat::SetUtcClock(nullptr);
+    AppFixture::TearDown();
   }
+  std::vector<std::string> Notices() const { return boxes.Texts(); }
   // An order of the account's keyed map.
   void AddOrder(int32_t key, char side, int32_t executed, int32_t shares, const std::string& symbol, double total,
                 const std::string& market, const std::string& contra, double closedPL, int64_t enterTime) {
     OrderArgs a;
-    a.account = account.get();
+    a.account = account;
     a.key = key;
     a.orderId = key;
     a.symbol = symbol;
@@ -142,13 +168,9 @@ TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigur
   order->closedPL[0] = 25;
   order->closedPL2[0] = 40;
   account.ordersByKey[1] = order;
-  const Environment saved = Environment::Instance();
   const fs::path path = DataFolder() / "executions.txt";
-  Environment::Instance() = {};
-  Environment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
-    chosen = path.string();
-    return true;
-  };
+  SaveAnswer save;
+  save.path = path.string();
   for (const auto& [mode, shown] : {std::pair<int32_t, const char*>{0, "P&L: 25.00"}, {1, "P&L: 40.00"}}) {
     account.plMethod = mode;
     SaveExecutions(app.get());
@@ -156,7 +178,6 @@ TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigur
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(shown), std::string::npos) << mode << ": " << text;
   }
-  Environment::Instance() = saved;
   account.ordersByKey.clear();
   order.reset();
   app.reset();
@@ -165,15 +186,10 @@ TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigur
 TEST_F(ReportFixture, TheFileMatchesItsGoldenByteForByte) {
   AddTheDay();
   const fs::path path = folder / "out.txt";
-  std::string proposed;
-  Environment::Instance().saveFile = [&](const std::string& name, std::string& chosen) {
-    proposed = name;
-    chosen = path.string();
-    return true;
-  };
-  ASSERT_TRUE(RunCommand(kCmdSaveExecutions, nullptr, nullptr));
-  EXPECT_EQ(proposed, "TRADER1_03-07-2024.txt");
-  EXPECT_TRUE(notices.empty());
+  save.path = path.string();
+  ASSERT_TRUE(RunCommand(kCmdSaveExecutions, nullptr, session.get()));
+  EXPECT_EQ(save.proposed, "TRADER1_03-07-2024.txt");
+  EXPECT_TRUE(Notices().empty());
   const std::string golden = ReadFile(fs::path(NB_ACCOUNT_GOLDEN_DIR) / "executions.txt");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(ReadFile(path), golden);
@@ -205,50 +221,42 @@ TEST_F(ReportFixture, AnAccountWithoutFillsWritesTheHeaderAndAnEmptyLine) {
 
 TEST_F(ReportFixture, MissingHistoryAndAnUnopenablePathAreTold) {
   account->initialized = false;
-  bool asked = false;
-  Environment::Instance().saveFile = [&](const std::string&, std::string&) { return asked = true; };
-  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
-  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
-  EXPECT_FALSE(asked);
-  ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(notices[0], "Save Executions:\nHistorical Executions are not received yet");
-  EXPECT_EQ(notices[1], "Print Executions:\nHistorical Executions are not received yet");
+  RunCommand(kCmdSaveExecutions, nullptr, session.get());
+  RunCommand(kCmdPrintExecutions, nullptr, session.get());
+  EXPECT_FALSE(save.asked);
+  ASSERT_EQ(Notices().size(), 2u);
+  EXPECT_EQ(Notices()[0], "Save Executions:\nHistorical Executions are not received yet");
+  EXPECT_EQ(Notices()[1], "Print Executions:\nHistorical Executions are not received yet");
 
   account->initialized = true;
   const std::string bad = (folder / "no such folder" / "x.txt").string();
-  Environment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
-    chosen = bad;
-    return true;
-  };
-  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
-  ASSERT_EQ(notices.size(), 3u);
-  EXPECT_EQ(notices[2], "Save Executions:\nCannot open file " + bad);
+  save.path = bad;
+  RunCommand(kCmdSaveExecutions, nullptr, session.get());
+  ASSERT_EQ(Notices().size(), 3u);
+  EXPECT_EQ(Notices()[2], "Save Executions:\nCannot open file " + bad);
   // A cancelled dialog writes nothing and says nothing.
-  Environment::Instance().saveFile = [&](const std::string&, std::string&) { return false; };
-  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
-  EXPECT_EQ(notices.size(), 3u);
-  EXPECT_FALSE(RunCommand(30000, nullptr, nullptr));
+  save.path.clear();
+  RunCommand(kCmdSaveExecutions, nullptr, session.get());
+  EXPECT_EQ(Notices().size(), 3u);
+  EXPECT_FALSE(RunCommand(30000, nullptr, session.get()));
 }
 
 // A write that fails (a full disk) is told, and the file saved before stays as it was.
 TEST_F(ReportFixture, AFailedWriteIsToldAndKeepsTheEarlierFile) {
   const fs::path path = folder / "day.txt";
-  Environment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
-    chosen = path.string();
-    return true;
-  };
-  RunCommand(kCmdSaveExecutions, nullptr, nullptr);
+  save.path = path.string();
+  RunCommand(kCmdSaveExecutions, nullptr, session.get());
   const std::string before = ReadFile(path);
   ASSERT_FALSE(before.empty());
   for (int32_t key = 10; key < 400; ++key)
     AddOrder(key, 'B', 100, 100, "IBM", 1050, "NSDQ", "ARCA", 0, Utc(2024, 3, 7, 14, 31, 5));
   {
     FileSizeLimit full(4096);
-    RunCommand(kCmdSaveExecutions, nullptr, nullptr);
+    RunCommand(kCmdSaveExecutions, nullptr, session.get());
   }
   EXPECT_EQ(ReadFile(path), before);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].rfind("Save Executions:\nCannot write file " + path.string() + "\n", 0), 0u) << notices[0];
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_EQ(Notices()[0].rfind("Save Executions:\nCannot write file " + path.string() + "\n", 0), 0u) << Notices()[0];
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
@@ -320,8 +328,8 @@ TEST_F(PrintFixture, APageOfFortyLinesPrintsThirtySevenRowsAndTheNextOneIsContin
   }
   const double height = HeightForLines(40);
   AnswerWithPages(height);
-  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
-  EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
+  RunCommand(kCmdPrintExecutions, nullptr, session.get());
+  EXPECT_TRUE(Notices().empty()) << (Notices().empty() ? "" : Notices()[0]);
   EXPECT_EQ(caption, "Print NimBrel Executions");
   EXPECT_EQ(flags, 1310732u);
   ASSERT_EQ(pages.size(), 2u);
@@ -343,8 +351,8 @@ TEST_F(PrintFixture, PrintsToAPdfFile) {
     r.output = plat::PrintDialogRequest::Output::kPdfFile;
     r.pdfPath = pdf.string();
   });
-  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
-  EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
+  RunCommand(kCmdPrintExecutions, nullptr, session.get());
+  EXPECT_TRUE(Notices().empty()) << (Notices().empty() ? "" : Notices()[0]);
   const std::string bytes = ReadFile(pdf);
   ASSERT_GT(bytes.size(), 1000u);
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
@@ -365,22 +373,22 @@ TEST_F(PrintFixture, FailuresAreToldWithTheirTexts) {
        "printer."},
   };
   for (const Case& c : cases) {
-    notices.clear();
+    boxes.Clear();
     plat::SetPrintDialogHandler([&](plat::PrintDialogRequest& r) {
       r.failure = c.dialogFailure;
       r.accepted = true;
       r.output = c.output;
       r.printerName = c.printer;
     });
-    RunCommand(kCmdPrintExecutions, nullptr, nullptr);
-    ASSERT_EQ(notices.size(), 1u) << c.notice;
-    EXPECT_EQ(notices[0], c.notice);
+    RunCommand(kCmdPrintExecutions, nullptr, session.get());
+    ASSERT_EQ(Notices().size(), 1u) << c.notice;
+    EXPECT_EQ(Notices()[0], c.notice);
   }
   // Cancelling says nothing.
-  notices.clear();
+  boxes.Clear();
   plat::SetPrintDialogHandler([](plat::PrintDialogRequest& r) { r.accepted = false; });
-  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
-  EXPECT_TRUE(notices.empty());
+  RunCommand(kCmdPrintExecutions, nullptr, session.get());
+  EXPECT_TRUE(Notices().empty());
   EXPECT_EQ(ExtendedErrorText(0), "");
   EXPECT_EQ(ExtendedErrorText(CDERR_DIALOGFAILURE), "The dialog box could not be created.");
 }
@@ -388,6 +396,6 @@ TEST_F(PrintFixture, FailuresAreToldWithTheirTexts) {
 TEST_F(PrintFixture, APageWithNoRoomForARowEndsTheDocument) {
   AddTheDay();
   AnswerWithPages(1.2);
-  RunCommand(kCmdPrintExecutions, nullptr, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr, session.get());
   EXPECT_EQ(pages.size(), 1u);
 }

@@ -148,14 +148,13 @@ struct ExecutionsWindowTest : testing::Test {
   ExecutionsWindowTest() {
     QVConfig::current = &config;
     nbtest::TestGroups().Reset();
-    nbtest::TestGroups().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, true); };
+    nbtest::TestGroups().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, s != "REFUSED"); };
     plat::SetUtcClock(&clock);
     sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
     account->name = "TRADER1";
     auto& env = ExecutionsWndEnvironment::Instance();
-    env.checkPermission = [](const std::string& s, const auto& answer) { (*answer)(s, s != "REFUSED"); };
     env.symbolData = [this](const std::string& s, std::function<void(const std::shared_ptr<const SymData>&)> done) {
       for (const auto& d : {ibm, msft, spx, call55, call60, put45})
         if (d->symbol == s) done(d);

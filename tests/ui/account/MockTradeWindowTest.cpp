@@ -107,9 +107,9 @@ struct MockTradeWindowTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   MockHost host;
-  std::vector<std::unique_ptr<Account>> accounts;
+  std::vector<Account*> accounts;  // the session's
   std::unique_ptr<NBMockTradeWnd> wnd;
-  // The program's own application, for the tests of what it makes: new ids and new accounts.
+  // The session the window is handed: its accounts, and the ids and accounts it makes.
   apptest::TempFolder folder;
   std::unique_ptr<Application> application;
   // Symbol data requests by symbol, answered when the test says.
@@ -123,17 +123,6 @@ struct MockTradeWindowTest : testing::Test {
     QVConfig::current = &config;
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     auto& env = MockTradeEnvironment::Instance();
-    env.accounts = [this] {
-      std::vector<Account*> out;
-      for (auto& a : accounts) out.push_back(a.get());
-      return out;
-    };
-    env.findAccount = [this](const std::string& id) -> Account* {
-      for (auto& a : accounts)
-        if (a->name == id) return a.get();
-      Application* app = Application::Get();
-      return app ? app->FindAccount(id) : nullptr;
-    };
     env.symbolData = [this](const std::string& symbol, auto done) {
       requests.emplace_back(symbol, std::move(done));
       return std::shared_ptr<SymDataRequest>();
@@ -145,7 +134,8 @@ struct MockTradeWindowTest : testing::Test {
     };
     config.Settings().IndexFieldSymbolFont.Set("Arial,10,B,N,N,0", false);
     config.Settings().IndexFieldValueFont.Set("Arial,9,N,N,N,0", false);
-    Add(1, "USER1", "The User");
+    StartApplication();
+    Add(1, "ACCT1", "The User");
     Add(2, "MOCK0000", "Practice");
   }
   ~MockTradeWindowTest() override {
@@ -162,10 +152,11 @@ struct MockTradeWindowTest : testing::Test {
     QVConfig::current = nullptr;
   }
   Account* Add(int32_t kind, const std::string& id, const std::string& caption) {
-    accounts.push_back(std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), kind, id, false));
+    accounts.push_back(application->AddAccount(id, caption).get());
+    accounts.back()->kind = kind;
     accounts.back()->name = id;
     accounts.back()->secondaryName = caption;
-    return accounts.back().get();
+    return accounts.back();
   }
   void Pump() {
     for (int i = 0; i < 50; ++i) {
@@ -248,19 +239,19 @@ TEST(MockTradeBlockSizeTest, FollowsTheFontHeightsAndMargins) {
 TEST_F(MockTradeWindowTest, AccountsOfferNoneOnlyInTestModeAndOnlyMockAccountsAreChosen) {
   StartApplication();
   Open();
-  EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"USER1", "MOCK0000"}));
+  EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"ACCT1", "MOCK0000"}));
   // The first entry is the user's own account, not a mock one: the first mock account is not
   // chosen either until asked for.
   D().SelectAccount("NONE");
   EXPECT_NE(D().lastAccount.value, "NONE");
-  D().SelectAccount("USER1");
-  EXPECT_NE(D().lastAccount.value, "USER1");
+  D().SelectAccount("ACCT1");
+  EXPECT_NE(D().lastAccount.value, "ACCT1");
   D().SelectAccount("MOCK0000");
   EXPECT_EQ(D().lastAccount.value, "MOCK0000");
 
   config.Test().TestMode.Set(true, false);
   D().FillAccounts();
-  EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"NONE", "USER1", "MOCK0000"}));
+  EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"NONE", "ACCT1", "MOCK0000"}));
   EXPECT_EQ(D().lastAccount.value, "MOCK0000");  // kept while listed
   D().SelectAccount("NONE");
   EXPECT_EQ(D().lastAccount.value, "NONE");

@@ -41,6 +41,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/DrawnBoxRecorder.h"
+#include "tests/support/PostedLines.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
@@ -60,7 +62,6 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::WndLayer;
-using nbui::alerts::AlertDialogHooks;
 using nbui::alerts::AlertRow;
 using nbui::alerts::AlertsWndHooks;
 using nbui::alerts::InstallAlertsWnd;
@@ -173,8 +174,8 @@ class FlagSampler final : public plat::UtcClock {
 // made and puts it back after; the settings dialog's caption stays active while popups are
 // open on screen.
 TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTheCaption) {
-  Frame();
   nbui::alerts::InstallAlertWindows();
+  nbui::alerts::InstallAlertPopups(&Frame());
   auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
   ASSERT_TRUE(nbalerts::AlertPopupSeam());
   ASSERT_TRUE(options.openAlertPopups);
@@ -197,7 +198,8 @@ TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTh
   nbui::controls::AlertDialogOpening() = false;
   EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
   EXPECT_EQ(options.openAlertPopups(), 2) << "the popups on screen hold the caption";
-  nbalerts::AlertPopupSeam() = nullptr;
+  nbui::alerts::InstallAlertPopups(nullptr);
+  EXPECT_FALSE(nbalerts::AlertPopupSeam());
   options = {};
 }
 
@@ -294,18 +296,14 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   b.SetCell(alertcols::COL_MESSAGE, std::make_shared<StringCell>("Pending Price Alert IBM"));
   EXPECT_LT(a.CompareSequence(b), 0);
   // Delete on a pending row after the question: the row leaves the map and the window.
-  std::vector<std::string> asked;
-  AlertsWndHooks::Instance().confirm = [&](const std::string& q) {
-    asked.push_back(q);
-    return true;
-  };
+  nbtest::DrawnBoxRecorder asked(VK_RETURN);  // answers Yes
   wnd->menuRow = wnd->GetShownRows().front().second;
   wnd->menuColumn = 0;
   wnd->DeleteAlert();
-  EXPECT_TRUE(asked.empty()) << "a menu over the first column does nothing";
+  EXPECT_TRUE(asked.Texts().empty()) << "a menu over the first column does nothing";
   wnd->menuColumn = 1;
   wnd->DeleteAlert();
-  EXPECT_EQ(asked, std::vector<std::string>{"Are you sure you want to delete the alert?"});
+  EXPECT_EQ(asked.Texts(), std::vector<std::string>{"Are you sure you want to delete the alert?"});
   EXPECT_EQ(alerts.AlertMap.Find({"MSFT", 30, 0, 0}), nullptr);
   settle();
   EXPECT_TRUE(texts().empty()) << "the window follows the map";
@@ -315,9 +313,9 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   settle();
   for (const auto& row : wnd->GetShownRows())
     if (auto* r = dynamic_cast<AlertRow*>(row.second.get()); r && !r->IsPending()) wnd->menuRow = row.second;
-  asked.clear();
+  asked.Clear();
   wnd->DeleteAlert();
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(asked.Texts().empty());
   AlertsWndHooks::Instance() = AlertsWndHooks{};
   wnd->DestroyWindow();
   delete wnd;
@@ -367,15 +365,13 @@ TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {
   dialog.state.price = 0;
   dialog.UpdateOk();
   EXPECT_FALSE(dialog.okPicture->enabled);
-  std::vector<std::string> lines;
-  AlertDialogHooks::Instance().postLine = [&](const std::string& text, uint32_t) { lines.push_back(text); };
+  nbtest::PostedLines lines;  // the message log's lines
   dialog.OnOK();
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines.Texts().empty());
   EXPECT_EQ(alerts.AlertMap.Size(), 0u);
   dialog.state.price = 21.5;
   dialog.OnOK();
-  EXPECT_EQ(lines, std::vector<std::string>{"ABCD $21.50 added to alerts"});
-  AlertDialogHooks::Instance() = AlertDialogHooks{};
+  EXPECT_EQ(lines.Texts(), std::vector<std::string>{"ABCD $21.50 added to alerts"});
 }
 
 // Return presses OK wherever the focus is in the dialog, as the keys come through the window
@@ -397,8 +393,7 @@ TEST_F(AlertWindows, ReturnThroughTheLayersKeysPressesOk) {
     dialog.ShowWindow(SW_SHOW);
     dialog.SetFocus();
     nbtest::PumpPending();
-    std::vector<std::string> lines;
-    AlertDialogHooks::Instance().postLine = [&](const std::string& text, uint32_t) { lines.push_back(text); };
+    nbtest::PostedLines lines;  // the message log's lines
     for (const char* k = c.typed; *k; ++k) {
       fake.KeyDown(static_cast<UINT>(*k), std::u16string(1, static_cast<char16_t>(*k)));
       fake.KeyUp(static_cast<UINT>(*k));
@@ -409,12 +404,11 @@ TEST_F(AlertWindows, ReturnThroughTheLayersKeysPressesOk) {
     fake.KeyDown(VK_RETURN, u"\r");
     fake.KeyUp(VK_RETURN);
     nbtest::PumpPending();
-    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    EXPECT_EQ(lines.Texts(), std::vector<std::string>{c.line});
     EXPECT_TRUE(dialog.ended);
     EXPECT_FALSE(dialog.GetSafeHwnd() && CWnd::GetFocus() == &dialog.noteEdit && focusBefore != &dialog.noteEdit)
         << "Return moved the focus to the note";
     EXPECT_EQ(dialog.state.note, c.note);
-    AlertDialogHooks::Instance() = AlertDialogHooks{};
     if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
     host.DestroyWindow();
   }

@@ -15,6 +15,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/PostedLines.h"
 #include "ui/chart/ChartOrders.h"
 
 using nbaccounts::Account;
@@ -31,7 +32,6 @@ using nbquotes::QuoteParserState;
 using nbnet::MarketCodeTable;
 
 using nbui::chart::CancelChartOrders;
-using nbui::chart::ChartOrderHooks;
 using nbui::chart::ChartTradingModify;
 
 using nbmarketdata::GlobalQuoteData;
@@ -51,10 +51,8 @@ class ChartOrderActions : public OrderRoadFixture {
       asked.push_back(q.price[1]);
       return true;
     };
-    ChartOrderHooks::Instance().tell = [this](const std::string& text) { told.push_back(text); };
   }
   void TearDown() override {
-    ChartOrderHooks::Instance().tell = nullptr;
     OrderConfirmer::Instance().askCancelReplace = nullptr;
     config_.reset();
     OrderRoadFixture::TearDown();
@@ -79,7 +77,8 @@ class ChartOrderActions : public OrderRoadFixture {
   static void RunNow(std::function<void()> task) { task(); }
 
   std::unique_ptr<QVConfig> config_;
-  std::vector<std::string> asked, told;
+  std::vector<std::string> asked;
+  nbtest::PostedLines told;  // the message log's lines
 };
 
 TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
@@ -94,8 +93,9 @@ TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
 
   // Three orders, one not modifiable: told once, two confirmations, two replacements.
   ChartTradingModify({first, held, second}, 0.0512, config_.get(), RunNow);
-  EXPECT_EQ(std::count(told.begin(), told.end(), "Cannot modify this order"), 1);
-  EXPECT_EQ(told.size(), 3u);  // and the two replacements
+  const std::vector<std::string> lines = told.Texts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cannot modify this order"), 1);
+  EXPECT_EQ(lines.size(), 3u);  // and the two replacements
   EXPECT_EQ(asked.size(), 2u);
   for (const auto& o : {first, second}) {
     EXPECT_TRUE(o->cancelPending);
@@ -124,7 +124,7 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_TRUE(at_once->cancelPending);
   EXPECT_NEAR(at_once->replacePriceOffset, -0.10, 1e-9);
-  EXPECT_EQ(told, (std::vector<std::string>{"Chart Replace Order: IBM Buy 100 10.00 -> 10.06 ARCA-NB",
+  EXPECT_EQ(told.Texts(), (std::vector<std::string>{"Chart Replace Order: IBM Buy 100 10.00 -> 10.06 ARCA-NB",
                                              "Chart Replace Order: IBM Buy 100 9.80 -> 9.70 ARCA-NB"}));
 
   // A refused question leaves the order and tells nothing more.
@@ -133,7 +133,7 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   OrderConfirmer::Instance().askCancelReplace = [](const CancelReplaceQuestion&) { return false; };
   ChartTradingModify({refused}, 0.02, config_.get(), RunNow);
   EXPECT_FALSE(refused->cancelPending);
-  EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(told.Texts().size(), 2u);
 }
 
 // The replacement of a dragged order goes where the order went ("NSDQ", a market of the quote

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestGroups.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
 #include "commands/QVConfigCommands.h"
@@ -61,7 +62,6 @@ using nbui::news::InstallNewsStoryWnd;
 using nbui::news::LayoutNews2;
 using nbui::news::NBNewsCastWnd;
 using nbui::news::NBNewsStoryWnd;
-using nbui::news::NewsWndEnvironment;
 using nbui::news::QVNewsWnd2;
 
 using nbrt::SetScreenDpiProvider;
@@ -84,7 +84,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     QVConfig::current = config.get();
     config->Init();
     InstallNewsStoryWnd();
-    NewsWndEnvironment::Instance().hasNewsRight = [] { return true; };
+    config->Rights().UserRightsNews.Set(true, false);
     newsKind = Kind<LayoutNews2>(RECT{0, 0, 900, 250});
     news = new QVNewsWnd2(nbtest::TestContext());
     EXPECT_TRUE(news->Create(newsKind));
@@ -97,7 +97,6 @@ struct NewsStoryWindow : browsertest::WindowFixture {
       delete news;
     }
     Settle();
-    NewsWndEnvironment::Instance() = NewsWndEnvironment{};
     NewsEnvironment::Get().openStoryWindow = nullptr;
     SetLayoutTypeMaker("News Story", nullptr);
     QVConfig::current = nullptr;

@@ -21,6 +21,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeWindowClock.h"
+#include "config/QVConfigRights.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -40,7 +42,6 @@ using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::InstallNewsWnd;
 using nbui::news::NewsRow;
-using nbui::news::NewsWndEnvironment;
 using nbui::news::QVFormWindowsNews2;
 using nbui::news::QVNewsWnd2;
 using nbui::news::kNoNewsRightText;
@@ -67,20 +68,17 @@ struct NewsWindow : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   std::shared_ptr<NewsCache> cache = NewsCache::Get();
-  bool right = true;
-  int64_t now = NewsKey::ComputeTime("3/10/2026", "12:00:00");
+  nbtest::FakeWindowClock clock{NewsKey::ComputeTime("3/10/2026", "12:00:00")};
 
   NewsWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     QVConfig::current = &config;
     config.Init();
-    NewsWndEnvironment::Instance().hasNewsRight = [this] { return right; };
-    NewsWndEnvironment::Instance().utcNow = [this] { return now; };
+    SetNewsRight(true);
     InstallNewsWnd();
   }
   ~NewsWindow() override {
     nbtest::PumpPending();
-    NewsWndEnvironment::Instance() = NewsWndEnvironment{};
     SetLayoutTypeMaker("News2", nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
@@ -99,6 +97,7 @@ struct NewsWindow : testing::Test {
     cache->AddHeadline(key, h);
     return key;
   }
+  void SetNewsRight(bool on) { config.Rights().UserRightsNews.Set(on, false); }
   void Settle() {
     nbtest::PumpPending();
     fake.Advance(100);
@@ -112,7 +111,8 @@ struct NewsWindow : testing::Test {
     if (!layout) return w;
     layout->parentWindow = &w->parent;
     layout->rect = RECT{0, 0, 900, 250};
-    w->wnd = dynamic_cast<QVNewsWnd2*>(layout->creator(nbtest::TestContext()));
+    nbui::frame::WindowContext context = nbtest::TestContext().WithClock(clock);
+    w->wnd = dynamic_cast<QVNewsWnd2*>(layout->creator(context));
     EXPECT_NE(w->wnd, nullptr);
     if (w->wnd) EXPECT_TRUE(w->wnd->Create(layout));
     Settle();
@@ -221,7 +221,7 @@ TEST_F(NewsWindow, FillsFromTheCacheByDaysAndSymbolAndFollowsTheRight) {
   ASSERT_TRUE(cache->Requested().count("IBM"));
   EXPECT_EQ(cache->Requested().at("IBM"), (std::pair<int32_t, int32_t>{1, 50}));
   // Without the right only the rights row; with it again the headlines come back.
-  right = false;
+  SetNewsRight(false);
   wnd.UpdateWnd();
   Settle();
   EXPECT_TRUE(wnd.RightsRowShown());
@@ -229,7 +229,7 @@ TEST_F(NewsWindow, FillsFromTheCacheByDaysAndSymbolAndFollowsTheRight) {
   for (const auto& [line, row] : wnd.GetShownRows())
     if (auto* s = dynamic_cast<StringRow*>(row.get())) textRow = s->text == kNoNewsRightText;
   EXPECT_TRUE(textRow);
-  right = true;
+  SetNewsRight(true);
   wnd.UpdateWnd();
   EXPECT_FALSE(wnd.RightsRowShown());
   EXPECT_EQ(Ids(wnd), std::vector<std::string>{"recent"});

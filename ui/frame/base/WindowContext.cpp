@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Business/Application.h"
+#include "platform/core/Clock.h"
 
 namespace nbui::frame {
 
@@ -27,6 +28,14 @@ nbsecmaster::SecurityMaster* WindowContext::SecurityMaster() const {
       nbbusiness::AppLog("Windows", "A window was made without the security master: it works without symbol data");
   }
   return securityMaster_;
+}
+
+int64_t WindowClock::UtcNowTicks() const { return plat::UtcNowTicks(); }
+int64_t WindowClock::SteadyNowTicks() const { return plat::SteadyNowTicks(); }
+
+const WindowClock& WindowClock::System() {
+  static const WindowClock system;
+  return system;
 }
 
 }  // namespace nbui::frame

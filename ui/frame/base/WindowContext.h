@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/ConfigHandle.h"
+#include "ui/frame/base/WindowClock.h"
 
 namespace nbcommands {
 class CommandManager;
@@ -75,6 +76,14 @@ class WindowContext {
     copy.commands_ = &commands;
     return copy;
   }
+  // The clock the window reads (the system's unless another was handed; it outlives every
+  // window made with it).
+  const WindowClock& Clock() const { return clock_ ? *clock_ : WindowClock::System(); }
+  WindowContext WithClock(const WindowClock& clock) const {
+    WindowContext copy = *this;
+    copy.clock_ = &clock;
+    return copy;
+  }
   // ---- The session
   // The logged-in session the window reads: its accounts (default and selected account,
   // lookups) and its services. Null for a context none was handed to (logged once): the
@@ -122,6 +131,7 @@ class WindowContext {
   nbbusiness::Application* session_ = nullptr;
   nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
   bool securityMasterHanded_ = false;
+  const WindowClock* clock_ = nullptr;
 };
 
 }  // namespace nbui::frame

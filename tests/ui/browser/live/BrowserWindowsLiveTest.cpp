@@ -92,7 +92,6 @@ using nbui::html::UseLiveHtmlBackend;
 using nbui::news::LayoutNews2;
 using nbui::news::LayoutNewsStory;
 using nbui::news::NBNewsStoryWnd;
-using nbui::news::NewsWndEnvironment;
 using nbui::news::QVNewsWnd2;
 using nbui::options::NBVerolithWnd;
 using nbbusiness::Application;
@@ -553,7 +552,7 @@ TEST_F(BrowserWindowsLive, AnHtmlWindowsFirstEmptyPageHasTheBridge) {
 // picture on an https server that a story carries in (here put in by the bridge's world,
 // past the page's cleaning) never run and are never fetched.
 TEST_F(BrowserWindowsLive, AStoryPageRunsNoStoryScriptAndLoadsNothingRemote) {
-  NewsWndEnvironment::Instance().hasNewsRight = [] { return true; };
+  config->Rights().UserRightsNews.Set(true, false);
   auto& news = Open<QVNewsWnd2, LayoutNews2>();
   auto& story = Open<NBNewsStoryWnd, LayoutNewsStory>();
   auto headline = std::make_shared<HeadlinesSnapShot>();
@@ -583,7 +582,6 @@ TEST_F(BrowserWindowsLive, AStoryPageRunsNoStoryScriptAndLoadsNothingRemote) {
       << "the bridge's world ran, the page's script did not";
   ASSERT_TRUE(Until([&] { return run("String(window.picture.complete)") == "true"; }));
   EXPECT_EQ(Count("/pixel.png"), 0u) << Dump();
-  NewsWndEnvironment::Instance() = NewsWndEnvironment{};
 }
 
 }  // namespace

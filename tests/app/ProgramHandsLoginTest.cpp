@@ -1,0 +1,120 @@
+// Slots of the windows that the logged-in program fills itself: each, reached in a program
+// logged in against the simulated configuration server, reaches what the program hands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
+#include "Business/news/ServiceTickerAlert.h"
+#include "Business/alerts/LiveAlert.h"
+#include "app/CQuivaraApp.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Wnd.h"
+#include "sim/ConfigServer.h"
+#include "ui/alerts/QVAlertDlg.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/news/TickerAlertCache.h"
+
+namespace {
+
+using namespace apptest;
+using nbapp::CQuivaraApp;
+using nbbusiness::StartupSettings;
+
+class ProgramHandsLogin : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // the popup is made, not looked at
+    plat::GuiApplication::EnsureCreated();
+  }
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  struct Case {
+    const char* slot;
+    std::function<std::string(nbbusiness::Application&)> run;  // in the logged-in program
+    std::string expected;
+    std::string logged;  // a line the trader's log then holds (empty: none looked for)
+  };
+  const Case cases[] = {
+      // The content windows' page events and launches go to the application log.
+      {"ContentWindowHooks::log",
+       [](nbbusiness::Application&) {
+         const auto& log = nbui::browser::ContentWindowHooks::Instance().log;
+         if (!log) return std::string("empty");
+         log("News Launch Url:", "https%3A%2F%2Fexample.test%2F");
+         return std::string("logged");
+       },
+       "logged", "https%3A%2F%2Fexample.test%2F"},
+      // The libraries started by hand are remembered in the program's own store.
+      {"GrayBoxWndHooks::store",
+       [this](nbbusiness::Application&) {
+         const auto& store = nbui::extensions::GrayBoxWndHooks::Instance().store;
+         if (!store) return std::string("empty");
+         return std::string(&store() == store_.get() ? "the program's store" : "another store");
+       },
+       "the program's store", ""},
+      // The ticker alert cache listens to the session's ticker alert connection.
+      {"TickerAlertCacheEnvironment::service",
+       [](nbbusiness::Application& session) {
+         const auto& service = nbui::news::TickerAlertCacheEnvironment::Instance().service;
+         if (!service) return std::string("empty");
+         nbrt::Observable* connection = service();
+         return std::string(connection && connection == session.TickerAlertService() ? "the session's connection"
+                                                                                     : "another connection");
+       },
+       "the session's connection", ""},
+      // A fired alert's popup opens over the program's main frame.
+      {"the alert popups' owner",
+       [](nbbusiness::Application&) {
+         const auto& popup = nbalerts::AlertPopupSeam();
+         if (!popup) return std::string("empty");
+         const int before = nbui::alerts::QVAlertDlg::OpenCount();
+         nbalerts::AlertPopupRequest request;
+         request.symbol = "ZQZQ";
+         request.price = 12.5;
+         popup(request);
+         if (nbui::alerts::QVAlertDlg::OpenCount() != before + 1) return std::string("not shown");
+         std::string owner = "no popup window";
+         for (HWND window : plat::TopLevelWindowsInZOrder())
+           if (auto* shown = dynamic_cast<nbui::alerts::QVAlertDlg*>(plat::CWnd::FromHandle(window))) {
+             owner = shown->owner == nbui::frame::QVFrameWnd::Get() ? "over the main frame" : "over another window";
+             shown->DestroyWindow();  // it deletes itself
+           }
+         return owner;
+       },
+       "over the main frame", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    std::string done;
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      done = running.GetApplication() ? c.run(*running.GetApplication()) : "no session";
+      running.RequestExit(0, "Test exit");
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+    EXPECT_EQ(done, c.expected);
+    if (!c.logged.empty()) EXPECT_NE(ReadFile(DataFolder() / "demo.log").find(c.logged), std::string::npos);
+  }
+  // Once the program has ended nothing is left to reach its store or its session.
+  EXPECT_FALSE(nbui::extensions::GrayBoxWndHooks::Instance().store);
+  EXPECT_FALSE(nbui::news::TickerAlertCacheEnvironment::Instance().service);
+  EXPECT_FALSE(nbalerts::AlertPopupSeam());
+  EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);
+}
+
+}  // namespace

@@ -159,7 +159,7 @@ struct Scene {
     ObserverScheduler::SetApplication(
         ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
     auto& env = WatchlistEnvironment::Instance();
-    env.checkPermission = [](const std::string& s, const PermissionHolder& holder) {
+    env.checkPermission = [](nbui::watchlist::QVWatchlistWndCommon&, const std::string& s, const PermissionHolder& holder) {
       if (holder) (*holder)(s, true);
     };
     env.quoteNotices = nullptr;

@@ -19,6 +19,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/NBThread.h"
@@ -40,7 +41,6 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
-using nbui::frame::SettingsWindowEnvironment;
 
 using nbui::grid::COL_ASK_L1;
 using nbui::grid::COL_BID_L1;
@@ -493,7 +493,10 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   };
   const std::string earlier = read();
   std::vector<std::string> boxes;
-  SettingsWindowEnvironment::Instance().messageBox = [&](const std::string& t) { boxes.push_back(t); };
+  plat::SetMessageBoxHandler([&](const std::string& t, const std::string&, UINT) {
+    boxes.push_back(t);
+    return plat::IDOK;
+  });
   {
     FileSizeLimit limit(header.size() + 5);
     w.OnSaveTableToFile();
@@ -502,7 +505,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Save to File:\nCannot open file " + path);
   EXPECT_EQ(read(), earlier);
-  SettingsWindowEnvironment::Instance().messageBox = nullptr;
+  plat::SetMessageBoxHandler(nullptr);
   window.reset();
   nbtest::PumpPending();
   env = VexscanEnvironment{};

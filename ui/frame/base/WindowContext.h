@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/ConfigHandle.h"
+#include "ui/frame/base/WindowClock.h"
 
 namespace nbcommands {
 class CommandManager;
@@ -85,6 +86,15 @@ class WindowContext {
   }
   // ---- end of the session
 
+  // The clock the window reads its times from (it outlives every window made with it): the
+  // system's unless another was handed.
+  const WindowClock& Clock() const { return *clock_; }
+  WindowContext WithClock(const WindowClock& clock) const {
+    WindowContext copy = *this;
+    copy.clock_ = &clock;
+    return copy;
+  }
+
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -106,6 +116,7 @@ class WindowContext {
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
   nbcommands::CommandManager* commands_ = nullptr;
   nbbusiness::Application* session_ = nullptr;
+  const WindowClock* clock_ = &WindowClock::System();
 };
 
 }  // namespace nbui::frame

@@ -234,10 +234,7 @@ ServiceRandF* QVRandFWnd::Service() const {
   return app ? app->RandFService() : nullptr;
 }
 
-int64_t QVRandFWnd::Now() const {
-  if (const auto& f = RandFWndEnvironment::Instance().now) return f();
-  return plat::UtcNowTicks();
-}
+int64_t QVRandFWnd::Now() const { return Context().Clock().UtcNowTicks(); }
 
 namespace {
 QVWnd* MakeRandFWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVRandFWnd(context); }

@@ -61,7 +61,6 @@ class RandFLine : public nbui::grid::ColumnedObject {
 // What the window needs of the program; unset entries take the program's own.
 struct RandFWndEnvironment {
   std::function<nbquotes::ServiceRandF*()> service;
-  std::function<int64_t()> now;               // 100 ns ticks
   static RandFWndEnvironment& Instance();
 };
 

@@ -124,11 +124,7 @@ ListCommandHooks& ListCommandHooks::Instance() {
 }
 
 void LogLOE(const std::string& text, const Account* account) {
-  auto& line = ListCommandHooks::Instance().messageLine;
-  if (line)
-    line("LOE:" + text);
-  else
-    MessagesCache::PostText("LOE:" + text, 0, 0x100000F);
+  MessagesCache::PostText("LOE:" + text, 0, 0x100000F);
   nbaccounts::AccountLogLine(account, "LOE", text);
 }
 

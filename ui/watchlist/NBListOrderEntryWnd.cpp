@@ -523,10 +523,7 @@ void NBListOrderEntryWndImpl::OnGo() {
   if (!account || !account->executor || !account->executor->IsConnected()) {
     // The messages window only; the launcher's own refusals go to the log as well.
     const std::string text = "LOE: Executor Not Connected";
-    if (auto& line = ListCommandHooks::Instance().messageLine)
-      line(text);
-    else
-      MessagesCache::PostText(text, 0, 0x100000F);
+    MessagesCache::PostText(text, 0, 0x100000F);
     return;
   }
   sendState = 0;

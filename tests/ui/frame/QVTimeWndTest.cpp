@@ -148,7 +148,8 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPa
   layout->parentWindow = &host;
   layout->rect = RECT{10, 2, 90, 16};
   layout->tooltip = "Time of Day";
-  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout, nbtest::TestContext().WithClock(clockTime)));
+  nbui::frame::WindowContext context = nbtest::TestContext().WithClock(clockTime);
+  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout, context));
   ASSERT_NE(clock, nullptr);
   auto* time = dynamic_cast<QVTimeWnd*>(clock.get());
   ASSERT_NE(time, nullptr);

@@ -93,7 +93,8 @@ TEST(Screenshot, PlaceholderAndClock) {
     auto clockLayout = std::make_shared<LayoutTimeIndex>();
     clockLayout->rect = RECT{160, 10, 236, 30};
     clockLayout->parentWindow = &host;
-    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout, nbtest::TestContext().WithClock(time)));
+    nbui::frame::WindowContext clockContext = nbtest::TestContext().WithClock(time);
+    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout, clockContext));
     ASSERT_TRUE(wnd && clock);
     auto* base = dynamic_cast<QVBaseWnd*>(wnd.get());
     ASSERT_TRUE(base);

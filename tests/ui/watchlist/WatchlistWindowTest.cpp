@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MessageLines.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
@@ -1159,11 +1160,10 @@ TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
   EXPECT_EQ(commands.back().id, 31626u);
 
   // Go with no executor link: told, no launcher, Go stays usable.
-  std::vector<std::string> told;
-  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const nbtest::MessageLines told;
   const size_t before = ListCommandLauncher::RegistrySize();
   loe.panel->OnGo();
-  EXPECT_EQ(told, std::vector<std::string>{"LOE: Executor Not Connected"});
+  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE: Executor Not Connected"});
   EXPECT_EQ(loe.panel->sendState, 1);
   EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
   ListCommandHooks::Instance().Reset();
@@ -1585,16 +1585,15 @@ TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
   Store({List("L", {"IBM", "MSFT"})});
   QVWatchlistWndCommon& w = Open("V1:WL:L");
   Select(w, {"MSFT"});
-  std::vector<std::string> told;
-  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const nbtest::MessageLines told;
   CommandEnvironment env;
   env.SetGroup(nullptr, &w);
   CommandLOEMappable unknown("LOE:Nothing");
   unknown.DoExecute(env);
-  EXPECT_TRUE(told.empty()) << "no such stored command";
+  EXPECT_TRUE(told.Lines().empty()) << "no such stored command";
   CommandLOEMappable command("LOE:Buy");
   command.DoExecute(env);
-  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
   CommandLOEMappable::Runner() = nullptr;
 }

@@ -48,7 +48,7 @@ struct Scene : benchwnd::Stage {
   Scene() {
     auto& env = ImbalanceEnvironment::Instance();
     env.quoteService = [] { return nullptr; };
-    env.hasEntitlement = [](const std::string&) { return true; };
+    config.Rights().MarketPerm.value.insert({"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"});
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 500), nullptr, 0);
     auto layout = std::make_shared<LayoutImbalanceWnd>();
     layout->windowTypeName = "Order Imbalances";

@@ -75,7 +75,6 @@ namespace {
 // The entitlement as the window's configuration grants it.
 bool HasEntitlement(QVConfig* config, const std::string& name) {
   if (name.empty()) return false;
-  if (const auto& f = ImbalanceEnvironment::Instance().hasEntitlement) return f(name);
   return config && config->Rights().HasEntitlement(name);
 }
 
@@ -374,8 +373,7 @@ void QVImbalanceWnd::OnOpenListOrderEntry() {
   IWindowManager& manager = Context().Windows();
   const RECT frame = MainFrameRect(manager);
   const POINT at{frame.left + DpiPoints::ToPixels(200), frame.top + DpiPoints::ToPixels(300)};
-  const auto& open = ImbalanceEnvironment::Instance().openDetached;
-  const IWindowManager::Opened opened = open ? open(made, at) : manager.OpenDetachedWindow(made, at);
+  const IWindowManager::Opened opened = manager.OpenDetachedWindow(made, at);
   OnCommand(kCmdCopySymbols, 0);
   // Mend: the window the frame was made with takes the paste. A fixed wait and the frame's
   // first child could hand the symbols to another window, or to none yet made.

@@ -209,7 +209,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
     quote_->SetImbalanceMarkets(true, true, true);
     auto& env = ImbalanceEnvironment::Instance();
     env.quoteService = [this] { return quote_.get(); };
-    env.hasEntitlement = [this](const std::string& name) { return entitled_.count(name) != 0; };
+    entitled_ = {"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"};
     host_.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0);
     parent_.w = &host_;
     InstallImbalanceWnd();
@@ -273,7 +273,8 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
   nbtest::ParentWindowHost::Parent parent_;
   CWnd host_;
   QVConfig config_{"trader", true};
-  std::set<std::string> entitled_{"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"};
+  // The imbalance entitlements of the trader's rights.
+  std::set<std::string>& entitled_ = config_.Rights().MarketPerm.value;
   std::shared_ptr<ServiceQuote> quote_;
   QVImbalanceWnd* wnd_ = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfigRights.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"

@@ -186,11 +186,10 @@ char IndexFieldEnvironment::MarketStatus(Application* app) const {
 
 std::shared_ptr<IndexQuote> IndexFieldEnvironment::Quote(const std::string& symbol,
                                                          nbmarketdata::MarketDataHost& host) const {
-  return indexQuote ? indexQuote(symbol) : IndexQuote::Get(symbol, host);
+  return IndexQuote::Get(symbol, host);
 }
 
 bool IndexFieldEnvironment::ColorizeMPL(QVConfig* config) const {
-  if (colorizeMPL) return colorizeMPL();
   return config && config->Layout() && config->Layout()->ColorizeMPL.value;
 }
 

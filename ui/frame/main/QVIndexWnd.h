@@ -64,10 +64,6 @@ struct IndexFieldEnvironment {
   std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
   // The market status letter; unset: the asking window's session's ('D' without one).
   std::function<char()> marketStatus;
-  // The index quote of a symbol; unset: the asking window's host's.
-  std::function<std::shared_ptr<nbsecmaster::IndexQuote>(const std::string& symbol)> indexQuote;
-  // Whether ColorizeMPL is on; unset: the asking window's configuration's.
-  std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
   char MarketStatus(nbbusiness::Application* session) const;

@@ -25,7 +25,6 @@ using plat::CRect;
 using plat::RECT;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
 using nbcommands::RegisterCommandsLibrary;
@@ -47,8 +46,6 @@ struct Scene : benchwnd::Stage {
   int64_t tick = 1;
 
   Scene() {
-    auto& env = ImbalanceEnvironment::Instance();
-    env.quoteService = [] { return nullptr; };
     config.Rights().MarketPerm.value.insert({"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"});
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 500), nullptr, 0);
     auto layout = std::make_shared<LayoutImbalanceWnd>();

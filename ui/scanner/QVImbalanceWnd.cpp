@@ -119,11 +119,8 @@ QVImbalanceWnd::~QVImbalanceWnd() {
   layout_.reset();
 }
 
-ServiceQuote* QVImbalanceWnd::Service() const {
-  if (const auto& f = ImbalanceEnvironment::Instance().quoteService) return f();
-  Application* app = Context().Session();
-  return app ? app->QuoteService() : nullptr;
-}
+// The session's quote service, which its host keeps for as long as the window lives.
+ServiceQuote* QVImbalanceWnd::Service() const { return Context().MarketData().QuoteService().get(); }
 
 bool QVImbalanceWnd::Entitled(char market) const { return HasEntitlement(Config(), imbalance::EntitlementOf(market)); }
 

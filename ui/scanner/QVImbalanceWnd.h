@@ -28,7 +28,6 @@ class QVImbalanceWnd;
 
 // What the window needs of the program; unset entries take the program's own.
 struct ImbalanceEnvironment {
-  std::function<nbquotes::ServiceQuote*()> quoteService;
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;

@@ -59,8 +59,6 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     hooks.Reset();
     hooks.post = [this](std::function<void()> fn, int64_t) { posted.push_back(std::move(fn)); };
     hooks.confirm = [](LOEOrderConfirm&) { return IDOK; };
-    auto& env = ImbalanceEnvironment::Instance();
-    env.quoteService = [] { return nullptr; };
     config.Rights().MarketPerm.value.insert({"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"});
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0);
     parent.w = &host;

@@ -239,7 +239,8 @@ TEST_F(ProgramDefaultsLogin, WindowsReadTheSystemClockAndListOrderLinesReachTheM
                     steadyRead <= plat::SteadyNowTicks();
       }
     }
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(false);
+    // The Messages window's cache, as while that window is open.
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
     if (cache) {
       nbui::watchlist::LogLOE("Executor Not Connected", nullptr);
       const auto shown = [&] {

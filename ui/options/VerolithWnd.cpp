@@ -516,7 +516,7 @@ std::shared_ptr<StrategySubscription> StrategySubscription::Create(const std::st
     AppendError(errors, "missing underlier");
   }
   if (!underlier || legs.empty()) {
-    Log("VerolithSubscription", errors);
+    window.Context().MarketData().AppLog("VerolithSubscription", errors);
     return nullptr;
   }
   auto launcher = std::make_shared<ComplexOrderLauncher>(3, *underlier, window.account, nullptr);

@@ -1,3 +1,4 @@
+#include "Business/marketdata/MarketDataHost.h"
 #include "ui/scanner/NBHaltedSymbols.h"
 
 #include <new>

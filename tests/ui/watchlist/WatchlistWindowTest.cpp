@@ -1273,10 +1273,11 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   // Renames: the question, "No" keeps the list, "Yes" moves it; onto another list it says so.
   std::vector<std::string> questions;
   bool yes = false;
-  ListCommandHooks::Instance().confirmRename = [&](const std::string& q) {
-    questions.push_back(q);
-    return yes;
-  };
+  nbui::controls::SetFormShownHook([&](nbui::controls::QVForm& f) {
+    for (const auto& e : f.Layout()->elements)
+      if (auto* t = dynamic_cast<nbui::draw::DETextInRect*>(e.get())) questions.push_back(t->text);
+    nbtest::PressKey(f, yes ? 'Y' : VK_ESCAPE);
+  });
   p.NewName("Mine");
   EXPECT_EQ(questions.back(), "Rename b2\r\nto Mine?");
   EXPECT_EQ(loe.impl->WL.value, "b2");
@@ -1289,8 +1290,7 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   yes = false;
   p.NewName("a");
   EXPECT_EQ(questions.back(), "Rename Mine\r\nto a?\r\nThe list a is replaced.");
-  // Without the hook the program's yes/no form asks, with the question-mark picture.
-  ListCommandHooks::Instance().confirmRename = nullptr;
+  // The program's yes/no form asks, with the question-mark picture.
   // Sizes in 1/96 inch: the form 275 by 103, the picture (17, 14)-(57, 54), the text
   // (70, 21)-(255, 57).
   std::vector<std::string> asked;

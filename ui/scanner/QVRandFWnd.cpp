@@ -110,11 +110,6 @@ std::string Number(double v, int decimals, bool separators) {
 
 }  // namespace
 
-RandFWndEnvironment& RandFWndEnvironment::Instance() {
-  static RandFWndEnvironment env;
-  return env;
-}
-
 // ---- the lines
 
 std::string RandFLine::Text(int kind) const {
@@ -229,7 +224,6 @@ QVRandFWnd::~QVRandFWnd() {
 }
 
 ServiceRandF* QVRandFWnd::Service() const {
-  if (const auto& f = RandFWndEnvironment::Instance().service) return f();
   Application* app = Context().Session();
   return app ? app->RandFService() : nullptr;
 }

@@ -64,7 +64,6 @@ using plat::SB_THUMBTRACK;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
-using nbui::scanner::RandFWndEnvironment;
 
 using nbrt::SetScreenDpiProvider;
 
@@ -182,7 +181,6 @@ TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
   w.EmptyAll();
   EXPECT_EQ(w.Lines()[0]->Text(6), "");
   EXPECT_EQ(w.Lines()[0]->Text(0), "1");
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
 }
 
 // The window drops the entries whose quote the trader may not see, as the security master
@@ -236,7 +234,6 @@ TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
   w.scrollBarHeld = false;
   w.RefreshCheck();
   EXPECT_EQ(w.lastRequest, now);
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
 }
 
 // The requests of the shown groups reach the simulated server.
@@ -293,7 +290,6 @@ TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
   made.reset();
   nbtest::PumpPending();
   SetRandFWndCreator(nullptr);
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
 }
 
 }  // namespace
@@ -350,7 +346,6 @@ struct RandFWindow : RandFConfigured {
     made.reset();
     nbtest::PumpPending();
     SetRandFWndCreator(nullptr);
-    RandFWndEnvironment::Instance() = RandFWndEnvironment{};
     SetScreenDpiProvider(nullptr);
   }
 };

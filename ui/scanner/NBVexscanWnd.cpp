@@ -1,4 +1,3 @@
-#include "Business/marketdata/MarketDataHost.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <sstream>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/sorter/MarketSorter.h"

@@ -1,9 +1,9 @@
-#include "Business/marketdata/MarketDataHost.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"

@@ -1,4 +1,3 @@
-#include "tests/support/FakeWindowClock.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/FakeWindowClock.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"

@@ -11,6 +11,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/frame/base/WindowClock.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/IWindowManager.h"
 

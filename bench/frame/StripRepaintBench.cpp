@@ -71,7 +71,6 @@ struct Strip {
     config.Layout()->ColorizeMPL.value = true;
     auto& env = IndexFieldEnvironment::Instance();
     env.checkPermission = [](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) { (*cb)(s, true); };
-    env.marketStatus = [] { return 'F'; };
     std::vector<std::string> names, types;
     for (int i = 0; i < kFields; ++i) {
       symbols.push_back(".IX" + std::to_string(i));

@@ -180,7 +180,6 @@ void IndexFieldEnvironment::CheckPermission(const std::string& symbol, const std
 }
 
 char IndexFieldEnvironment::MarketStatus(Application* app) const {
-  if (marketStatus) return marketStatus();
   return app ? app->Impl().MarketStatus() : 'D';
 }
 

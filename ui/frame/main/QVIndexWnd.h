@@ -62,8 +62,6 @@ struct IndexFieldEnvironment {
   // never, and only while the caller keeps the callback. Unset: the security master's check
   // (refused without one).
   std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
-  // The market status letter; unset: the asking window's session's ('D' without one).
-  std::function<char()> marketStatus;
   static IndexFieldEnvironment& Instance();
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
   char MarketStatus(nbbusiness::Application* session) const;

@@ -3,6 +3,7 @@
 // values and changes as they come.
 #include <gtest/gtest.h>
 
+#include "Business/ApplicationImpl.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "ui/draw/DEText.h"
@@ -76,12 +78,14 @@ class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
 };
 
 TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
+  // The session whose market status the classic field reads: open.
+  nbtest::BareSession session;
+  session.App().Impl().SetMarketStatus('F');
   auto service = Connect("Quote", server_);
   auto& env = IndexFieldEnvironment::Instance();
   env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
     (*answer)(symbol, true);
   };
-  env.marketStatus = [] { return 'F'; };
   // The windows' host takes its quotes from the service.
   nbtest::FakeMarketDataHost marketData;
   marketData.quoteService = [service] { return service; };
@@ -156,7 +160,6 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
   env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
     (*answer)(symbol, true);
   };
-  env.marketStatus = [] { return 'F'; };
   NBIndexWnd* tile = nullptr;
   OnUi([&] {
     ASSERT_TRUE(host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 80}, nullptr, 0));

@@ -6,8 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "Business/ApplicationImpl.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/QVConfigLayout.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
@@ -104,13 +106,11 @@ namespace {
 struct StripEnv {
   std::map<std::string, std::shared_ptr<IndexQuote>> quotes;
   std::vector<std::pair<std::string, std::weak_ptr<PermissionCallback>>> asked;
-  char status = 'F';
   StripEnv() {
     auto& env = IndexFieldEnvironment::Instance();
     env.checkPermission = [this](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) {
       asked.emplace_back(s, cb);
     };
-    env.marketStatus = [this] { return status; };
   }
   ~StripEnv() { IndexFieldEnvironment::Instance() = IndexFieldEnvironment{}; }
   void Answer(const std::string& symbol, bool permitted) {
@@ -191,6 +191,9 @@ QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
 }
 
 TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIndex) {
+  // The session whose market status the field reads: open.
+  nbtest::BareSession session;
+  session.App().Impl().SetMarketStatus('F');
   Host host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
   QVIndexWnd* field = MakeIndexField(host, 16, "DJIA");
@@ -221,7 +224,7 @@ TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIn
   EXPECT_EQ(field->PaintedText().arrow, 'U');
 
   // A closed market: 0.00 and UNCH until the status changes.
-  env.status = 'M';
+  session.App().Impl().SetMarketStatus('M');
   Paint(field);
   EXPECT_EQ(field->PaintedText().value, "0.00");
   EXPECT_EQ(field->PaintedText().change, "UNCH");

@@ -15,7 +15,6 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
-using nbui::frame::SettingsWindowEnvironment;
 
 using nbconfig::ConfigValueSTLMap;
 using nbconfig::QVConfig;
@@ -84,13 +83,7 @@ UINT RegisterTablesTemplate() {
   return TT::kTemplate;
 }
 
-void Notice(const std::string& text) {
-  const auto& env = SettingsWindowEnvironment::Instance();
-  if (env.messageBox)
-    env.messageBox(text);
-  else
-    AfxMessageBox(text.c_str());
-}
+void Notice(const std::string& text) { AfxMessageBox(text.c_str()); }
 
 void MakeButton(CShadeButtonST& button, const std::string& caption, CWnd* parent, const RECT& rect, UINT id) {
   if (!button.GetSafeHwnd()) {

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/GuiApplication.h"
@@ -66,15 +68,9 @@ struct Strip {
     fake.SetMonitors({m});
     QVScreen::Instance()->Impl().EnumerateMonitors();
     QVConfig::current = &config;
+    config.Layout()->ColorizeMPL.value = true;
     auto& env = IndexFieldEnvironment::Instance();
     env.checkPermission = [](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) { (*cb)(s, true); };
-    env.marketStatus = [] { return 'F'; };
-    env.colorizeMPL = [] { return true; };
-    env.indexQuote = [this](const std::string& s) {
-      auto& q = quotes[s];
-      if (!q) q = std::make_shared<IndexQuote>(s, nullptr);
-      return q;
-    };
     std::vector<std::string> names, types;
     for (int i = 0; i < kFields; ++i) {
       symbols.push_back(".IX" + std::to_string(i));
@@ -106,7 +102,8 @@ struct Strip {
   }
   void Send(const std::string& symbol, bool snapshot, double value, double change) {
     auto& quote = quotes[symbol];
-    if (!quote) return;
+    // The one the tiles take from their host, the host of no session.
+    if (!quote) quote = IndexQuote::Get(symbol, nbmarketdata::NoSessionMarketData());
     if (snapshot) {
       NBPtr::buffer_ptr item = MakeMessage<QuoteMessages::MsgRspIndex>();
       auto* m = const_cast<QuoteMessages::MsgRspIndex*>(

@@ -15,6 +15,7 @@
 
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfigRights.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"
@@ -24,7 +25,6 @@ using plat::CRect;
 using plat::RECT;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
 using nbcommands::RegisterCommandsLibrary;
@@ -46,9 +46,7 @@ struct Scene : benchwnd::Stage {
   int64_t tick = 1;
 
   Scene() {
-    auto& env = ImbalanceEnvironment::Instance();
-    env.quoteService = [] { return nullptr; };
-    env.hasEntitlement = [](const std::string&) { return true; };
+    config.Rights().MarketPerm.value.insert({"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"});
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 500), nullptr, 0);
     auto layout = std::make_shared<LayoutImbalanceWnd>();
     layout->windowTypeName = "Order Imbalances";

@@ -60,7 +60,6 @@ struct Bench : LoopbackAccount {
     h.post = [this](std::function<void()> fn, int64_t delay) {
       if (delay == 0) posted.push_back(std::move(fn));
     };
-    h.messageLine = [](const std::string&) {};
   }
   ~Bench() {
     ListCommandHooks::Instance().Reset();

@@ -14,6 +14,7 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/LiveAlert.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
@@ -23,6 +24,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigAlerts.h"
 #include "config/QVConfigLayout.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Wnd.h"
@@ -44,6 +46,7 @@
 #include "runtime/ObserverSet.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/MessageRecorder.h"
+#include "ui/watchlist/ListCommandLauncher.h"
 
 namespace {
 
@@ -209,6 +212,50 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
     EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
     EXPECT_EQ(done, c.expected);
   }
+}
+
+// The windows of the logged-in program read the system's clock through their context, and a
+// list order line reaches the Messages window.
+TEST_F(ProgramDefaultsLogin, WindowsReadTheSystemClockAndListOrderLinesReachTheMessagesWindow) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool clockRead = false, lineShown = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+      nbui::quote::InstallQuoteWndCreator();
+      std::unique_ptr<nbui::frame::QVBaseWnd> window(
+          frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+      nbui::frame::SetQuoteWndCreator(nullptr);
+      if (window) {
+        const int64_t before = plat::UtcNowTicks();
+        const int64_t read = window->Context().Clock().UtcNowTicks();
+        const int64_t after = plat::UtcNowTicks();
+        const int64_t steadyBefore = plat::SteadyNowTicks();
+        const int64_t steadyRead = window->Context().Clock().SteadyNowTicks();
+        clockRead = before <= read && read <= after && steadyBefore <= steadyRead &&
+                    steadyRead <= plat::SteadyNowTicks();
+      }
+    }
+    // The Messages window's cache, as while that window is open.
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    if (cache) {
+      nbui::watchlist::LogLOE("Executor Not Connected", nullptr);
+      const auto shown = [&] {
+        if (msgrows::FIFORowCache* rows = cache->Category(0))
+          for (const msgrows::RowPtr& r : rows->Rows())
+            if (r->Cell(messagecols::kMessage) == "LOE:Executor Not Connected") return true;
+        return false;
+      };
+      PumpUntil(shown);
+      lineShown = shown();
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(clockRead);
+  EXPECT_TRUE(lineShown);
 }
 
 // A tool window the program could not make is logged under "WINDOWS:".

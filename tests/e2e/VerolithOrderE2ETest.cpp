@@ -66,7 +66,8 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
       if (delay == 0) due.push_back(std::move(fn));
     };
     verolith::Hooks& hooks = verolith::Hooks::Instance();
-    hooks.log = [this](const std::string& c, const std::string& t) { pageLines.push_back(c + ": " + t); };
+    // The window's application log lines, through the desk's host.
+    marketData->appLog = [this](const std::string& c, const std::string& t) { pageLines.push_back(c + ": " + t); };
     hooks.requestTokens = [](auto) {};
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}?{mode}");
     HeadlessWebPages::Install();

@@ -87,7 +87,6 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;
-using nbbusiness::AppLog;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::EngineMember;
@@ -228,11 +227,6 @@ EngineValuePtr CopyWithoutEmpty(const EngineValuePtr& v) {
     return out;
   }
   return std::make_shared<EngineValue>(*v);
-}
-
-void Log(const std::string& category, const std::string& text) {
-  if (auto& log = verolith::Hooks::Instance().log) log(category, text);
-  else AppLog(category, text);
 }
 
 bool RightOn(QVConfig* c, ConfigValueBool QVConfigRights::* right) {
@@ -522,7 +516,7 @@ std::shared_ptr<StrategySubscription> StrategySubscription::Create(const std::st
     AppendError(errors, "missing underlier");
   }
   if (!underlier || legs.empty()) {
-    Log("VerolithSubscription", errors);
+    window.Context().MarketData().AppLog("VerolithSubscription", errors);
     return nullptr;
   }
   auto launcher = std::make_shared<ComplexOrderLauncher>(3, *underlier, window.account, nullptr);
@@ -588,6 +582,10 @@ NBVerolithWndImpl::~NBVerolithWndImpl() {
   if (underlierData) underlierData->Detach(this);
   accessToken.assign(accessToken.size(), '\0');
   refreshToken.assign(refreshToken.size(), '\0');
+}
+
+void NBVerolithWndImpl::Log(const std::string& category, const std::string& text) const {
+  window.Context().MarketData().AppLog(category, text);
 }
 
 std::string NBVerolithWndImpl::UnderlierSymbol() const { return underlierData ? underlierData->GetSymbol() : std::string(); }

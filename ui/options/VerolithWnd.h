@@ -47,9 +47,8 @@ std::vector<std::string> SplitCommas(const std::string& text);
 std::string PageAddress(const std::string& addressTemplate, const std::string& symbol, bool dark);
 // The "test" hook's dialog: the form's background, a picture and the text in Calibri 12 pt.
 std::shared_ptr<nbui::controls::FormLayout> TestHookForm(const std::string& text);
-// Where the window logs, and who answers its token requests (tests replace them).
+// Who answers the window's token requests (tests replace it).
 struct Hooks {
-  std::function<void(const std::string& category, const std::string& text)> log;
   std::function<void(std::function<void(const std::string&, const std::string&, const std::string&)>)> requestTokens;
   static Hooks& Instance();
   static void Reset();
@@ -121,6 +120,8 @@ class NBVerolithWndImpl : public nbrt::Observer {
   void SendClosingOp(const ClosingOp& op);
   void OnClosingLauncherReady(bool ok);
   std::string UnderlierSymbol() const;
+  // A line of the application log, through the window's host.
+  void Log(const std::string& category, const std::string& text) const;
 
   std::optional<nbrt::attachment> accountAttachment;
   std::optional<ClosingOp> pendingClose;

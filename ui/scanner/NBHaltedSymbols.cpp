@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/QuoteRequests.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -66,11 +67,6 @@ namespace {
 CellTime TimeOf(int64_t ticks) { return CellTime(CellTicks(ticks)); }
 }  // namespace
 
-HaltedSymbolsEnvironment& HaltedSymbolsEnvironment::Instance() {
-  static HaltedSymbolsEnvironment env;
-  return env;
-}
-
 LayoutHaltedSymbols::LayoutHaltedSymbols() {
   windowKind = NBHaltedSymbolsKind();
   creator = NewNBHaltedSymbols;
@@ -113,11 +109,8 @@ NBHaltedSymbols::~NBHaltedSymbols() {
       if (std::shared_ptr<SubscriptionMap> map = service->Map("marketStatus")) map->UnsubscribeAll(this);
 }
 
-ServiceQuote* NBHaltedSymbols::Service() const {
-  if (const auto& f = HaltedSymbolsEnvironment::Instance().quoteService) return f();
-  Application* app = Context().Session();
-  return app ? app->QuoteService() : nullptr;
-}
+// The session's quote service, which its host keeps for as long as the window lives.
+ServiceQuote* NBHaltedSymbols::Service() const { return Context().MarketData().QuoteService().get(); }
 
 bool NBHaltedSymbols::Create(std::shared_ptr<Layout> layout) {
   if (ServiceQuote* service = Service()) {

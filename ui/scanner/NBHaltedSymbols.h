@@ -36,12 +36,6 @@ class HaltedSymbolRow : public nbui::grid::RowData, public nbui::grid::SymbolRow
   void Set(int64_t time, const std::string& reason);
 };
 
-// What the window needs of the program; unset: the application's quote service.
-struct HaltedSymbolsEnvironment {
-  std::function<nbquotes::ServiceQuote*()> quoteService;
-  static HaltedSymbolsEnvironment& Instance();
-};
-
 class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdRequestStatus = 32869;

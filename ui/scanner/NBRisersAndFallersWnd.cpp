@@ -169,11 +169,6 @@ std::string RnFModeName(RNFWindowMode mode) {
   return it == names.end() ? std::string() : it->second;
 }
 
-RisersAndFallersEnvironment& RisersAndFallersEnvironment::Instance() {
-  static RisersAndFallersEnvironment env;
-  return env;
-}
-
 // ---- the layout and the rows
 
 LayoutRisersAndFallersWnd::LayoutRisersAndFallersWnd() {
@@ -314,7 +309,6 @@ void InstallRisersAndFallersWnd() {
 }
 
 ServiceRandF* NBRisersAndFallersWnd::Service() const {
-  if (const auto& f = RisersAndFallersEnvironment::Instance().service) return f();
   Application* app = Context().Session();
   return app ? app->RandFService() : nullptr;
 }

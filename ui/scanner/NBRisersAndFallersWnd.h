@@ -75,12 +75,6 @@ class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::Symbo
   bool up = false;
 };
 
-// What the window needs of the program; unset: the application's service.
-struct RisersAndFallersEnvironment {
-  std::function<nbquotes::ServiceRandF*()> service;
-  static RisersAndFallersEnvironment& Instance();
-};
-
 struct RisersAndFallersWndData {
   explicit RisersAndFallersWndData(NBRisersAndFallersWnd* window) : window(window) {}
   ~RisersAndFallersWndData() { subscription = nbrt::attachment(); }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/sorter/MarketSorter.h"
@@ -170,7 +171,6 @@ using nbui::controls::NBScrollBar;
 using nbcommands::QVConfigCommands;
 using nbcommands::QVPermissions;
 using nbcommands::WindowCommand;
-using nbbusiness::AppLog;
 using nbbusiness::Application;
 using nbrt::ObserverQueue;
 using nbrt::ObserverSlot;
@@ -219,11 +219,6 @@ StrandPtr TheSortStrand(Application* app) {
 }
 
 bool PutOnClipboard(const std::string& text) { return plat::SetClipboardText(text); }
-
-void Log(const std::string& category, const std::string& text) {
-  if (const auto& f = VexscanEnvironment::Instance().log) return f(category, text);
-  AppLog(category, text);
-}
 
 int Sign(PartialOrder o) {
   if (o == PartialOrder::kLess) return -1;
@@ -938,7 +933,9 @@ void NBVexscanWnd::OnRequestLog() {
   const ObserverSlot self = Slot();
   const std::shared_ptr<ObserverQueue> queue = static_cast<Observer*>(this)->Queue();
   const SorterComparatorPtr comparator = impl->comparator;
-  impl->sort->PostFunction([self, queue, comparator](const VexscanSortObject& s) {
+  // The session's host, which outlives the window, writes the application log.
+  nbmarketdata::MarketDataHost* host = &Context().MarketData();
+  impl->sort->PostFunction([self, queue, comparator, host](const VexscanSortObject& s) {
     // The window's slice is copied out; its texts are made here on the window's thread.
     auto slice = std::make_shared<std::vector<SummaryData>>();
     const int32_t first = s.FirstRow(), end = s.FirstRow() + s.RowCount();
@@ -953,12 +950,12 @@ void NBVexscanWnd::OnRequestLog() {
     auto text = std::make_shared<std::string>(head.str());
     const size_t elements = s.ElementCount();
     const int32_t passing = s.PassCount();
-    Observer::PostFunctionTo(queue, self, [slice, text, comparator, elements, passing] {
+    Observer::PostFunctionTo(queue, self, [slice, text, comparator, elements, passing, host] {
       std::ostringstream o;
       o << *text;
       for (const SummaryData& summary : *slice) o << summary.symbol << " " << (comparator ? comparator->Text(summary) : "") << "\n";
       o << "Totals: " << elements << " " << passing << "\n";
-      Log("MarketSorter", o.str());
+      host->AppLog("MarketSorter", o.str());
     });
   });
   std::vector<Row> rows;
@@ -974,7 +971,7 @@ void NBVexscanWnd::OnRequestLog() {
     ++count;
   }
   o << "Total: " << count << "\n";
-  Log("VexscanWnd", o.str());
+  Context().MarketData().AppLog("VexscanWnd", o.str());
 }
 
 }  // namespace nbui::scanner

@@ -42,7 +42,6 @@ using ValueSymbolList = nbconfig::ValueAtomic<std::vector<std::string>>;
 struct VexscanEnvironment {
   std::function<nbsorter::MarketSorter*()> sorter;
   std::function<nbrt::StrandPtr()> sortStrand;
-  std::function<void(const std::string& category, const std::string& text)> log;
   static VexscanEnvironment& Instance();
 };
 

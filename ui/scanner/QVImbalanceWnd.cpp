@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -75,7 +76,6 @@ namespace {
 // The entitlement as the window's configuration grants it.
 bool HasEntitlement(QVConfig* config, const std::string& name) {
   if (name.empty()) return false;
-  if (const auto& f = ImbalanceEnvironment::Instance().hasEntitlement) return f(name);
   return config && config->Rights().HasEntitlement(name);
 }
 
@@ -120,11 +120,8 @@ QVImbalanceWnd::~QVImbalanceWnd() {
   layout_.reset();
 }
 
-ServiceQuote* QVImbalanceWnd::Service() const {
-  if (const auto& f = ImbalanceEnvironment::Instance().quoteService) return f();
-  Application* app = Context().Session();
-  return app ? app->QuoteService() : nullptr;
-}
+// The session's quote service, which its host keeps for as long as the window lives.
+ServiceQuote* QVImbalanceWnd::Service() const { return Context().MarketData().QuoteService().get(); }
 
 bool QVImbalanceWnd::Entitled(char market) const { return HasEntitlement(Config(), imbalance::EntitlementOf(market)); }
 
@@ -374,8 +371,7 @@ void QVImbalanceWnd::OnOpenListOrderEntry() {
   IWindowManager& manager = Context().Windows();
   const RECT frame = MainFrameRect(manager);
   const POINT at{frame.left + DpiPoints::ToPixels(200), frame.top + DpiPoints::ToPixels(300)};
-  const auto& open = ImbalanceEnvironment::Instance().openDetached;
-  const IWindowManager::Opened opened = open ? open(made, at) : manager.OpenDetachedWindow(made, at);
+  const IWindowManager::Opened opened = manager.OpenDetachedWindow(made, at);
   OnCommand(kCmdCopySymbols, 0);
   // Mend: the window the frame was made with takes the paste. A fixed wait and the frame's
   // first child could hand the symbols to another window, or to none yet made.

@@ -28,12 +28,9 @@ class QVImbalanceWnd;
 
 // What the window needs of the program; unset entries take the program's own.
 struct ImbalanceEnvironment {
-  std::function<nbquotes::ServiceQuote*()> quoteService;
-  std::function<bool(const std::string& entitlement)> hasEntitlement;
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, plat::POINT at)> openDetached;
   std::function<nbaccounts::Account*()> account;
   static ImbalanceEnvironment& Instance();
 };

@@ -110,11 +110,6 @@ std::string Number(double v, int decimals, bool separators) {
 
 }  // namespace
 
-RandFWndEnvironment& RandFWndEnvironment::Instance() {
-  static RandFWndEnvironment env;
-  return env;
-}
-
 // ---- the lines
 
 std::string RandFLine::Text(int kind) const {
@@ -229,15 +224,11 @@ QVRandFWnd::~QVRandFWnd() {
 }
 
 ServiceRandF* QVRandFWnd::Service() const {
-  if (const auto& f = RandFWndEnvironment::Instance().service) return f();
   Application* app = Context().Session();
   return app ? app->RandFService() : nullptr;
 }
 
-int64_t QVRandFWnd::Now() const {
-  if (const auto& f = RandFWndEnvironment::Instance().now) return f();
-  return plat::UtcNowTicks();
-}
+int64_t QVRandFWnd::Now() const { return Context().Clock().UtcNowTicks(); }
 
 namespace {
 QVWnd* MakeRandFWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVRandFWnd(context); }

@@ -58,13 +58,6 @@ class RandFLine : public nbui::grid::ColumnedObject {
   std::unique_ptr<RandFEntry> entries_[3];  // riser, faller, most active
 };
 
-// What the window needs of the program; unset entries take the program's own.
-struct RandFWndEnvironment {
-  std::function<nbquotes::ServiceRandF*()> service;
-  std::function<int64_t()> now;               // 100 ns ticks
-  static RandFWndEnvironment& Instance();
-};
-
 class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
  public:
   static constexpr UINT kCmdSortBy = 18526, kCmdDividers = 18527, kCmdHeadings = 18528, kCmdChangeColumns = 10994;

@@ -389,9 +389,7 @@ BOOL QVOptionsDlg::OnInitDialog() {
   const auto& env = OptionsDialogEnvironment::Instance();
   if (!IsTabAvailable(initialTab, Config()) && initialTab == kMMBoxes) initialTab = kQuotes;
   if (!IsTabAvailable(initialTab, Config())) initialTab = kAbout;
-  if (env.hideWindowPalette) {
-    env.hideWindowPalette();
-  } else if (const auto& keys = QVWnd::Environment(); keys.paletteVisible && keys.paletteVisible() && keys.hidePalette) {
+  if (const auto& keys = QVWnd::Environment(); keys.paletteVisible && keys.paletteVisible() && keys.hidePalette) {
     keys.hidePalette();
   }
 

@@ -31,7 +31,6 @@ struct OptionsDialogEnvironment {
   std::function<bool(const std::string& command)> commandMapped;
   // How many alert popups are open (while above 0 the caption stays drawn active).
   std::function<int()> openAlertPopups;
-  std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
   std::function<plat::CWnd*()> mainFrame;
   // A text for the main frame's message line; unset: none is shown.
   std::function<void(const std::string& text)> messageLine;

@@ -80,11 +80,6 @@ Registry& TheRegistry() {
   return registry;
 }
 
-int64_t Now() {
-  auto& clock = ListCommandHooks::Instance().clock;
-  return clock ? clock() : plat::UtcNowTicks();
-}
-
 std::string Fixed2(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", v);
@@ -124,11 +119,7 @@ ListCommandHooks& ListCommandHooks::Instance() {
 }
 
 void LogLOE(const std::string& text, const Account* account) {
-  auto& line = ListCommandHooks::Instance().messageLine;
-  if (line)
-    line("LOE:" + text);
-  else
-    MessagesCache::PostText("LOE:" + text, 0, 0x100000F);
+  MessagesCache::PostText("LOE:" + text, 0, 0x100000F);
   nbaccounts::AccountLogLine(account, "LOE", text);
 }
 
@@ -423,7 +414,7 @@ void ListCommandLauncher::Send() {
     SendOrders();
     return;
   }
-  const DateTimeParts t = DateTimeParts::FromUtc(Now(), MarketTimeZone());
+  const DateTimeParts t = DateTimeParts::FromUtc(plat::UtcNowTicks(), MarketTimeZone());
   char clock[48];
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d.%07d", t.time.hours, t.time.minutes, t.time.seconds,
                 static_cast<int>(t.time.ticks));

@@ -43,12 +43,6 @@ struct ListCommandHooks {
   std::function<void(std::function<void()> fn, int64_t delay)> post;
   // Runs the confirmation modally; its DoModal when empty.
   std::function<int(nbui::orderentry::LOEOrderConfirm& dialog)> confirm;
-  // The "LOE:" line of the messages window; the messages cache when empty.
-  std::function<void(const std::string& text)> messageLine;
-  // 100-ns ticks since 1970 UTC; the system clock when empty.
-  std::function<int64_t()> clock;
-  // The list order entry window's rename question; a yes/no box when empty.
-  std::function<bool(const std::string& question)> confirmRename;
   static ListCommandHooks& Instance();
   void Reset() { *this = ListCommandHooks(); }
 };

@@ -523,10 +523,7 @@ void NBListOrderEntryWndImpl::OnGo() {
   if (!account || !account->executor || !account->executor->IsConnected()) {
     // The messages window only; the launcher's own refusals go to the log as well.
     const std::string text = "LOE: Executor Not Connected";
-    if (auto& line = ListCommandHooks::Instance().messageLine)
-      line(text);
-    else
-      MessagesCache::PostText(text, 0, 0x100000F);
+    MessagesCache::PostText(text, 0, 0x100000F);
     return;
   }
   sendState = 0;
@@ -859,19 +856,14 @@ void NBListOrderEntryWndImpl::ConfirmRename(const std::string& old, const std::s
   // Mend: renaming onto another stored list replaces that list; the question says so, where
   // a bare "Rename" would let the trader lose the other list unwarned.
   if (name != old && UIState::Watchlists().count(name)) question += "\r\nThe list " + name + " is replaced.";
-  bool yes = false;
-  if (auto& ask = ListCommandHooks::Instance().confirmRename) {
-    yes = ask(question);
-  } else {
-    namespace DpiPoints = nbrt::DpiPoints;
-    auto layout = MakeFormBackground(nbrt::DpiSize::ToPixels(275, 103), true, false, false);
-    layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 57, 54));
-    layout->Add(std::make_shared<DETextInRect>(
-        question, nbrt::DpiRect::ToPixels(70, 21, 255, 57),
-        QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionColour), 0));
-    YesNoDialog dialog(layout, plat::AfxGetMainWnd(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
-    yes = dialog.DoModal() == 1;
-  }
+  namespace DpiPoints = nbrt::DpiPoints;
+  auto layout = MakeFormBackground(nbrt::DpiSize::ToPixels(275, 103), true, false, false);
+  layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 57, 54));
+  layout->Add(std::make_shared<DETextInRect>(
+      question, nbrt::DpiRect::ToPixels(70, 21, 255, 57),
+      QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionColour), 0));
+  YesNoDialog dialog(layout, plat::AfxGetMainWnd(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
+  const bool yes = dialog.DoModal() == 1;
   if (yes) action();
   action = nullptr;
 }

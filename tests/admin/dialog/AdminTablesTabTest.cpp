@@ -14,10 +14,10 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
-using nbui::frame::SettingsWindowEnvironment;
 
 using nbconfig::QVConfig;
 using plat::CListCtrl;
@@ -34,7 +34,7 @@ namespace {
 struct AdminTablesTest : admintest::AdminPageFixture {
   void TearDown() override {
     plat::SetFileDialogHandler(nullptr);
-    SettingsWindowEnvironment::Instance().messageBox = nullptr;
+    plat::SetMessageBoxHandler(nullptr);
     AdminPageFixture::TearDown();
   }
   static void Pick(QVFormAdminTables& tab, const std::string& name) {
@@ -105,7 +105,10 @@ TEST_F(AdminTablesTest, TablesAreListedByNameAndOnlyMapTablesOfferSetAndRemove) 
 TEST_F(AdminTablesTest, SetConvertsKeysAndValuesAnEmptyKeyIsTheZeroKeyAndSaveReachesTheServer) {
   LogIn({{"UserRightsAdmin", "1"}});
   std::vector<std::string> notices;
-  SettingsWindowEnvironment::Instance().messageBox = [&](const std::string& t) { notices.push_back(t); };
+  plat::SetMessageBoxHandler([&](const std::string& t, const std::string&, UINT) {
+    notices.push_back(t);
+    return plat::IDOK;
+  });
   QVFormAdmin& page = Open();
   SettledRequests();
   auto& tab = Show<QVFormAdminTables>(page, QVFormAdmin::kTablesId);
@@ -151,12 +154,14 @@ TEST_F(AdminTablesTest, ExportWritesTheTableAndAnUnopenableFileIsReported) {
   std::string path = (dir / "out").string();
   std::string proposed;
   std::vector<std::string> notices;
-  auto& env = SettingsWindowEnvironment::Instance();
   plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
     proposed = r.fileName;
     r.chosen = {path};
   });
-  env.messageBox = [&](const std::string& t) { notices.push_back(t); };
+  plat::SetMessageBoxHandler([&](const std::string& t, const std::string&, UINT) {
+    notices.push_back(t);
+    return plat::IDOK;
+  });
   QVFormAdmin& page = Open();
   auto& tab = Show<QVFormAdminTables>(page, QVFormAdmin::kTablesId);
   Press(tab, 0);

@@ -3,6 +3,7 @@
 // style 3, against kept pictures.
 #include <gtest/gtest.h>
 
+#include "tests/support/FakeWindowClock.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
@@ -40,7 +41,6 @@ using nbui::frame::MenuBarButton;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
-using nbui::frame::TimeWndEnvironment;
 
 using nbconfig::QVConfig;
 using nbconfig::UIVersion;
@@ -105,11 +105,14 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       config.Settings().NewIndexBarStyle.Set(UIVersion{shot.style}, false);
       config.Rights().UserRightNewUICapable.Set(true, false);  // the newer look is allowed
       ClearUIStyleSettings();
-      QVFrameWnd frame{nbtest::TestFrameEnvironment(&config)};
+      // The strip's clock at the same time as the frame's.
+      const nbtest::FakeWindowClock stripTime(DaysFromCivil(2026, 3, 9) * kTicksPerDay +
+                                              (14 * 3600 + 5 * 60 + 7) * 10'000'000LL);
+      auto environment = nbtest::TestFrameEnvironment(&config);
+      environment.windows = environment.windows.WithClock(stripTime);
+      QVFrameWnd frame{environment};
       frame.postModifierText = [](const std::string&) {};
-      frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
-      // The strip's clock at the same time.
-      TimeWndEnvironment::Instance().utcNow = frame.utcNow;
+      frame.utcNow = [&] { return stripTime.UtcNowTicks(); };
       ASSERT_TRUE(frame.CreateMainWindow());
       if (shot.message) frame.ShowMessage("Server restarts at 18:00 for maintenance");
       // The strip's tiles fit their widths at their first paint and move the fields after
@@ -122,7 +125,6 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
     QVConfig::current = nullptr;
   }
   QVWnd::SetClassicColors({});
-  TimeWndEnvironment::Instance().utcNow = nullptr;
   QFont::removeSubstitutions("Arial");
   plat::SetBackend(previous);
   QGuiApplication::setFont(saved);
@@ -149,11 +151,14 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     QVConfig::current = &config;
     config.Settings().NewIndexBarStyle.Set(UIVersion{1}, false);
     ClearUIStyleSettings();
-    QVFrameWnd frame{nbtest::TestFrameEnvironment(&config)};
-    frame.postModifierText = [](const std::string&) {};
     // The strip's clock at a fixed time.
-    frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
-    TimeWndEnvironment::Instance().utcNow = frame.utcNow;
+    const nbtest::FakeWindowClock stripTime(DaysFromCivil(2026, 3, 9) * kTicksPerDay +
+                                            (14 * 3600 + 5 * 60 + 7) * 10'000'000LL);
+    auto environment = nbtest::TestFrameEnvironment(&config);
+    environment.windows = environment.windows.WithClock(stripTime);
+    QVFrameWnd frame{environment};
+    frame.postModifierText = [](const std::string&) {};
+    frame.utcNow = [&] { return stripTime.UtcNowTicks(); };
     ASSERT_TRUE(frame.CreateMainWindow());
     InstallFrameMenuPopups(frame);
     frame.ShowPage(0);
@@ -180,7 +185,6 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     frame.closeFrameMenu();
     QVConfig::current = nullptr;
   }
-  TimeWndEnvironment::Instance().utcNow = nullptr;
   QVWnd::SetClassicColors({});
   QFont::removeSubstitutions("Arial");
   QFont::removeSubstitutions("Calibri");

@@ -8,6 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -43,7 +44,6 @@ using nbui::frame::NewNBCreateGroupWnd;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::RecordingGroupFrameHost;
-using nbui::frame::SettingsWindowEnvironment;
 
 using nbconfig::QVConfig;
 using plat::CListBox;
@@ -77,13 +77,16 @@ struct CreateGroupTest : testing::Test {
                                  Type<LayoutPositionsStandIn>("Positions", 2), Type<LayoutTestWnd2>("Hidden", 4, false)};
     frames.catalogue->palette[0]->menuCaption = "&Chart && Graph";
     nbtest::UseWindowManager(&frames);
-    SettingsWindowEnvironment::Instance().messageBox = [this](const std::string& t) { boxes.push_back(t); };
+    plat::SetMessageBoxHandler([this](const std::string& t, const std::string&, UINT) {
+      boxes.push_back(t);
+      return plat::IDOK;
+    });
   }
   ~CreateGroupTest() override {
     for (auto& o : frames.opened) windows.emplace_back(o.window);
     windows.clear();
     nbtest::UseWindowManager(nullptr);
-    SettingsWindowEnvironment::Instance().messageBox = nullptr;
+    plat::SetMessageBoxHandler(nullptr);
     frames.Groups().Reset();
   }
   template <class L>

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Dialog.h"
+#include "tests/support/FakeWindowClock.h"
 #include "tests/support/TestGroups.h"
 #include "platform/gui/CommonDialogs.h"
 #include "Business/ApplicationMessages.h"
@@ -51,7 +53,6 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;
-using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 using nbui::frame::ToolWindowKeys;
 
@@ -116,6 +117,7 @@ struct BaseWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   BaseHostWnd host;
+  nbtest::FakeWindowClock clock;
   std::vector<std::unique_ptr<QVBaseWnd2>> windows;
 
   BaseWndTest() {
@@ -142,7 +144,7 @@ struct BaseWndTest : testing::Test {
     return l;
   }
   CountingWnd& Open(std::shared_ptr<Layout> layout, bool run = true) {
-    auto w = std::make_unique<CountingWnd>(nbtest::TestContext());
+    auto w = std::make_unique<CountingWnd>(nbtest::TestContext().WithClock(clock));
     EXPECT_TRUE(w->Create(layout));
     QVWnd::Register(w.get());
     auto& ref = *w;
@@ -513,8 +515,7 @@ TEST_F(BaseWndTest, InitWithoutStateTakesTheDefaultWindowStyleWithoutASource) {
 
 TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {
   auto& w = Open(MakeLayout());
-  auto& env = SettingsWindowEnvironment::Instance();
-  env.utcNow = [] { return (DaysFromCivil(2026, 3, 7) * 86400 + 15 * 3600) * 10000000LL; };
+  clock.utc = (DaysFromCivil(2026, 3, 7) * 86400 + 15 * 3600) * 10000000LL;
   EXPECT_EQ(w.ProposedTextFileName(), "Tester 2026-03-07.txt");
   fake.KeyDown(VK_CONTROL);
   EXPECT_EQ(w.ProposedTextFileName(), "Tester.txt");
@@ -526,19 +527,21 @@ TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {
     asked = r;
     r.chosen = {"/nonexistent-dir/x.txt"};
   });
-  env.messageBox = [&](const std::string& text) { shown = text; };
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    shown = text;
+    return plat::IDOK;
+  });
   w.OnSaveAsText();
   plat::SetFileDialogHandler(nullptr);
+  plat::SetMessageBoxHandler(nullptr);
   EXPECT_EQ(asked.kind, plat::FileDialogRequest::Kind::Save);
   EXPECT_EQ(asked.fileName, "Tester 2026-03-07.txt");
   EXPECT_EQ(shown, "Save to File:\nCannot open file /nonexistent-dir/x.txt");
-  env = {};
 }
 
 // "Save to File" replaces the chosen file whole: a full disk keeps the earlier file and says so.
 TEST_F(BaseWndTest, SaveAsTextKeepsTheEarlierFileWhenTheWriteFails) {
   auto& w = static_cast<CountingWnd&>(Open(MakeLayout()));
-  auto& env = SettingsWindowEnvironment::Instance();
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("nbsavetext_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -546,7 +549,10 @@ TEST_F(BaseWndTest, SaveAsTextKeepsTheEarlierFileWhenTheWriteFails) {
   std::ofstream(path, std::ios::binary) << "earlier\n";
   std::string shown;
   plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
-  env.messageBox = [&](const std::string& text) { shown = text; };
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    shown = text;
+    return plat::IDOK;
+  });
   w.text = std::string(20000, 'x');
   {
     FileSizeLimit full(4096);
@@ -564,7 +570,8 @@ TEST_F(BaseWndTest, SaveAsTextKeepsTheEarlierFileWhenTheWriteFails) {
   EXPECT_EQ(slurp(), w.text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
-  env = {};
+  plat::SetFileDialogHandler(nullptr);
+  plat::SetMessageBoxHandler(nullptr);
 }
 
 // Every catalogue name opens a window whose saved state restores into a fresh window with

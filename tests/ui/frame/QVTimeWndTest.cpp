@@ -10,6 +10,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/FakeWindowClock.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
@@ -115,11 +116,11 @@ TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
 TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPaint) {
   plat::GuiApplication::EnsureCreated();  // text output measures with the application's fonts
   plat::WindowLayerFakeBackend fake;
-  int64_t utc = UtcTicks(2026, 1, 16, 4, 59, 59);
-  int64_t steady = 5000000000;
+  // The clock the window's context hands: UTC and steady 100-ns ticks.
+  nbtest::FakeWindowClock clockTime(UtcTicks(2026, 1, 16, 4, 59, 59), 50000000);
+  int64_t& utc = clockTime.utc;
+  int64_t& steady = clockTime.steady;
   auto& env = TimeWndEnvironment::Instance();
-  env.utcNow = [&] { return utc; };
-  env.steadyNow = [&] { return steady; };
   // The main frame the clock asks the window manager for.
   CWnd mainFrame;
   ASSERT_TRUE(mainFrame.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 80}, nullptr, 0));
@@ -147,7 +148,8 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPa
   layout->parentWindow = &host;
   layout->rect = RECT{10, 2, 90, 16};
   layout->tooltip = "Time of Day";
-  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout, nbtest::TestContext()));
+  nbui::frame::WindowContext context = nbtest::TestContext().WithClock(clockTime);
+  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout, context));
   ASSERT_NE(clock, nullptr);
   auto* time = dynamic_cast<QVTimeWnd*>(clock.get());
   ASSERT_NE(time, nullptr);
@@ -168,10 +170,10 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPa
   const auto tick = [&] {
     const int before = peer->invalidations;
     utc += 2000000;
-    steady += 199000000;
+    steady += 1990000;
     fake.Advance(199);
     EXPECT_EQ(peer->invalidations, before);
-    steady += 1000000;
+    steady += 10000;
     fake.Advance(1);
     EXPECT_GT(peer->invalidations, before);
   };
@@ -189,7 +191,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPa
   EXPECT_EQ(time->Text(), "00:00:00");
 
   // A paint 700 ms after the one before is a lag, whatever asked for it.
-  steady += 500000000;
+  steady += 5000000;
   time->UpdateWindow();
   ASSERT_NE(time->Statistic()->Pending(), nullptr);
   EXPECT_EQ(time->Statistic()->Pending()->Number(), 700000000u);

@@ -4,6 +4,7 @@
 // the clock in its style's font and colour.
 #include <gtest/gtest.h>
 
+#include "tests/support/FakeWindowClock.h"
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/NeedsFacility.h"
@@ -79,7 +80,7 @@ TEST(Screenshot, PlaceholderAndClock) {
   env.paintFrameBackground = [](nbui::draw::Canvas& canvas, POINT) {
     canvas.GetView().FillRectColorRef(canvas.GetRect(), 0x6F806C);
   };
-  env.utcNow = [] { return (DaysFromCivil(2026, 1, 16) * 86400 + 14 * 3600 + 30 * 60 + 5) * 10000000LL; };
+  const nbtest::FakeWindowClock time((DaysFromCivil(2026, 1, 16) * 86400 + 14 * 3600 + 30 * 60 + 5) * 10000000LL);
   {
     Host host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 240, 40}, nullptr, 0));
@@ -92,7 +93,8 @@ TEST(Screenshot, PlaceholderAndClock) {
     auto clockLayout = std::make_shared<LayoutTimeIndex>();
     clockLayout->rect = RECT{160, 10, 236, 30};
     clockLayout->parentWindow = &host;
-    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout, nbtest::TestContext()));
+    nbui::frame::WindowContext clockContext = nbtest::TestContext().WithClock(time);
+    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout, clockContext));
     ASSERT_TRUE(wnd && clock);
     auto* base = dynamic_cast<QVBaseWnd*>(wnd.get());
     ASSERT_TRUE(base);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "tests/support/LogRecordingMarketData.h"
 #include "tests/support/TestGroups.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/AccountMessages.h"
@@ -61,7 +62,9 @@ using browsertest::WindowFixture;
 using nbcomplexorders::ComplexOrderLeg;
 
 struct VerolithTest : WindowFixture {
-  std::vector<std::pair<std::string, std::string>> lines;
+  // The host the window logs through, and its application log lines.
+  nbtest::LogRecordingMarketData marketData;
+  std::vector<std::pair<std::string, std::string>>& lines = marketData.logLines;
   std::vector<std::string> dialogs;
   std::vector<std::function<void(const std::string&, const std::string&, const std::string&)>> requests;
   std::unique_ptr<NBVerolithWnd> wnd;
@@ -70,7 +73,6 @@ struct VerolithTest : WindowFixture {
 
   VerolithTest() {
     auto& hooks = verolith::Hooks::Instance();
-    hooks.log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
     // The program's message boxes, answered here.
     plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
       dialogs.push_back(text);
@@ -79,7 +81,7 @@ struct VerolithTest : WindowFixture {
     hooks.requestTokens = [this](auto callback) { requests.push_back(std::move(callback)); };
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}/trade?{mode}");
     group->SetSymbol("IBM", 0, "", nullptr);
-    wnd = std::make_unique<NBVerolithWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBVerolithWnd>(nbtest::TestWindowContext(nbconfig::QVConfig::current, marketData));
     wnd->SetGroup(group);
     auto kind = Kind<LayoutVerolith>();
     kind->linkMode = 0;  // stays in the test's group

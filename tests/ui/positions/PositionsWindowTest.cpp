@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MessageLines.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Closeout.h"
@@ -1005,10 +1006,9 @@ TEST_F(PositionsWindowTest, StoredListCommandsRunOnTheSelectedPositions) {
   Select(w, {"IBM"});
   menu = WindowMenu(w);
   EXPECT_TRUE(Has(menu, "Sell Ask"));
-  std::vector<std::string> told;
-  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const nbtest::MessageLines told;
   Command(w, QVPositionsWnd2::kCmdLoeFirst + 1);
-  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/ParentWindowHost.h"
 #include "ui/grid/CellData.h"
 #include "ui/scanner/NBHaltedSymbols.h"
@@ -24,7 +25,6 @@ using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
 using nbquotes::ServiceQuote;
-using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;
 using nbui::scanner::NBHaltedSymbols;
@@ -42,7 +42,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
     QVConfig::current = &config_;
     config_.Quotes()->HaltedCode.value = {{"T1", "News Pending"}};
     quote_ = Connect("Quote", server_);
-    HaltedSymbolsEnvironment::Instance().quoteService = [this] { return quote_.get(); };
+    marketData_.quoteService = [this] { return quote_; };
     host_.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 400), nullptr, 0);
     parent_.w = &host_;
   }
@@ -52,7 +52,6 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
       delete wnd_;
     }
     nettest::PumpPending();
-    HaltedSymbolsEnvironment::Instance() = HaltedSymbolsEnvironment{};
     QVConfig::current = nullptr;
     ServiceQuoteFixture::TearDown();
   }
@@ -61,7 +60,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
     EXPECT_TRUE(layout && nb_adt::is<LayoutHaltedSymbols>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 310, 300};
-    wnd_ = static_cast<NBHaltedSymbols*>(layout->creator(nbtest::TestContext()));
+    wnd_ = static_cast<NBHaltedSymbols*>(layout->creator(context_));
     EXPECT_TRUE(wnd_->Create(layout));
     return *wnd_;
   }
@@ -76,6 +75,9 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
   CWnd host_;
   QVConfig config_{"trader", true};
   std::shared_ptr<ServiceQuote> quote_;
+  // The session's host, handing the window the test's quote service.
+  nbtest::FakeMarketDataHost marketData_;
+  nbtest::TestWindowContext context_{&config_, marketData_};
   NBHaltedSymbols* wnd_ = nullptr;
 };
 

@@ -59,9 +59,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     hooks.Reset();
     hooks.post = [this](std::function<void()> fn, int64_t) { posted.push_back(std::move(fn)); };
     hooks.confirm = [](LOEOrderConfirm&) { return IDOK; };
-    auto& env = ImbalanceEnvironment::Instance();
-    env.quoteService = [] { return nullptr; };
-    env.hasEntitlement = [](const std::string&) { return true; };
+    config.Rights().MarketPerm.value.insert({"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"});
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0);
     parent.w = &host;
   }
@@ -101,7 +99,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     layout->windowTypeName = "Order Imbalances";
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 748, 270};
-    wnd = std::make_unique<QVImbalanceWnd>(nbtest::TestContext());
+    wnd = std::make_unique<QVImbalanceWnd>(nbtest::TestContext().WithWindows(manager));
     EXPECT_TRUE(wnd->Create(layout));
     nbtest::PumpPending();
     return *wnd;
@@ -130,6 +128,17 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
   QVConfig config{"trader", true};
   std::vector<std::function<void()>> posted;
   std::vector<std::shared_ptr<Quote>> quotes;
+  // The window manager the window opens its detached frames through: it keeps the type of
+  // each and answers with the frame the test gives.
+  struct DetachedManager : nbui::frame::StandInWindowManager {
+    DetachedManager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+    Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT) override {
+      opened.push_back(layout ? layout->windowTypeName : "");
+      return answer;
+    }
+    std::vector<std::string> opened;
+    Opened answer;
+  } manager;
   std::unique_ptr<QVImbalanceWnd> wnd;
 };
 
@@ -184,13 +193,9 @@ TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindo
   loe.CreateEx(0, "L", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
   nbtest::ParentWindowHost::Parent made;
   made.w = &loe;
-  std::string opened;
-  ImbalanceEnvironment::Instance().openDetached = [&](const std::shared_ptr<Layout>& layout, POINT) {
-    opened = layout ? layout->windowTypeName : "";
-    return IWindowManager::Opened{nullptr, &made};
-  };
+  manager.answer = IWindowManager::Opened{nullptr, &made};
   w.SendMessage(WM_COMMAND, QVImbalanceWnd::kCmdOpenListOrderEntry, 0);
-  EXPECT_EQ(opened, "List Order Entry");
+  EXPECT_EQ(manager.opened, std::vector<std::string>{"List Order Entry"});
   EXPECT_EQ(plat::GetClipboardText(), "NQ\r\nNY\r\n");
   ASSERT_TRUE(nbtest::PumpUntil([&] { return !loe.commands.empty(); }));
   EXPECT_EQ(loe.commands, std::vector<UINT>{QVImbalanceWnd::kCmdPaste});

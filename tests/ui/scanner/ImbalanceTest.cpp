@@ -17,6 +17,7 @@
 #include "platform/gui/Menu.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/ParentWindowHost.h"
 #include "ui/grid/GridCells.h"
 #include "ui/scanner/QVImbalanceWnd.h"
@@ -207,9 +208,8 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
     QVConfig::current = &config_;
     quote_ = Connect("Quote", server_);
     quote_->SetImbalanceMarkets(true, true, true);
-    auto& env = ImbalanceEnvironment::Instance();
-    env.quoteService = [this] { return quote_.get(); };
-    env.hasEntitlement = [this](const std::string& name) { return entitled_.count(name) != 0; };
+    marketData_.quoteService = [this] { return quote_; };
+    entitled_ = {"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"};
     host_.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0);
     parent_.w = &host_;
     InstallImbalanceWnd();
@@ -234,7 +234,8 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
     EXPECT_TRUE(layout && nb_adt::is<LayoutImbalanceWnd>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 748, 270};
-    wnd_ = static_cast<QVImbalanceWnd*>(layout->creator(nbtest::TestContext()));
+    nbtest::TestWindowContext context(&config_, marketData_);
+    wnd_ = static_cast<QVImbalanceWnd*>(layout->creator(context));
     EXPECT_TRUE(wnd_->Create(layout));
     nettest::PumpPending();
     return *wnd_;
@@ -273,8 +274,11 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
   nbtest::ParentWindowHost::Parent parent_;
   CWnd host_;
   QVConfig config_{"trader", true};
-  std::set<std::string> entitled_{"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"};
+  // The imbalance entitlements of the trader's rights.
+  std::set<std::string>& entitled_ = config_.Rights().MarketPerm.value;
   std::shared_ptr<ServiceQuote> quote_;
+  // The session's host, handing the windows the test's quote service.
+  nbtest::FakeMarketDataHost marketData_;
   QVImbalanceWnd* wnd_ = nullptr;
 };
 

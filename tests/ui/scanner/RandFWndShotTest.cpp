@@ -42,7 +42,6 @@ using plat::SB_PAGERIGHT;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
-using nbui::scanner::RandFWndEnvironment;
 
 namespace {
 
@@ -57,11 +56,9 @@ struct RandFShot : nbtest::PinnedShotFixture {
     s.RANDF_MaxPrice.value = 100;
     s.RANDF_StocksHilite.value = {"HOT"};
     s.RNFColumnDividers.value = true;
-    RandFWndEnvironment::Instance().service = [] { return nullptr; };
     InstallRandFWnd();
   }
   void TearDown() override {
-    RandFWndEnvironment::Instance() = RandFWndEnvironment{};
     SetRandFWndCreator(nullptr);
     PinnedShotFixture::TearDown();
   }

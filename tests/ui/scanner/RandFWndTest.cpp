@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FakeWindowClock.h"
 #include "tests/support/TestGroups.h"
 #include "Business/quotes/RandFMessages.h"
 #include "Business/quotes/ServiceRandF.h"
@@ -63,7 +64,6 @@ using plat::SB_THUMBTRACK;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
-using nbui::scanner::RandFWndEnvironment;
 
 using nbrt::SetScreenDpiProvider;
 
@@ -181,7 +181,6 @@ TEST_F(RandFLines, RepliesFillTheSlotsInOrderAndEmptyTheRest) {
   w.EmptyAll();
   EXPECT_EQ(w.Lines()[0]->Text(6), "");
   EXPECT_EQ(w.Lines()[0]->Text(0), "1");
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
 }
 
 // The window drops the entries whose quote the trader may not see, as the security master
@@ -204,7 +203,9 @@ TEST_F(RandFLines, EntriesOfMarketsWithoutTheEntitlementTakeNoLine) {
 }
 
 TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
-  QVRandFWnd w{nbtest::TestContext()};
+  nbtest::FakeWindowClock time(1'000 * plat::kTicksPerSecond);
+  int64_t& now = time.utc;
+  QVRandFWnd w{nbtest::TestContext().WithClock(time)};
   const struct {
     const char* text;
     bool byNetChange;
@@ -217,8 +218,6 @@ TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
   const std::string saved = w.GetEmbedString(0);
   EXPECT_EQ(saved.substr(saved.size() - 2), "&0");
 
-  int64_t now = 1'000 * plat::kTicksPerSecond;
-  RandFWndEnvironment::Instance().now = [&now] { return now; };
   w.lastRequest = now;
   const int64_t sent = w.lastRequest;
   now += 60 * plat::kTicksPerSecond;
@@ -235,7 +234,6 @@ TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
   w.scrollBarHeld = false;
   w.RefreshCheck();
   EXPECT_EQ(w.lastRequest, now);
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
 }
 
 // The requests of the shown groups reach the simulated server.
@@ -292,7 +290,6 @@ TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
   made.reset();
   nbtest::PumpPending();
   SetRandFWndCreator(nullptr);
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
 }
 
 }  // namespace
@@ -307,13 +304,13 @@ struct RandFWindow : RandFConfigured {
   RandFHost host;
   std::unique_ptr<QVWnd> made;
   QVRandFWnd* w = nullptr;
-  int64_t now = 1'000 * plat::kTicksPerSecond;
+  nbtest::FakeWindowClock time{1'000 * plat::kTicksPerSecond};
+  int64_t& now = time.utc;
 
   RandFWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     nbui::draw::TextRenderer::SetFactory(
         [] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
-    RandFWndEnvironment::Instance().now = [this] { return now; };
     S().RNFUseFont.value = "Arial,7,N,N,N,0";
     InstallRandFWnd();
   }
@@ -322,7 +319,8 @@ struct RandFWindow : RandFConfigured {
     std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers", &config);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, width, height};
-    made.reset(layout->creator(nbtest::TestContext()));
+    nbui::frame::WindowContext context = nbtest::TestContext().WithClock(time);
+    made.reset(layout->creator(context));
     w = dynamic_cast<QVRandFWnd*>(made.get());
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->Create(layout));
@@ -348,7 +346,6 @@ struct RandFWindow : RandFConfigured {
     made.reset();
     nbtest::PumpPending();
     SetRandFWndCreator(nullptr);
-    RandFWndEnvironment::Instance() = RandFWndEnvironment{};
     SetScreenDpiProvider(nullptr);
   }
 };

@@ -26,6 +26,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/scanner/SimRandFService.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
@@ -52,7 +53,6 @@ using nbui::scanner::InstallRisersAndFallersWnd;
 using nbui::scanner::LayoutRisersAndFallersWnd;
 using nbui::scanner::NBRisersAndFallersWnd;
 using nbui::scanner::QVFormWindowsRnF;
-using nbui::scanner::RisersAndFallersEnvironment;
 using nbui::scanner::RisersAndFallersRow;
 using nbui::scanner::RisersAndFallersWndData;
 using nbui::scanner::RnFFilter;
@@ -194,24 +194,16 @@ TEST(RnFFilterTest, TheEightStepsInTheirOrder) {
 using RnFHost = nbtest::HostFrameWnd;
 
 struct RisersAndFallersWindow : RnFConfigFixture {
-  nbsim::RandFServer sim;
-  StrandPtr strand, side;
-  std::shared_ptr<ServiceRandF> service;
+  // The session's service, logged in to the simulated server.
+  randftest::SimRandFService rnf;
+  nbsim::RandFServer& sim = rnf.sim;
+  ServiceRandF*& service = rnf.service;
   RnFHost host;
   std::unique_ptr<NBRisersAndFallersWnd> wnd;
 
   RisersAndFallersWindow() {
-    strand = Strand::Create(AppRuntime::AppPort());
-    side = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side->Queue();
     SetRandFPrimaryMarketCodes({{'N', "NYSE"}, {'Q', "NSDQ"}});
-    const uint16_t port = sim.Start(0);
-    service = std::make_shared<ServiceRandF>(strand);
-    service->SetLoginIdentity("TRADER1", "1.2.3");
-    service->Configure("127.0.0.1", port, false, false);
-    service->Start();
-    EXPECT_TRUE(PumpUntil([&] { return service->IsLoggedIn(); }));
-    RisersAndFallersEnvironment::Instance().service = [this] { return service.get(); };
+    rnf.Start();
     InstallRisersAndFallersWnd();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
   }
@@ -220,13 +212,6 @@ struct RisersAndFallersWindow : RnFConfigFixture {
     wnd.reset();
     PumpPending();
     SetLayoutTypeMaker("RisersAndFallers", nullptr);
-    RisersAndFallersEnvironment::Instance() = RisersAndFallersEnvironment{};
-    service->Stop();
-    PumpUntil([&] { return !service->IsConnected(); });
-    PumpPending();
-    service.reset();
-    PumpPending();
-    nbnet::Net().sideQueue.reset();
   }
   NBRisersAndFallersWnd& Open() {
     std::shared_ptr<Layout> kind = CreateLayoutForType("RisersAndFallers", &config);

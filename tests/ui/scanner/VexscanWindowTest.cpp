@@ -19,6 +19,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/NBThread.h"
@@ -26,6 +27,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostedToolWindow.h"
+#include "tests/support/LogRecordingMarketData.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -40,7 +42,6 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
-using nbui::frame::SettingsWindowEnvironment;
 
 using nbui::grid::COL_ASK_L1;
 using nbui::grid::COL_BID_L1;
@@ -113,6 +114,8 @@ struct VexscanWindow : testing::Test {
   }
 
   using Window = nbtest::HostedToolWindow<NBVexscanWnd>;
+  // The host the windows log through, and its application log lines.
+  nbtest::LogRecordingMarketData marketData;
   std::unique_ptr<Window> window;
 
   // settings: a saved window's settings text, applied after Create as a layout restore does.
@@ -122,7 +125,8 @@ struct VexscanWindow : testing::Test {
     auto layout = std::make_shared<LayoutVexscan>(&config);
     layout->parentWindow = &window->parent;
     layout->rect = RECT{0, 0, 786, 400};
-    window->wnd = static_cast<NBVexscanWnd*>(layout->creator(nbtest::TestContext()));
+    nbtest::TestWindowContext context(QVConfig::current, marketData);
+    window->wnd = static_cast<NBVexscanWnd*>(layout->creator(context));
     EXPECT_TRUE(window->wnd->Create(layout));
     if (!settings.empty()) window->wnd->SetEmbedString(window->wnd->GetEmbedVersion(), settings);
     Settle();
@@ -441,9 +445,7 @@ TEST_F(VexscanWindow, RowsWaitForTheirSummaryAndLeaveAfterTwoCleanups) {
 TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   auto& env = VexscanEnvironment::Instance();
   plat::SetClipboardText("before");
-  std::vector<std::string> logs;
   env.sortStrand = [] { return NBThread::GetStrandPtr(); };
-  env.log = [&](const std::string& category, const std::string& text) { logs.push_back(category + ": " + text); };
   const std::string path = ::testing::TempDir() + "vexscan-export.txt";
   plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
   NBVexscanWnd& w = Open();
@@ -477,6 +479,10 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   EXPECT_NE(header.find("Symbol"), std::string::npos);
   EXPECT_EQ(first.substr(0, 4), "BBB\t");
   EXPECT_EQ(second.substr(0, 4), "AAA\t");
+  // The request log's lines in the application log.
+  std::vector<std::string> logs;
+  for (const auto& [category, text] : marketData.logLines)
+    if (category == "VexscanWnd" || category == "MarketSorter") logs.push_back(category + ": " + text);
   ASSERT_EQ(logs.size(), 2u);
   EXPECT_NE(logs[0].find("VexscanWnd: VexscanWnd log, "), std::string::npos);
   EXPECT_NE(logs[1].find("MarketSorter: MarketSorter Log, "), std::string::npos);
@@ -493,7 +499,10 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   };
   const std::string earlier = read();
   std::vector<std::string> boxes;
-  SettingsWindowEnvironment::Instance().messageBox = [&](const std::string& t) { boxes.push_back(t); };
+  plat::SetMessageBoxHandler([&](const std::string& t, const std::string&, UINT) {
+    boxes.push_back(t);
+    return plat::IDOK;
+  });
   {
     FileSizeLimit limit(header.size() + 5);
     w.OnSaveTableToFile();
@@ -502,7 +511,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Save to File:\nCannot open file " + path);
   EXPECT_EQ(read(), earlier);
-  SettingsWindowEnvironment::Instance().messageBox = nullptr;
+  plat::SetMessageBoxHandler(nullptr);
   window.reset();
   nbtest::PumpPending();
   env = VexscanEnvironment{};

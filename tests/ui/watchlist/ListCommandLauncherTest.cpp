@@ -17,6 +17,7 @@
 #include "OrderRoadSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/MessageLines.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
@@ -55,7 +56,6 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
     auto& h = ListCommandHooks::Instance();
     h.Reset();
     h.post = [this](std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
-    h.messageLine = [this](const std::string& text) { messages.push_back(text); };
     h.confirm = [this](LOEOrderConfirm& dialog) {
       confirmations.push_back(dialog.rows);
       totals.push_back(dialog.totalRequirement);
@@ -131,7 +131,8 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
 
   QVConfig config{"trader", true};
   std::vector<Posted> posted;
-  std::vector<std::string> messages;
+  // The Messages window's lines.
+  nbtest::MessageLines messageLog;
   std::vector<std::vector<LOEConfirmRow>> confirmations;
   std::vector<double> totals;
   int answer = IDOK;
@@ -177,7 +178,7 @@ TEST_F(ListLauncherTest, EveryOrderTypeTakesItsRouteAndTagsByPrimaryMarket) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.symbol);
-    messages.clear();
+    messageLog.Clear();
     ListCommandOrderParam p;
     p.symbol = c.symbol;
     p.quote = nbmarketdata::NoSessionMarketData().Quotes().Get(c.symbol, false);
@@ -192,9 +193,9 @@ TEST_F(ListLauncherTest, EveryOrderTypeTakesItsRouteAndTagsByPrimaryMarket) {
       EXPECT_EQ(p.route, c.route);
       EXPECT_EQ(p.tags, c.tags);
       EXPECT_NEAR(p.price, c.price, 1e-9);
-      EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(messageLog.Lines().empty());
     } else {
-      EXPECT_EQ(messages, std::vector<std::string>{c.message});
+      EXPECT_EQ(messageLog.Lines(), std::vector<std::string>{c.message});
     }
   }
 }
@@ -283,7 +284,7 @@ TEST_F(ListLauncherTest, MissingDataIsWaitedForUpToFifteenSeconds) {
     EXPECT_NEAR(SimOrders()[0].price, 5.00, 1e-9);
     RunPosted(kForever);  // the late time-out finds the batch ended
     EXPECT_EQ(doneCalls, 1);
-    for (auto& m : messages) EXPECT_EQ(m.find("Timeout"), std::string::npos);
+    for (auto& m : messageLog.Lines()) EXPECT_EQ(m.find("Timeout"), std::string::npos);
   }
   auto l = Launcher(LOECommand{});
   l->AddSymbol("NEVER", &a);
@@ -292,7 +293,7 @@ TEST_F(ListLauncherTest, MissingDataIsWaitedForUpToFifteenSeconds) {
   EXPECT_EQ(doneCalls, 1);
   RunPosted(kForever);
   EXPECT_EQ(doneCalls, 2);
-  EXPECT_EQ(messages.back(), "LOE:Timeout, Some Orders Not Sent");
+  EXPECT_EQ(messageLog.Lines().back(), "LOE:Timeout, Some Orders Not Sent");
   EXPECT_TRUE(l->pending.empty());
   EXPECT_EQ(SimOrders().size(), 1u);
 }
@@ -305,7 +306,7 @@ TEST_F(ListLauncherTest, AnExecutorLinkDownOrLostEndsTheBatch) {
   Account& offline = Make();
   down->AddSymbol("WAIT", &offline);
   down->Send();
-  EXPECT_EQ(messages, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(messageLog.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
   EXPECT_TRUE(down->pending.empty());
   RunPosted(0);
   EXPECT_EQ(doneCalls, 1);
@@ -317,7 +318,7 @@ TEST_F(ListLauncherTest, AnExecutorLinkDownOrLostEndsTheBatch) {
   ASSERT_TRUE(lost->sending);
   services_.back()->Stop();
   ASSERT_TRUE(nbtest::PumpUntil([&] { return !lost->sending; }));
-  EXPECT_EQ(messages.back(), "LOE:Executor Disconnected, Some Orders Not Sent");
+  EXPECT_EQ(messageLog.Lines().back(), "LOE:Executor Disconnected, Some Orders Not Sent");
   RunPosted(0);
   EXPECT_EQ(doneCalls, 2);
   EXPECT_FALSE(ListCommandLauncher::IsRegistered(lost.get()));
@@ -337,7 +338,7 @@ TEST_F(ListLauncherTest, OrdersBeyondTheListOrderLimitAreToldAndNotSent) {
   l->Send();
   ASSERT_TRUE(WaitForSimOrders(50));
   EXPECT_EQ(SimOrders().size(), 50u);
-  EXPECT_EQ(messages, std::vector<std::string>{"LOE:List Order Limit 50 Reached, 10 Orders Not Sent"});
+  EXPECT_EQ(messageLog.Lines(), std::vector<std::string>{"LOE:List Order Limit 50 Reached, 10 Orders Not Sent"});
   const std::string log = Lines();
   EXPECT_NE(log.find("\tS149, "), std::string::npos);
   EXPECT_EQ(log.find("\tS150, "), std::string::npos);
@@ -416,7 +417,7 @@ TEST_F(ListLauncherTest, LinesWithoutSizeOrPriceAreRefusedBeforeTheConfirmation)
   l->AddLine("IBM", nullptr, &a, line("IBM", 200, 0));
   l->AddLine("NQ", nullptr, &a, line("NQ", 300, 10.05));
   l->Send();
-  EXPECT_EQ(messages, (std::vector<std::string>{"LOE:No Size for List Order: AAPL",
+  EXPECT_EQ(messageLog.Lines(), (std::vector<std::string>{"LOE:No Size for List Order: AAPL",
                                                 "LOE:Invalid Price for Limit Order: AAPL 0.00",
                                                 "LOE:No Size for List Order: MSFT",
                                                 "LOE:Invalid Price for Limit Order: IBM 0.00"}));
@@ -431,12 +432,12 @@ TEST_F(ListLauncherTest, LinesWithoutSizeOrPriceAreRefusedBeforeTheConfirmation)
       << Lines();
 
   // Nothing complete: no confirmation at all.
-  messages.clear();
+  messageLog.Clear();
   auto none = Launcher(LOECommand{});
   none->AddLine("AAPL", nullptr, &a, line("AAPL", 0, 0));
   none->Send();
   EXPECT_EQ(confirmations.size(), 1u);
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messageLog.Lines().size(), 2u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MessageLines.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
@@ -1159,11 +1160,10 @@ TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
   EXPECT_EQ(commands.back().id, 31626u);
 
   // Go with no executor link: told, no launcher, Go stays usable.
-  std::vector<std::string> told;
-  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const nbtest::MessageLines told;
   const size_t before = ListCommandLauncher::RegistrySize();
   loe.panel->OnGo();
-  EXPECT_EQ(told, std::vector<std::string>{"LOE: Executor Not Connected"});
+  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE: Executor Not Connected"});
   EXPECT_EQ(loe.panel->sendState, 1);
   EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
   ListCommandHooks::Instance().Reset();
@@ -1273,10 +1273,11 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   // Renames: the question, "No" keeps the list, "Yes" moves it; onto another list it says so.
   std::vector<std::string> questions;
   bool yes = false;
-  ListCommandHooks::Instance().confirmRename = [&](const std::string& q) {
-    questions.push_back(q);
-    return yes;
-  };
+  nbui::controls::SetFormShownHook([&](nbui::controls::QVForm& f) {
+    for (const auto& e : f.Layout()->elements)
+      if (auto* t = dynamic_cast<nbui::draw::DETextInRect*>(e.get())) questions.push_back(t->text);
+    nbtest::PressKey(f, yes ? 'Y' : VK_ESCAPE);
+  });
   p.NewName("Mine");
   EXPECT_EQ(questions.back(), "Rename b2\r\nto Mine?");
   EXPECT_EQ(loe.impl->WL.value, "b2");
@@ -1289,8 +1290,7 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   yes = false;
   p.NewName("a");
   EXPECT_EQ(questions.back(), "Rename Mine\r\nto a?\r\nThe list a is replaced.");
-  // Without the hook the program's yes/no form asks, with the question-mark picture.
-  ListCommandHooks::Instance().confirmRename = nullptr;
+  // The program's yes/no form asks, with the question-mark picture.
   // Sizes in 1/96 inch: the form 275 by 103, the picture (17, 14)-(57, 54), the text
   // (70, 21)-(255, 57).
   std::vector<std::string> asked;
@@ -1585,16 +1585,15 @@ TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
   Store({List("L", {"IBM", "MSFT"})});
   QVWatchlistWndCommon& w = Open("V1:WL:L");
   Select(w, {"MSFT"});
-  std::vector<std::string> told;
-  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const nbtest::MessageLines told;
   CommandEnvironment env;
   env.SetGroup(nullptr, &w);
   CommandLOEMappable unknown("LOE:Nothing");
   unknown.DoExecute(env);
-  EXPECT_TRUE(told.empty()) << "no such stored command";
+  EXPECT_TRUE(told.Lines().empty()) << "no such stored command";
   CommandLOEMappable command("LOE:Buy");
   command.DoExecute(env);
-  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
   CommandLOEMappable::Runner() = nullptr;
 }

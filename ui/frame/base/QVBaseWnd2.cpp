@@ -1,6 +1,5 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -464,12 +463,7 @@ void QVBaseWnd2::RunSettingsDialog(unsigned tab) {
 std::string QVBaseWnd2::ProposedTextFileName() {
   std::string name = impl_->base.Name.value;
   if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
-    const auto& env = SettingsWindowEnvironment::Instance();
-    int64_t now = env.utcNow ? env.utcNow()
-                             : std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                       .count() * 10;
-    const DateTimeParts p = DateTimeParts::FromUtc(now, MarketTimeZone());
+    const DateTimeParts p = DateTimeParts::FromUtc(Context().Clock().UtcNowTicks(), MarketTimeZone());
     char date[16];
     std::snprintf(date, sizeof date, " %d-%02d-%02d", p.year, p.month, p.day);
     name += date;
@@ -500,17 +494,13 @@ bool QVBaseWnd2::SaveTextTo(const std::string& path) {
 }
 
 bool QVBaseWnd2::SaveWholeText(const std::string& path, const std::string& text) {
-  const auto& env = SettingsWindowEnvironment::Instance();
   // The chosen file is replaced whole: a full disk leaves the earlier one as it was.
   const std::filesystem::path target(path);
   std::error_code ec;
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(target, text)) return true;
   const std::string notice = "Save to File:\nCannot open file " + path;
-  if (env.messageBox)
-    env.messageBox(notice);
-  else
-    AfxMessageBox(notice.c_str());
+  AfxMessageBox(notice.c_str());
   return false;
 }
 

@@ -196,10 +196,8 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public nbrt::Observer {
   nbrt::attachment configAttachment_;
 };
 
-// What save-as-text and the settings dialog need of the dialogs; unset uses the layer's.
+// What the settings dialog needs of the dialogs; unset uses the layer's.
 struct SettingsWindowEnvironment {
-  std::function<void(const std::string& text)> messageBox;
-  std::function<int64_t()> utcNow;  // 100-ns ticks since 1970
   // Runs the settings dialog modally over the pages (page name to open first).
   std::function<void(QVBaseWnd2& wnd, const SettingsPageList& pages, const std::string& page)> runDialog;
   static SettingsWindowEnvironment& Instance();

@@ -165,10 +165,7 @@ CWnd* NBCreateGroupWnd::OpenWindowWithLimit(IWindowManager& windows, QVConfig* c
   if (!may) {
     const std::string text = "You have already reached the limit on the\r\nnumber of " + layout->windowTypeName +
                              " windows that can be opened.";
-    if (const auto& box = SettingsWindowEnvironment::Instance().messageBox)
-      box(text);
-    else
-      AfxMessageBox(text.c_str());
+    AfxMessageBox(text.c_str());
     return nullptr;
   }
   GroupFrameHost::Opened opened = windows.OpenDetachedWindow(layout, point);

@@ -181,17 +181,15 @@ void IndexFieldEnvironment::CheckPermission(const std::string& symbol, const std
 }
 
 char IndexFieldEnvironment::MarketStatus(Application* app) const {
-  if (marketStatus) return marketStatus();
   return app ? app->Impl().MarketStatus() : 'D';
 }
 
 std::shared_ptr<IndexQuote> IndexFieldEnvironment::Quote(const std::string& symbol,
                                                          nbmarketdata::MarketDataHost& host) const {
-  return indexQuote ? indexQuote(symbol) : IndexQuote::Get(symbol, host);
+  return IndexQuote::Get(symbol, host);
 }
 
 bool IndexFieldEnvironment::ColorizeMPL(QVConfig* config) const {
-  if (colorizeMPL) return colorizeMPL();
   return config && config->Layout() && config->Layout()->ColorizeMPL.value;
 }
 

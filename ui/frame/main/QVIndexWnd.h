@@ -63,12 +63,6 @@ struct IndexFieldEnvironment {
   // never, and only while the caller keeps the callback. Unset: the asking window's security
   // master's check (refused without one).
   std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
-  // The market status letter; unset: the asking window's session's ('D' without one).
-  std::function<char()> marketStatus;
-  // The index quote of a symbol; unset: the asking window's host's.
-  std::function<std::shared_ptr<nbsecmaster::IndexQuote>(const std::string& symbol)> indexQuote;
-  // Whether ColorizeMPL is on; unset: the asking window's configuration's.
-  std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer,
                        nbsecmaster::SecurityMaster* master);

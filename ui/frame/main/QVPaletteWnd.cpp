@@ -393,8 +393,6 @@ void QVPaletteWnd::InvalidateButton(int index) {
 void QVPaletteWnd::Message(const std::string& text) {
   if (showMessage)
     showMessage(text);
-  else if (const auto& box = SettingsWindowEnvironment::Instance().messageBox)
-    box(text);
   else
     AfxMessageBox(text.c_str());
 }

@@ -11,6 +11,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/frame/base/WindowClock.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/IWindowManager.h"
 
@@ -39,13 +40,6 @@ namespace {
 bool MainFrameMinimised(IWindowManager& windows) {
   CWnd* main = windows.MainFrameCWnd();
   return main && main->GetSafeHwnd() && main->IsIconic();
-}
-
-int64_t SystemTicks() {
-  auto& env = TimeWndEnvironment::Instance();
-  if (env.utcNow) return env.utcNow();
-  using namespace std::chrono;
-  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
 }
 
 int64_t SteadyNanos() {
@@ -105,10 +99,11 @@ END_MESSAGE_MAP()
 
 QVTimeWnd::QVTimeWnd(const nbui::frame::WindowContext& context) : QVBaseWnd(context) {
   auto owner = PerformanceStatistics::Instance();
-  stat_ = std::make_shared<Stat_PaintLag>(owner, TimeWndEnvironment::Instance().steadyNow);
+  const WindowClock* clock = &context.Clock();
+  stat_ = std::make_shared<Stat_PaintLag>(owner, [clock] { return clock->SteadyNowTicks() * 100; });
   if (owner) owner->AddCategory(stat_);
   if (const auto& stored = TimeWndEnvironment::Instance().storedFont) storedFont_ = stored();
-  time_ = SystemTicks();
+  time_ = Context().Clock().UtcNowTicks();
 }
 
 QVTimeWnd::~QVTimeWnd() {
@@ -146,7 +141,7 @@ LRESULT QVTimeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
-  time_ = SystemTicks();
+  time_ = Context().Clock().UtcNowTicks();
   // No paint comes while the frame is minimised: the tick stands for it.
   if (MainFrameMinimised(Context().Windows())) stat_->RecordPaint();
   CWnd::Invalidate(TRUE);

@@ -61,8 +61,6 @@ struct TimeWndEnvironment {
   // Raised whenever what paintFrameBackground draws may have changed: windows that keep a copy
   // of what they drew over it draw it again.
   uint64_t frameBackgroundStamp = 0;
-  std::function<int64_t()> utcNow;     // 100-ns ticks since 1970
-  std::function<int64_t()> steadyNow;  // nanoseconds
   // The configuration's clock font, used under the classic style; unset: the default font.
   std::function<std::optional<nbui::draw::TextFont>()> storedFont;
   static TimeWndEnvironment& Instance();

@@ -6,6 +6,7 @@
 // that was enabled by its page's pageshow.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogRecordingMarketData.h"
 #include "tests/support/TestGroups.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/WebEngineProcessEnd.h"
@@ -197,7 +198,6 @@ struct BrowserWindowsLive : ::testing::Test {
     config->Windows()->FundamentalsUrl.Set(site + "/fundamentals/res.php");
     UseLiveHtmlBackend();
     UseLiveBrowser();
-    verolith::Hooks::Instance().log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
     ASSERT_TRUE(host.CWnd::CreateEx(0, nullptr, "live host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
   }
 
@@ -281,7 +281,9 @@ struct BrowserWindowsLive : ::testing::Test {
   std::unique_ptr<QVConfig> config;
   Host host;
   std::vector<std::unique_ptr<QVBaseWnd2>> windows;
-  std::vector<std::pair<std::string, std::string>> lines;
+  // The host the strategy window logs through, and its application log lines.
+  nbtest::LogRecordingMarketData marketData;
+  std::vector<std::pair<std::string, std::string>>& lines = marketData.logLines;
 };
 
 // The chat page on its own origin gets the tokens; the server sees the program's user agent.
@@ -373,7 +375,7 @@ TEST_F(BrowserWindowsLive, TheStrategyPageBridgeOnTheEngine) {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 500};
     kind->linkMode = 0;
-    auto w = std::make_unique<NBVerolithWnd>(nbtest::TestContext());
+    auto w = std::make_unique<NBVerolithWnd>(nbtest::TestWindowContext(QVConfig::current, marketData));
     w->SetGroup(group);
     EXPECT_TRUE(w->Create(kind));
     windows.push_back(std::move(w));

@@ -3,11 +3,15 @@
 // values and changes as they come.
 #include <gtest/gtest.h>
 
+#include "Business/ApplicationImpl.h"
 #include "Business/secmaster/IndexQuote.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "ui/draw/DEText.h"
@@ -43,6 +47,7 @@ class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
     fake_ = std::make_unique<plat::WindowLayerFakeBackend>();
     ServiceQuoteFixture::SetUp();
     ui_ = Strand::Create(AppRuntime::AppPort());
+    config_.Layout()->ColorizeMPL.value = true;  // the trader colours the index changes
   }
   void TearDown() override {
     OnUi([this] {
@@ -65,23 +70,26 @@ class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
     });
   }
   std::unique_ptr<plat::WindowLayerFakeBackend> fake_;
+  // The configuration the windows read.
+  nbconfig::QVConfig config_{"trader", true};
   StrandPtr ui_;
   StripHost host_;
   std::vector<std::shared_ptr<IndexQuote>> quotes_;
 };
 
 TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
+  // The session whose market status the classic field reads: open.
+  nbtest::BareSession session;
+  session.App().Impl().SetMarketStatus('F');
   auto service = Connect("Quote", server_);
   auto& env = IndexFieldEnvironment::Instance();
   env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
     (*answer)(symbol, true);
   };
-  env.marketStatus = [] { return 'F'; };
-  env.colorizeMPL = [] { return true; };
-  env.indexQuote = [this, s = service.get()](const std::string& symbol) {
-    quotes_.push_back(IndexQuote::Get(symbol, s));
-    return quotes_.back();
-  };
+  // The windows' host takes its quotes from the service.
+  nbtest::FakeMarketDataHost marketData;
+  marketData.quoteService = [service] { return service; };
+  nbtest::TestWindowContext context(&config_, marketData);
   QVIndexWnd* classic = nullptr;
   NBIndexWnd* tile = nullptr;
   OnUi([&] {
@@ -90,18 +98,22 @@ TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
     djia->fieldNumber = 16;
     djia->parentWindow = &host_;
     djia->rect = RECT{10, 2, 250, 20};
-    classic = dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(djia, true, nbtest::TestContext()));
+    classic = dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(djia, true, context));
     auto compx = std::make_shared<LayoutNBIndex>();
     compx->symbol = ".COMPX";
     compx->fieldNumber = 8;
     compx->parentWindow = &host_;
     compx->rect = RECT{260, 25, 360, 61};
-    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(compx, true, nbtest::TestContext()));
+    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(compx, true, context));
   });
   ASSERT_NE(classic, nullptr);
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("DD.INDU") == 1 && Count("DD.COMPX") == 1; }));
   ASSERT_TRUE(Barrier(1));
+  // The index quotes the windows took from their host.
+  OnUi([&] {
+    for (const char* symbol : {".INDU", ".COMPX"}) quotes_.push_back(IndexQuote::Get(symbol, marketData));
+  });
 
   nbsim::quote::Encoder enc;
   enc.update = true;
@@ -143,13 +155,11 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
   auto service = Connect("Quote", server_);
   nbtest::FakeMarketDataHost marketData;
   marketData.quoteService = [service] { return service; };
-  nbtest::TestWindowContext context(nbconfig::QVConfig::current, marketData);
+  nbtest::TestWindowContext context(&config_, marketData);
   auto& env = IndexFieldEnvironment::Instance();
   env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
     (*answer)(symbol, true);
   };
-  env.marketStatus = [] { return 'F'; };
-  env.colorizeMPL = [] { return true; };
   NBIndexWnd* tile = nullptr;
   OnUi([&] {
     ASSERT_TRUE(host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 80}, nullptr, 0));

@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "Business/ApplicationImpl.h"
+#include "Business/marketdata/MarketDataHost.h"
+#include "config/QVConfigLayout.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
@@ -102,16 +106,11 @@ namespace {
 struct StripEnv {
   std::map<std::string, std::shared_ptr<IndexQuote>> quotes;
   std::vector<std::pair<std::string, std::weak_ptr<PermissionCallback>>> asked;
-  char status = 'F';
-  bool colorize = true;
   StripEnv() {
     auto& env = IndexFieldEnvironment::Instance();
     env.checkPermission = [this](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) {
       asked.emplace_back(s, cb);
     };
-    env.marketStatus = [this] { return status; };
-    env.colorizeMPL = [this] { return colorize; };
-    env.indexQuote = [this](const std::string& s) { return Quote(s); };
   }
   ~StripEnv() { IndexFieldEnvironment::Instance() = IndexFieldEnvironment{}; }
   void Answer(const std::string& symbol, bool permitted) {
@@ -121,7 +120,8 @@ struct StripEnv {
   }
   std::shared_ptr<IndexQuote>& Quote(const std::string& symbol) {
     auto& q = quotes[symbol];
-    if (!q) q = std::make_shared<IndexQuote>(symbol, nullptr);
+    // The one the windows take from their host, the host of no session.
+    if (!q) q = IndexQuote::Get(symbol, nbmarketdata::NoSessionMarketData());
     return q;
   }
   // Pooled like the wire's messages: the quote passes them on to its observers.
@@ -156,6 +156,7 @@ struct StripWindowsTest : testing::Test {
   StripWindowsTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
+    config.Layout()->ColorizeMPL.value = true;  // the trader colours the index changes
     QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   }
   ~StripWindowsTest() override {
@@ -190,6 +191,9 @@ QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
 }
 
 TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIndex) {
+  // The session whose market status the field reads: open.
+  nbtest::BareSession session;
+  session.App().Impl().SetMarketStatus('F');
   Host host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
   QVIndexWnd* field = MakeIndexField(host, 16, "DJIA");
@@ -220,7 +224,7 @@ TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIn
   EXPECT_EQ(field->PaintedText().arrow, 'U');
 
   // A closed market: 0.00 and UNCH until the status changes.
-  env.status = 'M';
+  session.App().Impl().SetMarketStatus('M');
   Paint(field);
   EXPECT_EQ(field->PaintedText().value, "0.00");
   EXPECT_EQ(field->PaintedText().change, "UNCH");

@@ -488,7 +488,7 @@ TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
     });
     int32_t shares = 100;
     std::string started;
-    const bool answered = AskFillShares(shares, [&](YesNoDialog&, EditSpin& spin) {
+    const bool answered = AskFillShares(shares, nullptr, [&](YesNoDialog&, EditSpin& spin) {
       started = spin.GetValueText();
       spin.SetText("50");
     });
@@ -505,22 +505,22 @@ TEST_F(OrderWindowTest, AManualFillOfAnAccountThatLeftAsksNothing) {
   OrderRowHooks& hooks = OrderRowHooks::Instance();
   auto saved = hooks;
   hooks.postToUi = [&](std::function<void()> task) { posted.push_back(std::move(task)); };
-  hooks.askFillShares = [&](int32_t&) {
+  hooks.askFillShares = [&](int32_t&, plat::CWnd*) {
     ++asked;
     return false;
   };
-  ConfirmAndSendManualFill(app.get(), account, 5, 100, 0);
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get()}, account, 5, 100, 0);
   ASSERT_EQ(posted.size(), 1u);
   posted[0]();
   EXPECT_EQ(asked, 1);
 
   const auto& mock = app->AddAccount("MOCK01", "Mock");
-  ConfirmAndSendManualFill(app.get(), mock.get(), 6, 100, 0);
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get()}, mock.get(), 6, 100, 0);
   ASSERT_EQ(posted.size(), 2u);
   app->UpdateAccounts();  // not among the configuration's mock accounts: it leaves
   posted[1]();  // the task still holds the account; it asks nothing
   EXPECT_EQ(asked, 1);
-  ConfirmAndSendManualFill(app.get(), nullptr, 7, 100, 0);
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get()}, nullptr, 7, 100, 0);
   EXPECT_EQ(posted.size(), 2u);
   hooks = saved;
 }

@@ -42,15 +42,6 @@ std::shared_ptr<const nbmarketdata::GlobalQuoteData> CommandManager::QuoteData()
   return marketData_ ? marketData_->Quotes().QuoteData() : nullptr;
 }
 
-CommandManager& CommandManager::Instance() {
-  CommandManager* latest = Latest();
-  if (!latest) {
-    std::fputs("A command ran before the program made its command manager\n", stderr);
-    std::abort();
-  }
-  return *latest;
-}
-
 std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,
                                                            int32_t listener) {
   return MakeLegacyCommand(name, legacyId, static_cast<uint32_t>(listener));

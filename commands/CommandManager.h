@@ -41,8 +41,7 @@ class CommandManager {
   // The hosts and the security master stay alive while the manager does. userConfig is the
   // configuration every run is handed that its caller handed none (none: they read none);
   // marketData the session's host every run is handed that its caller handed none (null: runs
-  // find no registry quote). The manager made last that still lives is the one Instance()
-  // answers.
+  // find no registry quote).
   CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                  const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
                  nbmarketdata::MarketDataHost* marketData);
@@ -50,9 +49,6 @@ class CommandManager {
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
 
-  // The manager made last that still lives, for the callers no run and no window context hands
-  // one (the orders windows' shared rows); none made is a fault: aborts.
-  static CommandManager& Instance();
   // The manager made last that still lives; null before the first (the settings pages, which
   // are handed no window context, reach the session's option windows through it).
   static CommandManager* Latest();

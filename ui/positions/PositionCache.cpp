@@ -343,7 +343,8 @@ std::shared_ptr<SymbolActivityThermographColumnImpl> PositionCache::GetThermogra
     const PositionPtr& p = static_cast<PositionRow&>(*row).key;
     return !p || p->shares >= 0;
   };
-  auto column = std::make_shared<SymbolActivityThermographColumnImpl>(static_cast<MasterRowContainer*>(this), key, side);
+  auto column = std::make_shared<SymbolActivityThermographColumnImpl>(static_cast<MasterRowContainer*>(this), key, side,
+                                                                      session_ ? &session_->MarketData() : nullptr);
   thermographColumn = column;
   return column;
 }

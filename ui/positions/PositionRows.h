@@ -27,6 +27,7 @@ class Position;
 namespace nbbusiness { class Application; }
 namespace nbui::grid { class QVColumnedWnd2; }
 namespace nborders { struct SymData; }
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::positions {
 
@@ -93,8 +94,8 @@ std::string UnderlierSymbolText(const SymDataPtr& data);
 uint32_t PositionTextColor(const nbaccounts::Position& position);
 // Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
 // flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
-// account's observers.
-void SetPositionHidden(const PositionPtr& position, bool hide);
+// account's observers. The trader's configuration keeps the list of an account without one.
+void SetPositionHidden(const PositionPtr& position, bool hide, nbconfig::QVConfig* traderConfig);
 // The closeout entries of a position: (label and shares, command) for the fractions whose
 // shares grow strictly; empty for a flat position.
 std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);

@@ -160,7 +160,7 @@ TEST_F(PositionRowsTest, PhantomCommandsKeepThePhantomMapAndApplyMockExecutions)
   auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
   auto p = Hold(*account, "IBM", 100, 3, 100);
   p->last = 12.5;
-  PositionRow row(p, nullptr);
+  PositionRow row(p, app.get());
   // Without the right nothing happens.
   Current().Rights().UserRightsPhantom.Set(false, false);
   row.OnCommand(kCmdPhantomAdd, {});

@@ -14,12 +14,15 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "app/CQuivaraApp.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/Menu.h"
 #include "runtime/TimeZoneInfo.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeAccountHost.h"
@@ -32,6 +35,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "ui/positions/PositionCache.h"
+#include "ui/positions/PositionRows.h"
+#include "ui/positions/QVPositionsWnd2.h"
 
 namespace {
 
@@ -158,6 +164,57 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
   EXPECT_EQ(seen.executionTime, "09:30:00") << "a fill of the login's trading day shows its time, not \"Overnight\"";
   EXPECT_EQ(seen.confirmations, 1) << "the cancel ran with the login's configuration, through its manager";
   EXPECT_FALSE(seen.cancelled) << "refused: the order stays";
+}
+
+// The positions window's row reads the rights of the login's trader, though another
+// configuration (the process-wide one then) was made meanwhile.
+TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddLink("demo", "demo", 4, "Desk", 9, "");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool elsewhere = false;
+  int items = -1;
+  int code = Run({"demo", "Pa55-word"}, [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    Application* login = app.GetApplication();
+    nbconfig::QVConfig* trader = login ? login->CurrentConfig() : nullptr;
+    Account* account = login ? (login->SelectedAccount() ? login->SelectedAccount() : &login->DefaultAccount()) : nullptr;
+    if (!frame || !trader || !account) {
+      app.RequestExit(0, "Test exit");
+      return;
+    }
+    trader->Rights().UserRightsPositionsOrderEntry.Set(true, false);
+    nbconfig::QVConfig* const saved = nbconfig::QVConfig::current;
+    {
+      // The current configuration is another one from here on, without the right.
+      nbconfig::QVConfig other("other", true);
+      other.Rights().UserRightsPositionsOrderEntry.Set(false, false);
+      elsewhere = nbconfig::QVConfig::current == &other;
+      std::unique_ptr<QVBaseWnd> positions(
+          frame->InstantiateWindow(std::make_shared<nbui::positions::LayoutPositions2>(), false));
+      if (auto* w = dynamic_cast<nbui::positions::QVPositionsWnd2*>(positions.get())) {
+        auto data = std::make_shared<nborders::SymData>();
+        data->symbol = "IBM";
+        data->valid = true;
+        auto held = std::make_shared<nbaccounts::Position>(data, account);
+        held->shares = 100;
+        if (auto row = w->impl->cache->rows.FindOrCreate(held)) {
+          plat::CMenu menu;
+          menu.CreatePopupMenu();
+          int32_t position = 0;
+          row->AddMenuItems(&menu, position);
+          items = menu.GetMenuItemCount();
+        }
+        w->impl->cache->rows.Remove(held);
+      }
+    }
+    nbconfig::QVConfig::current = saved;
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_EQ(items, 1) << "the closeout entries, as the login's trader may enter orders from the positions";
 }
 
 }  // namespace

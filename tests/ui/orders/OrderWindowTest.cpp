@@ -28,6 +28,7 @@
 #include "tests/support/PressKey.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVFormWindowsOrder.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -497,6 +498,43 @@ TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
     EXPECT_EQ(shares, yes ? 50 : 100);
   }
   SetFormShownHook(nullptr);
+}
+
+// A window manager whose main frame is the test's host window.
+class HostFrameManager : public nbui::frame::StandInWindowManager {
+ public:
+  HostFrameManager(nbmarketdata::MarketDataHost& marketData, CWnd& frame)
+      : StandInWindowManager(marketData), frame_(frame) {}
+  CWnd* MainFrameCWnd() override { return &frame_; }
+
+ private:
+  CWnd& frame_;
+};
+
+TEST_F(OrderWindowTest, AFillFromAWindowsRowAsksOverTheMainFrameOfTheWindowsManager) {
+  auto order = AddOrder(*account, 1, 100, 0);
+  HostFrameManager manager(nbmarketdata::NoSessionMarketData(), host);
+  auto kind = std::make_shared<LayoutOrder>(config.get());
+  kind->windowTypeName = "Orders2";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 786, 232};
+  windows.push_back(std::make_unique<QVOrderWnd>(nbtest::TestContext().WithWindows(manager)));
+  QVOrderWnd& w = *windows.back();
+  ASSERT_TRUE(w.Create(kind));
+  Settle();
+  OrderRowHooks& hooks = OrderRowHooks::Instance();
+  auto saved = hooks;
+  hooks.postToUi = [](std::function<void()> task) { task(); };
+  std::vector<CWnd*> parents;
+  hooks.askFillShares = [&](int32_t&, CWnd* parent) {
+    parents.push_back(parent);
+    return false;
+  };
+  auto row = w.state->cache->orderRows.FindOrCreate(order);
+  ASSERT_TRUE(row);
+  row->Fill();
+  hooks = saved;
+  EXPECT_EQ(parents, std::vector<CWnd*>{&host});
 }
 
 TEST_F(OrderWindowTest, AManualFillOfAnAccountThatLeftAsksNothing) {

@@ -76,6 +76,8 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
     std::string tradeDate, session, executionTime;
     int confirmations = 0;
     bool cancelled = false;
+    nbconfig::QVConfig* ordersConfig = nullptr;
+    nbconfig::QVConfig* loginConfig = nullptr;
   } seen;
   OrderConfirmer& confirmer = OrderConfirmer::Instance();
   const OrderConfirmer::ShowConfirm savedConfirm = confirmer.showOrderConfirm;
@@ -96,13 +98,17 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
     login->tradingDayTime = MarketMidnight(2026, 3, 5);
     login->nightTradingGranted = login->nightTradingReported = login->nightTradingSwitch = true;
     login->SetNightSession(true);
+    seen.loginConfig = login->CurrentConfig();
     if (nbconfig::QVConfig* config = login->CurrentConfig()) config->Trading().OrderCancelConfirm.Set(true, false);
+    nbconfig::QVConfig* const savedCurrent = nbconfig::QVConfig::current;
     {
-      // The process-wide application and the manager made last are others from here on.
+      // The process-wide application, the manager made last and the current configuration are
+      // others from here on.
       std::filesystem::create_directories(DataFolder() / "other");
       Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
       nbtest::TestCommandManager otherCommands;
-      seen.elsewhere = Application::Get() == &other;
+      nbconfig::QVConfig otherConfig("other", true);
+      seen.elsewhere = Application::Get() == &other && nbconfig::QVConfig::current == &otherConfig;
 
       // The account window's trade date and session lines.
       std::unique_ptr<QVBaseWnd> accounts(frame->InstantiateWindow(std::make_shared<nbui::account::LayoutAccount2>(), false));
@@ -148,12 +154,14 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
         args.shares = 100;
         args.price = 10;
         auto order = std::make_shared<nborders::Order>(args);
+        seen.ordersConfig = w->state->cache->config;
         if (auto row = w->state->cache->orderRows.FindOrCreate(order)) {
           row->Cancel("Menu Cancel");
           seen.cancelled = order->cancelType != nborders::uninitiated;
         }
       }
     }
+    nbconfig::QVConfig::current = savedCurrent;
     app.RequestExit(0, "Test exit");
   });
   confirmer.showOrderConfirm = savedConfirm;
@@ -164,6 +172,8 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
   EXPECT_EQ(seen.executionTime, "09:30:00") << "a fill of the login's trading day shows its time, not \"Overnight\"";
   EXPECT_EQ(seen.confirmations, 1) << "the cancel ran with the login's configuration, through its manager";
   EXPECT_FALSE(seen.cancelled) << "refused: the order stays";
+  ASSERT_NE(seen.loginConfig, nullptr);
+  EXPECT_EQ(seen.ordersConfig, seen.loginConfig) << "the orders window's rows follow the login's configuration";
 }
 
 // The positions window's row reads the rights of the login's trader, though another

@@ -21,6 +21,7 @@
 #include "app/CQuivaraApp.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Menu.h"
 #include "runtime/TimeZoneInfo.h"
@@ -35,6 +36,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionCache.h"
 #include "ui/positions/PositionRows.h"
 #include "ui/positions/QVPositionsWnd2.h"
@@ -176,7 +179,7 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
   EXPECT_EQ(seen.ordersConfig, seen.loginConfig) << "the orders window's rows follow the login's configuration";
 }
 
-// The positions window's row reads the rights of the login's trader, though another
+// The positions window's rows read the rights and settings of the login's trader, though another
 // configuration (the process-wide one then) was made meanwhile.
 TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
   nbsim::ConfigServer server;
@@ -185,6 +188,7 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
   ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
   bool elsewhere = false;
   int items = -1;
+  int64_t summed = -1;
   int code = Run({"demo", "Pa55-word"}, [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     Application* login = app.GetApplication();
@@ -195,11 +199,13 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
       return;
     }
     trader->Rights().UserRightsPositionsOrderEntry.Set(true, false);
+    trader->Test().TestStockStats.Set(true, false);
     nbconfig::QVConfig* const saved = nbconfig::QVConfig::current;
     {
       // The current configuration is another one from here on, without the right.
       nbconfig::QVConfig other("other", true);
       other.Rights().UserRightsPositionsOrderEntry.Set(false, false);
+      other.Test().TestStockStats.Set(false, false);
       elsewhere = nbconfig::QVConfig::current == &other;
       std::unique_ptr<QVBaseWnd> positions(
           frame->InstantiateWindow(std::make_shared<nbui::positions::LayoutPositions2>(), false));
@@ -217,6 +223,16 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
           items = menu.GetMenuItemCount();
         }
         w->impl->cache->rows.Remove(held);
+
+        // The window's "All" row counts a test symbol: the login's trader counts them.
+        auto test = account->GetOrCreatePosition(std::make_shared<nborders::SymData>("ZVZZT.TEST"));
+        test->shares = 50;
+        const nbui::grid::SymbolRowLayoutDetails::ColumnSet columns{nbui::grid::COL_POSITION, nbui::grid::COL_SYMBOL};
+        w->impl->allRow->Rebuild(columns, {std::make_shared<nbui::positions::PositionRow>(test, login)});
+        using Sum = nbui::grid::SymbolRowLayoutDetails::SumCell<int64_t>;
+        if (auto* sum = dynamic_cast<Sum*>(w->impl->allRow->GetCell(nbui::grid::COL_POSITION).get()))
+          summed = sum->Result();
+        account->positions.erase("ZVZZT.TEST");
       }
     }
     nbconfig::QVConfig::current = saved;
@@ -225,6 +241,7 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_TRUE(elsewhere);
   EXPECT_EQ(items, 1) << "the closeout entries, as the login's trader may enter orders from the positions";
+  EXPECT_EQ(summed, 50) << "the login's trader counts test symbols in the sums";
 }
 
 }  // namespace

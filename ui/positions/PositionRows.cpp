@@ -356,8 +356,8 @@ void PositionAddressSet::Grow() {
     }
 }
 
-PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind)
-    : RowData(kind, false), name(std::move(n)), test(std::move(t)) {
+PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind, QVConfig* trader)
+    : RowData(kind, false), name(std::move(n)), test(std::move(t)), trader_(trader) {
   PutText(*this, COL_SYMBOL, name);
 }
 
@@ -511,8 +511,7 @@ void PositionSumRow::LayOut(const SumColumns& columns) {
 
 bool PositionSumRow::Takes(const PositionPtr& position) const {
   const bool in = test && test(position);
-  QVConfig* config = QVConfig::current;
-  const bool testStats = config && config->Test().TestStockStats.value;
+  const bool testStats = trader_ && trader_->Test().TestStockStats.value;
   if (!testStats && IsTestSymbol(position->symbol)) return false;
   return in;
 }
@@ -633,8 +632,8 @@ bool PositionSumRow::Rebuild(const SumColumns& columns, const std::vector<std::s
   return changed;
 }
 
-AccountSumRow::AccountSumRow(std::shared_ptr<Account> a)
-    : PositionSumRow(std::string(), PositionSumRow::Test(), 0), account(std::move(a)) {
+AccountSumRow::AccountSumRow(std::shared_ptr<Account> a, QVConfig* trader)
+    : PositionSumRow(std::string(), PositionSumRow::Test(), 0, trader), account(std::move(a)) {
   Account* mine = account.get();
   test = [mine](const PositionPtr& p) { return p && p->account == mine; };
   PutText(*this, COL_ACCOUNTID, account ? account->name : std::string());
@@ -679,8 +678,8 @@ size_t UnderlierSumRow::AddressHash::operator()(const Position* p) const {
   return static_cast<size_t>(h);
 }
 
-UnderlierSumRow::UnderlierSumRow(std::shared_ptr<Account> a, SymDataPtr u)
-    : PositionSumRow(std::string(), PositionSumRow::Test(), 0),
+UnderlierSumRow::UnderlierSumRow(std::shared_ptr<Account> a, SymDataPtr u, QVConfig* trader)
+    : PositionSumRow(std::string(), PositionSumRow::Test(), 0, trader),
       account(std::move(a)),
       underlier(std::move(u)),
       members(8),

@@ -88,7 +88,6 @@ using nbnet::NetEnvironment;
 using nbui::browser::ContentWindowHooks;
 using nbui::extensions::GrayBoxWndHooks;
 using nbquotes::QuoteServiceHooks;
-using nbui::account::AccountWnd2Environment;
 using nbui::controls::ColorThemeSource;
 using nbui::positions::PositionRowHooks;
 using nbui::positions::PositionsWindowHooks;
@@ -143,7 +142,6 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(GroupObjectStore, GroupObjectStore::Instance(), find, store, groupOf, marketDataOf),
       NB_SLOTS(ChartDataEnvironment, ChartDataEnvironment::Get(), log, shuttingDown),
       NB_SLOTS(NetEnvironment, nbnet::Net(), isShuttingDown),
-      NB_SLOTS(AccountWnd2Environment, AccountWnd2Environment::Instance(), nightSession, tradeDate),
       NB_SLOTS(ColorThemeSource, nbui::controls::CurrentColorThemeSource(), fontFace, getColor),
       NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), confirmAndClose, postMessageLine),
       NB_SLOTS(PositionsWindowHooks, PositionsWindowHooks::Instance(), log, messageBox, now, openComplexOrder,

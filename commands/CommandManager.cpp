@@ -1,8 +1,5 @@
 #include "commands/CommandManager.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "Business/Application.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "commands/CommandOptions.h"
@@ -15,13 +12,6 @@ using nbui::frame::GroupMember;
 using nbaccounts::Account;
 using nbbusiness::Application;
 namespace nbcommands {
-namespace {
-// The managers alive, oldest first.
-std::vector<CommandManager*>& LiveManagers() {
-  static std::vector<CommandManager*> live;
-  return live;
-}
-}  // namespace
 
 CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                                const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
@@ -31,11 +21,9 @@ CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optio
       securityMaster_(securityMaster),
       userConfig_(std::move(userConfig)),
       marketData_(marketData),
-      session_(session) {
-  LiveManagers().push_back(this);
-}
+      session_(session) {}
 
-CommandManager::~CommandManager() { std::erase(LiveManagers(), this); }
+CommandManager::~CommandManager() = default;
 
 Account* CommandManager::SelectedOrDefaultAccount() const {
   if (!session_) return nullptr;
@@ -45,15 +33,6 @@ Account* CommandManager::SelectedOrDefaultAccount() const {
 
 std::shared_ptr<const nbmarketdata::GlobalQuoteData> CommandManager::QuoteData() const {
   return marketData_ ? marketData_->Quotes().QuoteData() : nullptr;
-}
-
-CommandManager& CommandManager::Instance() {
-  CommandManager* latest = LiveManagers().empty() ? nullptr : LiveManagers().back();
-  if (!latest) {
-    std::fputs("A command ran before the program made its command manager\n", stderr);
-    std::abort();
-  }
-  return *latest;
 }
 
 std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,

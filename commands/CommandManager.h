@@ -46,18 +46,13 @@ class CommandManager {
   // configuration every run is handed that its caller handed none (none: they read none);
   // marketData the session's host every run is handed that its caller handed none (null: runs
   // find no registry quote); session the logged-in session whose accounts the runs act on
-  // (null: runs find no account). The manager made last that still lives is the one Instance()
-  // answers.
+  // (null: runs find no account).
   CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                  const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
                  nbmarketdata::MarketDataHost* marketData, nbbusiness::Application* session);
   ~CommandManager();
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
-
-  // The manager made last that still lives, for the callers no run and no window context hands
-  // one (the orders windows' shared rows); none made is a fault: aborts.
-  static CommandManager& Instance();
 
   // A command of the storable type named before the first ":" (the whole text without one),
   // with an empty name and the text's parameters applied; null for any other type name.

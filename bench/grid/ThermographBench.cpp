@@ -55,12 +55,13 @@ struct Scene {
     plat::SetUtcClock(&clock);
     auto& feeds = ThermographColumnFeeds::Instance();
     feeds.shuttingDown = [] { return false; };
-    feeds.tradesMap = [](const std::string&, const Observer*, bool) {};
-    feeds.level1 = [](const std::string&, const Observer*, bool) {};
+    feeds.tradesMap = [](const std::string&, const Observer*, bool, nbquotes::ServiceQuote*) {};
+    feeds.level1 = [](const std::string&, const Observer*, bool, nbquotes::ServiceQuote*) {};
     impl = std::make_unique<SymbolActivityThermographColumnImpl>(
         &container,
         [](const std::shared_ptr<RowData>& row) { return static_cast<const SymbolRow&>(*row).symbol; },
-        [](const std::shared_ptr<RowData>& row) { return (reinterpret_cast<uintptr_t>(row.get()) >> 4) % 7 != 0; });
+        [](const std::shared_ptr<RowData>& row) { return (reinterpret_cast<uintptr_t>(row.get()) >> 4) % 7 != 0; },
+        nullptr);
     for (int s = 0; s < kSymbols; ++s) {
       symbols.push_back("S" + std::to_string(s));
       for (int r = 0; r < kRowsPerSymbol; ++r) {

@@ -359,7 +359,7 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
   nbtest::UseWindowManager(&manager);
-  OrderRow row(order, nullptr);
+  OrderRow row(order, nbui::orders::OrderRowSession{});
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
   ASSERT_EQ(manager.Frames().size(), 1u);
@@ -447,7 +447,7 @@ TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfir
   InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
   nbtest::UseWindowManager(&manager);
-  OrderRow row(order, nullptr);
+  OrderRow row(order, nbui::orders::OrderRowSession{});
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
   ASSERT_EQ(manager.Frames().size(), 1u);

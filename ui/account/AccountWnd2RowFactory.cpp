@@ -53,29 +53,34 @@ const std::vector<ColumnIDPtr>& AllRowIds() {
 
 using namespace accountwnd;
 
-AccountWnd2Environment& AccountWnd2Environment::Instance() {
-  static AccountWnd2Environment* environment = [] {
-    auto* e = new AccountWnd2Environment();
-    e->Reset();
-    return e;
-  }();
-  return *environment;
+namespace {
+
+// The session's trading day (00:00 of it in the market zone); today without a session.
+std::string TradeDateOf(Application* session) {
+  const int64_t day = session ? session->TradingDayTime(false) : plat::UtcNowTicks();
+  const DateTimeParts d = DateTimeParts::FromUtc(day, MarketTimeZone());
+  return TradeDateText(std::chrono::year_month_day(std::chrono::year(d.year),
+                                                   std::chrono::month(static_cast<unsigned>(d.month)),
+                                                   std::chrono::day(static_cast<unsigned>(d.day))));
 }
 
-void AccountWnd2Environment::Reset() {
-  // The application's trading day (00:00 of it in the market zone) and session.
-  tradeDate = [] {
-    Application* app = Application::Get();
-    const int64_t day = app ? app->TradingDayTime(false) : plat::UtcNowTicks();
-    const DateTimeParts d = DateTimeParts::FromUtc(day, MarketTimeZone());
-    return std::chrono::year_month_day(std::chrono::year(d.year), std::chrono::month(static_cast<unsigned>(d.month)),
-                                       std::chrono::day(static_cast<unsigned>(d.day)));
-  };
-  nightSession = [] {
-    Application* app = Application::Get();
-    return app && app->InNightSession();
-  };
-}
+std::string TradingSessionOf(Application* session) { return session && session->InNightSession() ? "Night" : "Day"; }
+
+// A text line of the window's session (not of its account).
+class SessionTextFactory : public AccountWnd2RowFactory {
+ public:
+  explicit SessionTextFactory(std::string (*text)(Application*)) : text_(text) {}
+  std::shared_ptr<AccountWnd2Row> Make(QVAccountWnd2Impl* impl, const AccountWnd2Spec& spec) const override {
+    auto* text = text_;
+    AccountGetter<std::string> getter = [impl, text](const Account*) { return text(impl ? impl->Session() : nullptr); };
+    return std::make_shared<ValueRow<std::string>>(impl, spec, std::move(getter));
+  }
+
+ private:
+  std::string (*text_)(Application*);
+};
+
+}  // namespace
 
 std::string TradeDateText(const std::chrono::year_month_day& date) {
   char text[64];
@@ -408,14 +413,8 @@ void RegisterAll() {
   One<Count>(ROW_REMOVED_LIQUIDITY_EXEC, On<Count>([](const Account& a) { return Totals(a).removedExecutions; }));
   One<std::string>(ROW_ACCOUNT_TRADING_TYPE, On<std::string>([](const Account& a) { return a.tradingTypeName; }));
   One<std::string>(ROW_ACCOUNT_NUMBER, On<std::string>([](const Account& a) { return a.GetAccountNumber(); }));
-  One<std::string>(ROW_TRADE_DATE, [](const Account*) {
-    const auto& env = AccountWnd2Environment::Instance();
-    return env.tradeDate ? TradeDateText(env.tradeDate()) : std::string();
-  });
-  One<std::string>(ROW_TRADING_SESSION, [](const Account*) {
-    const auto& env = AccountWnd2Environment::Instance();
-    return std::string(env.nightSession && env.nightSession() ? "Night" : "Day");
-  });
+  Registry()[ROW_TRADE_DATE] = std::make_shared<SessionTextFactory>(&TradeDateOf);
+  Registry()[ROW_TRADING_SESSION] = std::make_shared<SessionTextFactory>(&TradingSessionOf);
   One<double>(ROW_SMA, On<double>([](const Account& a) { return a.config ? a.config->Trading().SMA.value : 0.0; }));
   One<double>(ROW_EXCESS, On<double>([](const Account& a) { return a.config ? a.config->Trading().Excess.value : 0.0; }));
   Two<double>(ROW_OVERNIGHTBP, On<double>([](const Account& a) { return a.GetNightBP(); }), " - ",

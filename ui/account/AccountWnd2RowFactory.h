@@ -132,14 +132,6 @@ double OvernightBPModification(const nbaccounts::Account& a);
 nborders::BPAmount PortfolioMargin(const nbaccounts::Account& a, double factor);
 }  // namespace accountfigures
 
-// What the rows read of the application: made reading the program's own, tests replace it.
-struct AccountWnd2Environment {
-  std::function<std::chrono::year_month_day()> tradeDate;
-  std::function<bool()> nightSession;
-  static AccountWnd2Environment& Instance();
-  // Back to the program's own.
-  void Reset();
-};
 // "{:%F}", and "... is not a valid date" after an invalid one.
 std::string TradeDateText(const std::chrono::year_month_day& date);
 

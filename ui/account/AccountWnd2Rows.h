@@ -15,6 +15,7 @@
 #include "ui/grid/RowData.h"
 
 namespace nbaccounts { class Account; }
+namespace nbbusiness { class Application; }
 
 namespace nbui::account {
 
@@ -37,6 +38,8 @@ class QVAccountWnd2Impl {
   virtual bool LabelsLeft() const = 0;
   // The layout section's "ColorizeMPL".
   virtual bool ColorizeMPL() const = 0;
+  // The session the window shows (its trading day and session); null without one.
+  virtual nbbusiness::Application* Session() const = 0;
 };
 
 // The caption of a line: the caption and two blanks, single line, left when labels are left

@@ -63,13 +63,7 @@ const ColumnIDPtr COL_CLOSINGEXEC = ColumnID::Get("COL_CLOSINGEXEC");
 const ColumnIDPtr COL_HEDGEPIN = ColumnID::Get("COL_HEDGEPIN");
 const ColumnIDPtr COL_HEDGECOVERED = ColumnID::Get("COL_HEDGECOVERED");
 
-std::function<int64_t()>& SessionStart() {
-  static std::function<int64_t()> start = [] {
-    Application* app = Application::Get();
-    return app ? app->TradingDayTime(false) : CurrentUtcDay();
-  };
-  return start;
-}
+int64_t SessionStart(const Application* session) { return session ? session->TradingDayTime(false) : CurrentUtcDay(); }
 
 const char* DirectionText(uint8_t state) {
   switch (state) {
@@ -160,7 +154,7 @@ const std::string& SymbolOf(const Execution* e) {
 std::string ExecutionRow::ExecutionTimeCell::GetText() const {
   const int64_t ticks = Ticks();
   if (ticks == 0) return {};
-  if (ticks <= SessionStart()()) return "Overnight";
+  if (ticks <= SessionStart(session_)) return "Overnight";
   const DateTimeParts parts = DateTimeParts::FromUtc(ticks, MarketTimeZone());
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", parts.time.hours, parts.time.minutes, parts.time.seconds);
@@ -173,17 +167,22 @@ void ExecutionRow::ExecutionTimeCell::Draw(CellDrawContext& ctx, const RECT& rec
 
 // ---- execution rows ----------------------------------------------------------------------------
 
-ExecutionRow::ExecutionRow(std::shared_ptr<Execution> e, bool full)
-    : RowData(0, true), SymbolRowMixin(SymbolOf(e.get())), execution(std::move(e)), fullInstrument(full) {
+ExecutionRow::ExecutionRow(std::shared_ptr<Execution> e, bool full, const Application* session)
+    : RowData(0, true),
+      SymbolRowMixin(SymbolOf(e.get())),
+      execution(std::move(e)),
+      fullInstrument(full),
+      session_(session) {
   if (execution) FillFromExecution(*execution);
 }
 
-ExecutionRow::ExecutionRow(const bpm::ModelExec& g, bool full)
+ExecutionRow::ExecutionRow(const bpm::ModelExec& g, bool full, const Application* session)
     : RowData(0, true),
       SymbolRowMixin(SymbolOf(g.execution.get())),
       leg(std::make_shared<bpm::ModelExec>(g)),
       execution(g.execution),
-      fullInstrument(full) {
+      fullInstrument(full),
+      session_(session) {
   FillFromModelExec(*leg);
 }
 
@@ -218,7 +217,7 @@ void ExecutionRow::FillFromExecution(const Execution& e) {
   SetCell(COL_LIQUIDITY, std::make_shared<CharCell>(static_cast<unsigned char>(e.liquidity)));
   SetCell(COL_MARKET, Text(e.market));
   SetCell(COL_CONTRA, Text(e.contra));
-  SetCell(COL_TIME, std::make_shared<ExecutionTimeCell>(e.time));
+  SetCell(COL_TIME, std::make_shared<ExecutionTimeCell>(e.time, session_));
   SetCell(COL_CLOSINGEXEC, Number(e.closedBy));
   SetCell(COL_HEDGEPIN, Text(std::string()));
   SetCell(COL_HEDGECOVERED, Text(std::string()));
@@ -297,7 +296,7 @@ void ExecutionRow::FillFromModelExec(const bpm::ModelExec& g) {
   SetCell(COL_LIQUIDITY, std::make_shared<CharCell>(static_cast<unsigned char>(x.liquidity)));
   SetCell(COL_MARKET, Text(x.market));
   SetCell(COL_CONTRA, Text(x.contra));
-  SetCell(COL_TIME, std::make_shared<ExecutionTimeCell>(x.time));
+  SetCell(COL_TIME, std::make_shared<ExecutionTimeCell>(x.time, session_));
   SetCell(COL_CLOSINGEXEC, Number(g.state == bpm::kClosedToday ? x.closedBy : g.closingOrder));
   SetCell(COL_HEDGEPIN, Text(g.fixed ? "Pin" : ""));
   SetCell(COL_HEDGECOVERED, Text(g.covered ? "" : "uncovered"));

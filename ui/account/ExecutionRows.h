@@ -12,6 +12,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 namespace nborders {
 class Execution;
 struct SymData;
@@ -48,9 +51,9 @@ extern const nbui::grid::ColumnIDPtr COL_HEDGECOVERED;
 // The row colour of both line kinds: the grid's plain text colour.
 constexpr uint32_t kRowColor = 0x1000018;
 
-// The start of the current trading session (UTC 100-ns ticks): the application's trading-day
-// time unless a test sets its own.
-std::function<int64_t()>& SessionStart();
+// The start of the session's current trading day (UTC 100-ns ticks): its trading-day time;
+// today's start without a session.
+int64_t SessionStart(const nbbusiness::Application* session);
 
 // The texts and figures of the lines.
 const char* DirectionText(uint8_t state);
@@ -72,17 +75,23 @@ double LegOvernightTotal(const nbaccounts::bpm::ModelExec& g);
 
 class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionRow> {
  public:
-  // An execution time: empty for 0, "Overnight" up to the session start, else the Eastern
-  // time of day; drawn as the grid's time cell.
+  // An execution time: empty for 0, "Overnight" up to the start of the session's trading day,
+  // else the Eastern time of day; drawn as the grid's time cell. The session outlives the cell.
   class ExecutionTimeCell : public nbui::grid::TimeCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, ExecutionTimeCell> {
    public:
-    explicit ExecutionTimeCell(int64_t ticks) : nbui::grid::TimeCellBase(nbui::grid::CellTime(nbui::grid::CellTicks(ticks))) {}
+    ExecutionTimeCell(int64_t ticks, const nbbusiness::Application* session)
+        : nbui::grid::TimeCellBase(nbui::grid::CellTime(nbui::grid::CellTicks(ticks))), session_(session) {}
     std::string GetText() const override;
     void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
+
+   private:
+    const nbbusiness::Application* session_;
   };
 
-  ExecutionRow(std::shared_ptr<nborders::Execution> execution, bool fullInstrument);
-  ExecutionRow(const nbaccounts::bpm::ModelExec& leg, bool fullInstrument);
+  // The session is the window's that shows the line (it outlives the line; null: none).
+  ExecutionRow(std::shared_ptr<nborders::Execution> execution, bool fullInstrument,
+               const nbbusiness::Application* session);
+  ExecutionRow(const nbaccounts::bpm::ModelExec& leg, bool fullInstrument, const nbbusiness::Application* session);
 
   void FillFromExecution(const nborders::Execution& e);
   void FillFromModelExec(const nbaccounts::bpm::ModelExec& g);
@@ -128,6 +137,7 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
   bool ShowsFill(const nborders::Execution* e) const;
   FillShown fillShown_;
   LegFigures figures_;
+  const nbbusiness::Application* session_;
 };
 
 class ExecutionSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionSumRow> {

@@ -355,7 +355,7 @@ void NBExecutionsWndImpl::InitLines() {
   auto addExecution = [&](const std::shared_ptr<Execution>& e) {
     if (!e || !Passes(e->symData.get())) return;
     sumRow->AddExecution(*e);
-    wnd->AddRow(std::make_shared<ExecutionRow>(e, full));
+    wnd->AddRow(std::make_shared<ExecutionRow>(e, full, wnd->Context().Session()));
   };
   // Without an account there is nothing to show.
   if (account) switch (mode.value) {
@@ -412,7 +412,7 @@ void NBExecutionsWndImpl::InitLines() {
             else
               sumRow->AddModelExec(g);
             if (!line) {
-              line = std::make_shared<ExecutionRow>(g, full);
+              line = std::make_shared<ExecutionRow>(g, full, wnd->Context().Session());
               wnd->AddRow(line);
             } else {
               const bool changed = !shows && line->RefillFromLeg(g);
@@ -646,7 +646,7 @@ void NBExecutionsWnd::HandleMessage(const Message* message) {
       auto execution = std::static_pointer_cast<Execution>(change->extra);
       if (IsMockExecution(*execution) || !d.Passes(execution->symData.get())) return;
       d.sumRow->AddExecution(*execution);
-      AddRow(std::make_shared<ExecutionRow>(execution, d.filterSymbol.empty()));
+      AddRow(std::make_shared<ExecutionRow>(execution, d.filterSymbol.empty(), Context().Session()));
       InvalidateClient();
       return;
     }

@@ -448,7 +448,7 @@ void NBMockTradeWndImpl::Recompute() {
   auto parameters = std::make_shared<const BPCalcParameters>(a->GetCalcParameters());
   std::shared_ptr<BPModel> overnight = BPModel::Make(a, parameters, 0);
   std::shared_ptr<BPModel> previous = BPModel::Make(a, parameters, 0);
-  const int64_t sessionStart = executions::SessionStart()();
+  const int64_t sessionStart = executions::SessionStart(wnd->Context().Session());
   for (const auto& [symbol, position] : a->positions) {
     if (!position) continue;
     overnight->AddPosition(position->lots);

@@ -107,6 +107,8 @@ bool QVAccountWnd2::Impl::LabelsLeft() const {
   return la && la->value;
 }
 
+nbbusiness::Application* QVAccountWnd2::Impl::Session() const { return window ? window->Context().Session() : nullptr; }
+
 bool QVAccountWnd2::Impl::ColorizeMPL() const {
   QVConfig* c = window->Config();
   return c && c->Layout() && c->Layout()->ColorizeMPL.value;

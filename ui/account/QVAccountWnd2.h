@@ -53,6 +53,7 @@ class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
     const nbaccounts::Account* GetAccount() const override;
     bool LabelsLeft() const override;
     bool ColorizeMPL() const override;
+    nbbusiness::Application* Session() const override;
     // Updates every line; hands the changed ones to the grid.
     void RefreshRows();
     // The label column keeps its width (widened to the widest caption when asked), the value

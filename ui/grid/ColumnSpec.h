@@ -14,6 +14,10 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/GridUnits.h"
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbui::grid {
 
 struct ColumnSpec {
@@ -54,8 +58,9 @@ struct ColumnArgsDef {
   static const std::shared_ptr<ColumnArgsDef>& Default();
   // The argument a newly added column gets; empty for none.
   virtual std::string GetDefault() const { return {}; }
-  // The arguments the column chooser offers, in byte order.
-  virtual const std::set<std::string>& GetArguments() { return arguments; }
+  // The arguments the column chooser offers for the trader's configuration (null: none), in
+  // byte order.
+  virtual const std::set<std::string>& GetArguments(nbconfig::QVConfig* trader) { return arguments; }
 
   std::set<std::string> arguments;
 };

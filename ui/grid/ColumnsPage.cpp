@@ -377,7 +377,7 @@ void QVFormWindowsColumns::OnChosenSelChange() {
   minutesShown = false;
   const ColumnDef* def = FindDef(spec.id);
   if (def && def->args) {
-    const auto& set = def->args->GetArguments();
+    const auto& set = def->args->GetArguments(grid_.Config());
     const std::vector<std::string> args(set.begin(), set.end());
     textCombos.Add(&argumentCombo, &argument, args, args, true);
     Show(argumentCombo, args.size() > 1);

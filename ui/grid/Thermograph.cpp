@@ -6,6 +6,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
@@ -234,12 +235,7 @@ ThermographColumnFeeds& ThermographColumnFeeds::Instance() {
 
 void ThermographColumnFeeds::Reset() {
   shuttingDown = [] { return Application::IsShuttingDown(); };
-  quoteService = []() -> ServiceQuote* {
-    Application* app = Application::Get();
-    return app ? app->QuoteService() : nullptr;
-  };
-  tradesMap = [this](const std::string& symbol, const Observer* observer, bool subscribe) {
-    ServiceQuote* s = quoteService ? quoteService() : nullptr;
+  tradesMap = [](const std::string& symbol, const Observer* observer, bool subscribe, ServiceQuote* s) {
     std::shared_ptr<SubscriptionMap> map = s ? s->Map("trades") : nullptr;
     if (!map) return;
     if (subscribe)
@@ -247,8 +243,7 @@ void ThermographColumnFeeds::Reset() {
     else
       map->Unsubscribe(symbol, observer, 1);
   };
-  level1 = [this](const std::string& symbol, const Observer* observer, bool subscribe) {
-    ServiceQuote* s = quoteService ? quoteService() : nullptr;
+  level1 = [](const std::string& symbol, const Observer* observer, bool subscribe, ServiceQuote* s) {
     if (s == nullptr) return;
     if (subscribe)
       s->SubscribeL1(symbol, observer);
@@ -260,8 +255,9 @@ void ThermographColumnFeeds::Reset() {
 // ---- symbol activity ----
 
 SymbolActivityThermographColumnImpl::SymbolActivityThermographColumnImpl(RowContainer* container, KeyFunction key,
-                                                                         DirectionFilter filter)
-    : ThermographColumnImpl(container, std::move(key)), filter_(std::move(filter)) {
+                                                                         DirectionFilter filter,
+                                                                         nbmarketdata::MarketDataHost* marketData)
+    : ThermographColumnImpl(container, std::move(key)), filter_(std::move(filter)), marketData_(marketData) {
   SetTickColumns({ThermographColumnId()});
   StartTicking();
 }
@@ -275,15 +271,17 @@ std::string SymbolActivityThermographColumnImpl::GetName() const {
 void SymbolActivityThermographColumnImpl::Subscribe(const std::string& key) {
   if (key[0] == '.') return;
   const ThermographColumnFeeds& feeds = ThermographColumnFeeds::Instance();
-  if (!(feeds.shuttingDown && feeds.shuttingDown()) && feeds.tradesMap) feeds.tradesMap(key, this, true);
-  if (feeds.level1) feeds.level1(key, this, true);
+  const std::shared_ptr<ServiceQuote> service = marketData_ ? marketData_->QuoteService() : nullptr;
+  if (!(feeds.shuttingDown && feeds.shuttingDown()) && feeds.tradesMap) feeds.tradesMap(key, this, true, service.get());
+  if (feeds.level1) feeds.level1(key, this, true, service.get());
 }
 
 void SymbolActivityThermographColumnImpl::Unsubscribe(const std::string& key) {
   if (key[0] == '.') return;
   const ThermographColumnFeeds& feeds = ThermographColumnFeeds::Instance();
-  if (!(feeds.shuttingDown && feeds.shuttingDown()) && feeds.tradesMap) feeds.tradesMap(key, this, false);
-  if (feeds.level1) feeds.level1(key, this, false);
+  const std::shared_ptr<ServiceQuote> service = marketData_ ? marketData_->QuoteService() : nullptr;
+  if (!(feeds.shuttingDown && feeds.shuttingDown()) && feeds.tradesMap) feeds.tradesMap(key, this, false, service.get());
+  if (feeds.level1) feeds.level1(key, this, false, service.get());
 }
 
 void SymbolActivityThermographColumnImpl::HandleMessage(const Message* message) {
@@ -351,7 +349,7 @@ std::shared_ptr<ColumnImpl> MakeSymbolThermograph(QVColumnedWnd2& window) {
     const std::shared_ptr<Position> position = account->FindPosition(key(row));
     return !(position && position->shares < 0);
   };
-  return std::make_shared<SymbolActivityThermographColumnImpl>(&window, key, filter);
+  return std::make_shared<SymbolActivityThermographColumnImpl>(&window, key, filter, &window.Context().MarketData());
 }
 
 }  // namespace nbui::grid

@@ -22,6 +22,9 @@ class Schedulable;
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+namespace nbmarketdata {
+class MarketDataHost;
+}  // namespace nbmarketdata
 
 namespace nbui::grid {
 
@@ -105,15 +108,18 @@ class ThermographColumnImpl : public ColumnImpl, public nbrt::Observer {
   std::unique_ptr<nbrt::Schedulable> ticking_;
 };
 
-// Where the symbol thermograph subscribes; tests install their own.
+// Where the symbol thermograph subscribes at its session's quote service (null: nothing is
+// subscribed); tests install their own.
 struct ThermographColumnFeeds {
   std::function<bool()> shuttingDown;
-  // The application's quote service (none: nothing is subscribed).
-  std::function<nbquotes::ServiceQuote*()> quoteService;
   // The trades subscription map's Subscribe / Unsubscribe (flag 1).
-  std::function<void(const std::string& symbol, const nbrt::Observer* observer, bool subscribe)> tradesMap;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer, bool subscribe,
+                     nbquotes::ServiceQuote* service)>
+      tradesMap;
   // The quote service's level 1 updates.
-  std::function<void(const std::string& symbol, const nbrt::Observer* observer, bool subscribe)> level1;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer, bool subscribe,
+                     nbquotes::ServiceQuote* service)>
+      level1;
   static ThermographColumnFeeds& Instance();
   void Reset();
 };
@@ -123,7 +129,10 @@ class SymbolActivityThermographColumnImpl : public ThermographColumnImpl {
   // True unless the row's symbol is held short.
   using DirectionFilter = std::function<bool(const Row&)>;
 
-  SymbolActivityThermographColumnImpl(RowContainer* container, KeyFunction key, DirectionFilter filter);
+  // The feeds come from the quote service of the session's market data host (it outlives the
+  // column; null: none).
+  SymbolActivityThermographColumnImpl(RowContainer* container, KeyFunction key, DirectionFilter filter,
+                                      nbmarketdata::MarketDataHost* marketData);
   ~SymbolActivityThermographColumnImpl() override;
 
   std::string GetName() const override;
@@ -143,6 +152,7 @@ class SymbolActivityThermographColumnImpl : public ThermographColumnImpl {
   void BumpRows(const std::string& symbol, const std::function<bool(ThermographCell&, bool)>& bump);
 
   DirectionFilter filter_;
+  nbmarketdata::MarketDataHost* marketData_;
 };
 
 // The thermograph behaviour of a grid window: rows carrying a symbol (SymbolRowMixin),

@@ -61,40 +61,33 @@ bool IsRateKey(const std::string& key) {
 
 bool OrderCache::IsForwardedCommand(uint32_t id) { return id == 30002 || id == 30003 || (id >= 30035 && id <= 30050); }
 
-std::shared_ptr<OrderCache> OrderCache::Get(bool create) {
-  std::shared_ptr<OrderCache> cache = Global().lock();
-  if (!cache && create) {
-    cache = Observer::make_shared_d<OrderCache>(nullptr);
-    Global() = cache;
-  }
-  return cache;
-}
+std::shared_ptr<OrderCache> OrderCache::Find() { return Global().lock(); }
 
-std::shared_ptr<OrderCache> OrderCache::Make(Application* session) {
+std::shared_ptr<OrderCache> OrderCache::Make(const OrderRowSession& session, QVConfig* config) {
   std::shared_ptr<OrderCache> cache = Global().lock();
-  if (!cache || cache->session_ != session) {
-    cache = Observer::make_shared_d<OrderCache>(session);
+  if (!cache || cache->session_ != session.app) {
+    cache = Observer::make_shared_d<OrderCache>(session, config);
     Global() = cache;
   }
   return cache;
 }
 
 void OrderCache::NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add) {
-  if (auto cache = Get(false)) cache->UpdateSupervisor(supervisor, add, false);
+  if (auto cache = Find()) cache->UpdateSupervisor(supervisor, add, false);
 }
 
 void OrderCache::RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor) {
-  if (auto cache = Get(false)) cache->supervisorRows.Remove(supervisor);
+  if (auto cache = Find()) cache->supervisorRows.Remove(supervisor);
 }
 
 void OrderCache::ForwardCommand(int32_t command) {
-  auto cache = Get(false);
+  auto cache = Find();
   if (!cache || !cache->selection) return;
   if (std::shared_ptr<RowData> row = cache->selection->SelectedRow()) row->OnCommand(command, {});
 }
 
 void OrderCache::CancelSelectedRows() {
-  auto cache = Get(false);
+  auto cache = Find();
   if (!cache || !cache->selection) return;
   const std::vector<SelectionEntry> rows = cache->selection->Selection();
   for (const SelectionEntry& entry : rows)
@@ -102,7 +95,7 @@ void OrderCache::CancelSelectedRows() {
 }
 
 void OrderCache::PostToOrderWindows(uint32_t command) {
-  auto cache = Get(false);
+  auto cache = Find();
   if (!cache) return;
   const std::set<OrderCacheWindow*> windows = cache->windows;
   for (OrderCacheWindow* w : windows) w->PostWindowCommand(command);
@@ -110,14 +103,16 @@ void OrderCache::PostToOrderWindows(uint32_t command) {
 
 void OrderCache::NotifyWindowsAfterCancel() { PostToOrderWindows(CommandCancel::kCancelSelectionCommand); }
 
-OrderCache::OrderCache(Application* session)
-    : orderRows([session](const std::shared_ptr<Order>& o) { return std::make_shared<OrderRow>(o, session); }),
+OrderCache::OrderCache(const OrderRowSession& session, QVConfig* config)
+    : config(config),
+      orderRows([session](const std::shared_ptr<Order>& o) { return std::make_shared<OrderRow>(o, session); }),
       legRows([session](const std::shared_ptr<ComplexLeg>& l) { return std::make_shared<OrderLegRow>(l, session); }),
-      supervisorRows([](const std::shared_ptr<OrderSupervisor>& s) { return std::make_shared<OrderSupervisorRow>(s); }),
+      supervisorRows([session](const std::shared_ptr<OrderSupervisor>& s) {
+        return std::make_shared<OrderSupervisorRow>(s, session);
+      }),
       refreshTask([this] { RefreshAll(); }),
       selection(std::make_shared<GroupedSelectionManager>()),
-      session_(session) {
-  config = QVConfig::current;
+      session_(session.app) {
   if (config) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
   if (Application* app = session_) {
     appAttachment_ = app->Subscribe(this);

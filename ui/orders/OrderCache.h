@@ -51,10 +51,11 @@ class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
   // The application commands forwarded to the current row (price steps, inside reprices).
   static bool IsForwardedCommand(uint32_t command);
 
-  // The live cache; with create, a new one when none lives (no session: no accounts).
-  static std::shared_ptr<OrderCache> Get(bool create);
-  // The live cache of the session, else a new one for it.
-  static std::shared_ptr<OrderCache> Make(nbbusiness::Application* session);
+  // The live cache or null.
+  static std::shared_ptr<OrderCache> Find();
+  // The live cache of the session, else a new one for it that reads the configuration (it
+  // outlives the cache; null: none).
+  static std::shared_ptr<OrderCache> Make(const OrderRowSession& session, nbconfig::QVConfig* config);
   static void NotifySupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add);
   static void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor);
   // Runs the command on the row the shared selection names.
@@ -66,8 +67,9 @@ class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
   // The cancel command's mode 6: every orders window cancels its own selection.
   static void NotifyWindowsAfterCancel();
 
-  // The session whose accounts' orders it holds (it outlives the cache; null: none).
-  explicit OrderCache(nbbusiness::Application* session);
+  // The session whose accounts' orders it holds, handed to its rows, and the configuration it
+  // follows (they outlive the cache; null: none).
+  OrderCache(const OrderRowSession& session, nbconfig::QVConfig* config);
   ~OrderCache() override;
 
   // Observer

@@ -27,13 +27,13 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
-using nbui::frame::QVFrameWnd;
+using nbui::frame::IWindowManager;
 
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
@@ -170,12 +170,16 @@ bool StillTrading(Application* app, const std::shared_ptr<Account>& account) {
 
 bool IsOptionSymbol(const std::string& s) { return !s.empty() && s[0] == '!'; }
 
-// The rows are shared by the orders windows and the modification tickets and are handed no
-// window's context: their cancels run through the live session's manager.
-void RunCancel(const std::shared_ptr<CommandCancel>& command, Account* account) {
+// The rows are shared by the orders windows and the modification tickets: their cancels run
+// through the manager of the session whose cache made them (none handed: nothing runs).
+void RunCancel(const std::shared_ptr<CommandCancel>& command, Account* account, CommandManager* commands) {
+  if (!commands) {
+    nbbusiness::AppLog("Commands", "Orders Window: no command manager, the command did not run");
+    return;
+  }
   CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
-  CommandManager::Instance().Execute("Orders Window", command, env);
+  commands->Execute("Orders Window", command, env);
 }
 
 // The inside of the account's position in the symbol (0 when it holds none).
@@ -221,11 +225,7 @@ OrderRowHooks DefaultOrderRowHooks() {
   OrderRowHooks h;
   h.now = [] { return plat::UtcNowTicks(); };
   h.postToUi = [](std::function<void()> task) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) {
-      frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
-    } else if (WindowThread* ui = AppRuntime::MainThread()) {
-      ui->OwnStrand()->Post(std::move(task));
-    }
+    if (WindowThread* ui = AppRuntime::MainThread()) ui->OwnStrand()->Post(std::move(task));
   };
   return h;
 }
@@ -331,7 +331,7 @@ template class OrderRowBase<OrderSupervisor>;
 
 // ---- order rows
 
-OrderRow::OrderRow(std::shared_ptr<Order> order, Application* session)
+OrderRow::OrderRow(std::shared_ptr<Order> order, const OrderRowSession& session)
     : OrderRowBase<Order>(std::move(order), {}, session) {
   symbol = key->symbol;
   BuildCells();
@@ -496,7 +496,7 @@ bool OrderRow::CanFill() { return key->activeShares > 0 && key->callbacks.empty(
 bool OrderRow::CanManualCancel() { return key->cancelType != uninitiated && key->activeShares > 0; }
 
 void OrderRow::Fill() {
-  if (CanFill()) ConfirmAndSendManualFill(session_, key->account, key->orderId, key->activeShares, 0);
+  if (CanFill()) ConfirmAndSendManualFill(rowSession_, key->account, key->orderId, key->activeShares, 0);
 }
 
 void OrderRow::ManualCancel() {
@@ -510,7 +510,7 @@ void OrderRow::Cancel(const std::string& reason) {
   if (!CanCancel()) return;
   auto command = MakeForOrder(key, kCancelFromOrderWindow);
   command->SetDescription("Cancel Order:" + reason);
-  RunCancel(command, key->account);
+  RunCancel(command, key->account, rowSession_.commands);
 }
 
 bool OrderRow::CanModify() {
@@ -553,7 +553,7 @@ bool OrderRow::CancelForReplace(OrderModifier& m) {
 void OrderRow::Finish(OrderModifier&, const std::string&) {
   std::shared_ptr<Order> order = key;
   LeaveModification();
-  if (auto cache = OrderCache::Get(true)) cache->UpdateOrder(order, false, true);
+  if (auto cache = OrderCache::Find()) cache->UpdateOrder(order, false, true);
 }
 
 void OrderRow::JoinModification(std::shared_ptr<OrderModifier> modifier) {
@@ -607,7 +607,7 @@ void OrderRow::CollectKey(OrderSet& orders, SupervisorSet&) { orders.insert(key)
 
 // ---- leg rows
 
-OrderLegRow::OrderLegRow(std::shared_ptr<ComplexLeg> leg, Application* session)
+OrderLegRow::OrderLegRow(std::shared_ptr<ComplexLeg> leg, const OrderRowSession& session)
     : OrderRowBase<ComplexLeg>(std::move(leg), {}, session) {
   const Order& o = *key->order;
   const size_t i = static_cast<size_t>(key->legNumber) - 1;
@@ -686,7 +686,7 @@ void OrderLegRow::Fill() {
   const Order& o = *key->order;
   const size_t i = static_cast<size_t>(key->legNumber) - 1;
   const int32_t ratio = i < o.legs.size() ? o.legs[i].shares : 1;
-  ConfirmAndSendManualFill(session_, o.account, o.orderId, o.activeShares * ratio, key->legNumber);
+  ConfirmAndSendManualFill(rowSession_, o.account, o.orderId, o.activeShares * ratio, key->legNumber);
 }
 
 void OrderLegRow::ManualCancel() {
@@ -707,8 +707,8 @@ int64_t OrderLegRow::GetTime() const { return key->order ? key->order->enterTime
 
 // ---- supervisor rows
 
-OrderSupervisorRow::OrderSupervisorRow(std::shared_ptr<OrderSupervisor> supervisor)
-    : OrderRowBase<OrderSupervisor>(std::move(supervisor), {}, nullptr) {
+OrderSupervisorRow::OrderSupervisorRow(std::shared_ptr<OrderSupervisor> supervisor, const OrderRowSession& session)
+    : OrderRowBase<OrderSupervisor>(std::move(supervisor), {}, session) {
   symbol = key->symbol;
   BuildCells();
 }
@@ -827,7 +827,7 @@ void OrderSupervisorRow::Cancel(const std::string& reason) {
   if (!CanCancel()) return;
   auto command = MakeForSupervisor(key);
   command->SetDescription("Cancel Supervisor:" + reason);
-  RunCancel(command, key->account);
+  RunCancel(command, key->account, rowSession_.commands);
 }
 
 bool OrderSupervisorRow::CanReprice() { return key->IsAdjustable(); }
@@ -906,19 +906,21 @@ OrderModifierValues ModifierValuesOf(const OrderInfoValues& v, int32_t timeInFor
 
 // ---- manual fills
 
-void ConfirmAndSendManualFill(Application* session, Account* account, int32_t referenceId, int32_t shares,
+void ConfirmAndSendManualFill(const OrderRowSession& rows, Account* account, int32_t referenceId, int32_t shares,
                               int32_t legNumber) {
+  Application* session = rows.app;
+  IWindowManager* windows = rows.windows;
   // The task holds the account by its counted pointer while the question waits.
   std::shared_ptr<Account> held;
   if (Application* app = session)
     for (const auto& [id, a] : app->Accounts())
       if (a.get() == account) held = a;
   if (!held) return;
-  auto task = [session, held = std::move(held), referenceId, shares, legNumber] {
+  auto task = [session, windows, held = std::move(held), referenceId, shares, legNumber] {
     if (!StillTrading(session, held)) return;
     int32_t chosen = shares;
     const auto& ask = OrderRowHooks::Instance().askFillShares;
-    if (!ask || !ask(chosen)) return;
+    if (!ask || !ask(chosen, windows ? windows->MainFrameCWnd() : nullptr)) return;
     if (StillTrading(session, held)) held->ManualFill(referenceId, chosen, legNumber);  // it may have gone meanwhile
   };
   const auto& post = OrderRowHooks::Instance().postToUi;

@@ -21,13 +21,24 @@
 
 namespace nbaccounts { class Account; }
 namespace nbbusiness { class Application; }
-namespace plat { class CMenu; }
+namespace plat { class CMenu; class CWnd; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
+namespace nbcommands { class CommandManager; }
+namespace nbui::frame { class IWindowManager; }
 
 namespace nbui::orders {
 
 class OrderRow;
+
+// What the rows reach of the session they show: its accounts and links, the command manager
+// their cancels run through and the window manager over whose main frame their questions open.
+// Each outlives the rows; a null one is none (no accounts, no cancels, questions unparented).
+struct OrderRowSession {
+  nbbusiness::Application* app = nullptr;
+  nbcommands::CommandManager* commands = nullptr;
+  nbui::frame::IWindowManager* windows = nullptr;
+};
 
 // The key of a leg row: a complex order and the leg's number, counting from 1.
 struct ComplexLeg {
@@ -83,9 +94,9 @@ struct OrderRowHooks {
   std::function<void(OrderRow& row, const std::shared_ptr<nborders::Order>& order)> openOptionModification;
   // Whether a modification window of the kind is open (option: the complex order window).
   std::function<bool(bool option)> modificationOpen;
-  // The "Fill shares?" question on the user-interface thread: the shares in, the shares out;
-  // false for "Cancel".
-  std::function<bool(int32_t& shares)> askFillShares;
+  // The "Fill shares?" question on the user-interface thread over the parent window (null:
+  // none): the shares in, the shares out; false for "Cancel".
+  std::function<bool(int32_t& shares, plat::CWnd* parent)> askFillShares;
   // Runs a task on the user-interface thread (the main frame's queue).
   std::function<void(std::function<void()> task)> postToUi;
   // Now in 100-ns ticks.
@@ -107,11 +118,12 @@ class OrderRowBase : public nbui::grid::KeyedRowData<std::shared_ptr<K>>,
                      public IOrderOperations,
                      public HasAccount {
  public:
-  // The session: the accounts and links the row reads (it outlives the row; null: none).
-  OrderRowBase(std::shared_ptr<K> key, std::string symbol, nbbusiness::Application* session)
+  // The session the row shows (see OrderRowSession).
+  OrderRowBase(std::shared_ptr<K> key, std::string symbol, const OrderRowSession& session)
       : nbui::grid::KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true),
         nbui::grid::SymbolRowMixin(std::move(symbol)),
-        session_(session) {}
+        session_(session.app),
+        rowSession_(session) {}
 
   void OnCommand(int32_t command, const std::string&) override;
   int CompareSequence(const nbui::grid::RowData& other) const override;
@@ -137,6 +149,7 @@ class OrderRowBase : public nbui::grid::KeyedRowData<std::shared_ptr<K>>,
 
  protected:
   nbbusiness::Application* session_;
+  OrderRowSession rowSession_;
 
  private:
   // The cells the row made, by column (the row owns them through its cell map).
@@ -148,7 +161,7 @@ double PriceStepOf(int32_t command);
 
 class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderRow> {
  public:
-  OrderRow(std::shared_ptr<nborders::Order> order, nbbusiness::Application* session);
+  OrderRow(std::shared_ptr<nborders::Order> order, const OrderRowSession& session);
   ~OrderRow() override;
 
   bool RefreshCells() override;
@@ -202,7 +215,7 @@ class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::
 
 class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderLegRow> {
  public:
-  OrderLegRow(std::shared_ptr<ComplexLeg> leg, nbbusiness::Application* session);
+  OrderLegRow(std::shared_ptr<ComplexLeg> leg, const OrderRowSession& session);
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
@@ -238,7 +251,7 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::al
 class OrderSupervisorRow : public OrderRowBase<nbaccounts::OrderSupervisor>,
                            public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderSupervisorRow> {
  public:
-  explicit OrderSupervisorRow(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor);
+  OrderSupervisorRow(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor, const OrderRowSession& session);
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
@@ -293,10 +306,11 @@ nbaccounts::OrderInfoValues OrderInfoValuesOf(const nborders::Order& order);
 // The working side of the modification from those values.
 nbaccounts::OrderModifierValues ModifierValuesOf(const nbaccounts::OrderInfoValues& values, int32_t timeInForce);
 
-// Shows "Fill shares?" on the user-interface thread and, on "Yes", asks the account for the
-// manual fill. Any thread. The account is held while the question waits; an account that has
-// logged off by then (or left the session) sends nothing; no session, nothing is asked.
-void ConfirmAndSendManualFill(nbbusiness::Application* session, nbaccounts::Account* account, int32_t referenceId,
+// Shows "Fill shares?" on the user-interface thread over the session's main frame and, on
+// "Yes", asks the account for the manual fill. Any thread. The account is held while the
+// question waits; an account that has logged off by then (or left the session) sends nothing;
+// no session, nothing is asked.
+void ConfirmAndSendManualFill(const OrderRowSession& session, nbaccounts::Account* account, int32_t referenceId,
                               int32_t shares, int32_t legNumber);
 
 }  // namespace nbui::orders

@@ -84,7 +84,7 @@ RECT WindowRectOf(CWnd* w) {
 // against the main frame's current child a modification opened away from the orders window
 // whose row was modified, often under another page's windows.
 RECT ReferenceRect(IWindowManager& windows) {
-  if (auto cache = OrderCache::Get(false))
+  if (auto cache = OrderCache::Find())
     if (OrderCacheWindow* w = cache->CurrentWindow())
       if (const RECT r = w->FrameRect(); r.right > r.left) return r;
   return WindowRectOf(windows.MainFrameCWnd());
@@ -141,14 +141,14 @@ std::shared_ptr<Layout> MakeOrderLayout(nbconfig::QVConfig* config) { return std
 
 }  // namespace
 
-bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditSpin&)>& shown) {
+bool AskFillShares(int32_t& shares, plat::CWnd* parent, const std::function<void(YesNoDialog&, EditSpin&)>& shown) {
   auto layout = MakeFormBackground(DpiSize::ToPixels(275, 103), true, false, false);
   layout->Add(std::make_shared<DETextInRect>("Fill shares?", DpiRect::ToPixels(70, 21, 255, 57),
                                              QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), false)),
                                              ResolveColor(kQuestionColour), kOneLine));
   std::unique_ptr<EditSpin> spin;
   std::string text = std::to_string(shares);
-  YesNoDialog dialog(layout, QVFrameWnd::Get(), "Yes", "Cancel", nullptr, std::string(), 0, 0, 0);
+  YesNoDialog dialog(layout, parent, "Yes", "Cancel", nullptr, std::string(), 0, 0, 0);
   dialog.initCallback = [&](YesNoDialog& d) {
     spin = std::make_unique<EditSpin>(
         1, [&text](const std::string& t) { text = t; }, 0, 0, false, false,
@@ -206,7 +206,7 @@ void InstallOrderWindows() {
   };
   OrderRowHooks& rows = OrderRowHooks::Instance();
   rows.modificationOpen = ModificationOpen;
-  rows.askFillShares = [](int32_t& shares) { return AskFillShares(shares); };
+  rows.askFillShares = [](int32_t& shares, plat::CWnd* parent) { return AskFillShares(shares, parent); };
 }
 
 void InstallOrderModificationWindows(IWindowManager* windows) {

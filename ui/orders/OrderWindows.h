@@ -6,6 +6,10 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace plat {
+class CWnd;
+}  // namespace plat
+
 namespace nbui::frame {
 class IWindowManager;
 }  // namespace nbui::frame
@@ -27,8 +31,10 @@ void InstallOrderModificationWindows(nbui::frame::IWindowManager* windows);
 // above it when it would leave the screen at the bottom, else centred on it.
 plat::RECT PlaceModificationWindow(const plat::RECT& reference, plat::SIZE size, const plat::RECT& screen);
 
-// "Fill shares?" over the main frame with the shares in a spin box; on "Yes" the shares the
-// box holds. shown runs once the box is up (tests answer it there).
-bool AskFillShares(int32_t& shares, const std::function<void(nbui::controls::YesNoDialog&, nbui::controls::EditSpin&)>& shown = {});
+// "Fill shares?" over the parent (the session's main frame; null: none) with the shares in a
+// spin box; on "Yes" the shares the box holds. shown runs once the box is up (tests answer it
+// there).
+bool AskFillShares(int32_t& shares, plat::CWnd* parent,
+                   const std::function<void(nbui::controls::YesNoDialog&, nbui::controls::EditSpin&)>& shown = {});
 
 }  // namespace nbui::orders

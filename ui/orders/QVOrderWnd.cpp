@@ -201,7 +201,18 @@ LayoutOrder::LayoutOrder(bool testMode, size_t accounts) {
 
 // ---- the state
 
-QVOrderWndState::QVOrderWndState(QVOrderWnd& w) : cache(OrderCache::Make(w.Context().Session())), window(w) {
+namespace {
+
+// The session of the window's context as its rows reach it.
+OrderRowSession RowSessionOf(const nbui::frame::WindowContext& context) {
+  return OrderRowSession{context.Session(), context.HasCommands() ? &context.Commands() : nullptr,
+                         context.HasWindows() ? &context.Windows() : nullptr};
+}
+
+}  // namespace
+
+QVOrderWndState::QVOrderWndState(QVOrderWnd& w)
+    : cache(OrderCache::Make(RowSessionOf(w.Context()), w.Context().Config().Get())), window(w) {
   legFilter = std::make_shared<ComplexLegFilter>([this](const std::shared_ptr<RowData>& row) { return IsExpanded(row); });
 }
 

@@ -106,6 +106,8 @@ std::shared_ptr<PositionCache> PositionCache::Get(Application* session) {
 
 std::shared_ptr<PositionCache> PositionCache::Find() { return Global().lock(); }
 
+QVConfig* PositionCache::TraderConfig() const { return session_ ? session_->CurrentConfig() : nullptr; }
+
 bool PositionCache::Qualifies(const Position& p) {
   return p.shares != 0 || p.phantomShares != 0 || p.tradedShares != 0 || (p.account && p.account->kind == 2);
 }
@@ -119,8 +121,8 @@ PositionCache::PositionCache(Application* session)
     appAttachment_ = app->Subscribe(this);
     for (const auto& [id, account] : app->Accounts()) ObserveAccount(account);
   }
-  if (QVConfig* current = QVConfig::current; current && observed_.insert(current).second)
-    attachments_.push_back(current->AttachReturningAttachment(this, {ObserverSet::kAll}));
+  if (QVConfig* trader = TraderConfig(); trader && observed_.insert(trader).second)
+    attachments_.push_back(trader->AttachReturningAttachment(this, {ObserverSet::kAll}));
   rows.Attach(this);
   rescanTask.Schedule();
   if (!Application::IsShuttingDown()) {
@@ -227,10 +229,10 @@ void PositionCache::RefreshAll() { OfferAll(false, true); }
 void PositionCache::Rescan() { OfferAll(true, false); }
 
 void PositionCache::AttachMockAccounts() {
-  QVConfig* current = QVConfig::current;
+  QVConfig* trader = TraderConfig();
   Application* app = session_;
-  if (!current || !app) return;
-  for (const std::string& name : current->Settings().MockAccounts.Keys()) {
+  if (!trader || !app) return;
+  for (const std::string& name : trader->Settings().MockAccounts.Keys()) {
     if (attachedAccounts.count(name)) continue;
     auto it = app->Accounts().find(name);
     if (it == app->Accounts().end() || !ObserveAccount(it->second)) continue;
@@ -279,8 +281,8 @@ void PositionCache::HandleMessage(const Message* message) {
           RefreshAll();
         return;
       }
-      QVConfig* current = QVConfig::current;
-      if (current && m.value == &current->Trading().ShortPositionSizeLimit && columnsInUse.count(COL_POS_SIZE_LIMIT))
+      QVConfig* trader = TraderConfig();
+      if (trader && m.value == &trader->Trading().ShortPositionSizeLimit && columnsInUse.count(COL_POS_SIZE_LIMIT))
         RefreshAll();
       return;
     }
@@ -343,7 +345,8 @@ std::shared_ptr<SymbolActivityThermographColumnImpl> PositionCache::GetThermogra
     const PositionPtr& p = static_cast<PositionRow&>(*row).key;
     return !p || p->shares >= 0;
   };
-  auto column = std::make_shared<SymbolActivityThermographColumnImpl>(static_cast<MasterRowContainer*>(this), key, side);
+  auto column = std::make_shared<SymbolActivityThermographColumnImpl>(static_cast<MasterRowContainer*>(this), key, side,
+                                                                      session_ ? &session_->MarketData() : nullptr);
   thermographColumn = column;
   return column;
 }

@@ -58,8 +58,10 @@ class PositionCache : public nbrt::Observer, public nbui::grid::MasterRowContain
   void RefreshAll();
   // Every position of every account offered.
   void Rescan();
-  // The accounts of "MockAccounts" not yet observed.
+  // The accounts of the trader's "MockAccounts" not yet observed.
   void AttachMockAccounts();
+  // The session's trader configuration the cache follows (null: none).
+  nbconfig::QVConfig* TraderConfig() const;
   void Flush();
 
   // The thermograph feeder the positions windows share.

@@ -88,13 +88,17 @@ using nbalerts::MessagesCache;
 
 namespace {
 
-QVConfig* ConfigOf(const Account* account) {
+// The account's configuration, else the trader's (null: none).
+QVConfig* ConfigOf(const Account* account, QVConfig* trader) {
   if (account && account->config) return account->config.get();
-  return QVConfig::current;
+  return trader;
 }
 
-bool CurrentRight(ConfigValueBool QVConfigRights::*right) {
-  QVConfig* c = QVConfig::current;
+// The trader's configuration of the session (null: none).
+QVConfig* TraderConfigOf(const Application* session) { return session ? session->CurrentConfig() : nullptr; }
+
+bool SessionRight(const Application* session, ConfigValueBool QVConfigRights::*right) {
+  QVConfig* c = TraderConfigOf(session);
   return c && (c->Rights().*right).value;
 }
 
@@ -235,10 +239,10 @@ void PositionRow::OnCommand(int32_t command, const std::string&) {
 
 void PositionRow::ChangePhantomShares(int32_t change) {
   Account* account = key->account;
-  if (!CurrentRight(&QVConfigRights::UserRightsPhantom) || !account || change == 0) return;
+  if (!SessionRight(session_, &QVConfigRights::UserRightsPhantom) || !account || change == 0) return;
   const int32_t next = key->phantomShares + change;
   const double price = key->last;
-  if (QVConfig* config = ConfigOf(account)) {
+  if (QVConfig* config = ConfigOf(account, TraderConfigOf(session_))) {
     QVConfigSettings& s = config->Settings();
     if (next != 0) {
       s.PhantomStockMap.Put(key->symbol, DatedPhantom{DatedSize::Today(), next, price});
@@ -256,13 +260,13 @@ void PositionRow::HideOrUnhide() {
   const bool several = marks && marks->severalRows;
   const bool menuRowHidden = marks && marks->menuRowHidden;
   if (several && key->hidden != menuRowHidden) return;  // "Hide All Selected" leaves hidden rows, and so on
-  SetPositionHidden(key, !key->hidden);
+  SetPositionHidden(key, !key->hidden, TraderConfigOf(session_));
 }
 
-void SetPositionHidden(const PositionPtr& position, bool hide) {
+void SetPositionHidden(const PositionPtr& position, bool hide, QVConfig* traderConfig) {
   Account* account = position ? position->account : nullptr;
   if (!account) return;
-  if (QVConfig* config = ConfigOf(account)) {
+  if (QVConfig* config = ConfigOf(account, traderConfig)) {
     if (hide)
       config->Settings().HiddenPositions.Put(position->symbol, DatedSize::Today());
     else
@@ -278,7 +282,8 @@ void SetPositionHidden(const PositionPtr& position, bool hide) {
 }
 
 void PositionRow::AddMenuItems(CMenu* menu, int32_t&) {
-  if (!menu || !CurrentRight(&QVConfigRights::UserRightsPositionsOrderEntry) || IsMockAccount(key->account)) return;
+  if (!menu || !SessionRight(session_, &QVConfigRights::UserRightsPositionsOrderEntry) || IsMockAccount(key->account))
+    return;
   const auto entries = CloseoutEntries(key);
   CMenu sub;
   sub.CreatePopupMenu();
@@ -351,8 +356,8 @@ void PositionAddressSet::Grow() {
     }
 }
 
-PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind)
-    : RowData(kind, false), name(std::move(n)), test(std::move(t)) {
+PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind, QVConfig* trader)
+    : RowData(kind, false), name(std::move(n)), test(std::move(t)), trader_(trader) {
   PutText(*this, COL_SYMBOL, name);
 }
 
@@ -506,8 +511,7 @@ void PositionSumRow::LayOut(const SumColumns& columns) {
 
 bool PositionSumRow::Takes(const PositionPtr& position) const {
   const bool in = test && test(position);
-  QVConfig* config = QVConfig::current;
-  const bool testStats = config && config->Test().TestStockStats.value;
+  const bool testStats = trader_ && trader_->Test().TestStockStats.value;
   if (!testStats && IsTestSymbol(position->symbol)) return false;
   return in;
 }
@@ -628,8 +632,8 @@ bool PositionSumRow::Rebuild(const SumColumns& columns, const std::vector<std::s
   return changed;
 }
 
-AccountSumRow::AccountSumRow(std::shared_ptr<Account> a)
-    : PositionSumRow(std::string(), PositionSumRow::Test(), 0), account(std::move(a)) {
+AccountSumRow::AccountSumRow(std::shared_ptr<Account> a, QVConfig* trader)
+    : PositionSumRow(std::string(), PositionSumRow::Test(), 0, trader), account(std::move(a)) {
   Account* mine = account.get();
   test = [mine](const PositionPtr& p) { return p && p->account == mine; };
   PutText(*this, COL_ACCOUNTID, account ? account->name : std::string());
@@ -674,8 +678,8 @@ size_t UnderlierSumRow::AddressHash::operator()(const Position* p) const {
   return static_cast<size_t>(h);
 }
 
-UnderlierSumRow::UnderlierSumRow(std::shared_ptr<Account> a, SymDataPtr u)
-    : PositionSumRow(std::string(), PositionSumRow::Test(), 0),
+UnderlierSumRow::UnderlierSumRow(std::shared_ptr<Account> a, SymDataPtr u, QVConfig* trader)
+    : PositionSumRow(std::string(), PositionSumRow::Test(), 0, trader),
       account(std::move(a)),
       underlier(std::move(u)),
       members(8),

@@ -27,6 +27,7 @@ class Position;
 namespace nbbusiness { class Application; }
 namespace nbui::grid { class QVColumnedWnd2; }
 namespace nborders { struct SymData; }
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::positions {
 
@@ -93,8 +94,8 @@ std::string UnderlierSymbolText(const SymDataPtr& data);
 uint32_t PositionTextColor(const nbaccounts::Position& position);
 // Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
 // flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
-// account's observers.
-void SetPositionHidden(const PositionPtr& position, bool hide);
+// account's observers. The trader's configuration keeps the list of an account without one.
+void SetPositionHidden(const PositionPtr& position, bool hide, nbconfig::QVConfig* traderConfig);
 // The closeout entries of a position: (label and shares, command) for the fractions whose
 // shares grow strictly; empty for a flat position.
 std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);
@@ -237,10 +238,12 @@ class PositionShares {
 class PositionSumRow : public nbui::grid::RowData {
  public:
   using Test = std::function<bool(const PositionPtr& position)>;
-  PositionSumRow(std::string name, Test test, int32_t kind);
+  // The trader configuration is the window's, whose "TestStockStats" the row follows (it
+  // outlives the row; null: test symbols stay out).
+  PositionSumRow(std::string name, Test test, int32_t kind, nbconfig::QVConfig* trader);
 
   // The position's share of the sums: in when it passes the test (and is no test symbol
-  // while "TestStockStats" is off), out otherwise; true when a cell changed.
+  // while the trader's "TestStockStats" is off), out otherwise; true when a cell changed.
   bool Include(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
   bool Exclude(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
   // New cells for the columns, then every position row of rows that passes the test.
@@ -257,6 +260,7 @@ class PositionSumRow : public nbui::grid::RowData {
   Test test;
 
  private:
+  nbconfig::QVConfig* trader_;
   // A summed column as the row keeps it: its cell (null until a member enters it) and, for a
   // kept sum, the shares' place in the records (other sums' cells keep their own members).
   struct SumColumn {
@@ -294,7 +298,7 @@ class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_cas
 
 class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountSumRow> {
  public:
-  explicit AccountSumRow(std::shared_ptr<nbaccounts::Account> account);
+  AccountSumRow(std::shared_ptr<nbaccounts::Account> account, nbconfig::QVConfig* trader);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
@@ -340,7 +344,7 @@ class UnderlierSumRow : public PositionSumRow,
   static std::shared_ptr<DottedSumScore> Tile(COLORREF colour, int32_t y, int32_t height);
   static size_t TileCount();
 
-  UnderlierSumRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
+  UnderlierSumRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier, nbconfig::QVConfig* trader);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,

@@ -227,9 +227,11 @@ LayoutPositions2::LayoutPositions2() {
 // ---- the window's state
 
 QVPositionsWnd2Impl::QVPositionsWnd2Impl(QVPositionsWnd2& w)
-    : allRow(std::make_shared<WindowSumRow>("All", [](const PositionPtr&) { return true; }, 10)),
-      longRow(std::make_shared<WindowSumRow>("Long", [](const PositionPtr& p) { return p && p->shares > 0; }, 8)),
-      shortRow(std::make_shared<WindowSumRow>("Short", [](const PositionPtr& p) { return p && p->shares < 0; }, 9)),
+    : allRow(std::make_shared<WindowSumRow>("All", [](const PositionPtr&) { return true; }, 10, w.Config())),
+      longRow(std::make_shared<WindowSumRow>("Long", [](const PositionPtr& p) { return p && p->shares > 0; }, 8,
+                                             w.Config())),
+      shortRow(std::make_shared<WindowSumRow>("Short", [](const PositionPtr& p) { return p && p->shares < 0; }, 9,
+                                              w.Config())),
       underlierRows(8),
       cache(PositionCache::Get(w.Context().Session())),
       window(w) {
@@ -245,7 +247,7 @@ void QVPositionsWnd2Impl::AddAccountRows(const std::shared_ptr<Account>& account
   if (!account || !accountRowNames.insert(account->name).second) return;
   auto blank = std::make_shared<AccountBlankRow>(account);
   auto divider = std::make_shared<AccountDividerRow>(account);
-  auto sum = std::make_shared<AccountSumRow>(account);
+  auto sum = std::make_shared<AccountSumRow>(account, window.Config());
   accountFilter->EntryOf(account.get()).sumRow = sum;
   for (const std::shared_ptr<RowData>& row : std::initializer_list<std::shared_ptr<RowData>>{blank, divider, sum}) {
     accountRows.push_back(row);
@@ -577,7 +579,7 @@ void QVPositionsWnd2::Bookkeep(const std::shared_ptr<PositionRow>& row, bool ent
   if (entering) {
     if (a && !s.accountRowNames.count(a->name)) s.AddAccountRows(SharedAccount(Context().Session(), a));
     auto& sum = s.underlierRows[a][UnderlierOf(*p)];
-    if (!sum) sum = std::make_shared<UnderlierSumRow>(SharedAccount(Context().Session(), a), UnderlierOf(*p));
+    if (!sum) sum = std::make_shared<UnderlierSumRow>(SharedAccount(Context().Session(), a), UnderlierOf(*p), Config());
     sum->members.insert(p.get());
     if (s.GBU.value && sum->members.size() > 1 && groupRowsShown_.insert(sum.get()).second) {
       AddRow(sum->divider);

@@ -283,7 +283,7 @@ void QVPositionsWnd2::HideOrUnhideSelected() {
     if (!a || IsMockAccount(a.get())) continue;
     const auto positions = a->positions;
     for (const auto& [symbol, p] : positions)
-      if (p && p->hidden) SetPositionHidden(p, false);
+      if (p && p->hidden) SetPositionHidden(p, false, app->CurrentConfig());
   }
 }
 

@@ -78,7 +78,9 @@ class FakeImpl : public QVAccountWnd2Impl {
   const Account* GetAccount() const override { return account; }
   bool LabelsLeft() const override { return labelsLeft; }
   bool ColorizeMPL() const override { return colorize; }
+  Application* Session() const override { return session; }
   const Account* account = nullptr;
+  Application* session = nullptr;
   bool labelsLeft = false;
   bool colorize = true;
 };
@@ -522,6 +524,7 @@ class AccountApplicationRowsTest : public apptest::AppFixture {
 
 TEST_F(AccountApplicationRowsTest, TradeDateAndSessionAreTheApplications) {
   app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  impl.session = app.get();
   // 2026-03-05 00:00 in the market zone, as the executor reports the trading day.
   app->tradingDayTime = ConvertTime(DateTimeParts(2026, 3, 5, 0, 0, 0, 0).DayNumber() * kTicksPerDay,
                                     MarketTimeZone(), UtcTimeZone());

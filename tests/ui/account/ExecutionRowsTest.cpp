@@ -5,11 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/FakeAccountHost.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
@@ -97,13 +101,8 @@ int64_t Utc(int y, int mo, int d, int h, int mi, int s) {
   return DaysFromCivil(y, mo, d) * kTicksPerDay + ((h * 60 + mi) * 60 + s) * int64_t{10'000'000};
 }
 
-struct SessionStartGuard {
-  explicit SessionStartGuard(int64_t start) : saved(SessionStart()) {
-    SessionStart() = [start] { return start; };
-  }
-  ~SessionStartGuard() { SessionStart() = saved; }
-  std::function<int64_t()> saved;
-};
+// A session whose trading day starts at the time: the lines of its window read it.
+class ExecutionTimeTest : public apptest::AppFixture {};
 
 }  // namespace
 
@@ -137,7 +136,7 @@ TEST(ExecutionRowTest, AFillsLineShowsItsFiguresByTheOvernightFlagAndTheSide) {
     e->bpValue = 525;
     e->costAmount = 925;
     e->closedBy = 12;
-    ExecutionRow row(e, true);
+    ExecutionRow row(e, true, nullptr);
     SCOPED_TRACE(std::string(1, c.side) + (c.overnight ? " overnight" : " day"));
     EXPECT_EQ(Text(row, COL_EXECUTIONSOURCE), c.source);
     EXPECT_DOUBLE_EQ(CellValue(row, COL_INTRADAYREQUIREMENT), c.requirement);
@@ -219,7 +218,7 @@ TEST(ExecutionRowTest, ALegsLineFollowsTheLegFormulas) {
     g.state = c.state;
     g.covered = c.covered;
     g.fixed = c.state == bpm::kHeld;
-    ExecutionRow row(g, true);
+    ExecutionRow row(g, true, nullptr);
     SCOPED_TRACE("state " + std::to_string(c.state) + (c.overnight ? " overnight" : ""));
     const ColumnIDPtr ids[5] = {COL_INTRADAYREQUIREMENT, COL_INITIALREQUIREMENT, COL_NIGHTMAINTREQUIREMENT,
                                 COL_TOTALPRICE, COL_OVERNIGHTTOTALPRICE};
@@ -288,9 +287,10 @@ TEST(ExecutionRowTest, SumsAddEveryLineSinceTheResetAndShowRequirementsOnlyWhenA
   EXPECT_EQ(without.GetCell(COL_TOTALPRICE).get(), without.totalPriceSum.get());
 }
 
-TEST(ExecutionRowTest, TheTimeTextIsOvernightUpToTheSessionStartAndEasternAfter) {
+TEST_F(ExecutionTimeTest, TheTimeTextIsOvernightUpToTheSessionStartAndEasternAfter) {
   const int64_t start = Utc(2024, 3, 7, 5, 0, 0);  // 00:00 Eastern (standard time)
-  SessionStartGuard guard(start);
+  nbbusiness::Application session(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  session.tradingDayTime = start;
   struct Case {
     int64_t ticks;
     const char* text;
@@ -301,14 +301,14 @@ TEST(ExecutionRowTest, TheTimeTextIsOvernightUpToTheSessionStartAndEasternAfter)
       {Utc(2024, 3, 7, 14, 31, 5), "09:31:05"},
       {Utc(2024, 7, 8, 13, 31, 5), "09:31:05"},  // daylight time
   };
-  for (const Case& c : cases) EXPECT_EQ(ExecutionRow::ExecutionTimeCell(c.ticks).GetText(), c.text) << c.ticks;
+  for (const Case& c : cases) EXPECT_EQ(ExecutionRow::ExecutionTimeCell(c.ticks, &session).GetText(), c.text) << c.ticks;
 
   // Drawn as the grid's time cell: the time of day, the date form 18 hours and more back.
   gridtest::CellCanvas canvas;
   for (int64_t age : {int64_t{3600}, int64_t{19 * 3600}}) {
     canvas.ctx.nowTicks = start + 10 * 3600 * int64_t{10'000'000};
     const int64_t t = canvas.ctx.nowTicks - age * 10'000'000;
-    const auto own = canvas.Draw(ExecutionRow::ExecutionTimeCell(t));
+    const auto own = canvas.Draw(ExecutionRow::ExecutionTimeCell(t, &session));
     const auto grid = canvas.Draw(TimeCell(CellTime(CellTicks(t))));
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own, grid) << age;

@@ -391,8 +391,8 @@ TEST_F(MockTradeWindowTest, ThePopupCentresOnThePointWithinTheMonitor) {
 
 TEST_F(MockTradeWindowTest, TheWhatIfReportShowsTheExcessChangeAndBothModels) {
   config.Test().TestMockBP.Set(true, false);
-  const auto savedStart = executions::SessionStart();
-  executions::SessionStart() = [] { return int64_t{1'000}; };
+  StartApplication();
+  application->tradingDayTime = 1'000;
   Open();
   D().SelectAccount("MOCK0000");
   Pump();
@@ -400,5 +400,4 @@ TEST_F(MockTradeWindowTest, TheWhatIfReportShowsTheExcessChangeAndBothModels) {
   EXPECT_EQ(text.rfind("Practice excess change = 0\n\nOvernight:\n", 0), 0u) << text;
   EXPECT_NE(text.find("\n\nPrevious Overnight:\n"), std::string::npos);
   EXPECT_EQ(text.back(), '\n');
-  executions::SessionStart() = savedStart;
 }

@@ -41,6 +41,15 @@ struct MinuteArgs : ColumnArgsDef {
 
 ColumnIDPtr Id(const char* name) { return ColumnID::Get(name); }
 
+// Arguments that list the trader configuration they are asked for.
+struct TraderArgs : ColumnArgsDef {
+  const std::set<std::string>& GetArguments(QVConfig* trader) override {
+    arguments = {"Primary"};
+    if (trader) arguments.insert(trader->OwnerId());
+    return arguments;
+  }
+};
+
 struct ColumnsPageTest : GridFixture {
   std::shared_ptr<LayoutColumnedWnd2> Kind(const std::string& name, bool oneCategory = false) {
     auto kind = MakeKind(300, 200, {ColumnSpec(Id("COL_A"), "Alpha", 50.0)});
@@ -213,6 +222,25 @@ TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
   EXPECT_FALSE(p.argumentCombo.IsWindowVisible());
   EXPECT_FALSE(p.minutesShown);
   EXPECT_EQ(p.minutesLabel->visible, 0);
+}
+
+// The argument list is the window's trader's, not the current configuration's.
+TEST_F(ColumnsPageTest, ArgumentsAreThoseOfTheWindowsTraderConfiguration) {
+  QVConfig trader{"trader", false};
+  auto kind = Kind("Positions");
+  ColumnDef market(Id("COL_M"), "Mkt", "Market", 30.0, "Level 1");
+  market.args = std::make_shared<TraderArgs>();
+  kind->catalogue[market.defaultSpec.id] = std::move(market);
+  Open(std::make_unique<TestGridWnd>(nbtest::TestWindowContext(&trader)), kind);
+  page = std::make_unique<QVFormWindowsColumns>(*wnd, &host);
+  page->Activate(0);
+  Settle();
+  QVFormWindowsColumns& p = *page;
+  SelectAvailable(p, "Market");
+  p.OnAdd();
+  SelectChosen(p, 1);
+  ASSERT_EQ(p.argumentCombo.GetCount(), 2);
+  EXPECT_GE(p.argumentCombo.FindStringExact(-1, "trader"), 0);
 }
 
 TEST_F(ColumnsPageTest, UpDownMovesTheSelectedColumn) {

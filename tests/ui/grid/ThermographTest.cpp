@@ -55,8 +55,8 @@ struct FeedLog {
   FeedLog() {
     auto& f = ThermographColumnFeeds::Instance();
     f.shuttingDown = [this] { return stopping; };
-    f.tradesMap = [this](const std::string& s, const Observer*, bool on) { trades[s] += on ? 1 : -1; };
-    f.level1 = [this](const std::string& s, const Observer*, bool on) { level1[s] += on ? 1 : -1; };
+    f.tradesMap = [this](const std::string& s, const Observer*, bool on, nbquotes::ServiceQuote*) { trades[s] += on ? 1 : -1; };
+    f.level1 = [this](const std::string& s, const Observer*, bool on, nbquotes::ServiceQuote*) { level1[s] += on ? 1 : -1; };
   }
   ~FeedLog() { ThermographColumnFeeds::Instance().Reset(); }
 };
@@ -196,7 +196,7 @@ TEST(ThermographCellTest, DrawingAdvancesAndMixesStepColours) {
 TEST(ThermographBehaviourTest, SubscriptionsFollowTheSymbolsOfTheRows) {
   FeedLog feeds;
   RecordingContainer container;
-  auto impl = std::make_unique<SymbolActivityThermographColumnImpl>(&container, ThermoKey, nullptr);
+  auto impl = std::make_unique<SymbolActivityThermographColumnImpl>(&container, ThermoKey, nullptr, nullptr);
   EXPECT_EQ(impl->GetName(), "Thermograph Implementation for: WND:Grid");
   const Row a = std::make_shared<SymbolRow>("MSFT"), b = std::make_shared<SymbolRow>("MSFT"),
             index = std::make_shared<SymbolRow>(".DJI"), none = std::make_shared<SymbolRow>("");
@@ -232,7 +232,7 @@ TEST(ThermographBehaviourTest, UpdatesBumpTheSideTheFilterGives) {
   RecordingContainer container;
   std::set<RowData*> shortRows;
   SymbolActivityThermographColumnImpl impl(&container, ThermoKey,
-                                           [&](const Row& row) { return shortRows.count(row.get()) == 0; });
+                                           [&](const Row& row) { return shortRows.count(row.get()) == 0; }, nullptr);
   const Row held = std::make_shared<SymbolRow>("MSFT"), shorted = std::make_shared<SymbolRow>("MSFT");
   shortRows.insert(shorted.get());
   impl.OnRowAdded(held);
@@ -296,7 +296,7 @@ using ThermographWindowTest = GridFixture;
 TEST_F(ThermographWindowTest, CellsFadeOnceASecondOnTheInjectedClock) {
   FeedLog feeds;
   auto& w = Open();
-  SymbolActivityThermographColumnImpl impl(&w, ThermoKey, nullptr);
+  SymbolActivityThermographColumnImpl impl(&w, ThermoKey, nullptr, nullptr);
   const Row row = std::make_shared<SymbolRow>("MSFT");
   impl.OnRowAdded(row);
   impl.OnLevel1("MSFT", 'U', 0, 0);

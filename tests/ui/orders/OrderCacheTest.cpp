@@ -88,6 +88,9 @@ class Supervisor : public OrderSupervisor {
 
 class OrderCacheTest : public nbtest::TraderAppFixture {
  protected:
+  std::shared_ptr<OrderCache> MakeCache() {
+    return OrderCache::Make(nbui::orders::OrderRowSession{nbtest::TestSession()}, config.get());
+  }
   std::shared_ptr<Order> AddOrder(Account& a, int32_t key, int legs = 0) {
     OrderArgs args;
     args.account = &a;
@@ -115,8 +118,8 @@ class OrderCacheTest : public nbtest::TraderAppFixture {
 
 TEST_F(OrderCacheTest, WindowsShareOneCacheAndItsRowsUntilTheLastLetsGo) {
   AddOrder(*account, 1);
-  auto first = OrderCache::Make(nbtest::TestSession());
-  EXPECT_EQ(OrderCache::Make(nbtest::TestSession()), first);
+  auto first = MakeCache();
+  EXPECT_EQ(MakeCache(), first);
   PumpPending();  // the first full refresh
   Rows a, b;
   Window wa, wb;
@@ -137,17 +140,17 @@ TEST_F(OrderCacheTest, WindowsShareOneCacheAndItsRowsUntilTheLastLetsGo) {
   std::weak_ptr<OrderCache> weak = first;
   first.reset();
   EXPECT_TRUE(weak.expired());
-  EXPECT_EQ(OrderCache::Get(false), nullptr);
+  EXPECT_EQ(OrderCache::Find(), nullptr);
 
   // The next cache starts from a full refresh.
-  auto next = OrderCache::Make(nbtest::TestSession());
+  auto next = MakeCache();
   PumpPending();
   EXPECT_EQ(next->orderRows.Size(), 2u);
   EXPECT_EQ(next->refreshRuns, 1);
 }
 
 TEST_F(OrderCacheTest, LegsAreMadeOnceUnderTheirOrderRow) {
-  auto cache = OrderCache::Make(nbtest::TestSession());
+  auto cache = MakeCache();
   PumpPending();
   auto complex = AddOrder(*account, 5, 3);
   cache->UpdateOrder(complex, false, false);
@@ -164,7 +167,7 @@ TEST_F(OrderCacheTest, LegsAreMadeOnceUnderTheirOrderRow) {
 }
 
 TEST_F(OrderCacheTest, SelectionGoesToTheRightWindow) {
-  auto cache = OrderCache::Make(nbtest::TestSession());
+  auto cache = MakeCache();
   PumpPending();
   Window hiddenActive, shown, other;
   hiddenActive.visible = false;
@@ -220,7 +223,7 @@ TEST_F(OrderCacheTest, SelectionGoesToTheRightWindow) {
 }
 
 TEST_F(OrderCacheTest, RefreshesCoalesceAndOnlyTheRateKeysAskForOne) {
-  auto cache = OrderCache::Make(nbtest::TestSession());
+  auto cache = MakeCache();
   PumpPending();
   const int before = cache->refreshRuns;
   Message history(AccountMessages::kAccountHistoryReceived);
@@ -248,9 +251,9 @@ TEST_F(OrderCacheTest, SupervisorRowsComeAndGo) {
   OrderCache::ForwardCommand(30050);
   OrderCache::CancelSelectedRows();
   OrderCache::NotifyWindowsAfterCancel();
-  EXPECT_EQ(OrderCache::Get(false), nullptr);
+  EXPECT_EQ(OrderCache::Find(), nullptr);
 
-  auto cache = OrderCache::Make(nbtest::TestSession());
+  auto cache = MakeCache();
   PumpPending();
   Rows rows;
   Window window;
@@ -286,7 +289,7 @@ class CancellingRow : public RowData {
 }  // namespace
 
 TEST_F(OrderCacheTest, CancelSelectedRowsWalksACopyAndForwardCommandTheCurrentRow) {
-  auto cache = OrderCache::Make(nbtest::TestSession());
+  auto cache = MakeCache();
   Window window;
   std::vector<int> log;
   auto a = std::make_shared<CancellingRow>(*cache->selection, &window, log, 1);
@@ -301,7 +304,7 @@ TEST_F(OrderCacheTest, CancelSelectedRowsWalksACopyAndForwardCommandTheCurrentRo
 }
 
 TEST_F(OrderCacheTest, AnAccountAddedLaterIsObservedAndItsOrdersOfferedAtOnce) {
-  auto cache = OrderCache::Make(nbtest::TestSession());
+  auto cache = MakeCache();
   PumpPending();
   Rows rows;
   cache->AttachWindow(nullptr, &rows);

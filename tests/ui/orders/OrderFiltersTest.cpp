@@ -28,6 +28,7 @@ using nborders::SymbolDataTable;
 using nbui::grid::FilterVoteTally;
 using nbui::grid::RowData;
 using nbui::grid::RowFilter;
+using nbui::orders::OrderRowSession;
 using nbui::orders::AccountDividerRow;
 using nbui::orders::ActiveFilter;
 using nbui::orders::CancelledFilter;
@@ -75,7 +76,7 @@ struct FilterFixture {
     auto o = std::make_shared<Order>(args);
     o->activeShares = active;
     o->executedShares = executed;
-    return std::make_shared<OrderRow>(o, nullptr);
+    return std::make_shared<OrderRow>(o, OrderRowSession{});
   }
 
   bool Shown(const std::shared_ptr<RowData>& row, const FilterSettings& s) {
@@ -124,11 +125,11 @@ TEST(OrderFiltersTest, RowsBySettings) {
   }
   auto complex = f.Row("IBM", 100, 0);
   complex->key->legs.push_back(OrderLeg('B', 1, 0, 0, 0, nullptr, 0));
-  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex->key, 1), nullptr);
+  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex->key, 1), OrderRowSession{});
   leg->parent = complex;
   auto doneComplex = f.Row("IBM", 0, 1);
   doneComplex->key->legs.push_back(OrderLeg('B', 1, 0, 0, 0, nullptr, 0));
-  auto doneLeg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(doneComplex->key, 1), nullptr);
+  auto doneLeg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(doneComplex->key, 1), OrderRowSession{});
   doneLeg->parent = doneComplex;
   auto dividerA = std::make_shared<AccountDividerRow>(std::shared_ptr<Account>(f.a.get(), [](Account*) {}));
   auto dividerB = std::make_shared<AccountDividerRow>(std::shared_ptr<Account>(f.b.get(), [](Account*) {}));

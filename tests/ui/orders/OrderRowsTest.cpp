@@ -41,6 +41,7 @@ using nbui::grid::RowData;
 using plat::CMenu;
 using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
+using nbui::orders::OrderRowSession;
 using nbui::orders::ComplexLeg;
 using nbui::orders::OrderColorInputs;
 using nbui::orders::OrderInfoValuesOf;
@@ -170,7 +171,7 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   auto order = MakeOrder("IBM", 'B', 500, 12.5);
   order->timeInForce = 3600;
   order->orderType = "[*].SMRT.L";
-  auto row = std::make_shared<OrderRow>(order, nullptr);
+  auto row = std::make_shared<OrderRow>(order, OrderRowSession{});
   EXPECT_EQ(Text(*row, COL_SYMBOL), " IBM");
   EXPECT_EQ(Text(*row, COL_SIDE), "BUY");
   EXPECT_EQ(Text(*row, COL_TIF), "1:00:00");
@@ -212,7 +213,7 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   // An option order keeps its routes as stored; an order of type [X] too.
   auto option = MakeOrder("!IBM 240119C00150000", 'B', 2, 1.2);
   option->symData = OptionData(option->symbol, "IBM");
-  auto optionRow = std::make_shared<OrderRow>(option, nullptr);
+  auto optionRow = std::make_shared<OrderRow>(option, OrderRowSession{});
   EXPECT_EQ(Text(*optionRow, COL_CONTRA), "NSDQ");
   EXPECT_EQ(Text(*optionRow, COL_SIDE), "BUY-O");
   EXPECT_NE(Text(*optionRow, COL_SYMBOL), " " + option->symbol) << "the option's description";
@@ -220,13 +221,13 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   auto stop = MakeOrder("IBM", 'S', 100, 0.85);
   stop->orderType = "[LX]";
   stop->secondaryPrice = 0.80;
-  auto stopRow = std::make_shared<OrderRow>(stop, nullptr);
+  auto stopRow = std::make_shared<OrderRow>(stop, OrderRowSession{});
   EXPECT_EQ(Text(*stopRow, COL_CONTRA), "NSDQ");
   EXPECT_EQ(Text(*stopRow, COL_STOPLIMITPRICE), ".8500") << "four decimals below 1.01";
 
   // Test mode when the row is built makes the route column; later it stays as it was.
   settings.testMode = true;
-  auto tested = std::make_shared<OrderRow>(MakeOrder("IBM", 'B', 100, 10), nullptr);
+  auto tested = std::make_shared<OrderRow>(MakeOrder("IBM", 'B', 100, 10), OrderRowSession{});
   EXPECT_EQ(Text(*tested, COL_MARKET), "NSDQ-NB");
   EXPECT_FALSE(row->RefreshCells());
   EXPECT_EQ(Text(*row, COL_MARKET), "<none>");
@@ -240,14 +241,14 @@ TEST(OrderRowTest, LegAndSupervisorRows) {
   complex->legs = {OrderLeg('B', 1, 0, 0, 0, OptionData("!XYZ 240119C00050000", "XYZ"), 0),
                    OrderLeg('S', 2, 0, 0, 0, OptionData("!XYZ 240119C00055000", "XYZ"), 1)};
   complex->legFills = {LegFill{}, LegFill{0, 0, -4}};
-  auto parent = std::make_shared<OrderRow>(complex, nullptr);
+  auto parent = std::make_shared<OrderRow>(complex, OrderRowSession{});
   EXPECT_EQ(Text(*parent, COL_SYMBOL), " {XYZ}");
   EXPECT_EQ(Text(*parent, COL_RAW_SYMBOL), "{XYZ}");
   EXPECT_EQ(Text(*parent, COL_SIDE), "CRD");
   EXPECT_TRUE(parent->CancelsWholeOrder());
   EXPECT_FALSE(parent->CanNudgePrice());
 
-  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex, 2), nullptr);
+  auto leg = std::make_shared<OrderLegRow>(std::make_shared<ComplexLeg>(complex, 2), OrderRowSession{});
   leg->parent = parent;
   EXPECT_EQ(Text(*leg, COL_QUANTITY), "0/6");
   EXPECT_EQ(Text(*leg, COL_ACTIVE), "6");
@@ -261,7 +262,7 @@ TEST(OrderRowTest, LegAndSupervisorRows) {
   EXPECT_FALSE(leg->CancelsWholeOrder()) << "no parent: no operations";
 
   auto supervisor = std::make_shared<FakeSupervisor>();
-  auto row = std::make_shared<OrderSupervisorRow>(supervisor);
+  auto row = std::make_shared<OrderSupervisorRow>(supervisor, OrderRowSession{});
   EXPECT_EQ(Text(*row, COL_SYMBOL), " MSFT");
   EXPECT_EQ(Text(*row, COL_SIDE), "SEL");
   EXPECT_EQ(Text(*row, COL_TYPE), "[m]");
@@ -277,7 +278,7 @@ TEST(OrderRowTest, LegAndSupervisorRows) {
     auto quote = nbmarketdata::NoSessionMarketData().Quotes().MakeEmpty();
     quote->symbol = "IBM";
     auto stop = std::make_shared<Stop>(quote, nullptr, 10.0, 0.5, 0.0, nullptr, 28800, trailing, nullptr);
-    auto stopRow = std::make_shared<OrderSupervisorRow>(stop);
+    auto stopRow = std::make_shared<OrderSupervisorRow>(stop, OrderRowSession{});
     EXPECT_EQ(Text(*stopRow, COL_TYPE), trailing ? "[TRX]" : "[TX]");
   }
 }
@@ -314,7 +315,7 @@ TEST(OrderRowTest, MenusAndCommands) {
   Settings settings;
   auto order = MakeOrder("IBM", 'B', 100, 0.5);
   order->isAcknowledged = true;
-  auto row = std::make_shared<OrderRow>(order, nullptr);
+  auto row = std::make_shared<OrderRow>(order, OrderRowSession{});
   const auto items = [&](RowData& r) {
     CMenu menu;
     menu.CreatePopupMenu();
@@ -347,7 +348,7 @@ TEST(OrderRowTest, MenusAndCommands) {
   a->enterTime = b->enterTime = 10;
   a->orderId = 1;
   b->orderId = 2;
-  auto ra = std::make_shared<OrderRow>(a, nullptr), rb = std::make_shared<OrderRow>(b, nullptr);
+  auto ra = std::make_shared<OrderRow>(a, OrderRowSession{}), rb = std::make_shared<OrderRow>(b, OrderRowSession{});
   EXPECT_LT(ra->CompareSequence(*rb), 0);
   EXPECT_GT(rb->CompareSequence(*ra), 0);
   b->enterTime = 9;
@@ -365,7 +366,7 @@ TEST(OrderRowTest, AnOrderHeldByShortSaleManagementSaysSo) {
   Settings settings;
   auto order = MakeOrder("IBM", 'S', 300, 21.5);
   order->heldRequest = nbrt::NBPtr::buffer_ptr::Adopt(nbrt::BuildMessage<nbrt::Message>(1u, 0u));
-  auto row = std::make_shared<OrderRow>(order, nullptr);
+  auto row = std::make_shared<OrderRow>(order, OrderRowSession{});
   EXPECT_EQ(Text(*row, COL_INFO), "SSM Queued");
   EXPECT_TRUE(row->ColorInputs().notLive) << "grey: the executor has not taken it";
   order->AddCallback(std::make_shared<nborders::NoteCallback>("from a pending order"));
@@ -382,7 +383,7 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   settings.testMode = settings.manualExecutor = true;
   auto order = MakeOrder("IBM", 'B', 100, 0.5);
   order->isAcknowledged = true;
-  auto row = std::make_shared<OrderRow>(order, nullptr);
+  auto row = std::make_shared<OrderRow>(order, OrderRowSession{});
   const auto items = [&] {
     CMenu menu;
     menu.CreatePopupMenu();

@@ -28,6 +28,7 @@
 #include "tests/support/PressKey.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVFormWindowsOrder.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -488,7 +489,7 @@ TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
     });
     int32_t shares = 100;
     std::string started;
-    const bool answered = AskFillShares(shares, [&](YesNoDialog&, EditSpin& spin) {
+    const bool answered = AskFillShares(shares, nullptr, [&](YesNoDialog&, EditSpin& spin) {
       started = spin.GetValueText();
       spin.SetText("50");
     });
@@ -499,28 +500,65 @@ TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
   SetFormShownHook(nullptr);
 }
 
+// A window manager whose main frame is the test's host window.
+class HostFrameManager : public nbui::frame::StandInWindowManager {
+ public:
+  HostFrameManager(nbmarketdata::MarketDataHost& marketData, CWnd& frame)
+      : StandInWindowManager(marketData), frame_(frame) {}
+  CWnd* MainFrameCWnd() override { return &frame_; }
+
+ private:
+  CWnd& frame_;
+};
+
+TEST_F(OrderWindowTest, AFillFromAWindowsRowAsksOverTheMainFrameOfTheWindowsManager) {
+  auto order = AddOrder(*account, 1, 100, 0);
+  HostFrameManager manager(nbmarketdata::NoSessionMarketData(), host);
+  auto kind = std::make_shared<LayoutOrder>(config.get());
+  kind->windowTypeName = "Orders2";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 786, 232};
+  windows.push_back(std::make_unique<QVOrderWnd>(nbtest::TestContext().WithWindows(manager)));
+  QVOrderWnd& w = *windows.back();
+  ASSERT_TRUE(w.Create(kind));
+  Settle();
+  OrderRowHooks& hooks = OrderRowHooks::Instance();
+  auto saved = hooks;
+  hooks.postToUi = [](std::function<void()> task) { task(); };
+  std::vector<CWnd*> parents;
+  hooks.askFillShares = [&](int32_t&, CWnd* parent) {
+    parents.push_back(parent);
+    return false;
+  };
+  auto row = w.state->cache->orderRows.FindOrCreate(order);
+  ASSERT_TRUE(row);
+  row->Fill();
+  hooks = saved;
+  EXPECT_EQ(parents, std::vector<CWnd*>{&host});
+}
+
 TEST_F(OrderWindowTest, AManualFillOfAnAccountThatLeftAsksNothing) {
   std::vector<std::function<void()>> posted;
   int asked = 0;
   OrderRowHooks& hooks = OrderRowHooks::Instance();
   auto saved = hooks;
   hooks.postToUi = [&](std::function<void()> task) { posted.push_back(std::move(task)); };
-  hooks.askFillShares = [&](int32_t&) {
+  hooks.askFillShares = [&](int32_t&, plat::CWnd*) {
     ++asked;
     return false;
   };
-  ConfirmAndSendManualFill(app.get(), account, 5, 100, 0);
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get()}, account, 5, 100, 0);
   ASSERT_EQ(posted.size(), 1u);
   posted[0]();
   EXPECT_EQ(asked, 1);
 
   const auto& mock = app->AddAccount("MOCK01", "Mock");
-  ConfirmAndSendManualFill(app.get(), mock.get(), 6, 100, 0);
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get()}, mock.get(), 6, 100, 0);
   ASSERT_EQ(posted.size(), 2u);
   app->UpdateAccounts();  // not among the configuration's mock accounts: it leaves
   posted[1]();  // the task still holds the account; it asks nothing
   EXPECT_EQ(asked, 1);
-  ConfirmAndSendManualFill(app.get(), nullptr, 7, 100, 0);
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get()}, nullptr, 7, 100, 0);
   EXPECT_EQ(posted.size(), 2u);
   hooks = saved;
 }

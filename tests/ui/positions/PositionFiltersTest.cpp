@@ -73,7 +73,7 @@ TEST_F(PositionFiltersTest, SelectedAccountFilterShowsTheAccountRowsOfAccountsWi
   const auto& mock = app->AddAccount("MOCK01", "Mock");
   auto mine = std::make_shared<PositionRow>(Hold(*account, "IBM", 100), nullptr);
   auto mocked = std::make_shared<PositionRow>(Hold(*mock, "IBM", 100), nullptr);
-  auto sum = std::make_shared<AccountSumRow>(account);
+  auto sum = std::make_shared<AccountSumRow>(account, config.get());
   auto divider = std::make_shared<AccountDividerRow>(account), mockDivider = std::make_shared<AccountDividerRow>(mock);
   auto blank = std::make_shared<AccountBlankRow>(account);
   SelectedAccountFilter f;

@@ -160,7 +160,7 @@ TEST_F(PositionRowsTest, PhantomCommandsKeepThePhantomMapAndApplyMockExecutions)
   auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
   auto p = Hold(*account, "IBM", 100, 3, 100);
   p->last = 12.5;
-  PositionRow row(p, nullptr);
+  PositionRow row(p, app.get());
   // Without the right nothing happens.
   Current().Rights().UserRightsPhantom.Set(false, false);
   row.OnCommand(kCmdPhantomAdd, {});
@@ -232,9 +232,9 @@ TEST_F(PositionRowsTest, HideAllSelectedLeavesHiddenRowsAndUnhideAllSelectedLeav
 
 TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals) {
   const SymbolRowLayoutDetails::ColumnSet columns{COL_POSITION, COL_SYMBOL};
-  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
-  WindowSumRow longs("Long", [](const PositionPtr& p) { return p->shares > 0; }, 8);
-  WindowSumRow shorts("Short", [](const PositionPtr& p) { return p->shares < 0; }, 9);
+  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10, config.get());
+  WindowSumRow longs("Long", [](const PositionPtr& p) { return p->shares > 0; }, 8, config.get());
+  WindowSumRow shorts("Short", [](const PositionPtr& p) { return p->shares < 0; }, 9, config.get());
   auto ibm = Hold(*account, "IBM", 300), ko = Hold(*account, "KO", -200), test = Hold(*account, "ZVZZT.TEST", 50);
   std::vector<std::shared_ptr<RowData>> rows{std::make_shared<PositionRow>(ibm, nullptr), std::make_shared<PositionRow>(ko, nullptr),
                                              std::make_shared<PositionRow>(test, nullptr), std::make_shared<RowData>(0, true)};
@@ -298,7 +298,7 @@ TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
   ColumnSet wide = full;
   wide.insert(COL_SHARESTRADED);
   const auto test = [](const PositionPtr& p) { return p->shares > 0; };
-  WindowSumRow sum("Long", test, 8);
+  WindowSumRow sum("Long", test, 8, config.get());
   std::vector<PositionPtr> positions;
   for (int i = 0; i < 60; ++i) positions.push_back(Hold(*account, "S" + std::to_string(i), 100 * (i % 3) - 50));
   std::vector<std::shared_ptr<RowData>> rows;
@@ -313,7 +313,7 @@ TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
     std::vector<std::shared_ptr<RowData>> counted;
     for (size_t i = 0; i < positions.size(); ++i)
       if (test(positions[i])) counted.push_back(rows[i]);
-    WindowSumRow fresh("Long", test, 8);
+    WindowSumRow fresh("Long", test, 8, config.get());
     fresh.Rebuild(columns, counted);
     for (const ColumnIDPtr& column : columns)
       if (column != COL_SYMBOL && column != COL_CHANGE_PERCENT_CLOSE)
@@ -448,7 +448,7 @@ TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
 
   const auto isLong = [](const PositionPtr& p) { return p->shares > 0; };
   const auto isAny = [](const PositionPtr& p) { return p->shares != 0; };
-  WindowSumRow longs("Long", isLong, 8), all("All", isAny, 10);
+  WindowSumRow longs("Long", isLong, 8, config.get()), all("All", isAny, 10, config.get());
   std::vector<PositionPtr> positions;
   for (int i = 0; i < 50; ++i) positions.push_back(Hold(*account, "T" + std::to_string(i), 100 * (i % 3) - 50));
   std::vector<std::shared_ptr<RowData>> rows;
@@ -466,7 +466,7 @@ TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
       std::vector<std::shared_ptr<RowData>> counted;
       for (size_t i = 0; i < positions.size(); ++i)
         if (test(positions[i])) counted.push_back(rows[i]);
-      WindowSumRow fresh(sum->name, test, 8);
+      WindowSumRow fresh(sum->name, test, 8, config.get());
       fresh.Rebuild(columns.Set(), counted);
       for (const ColumnIDPtr& column : columns.Set())
         if (column != COL_CHANGE_PERCENT_CLOSE)
@@ -518,7 +518,7 @@ TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
 // one without leaves the average.
 TEST_F(PositionRowsTest, SumRowsAverageThePercentChangeOfTheMembersQuotes) {
   const SymbolRowLayoutDetails::ColumnSet columns{COL_CHANGE_PERCENT_CLOSE};
-  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
+  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10, config.get());
   auto ibm = Hold(*account, "IBM", 100), ko = Hold(*account, "KO", -300), ge = Hold(*account, "GE", 500);
   struct Member {
     PositionPtr position;
@@ -544,12 +544,12 @@ TEST_F(PositionRowsTest, AccountAndUnderlierRowsGroupRankAndHeights) {
   const auto ibmOption = OptionData("!IBM 240119C00150000", "IBM");
   auto stock = Hold(*account, "IBM", 100), option = Hold(*account, ibmOption, 2);
   auto underlier = UnderlierOf(*stock);
-  AccountSumRow sum(account);
-  UnderlierSumRow group(account, underlier);
+  AccountSumRow sum(account, config.get());
+  UnderlierSumRow group(account, underlier, config.get());
   AccountDividerRow divider(account);
   AccountBlankRow blank(account);
   PositionRow row(stock, nullptr);
-  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
+  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10, config.get());
   struct Case {
     RowData* row;
     int32_t rank, height;

@@ -28,11 +28,10 @@ using namespace SymbolRowLayoutDetails;
 
 namespace {
 
-std::shared_ptr<SubscriptionMap> IndexMap() {
-  const SymbolRowFeeds& feeds = SymbolRowFeeds::Instance();
-  ServiceQuote* service = feeds.quoteService ? feeds.quoteService() : nullptr;
-  return service ? service->Map("index") : nullptr;
-}
+std::shared_ptr<SubscriptionMap> IndexMap(ServiceQuote* service) { return service ? service->Map("index") : nullptr; }
+
+// The quote service of the row's market data host.
+std::shared_ptr<ServiceQuote> QuoteServiceOf(const DataPtr& data) { return data ? data->Host().QuoteService() : nullptr; }
 
 }  // namespace
 
@@ -47,15 +46,11 @@ SymbolRowFeeds& SymbolRowFeeds::Instance() {
 
 void SymbolRowFeeds::Reset() {
   shuttingDown = [] { return Application::IsShuttingDown(); };
-  quoteService = []() -> ServiceQuote* {
-    Application* app = Application::Get();
-    return app ? app->QuoteService() : nullptr;
+  subscribeIndex = [](const std::string& symbol, const Observer* observer, ServiceQuote* service) {
+    if (auto map = IndexMap(service)) map->Subscribe(symbol, observer);
   };
-  subscribeIndex = [](const std::string& symbol, const Observer* observer) {
-    if (auto map = IndexMap()) map->Subscribe(symbol, observer);
-  };
-  unsubscribeIndex = [](const std::string& symbol, const Observer* observer) {
-    if (auto map = IndexMap()) map->Unsubscribe(symbol, observer, 1);
+  unsubscribeIndex = [](const std::string& symbol, const Observer* observer, ServiceQuote* service) {
+    if (auto map = IndexMap(service)) map->Unsubscribe(symbol, observer, 1);
   };
 }
 
@@ -117,11 +112,12 @@ void SymbolRowData::UpdateAll(Observer* observer, const ColumnSet& columns, Mark
       break;
     }
   const bool shuttingDown = feeds.shuttingDown && feeds.shuttingDown();
+  const std::shared_ptr<ServiceQuote> service = shuttingDown ? nullptr : QuoteServiceOf(marketData);
   if (wantsIndex) {
-    if (!shuttingDown && feeds.subscribeIndex) feeds.subscribeIndex(symbol, observer);
+    if (!shuttingDown && feeds.subscribeIndex) feeds.subscribeIndex(symbol, observer, service.get());
     indexQuote = marketData ? IndexQuote::Get(symbol, marketData->Host()) : nullptr;
   } else {
-    if (!shuttingDown && feeds.unsubscribeIndex) feeds.unsubscribeIndex(symbol, observer);
+    if (!shuttingDown && feeds.unsubscribeIndex) feeds.unsubscribeIndex(symbol, observer, service.get());
     indexQuote.reset();
   }
 }
@@ -139,7 +135,7 @@ void SymbolRowData::Detach(Observer* observer) {
   const std::string& symbol = GetSymbol();
   SymbolRowFeeds& feeds = SymbolRowFeeds::Instance();
   if (!symbol.empty() && symbol[0] == '.' && !(feeds.shuttingDown && feeds.shuttingDown()) && feeds.unsubscribeIndex)
-    feeds.unsubscribeIndex(symbol, observer);
+    feeds.unsubscribeIndex(symbol, observer, QuoteServiceOf(marketData).get());
   if (marketData) marketData->Detach(observer);
   indexQuote.reset();
   ReleaseLevelTwo();

@@ -20,13 +20,14 @@ class ServiceQuote;
 
 namespace nbui::grid {
 
-// Where index rows subscribe their feed; the application's quote service unless replaced.
+// Where index rows subscribe their feed: the index map of the quote service of their market
+// data's host (null: none) unless replaced.
 struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
-  // The quote service whose index map the default requests go to.
-  std::function<nbquotes::ServiceQuote*()> quoteService;
-  std::function<void(const std::string& symbol, const nbrt::Observer* observer)> subscribeIndex;
-  std::function<void(const std::string& symbol, const nbrt::Observer* observer)> unsubscribeIndex;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer, nbquotes::ServiceQuote* service)>
+      subscribeIndex;
+  std::function<void(const std::string& symbol, const nbrt::Observer* observer, nbquotes::ServiceQuote* service)>
+      unsubscribeIndex;
 
   static SymbolRowFeeds& Instance();
   // Back to the application's.

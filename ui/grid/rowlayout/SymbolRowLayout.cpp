@@ -271,10 +271,10 @@ bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::s
 
 std::string MarketCenterArgsDef::GetDefault() const { return SymbolRowTexts::Primary; }
 
-const std::set<std::string>& MarketCenterArgsDef::GetArguments() {
+const std::set<std::string>& MarketCenterArgsDef::GetArguments(QVConfig* trader) {
   arguments.clear();
-  if (QVConfig* config = QVConfig::current)
-    if (QVConfigQuotes* quotes = config->Quotes())
+  if (trader)
+    if (QVConfigQuotes* quotes = trader->Quotes())
       for (const std::string& market : quotes->MarketCenters.value) arguments.insert(market);
   arguments.insert(SymbolRowTexts::Primary);
   return arguments;

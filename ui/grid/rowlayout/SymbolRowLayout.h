@@ -186,7 +186,7 @@ bool IsIndexLive(const nbsecmaster::IndexQuote* quote);
 class MarketCenterArgsDef : public ColumnArgsDef {
  public:
   std::string GetDefault() const override;
-  const std::set<std::string>& GetArguments() override;
+  const std::set<std::string>& GetArguments(nbconfig::QVConfig* trader) override;
 };
 
 // Time-window columns: "02" to "60", "Day" and "Default".

@@ -113,14 +113,14 @@ TEST_F(SymbolRowCatalogueTest, PermissionsAndArguments) {
     greeks += def.permission == QVPermissions::kGreeks;
     const bool timeFrame = def.group == "Time Frame";
     EXPECT_EQ(def.argumentInMinutes, timeFrame) << id->GetName();
-    if (timeFrame) { EXPECT_EQ(def.args->GetArguments().size(), 61u); }
+    if (timeFrame) { EXPECT_EQ(def.args->GetArguments(nullptr).size(), 61u); }
   }
   EXPECT_EQ(testMode, 7);
   EXPECT_EQ(options, 22);
   EXPECT_EQ(greeks, 30);
   // One shared time-window definition; the market-centre entry has its own kind.
   EXPECT_EQ(layout.FindColumn(COL_TIME_HL)->args, layout.FindColumn(COL_TIME_VOLUME)->args);
-  EXPECT_TRUE(layout.FindColumn(COL_MM_CHANGE_LOW)->args->GetArguments().count("Primary"));
+  EXPECT_TRUE(layout.FindColumn(COL_MM_CHANGE_LOW)->args->GetArguments(nullptr).count("Primary"));
   EXPECT_EQ(layout.FindColumn(COL_VOLUME)->args, ColumnArgsDef::Default());
 
   // The phantom right, switched at run time.

@@ -78,7 +78,7 @@ TEST(SymbolRowColumnsTest, ExecutionTimePatterns) {
 
 TEST(SymbolRowColumnsTest, ArgumentDefinitions) {
   TimeArgsDef time;
-  const std::set<std::string>& windows = time.GetArguments();
+  const std::set<std::string>& windows = time.GetArguments(nullptr);
   ASSERT_EQ(windows.size(), 61u);
   EXPECT_EQ(*windows.begin(), "02");
   EXPECT_EQ(*std::prev(windows.end(), 3), "60");
@@ -90,15 +90,15 @@ TEST(SymbolRowColumnsTest, ArgumentDefinitions) {
   EXPECT_EQ(markets.GetDefault(), "Primary");
   {
     QVConfig config{"trader", true};
-    EXPECT_EQ(markets.GetArguments(), (std::set<std::string>{"Primary"}));
+    EXPECT_EQ(markets.GetArguments(&config), (std::set<std::string>{"Primary"}));
     config.Quotes()->MarketCenters.value = {"NYSE", "ARCA"};
     // Read again on every call.
-    EXPECT_EQ(markets.GetArguments(), (std::set<std::string>{"ARCA", "NYSE", "Primary"}));
+    EXPECT_EQ(markets.GetArguments(&config), (std::set<std::string>{"ARCA", "NYSE", "Primary"}));
   }
-  EXPECT_EQ(markets.GetArguments(), (std::set<std::string>{"Primary"}));
+  EXPECT_EQ(markets.GetArguments(nullptr), (std::set<std::string>{"Primary"}));
 
   EXPECT_EQ(ColumnArgsDef::Default()->GetDefault(), "");
-  EXPECT_TRUE(ColumnArgsDef::Default()->GetArguments().empty());
+  EXPECT_TRUE(ColumnArgsDef::Default()->GetArguments(nullptr).empty());
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ struct SymbolRowDataTest : rowtest::StrandFixture {
     IndexPopulaters()[indexColumn] = std::make_shared<COL_SYMBOL_C_IndexPopulater>();
     SymbolRowFeeds& feeds = SymbolRowFeeds::Instance();
     feeds.shuttingDown = [this] { return shuttingDown; };
-    feeds.subscribeIndex = [this](const std::string& s, const Observer*) { requests.push_back("+" + s); };
-    feeds.unsubscribeIndex = [this](const std::string& s, const Observer*) { requests.push_back("-" + s); };
+    feeds.subscribeIndex = [this](const std::string& s, const Observer*, nbquotes::ServiceQuote*) {
+      requests.push_back("+" + s);
+    };
+    feeds.unsubscribeIndex = [this](const std::string& s, const Observer*, nbquotes::ServiceQuote*) {
+      requests.push_back("-" + s);
+    };
   }
   void TearDown() override {
     SymbolRowFeeds::Instance().Reset();

@@ -6,6 +6,7 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/secmaster/MarketData.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
@@ -56,13 +57,15 @@ class SymbolRowFeedsTest : public quotetest::ServiceQuoteFixture {
 TEST_F(SymbolRowFeedsTest, IndexColumnsSubscribeAndCancelTheIndexFeed) {
   auto service = Connect("Quote", server_);
   server_.SetIndexSource(".SPX", "CBOE");
-  SymbolRowFeeds::Instance().quoteService = [&] { return service.get(); };
   SymbolRowFeeds::Instance().shuttingDown = [] { return false; };
+  // The session whose quote service the row's market data comes from.
+  nbtest::FakeMarketDataHost session;
+  session.quoteService = [&] { return service; };
   std::unique_ptr<FeedWindow> window;
   std::unique_ptr<SymbolRowData> row;
   OnUi([&] {
     window = std::make_unique<FeedWindow>(ui_->Queue());
-    row = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), ".SPX"));
+    row = std::make_unique<SymbolRowData>(std::make_shared<MarketData::Data>(session, ".SPX"));
     row->UpdateAll(window.get(), {COL_CHANGE, COL_LAST_TRADE_PRICE}, {});
   });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("DD.SPX") == 1; }));

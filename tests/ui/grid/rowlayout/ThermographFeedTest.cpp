@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "ui/grid/RowContainer.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
@@ -57,15 +58,17 @@ TEST_F(ThermographFeedTest, UpdatesFromTheQuoteServerBumpTheRowsCell) {
   server_.AnswerSubscriptionsWithSnapshots(true);
   auto service = Connect("Quote", server_);
   auto& feeds = ThermographColumnFeeds::Instance();
-  feeds.quoteService = [&] { return service.get(); };
   feeds.shuttingDown = [] { return false; };
+  // The session whose quote service the column subscribes at.
+  nbtest::FakeMarketDataHost session;
+  session.quoteService = [&] { return service; };
   FeedContainer container;
   std::unique_ptr<SymbolActivityThermographColumnImpl> impl;
   const auto row = std::make_shared<FeedSymbolRow>("IBM");
   OnUi([&] {
     impl = std::make_unique<SymbolActivityThermographColumnImpl>(
         &container, [](const std::shared_ptr<RowData>& r) { return static_cast<const FeedSymbolRow&>(*r).symbol; },
-        nullptr);
+        nullptr, &session);
     impl->OnRowAdded(row);
   });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DIBM") == 1 && Count("TDIBM") == 1; }));

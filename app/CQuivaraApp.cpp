@@ -342,6 +342,8 @@ void CQuivaraApp::StartMainFrame() {
   }
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
+  // Before the saved frames are made: an extension window of the layout starts at logon.
+  HandExtensionStore(&store_);
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
   // Window-message commands to the main frame reach this one while it lives.
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = [main = frame.get()](uint32_t id) {
@@ -351,7 +353,6 @@ void CQuivaraApp::StartMainFrame() {
   };
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
-  HandExtensionStore(&store_);
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =

@@ -87,6 +87,7 @@ struct SaveAnswer {
 
 // The session's selected account, TRADER1, at 2024-03-07 15:04:05 Eastern.
 struct ReportFixture : apptest::AppFixture {
+  bool gui = (plat::GuiApplication::EnsureCreated(), true);  // the notices are drawn boxes
   std::unique_ptr<nbbusiness::Application> session;
   Account* account = nullptr;
   nbtest::DrawnBoxRecorder boxes;  // the notices
@@ -263,7 +264,6 @@ TEST_F(ReportFixture, AFailedWriteIsToldAndKeepsTheEarlierFile) {
 namespace {
 
 struct PrintFixture : ReportFixture {
-  bool app = (plat::GuiApplication::EnsureCreated(), true);
   std::vector<plat::PrintedPage> pages;
   std::string caption;
   DWORD flags = 0;

@@ -4,10 +4,9 @@
 
 namespace nbconfig {
 
-bool ConfigTagsActive(const ConfigTagSet& tags) {
-  QVConfig* current = QVConfig::current;
+bool ConfigTagsActive(QVConfig* config, const ConfigTagSet& tags) {
   if (tags.empty()) return true;
-  return current && current->Servers().ContainsAll(tags);
+  return config && config->Servers().ContainsAll(tags);
 }
 
 std::string ConfigTagsText(const ConfigTagSet& tags) {

@@ -96,7 +96,7 @@ TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
 
   auto shared = Trader::Custom("shared");
   std::weak_ptr<Command> watch = shared;
-  KeyboardMapping a(5, nullptr);
+  KeyboardMapping a(5, nullptr, nullptr);
   a.Map(QVKeyStroke::Of('A', 0), shared);
   config->GetKeyMap(6)->Map(QVKeyStroke::Of('A', 0), shared);
   shared.reset();
@@ -106,7 +106,7 @@ TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
   EXPECT_EQ(b.Find(QVKeyStroke::Of('A', 0)), watch.lock());
   { KeyboardMapping gone(std::move(b)); }
   EXPECT_FALSE(watch.expired()) << "map 6 still holds the command";
-  EXPECT_FALSE(KeyboardMapping(2, nullptr).RefusalShown());
+  EXPECT_FALSE(KeyboardMapping(2, nullptr, nullptr).RefusalShown());
 }
 
 TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {

@@ -1,7 +1,7 @@
 #pragma once
 // A setting the configuration server may store several times under one key, each value
 // bound to a set of tags ("SSL", "NOSSL", "VPN", "NOVPN"). The value in force is the entry
-// with the most tags that are all active in the servers section of the value's configuration.
+// with the most tags that are all active in the logged-in trader's servers section.
 #include <map>
 #include <optional>
 #include <set>
@@ -14,9 +14,8 @@ namespace nbconfig {
 
 using ConfigTagSet = std::set<std::string>;
 
-// Whether every tag of the set is active in the configuration's servers section (true for an
-// empty set; false for any other without a configuration).
-bool ConfigTagsActive(QVConfig* config, const ConfigTagSet& tags);
+// Whether every tag of the set is active for the logged-in trader (true for an empty set).
+bool ConfigTagsActive(const ConfigTagSet& tags);
 std::string ConfigTagsText(const ConfigTagSet& tags);
 ConfigTagSet ConfigTagsFromText(std::string_view text);
 
@@ -33,10 +32,9 @@ class ConfigValueTagged : public ConfigValue {
 
   // The value in force and the tags it is bound to.
   std::pair<T, ConfigTagSet> GetCurrentEntry() const {
-    QVConfig* config = Parent() ? Parent()->GetConfig() : nullptr;
     auto chosen = entries.begin();
     for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->first.size() > chosen->first.size() && ConfigTagsActive(config, it->first)) chosen = it;
+      if (it->first.size() > chosen->first.size() && ConfigTagsActive(it->first)) chosen = it;
     return {chosen->second, chosen->first};
   }
   T GetCurrent() const { return GetCurrentEntry().first; }

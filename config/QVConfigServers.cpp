@@ -4,9 +4,11 @@
 
 namespace nbconfig {
 
-bool ConfigTagsActive(QVConfig* config, const ConfigTagSet& tags) {
+bool ConfigTagsActive(const ConfigTagSet& tags) {
+  // The tags are the connection's (SSL, VPN): every account's settings follow the trader's.
+  QVConfig* current = QVConfig::current;
   if (tags.empty()) return true;
-  return config && config->Servers().ContainsAll(tags);
+  return current && current->Servers().ContainsAll(tags);
 }
 
 std::string ConfigTagsText(const ConfigTagSet& tags) {

@@ -186,3 +186,41 @@ TEST_F(Trader, KeypadTierKeysFollowTheSwitchAndLeaveOtherBindings) {
   ASSERT_TRUE(five);
   EXPECT_EQ(dynamic_cast<CommandWMessage&>(*five).MessageId(), 30163);
 }
+
+// The maps of a configuration that is not the current one read their own configuration: its
+// map 0, its forced modifiers and its closeout right.
+TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
+  nbconfig::QVConfig other("other", false);
+  other.CreateKeyMaps();
+  ASSERT_EQ(other.KeyMapCount(), 14u);
+  KeyboardMapping& main = *other.GetKeyMap(1);
+  KeyboardMapping& quote = *other.GetKeyMap(3);
+
+  const QVKeyStroke ctrlQ = QVKeyStroke::Of('Q', QVKeyStroke::kCtrl);
+  auto frame = CommandManager::FromLegacyCommand("ID_FRAME", 30001, 0);
+  main.Map(ctrlQ, frame);
+  quote.Map(ctrlQ, Trader::Custom("quote"));
+  EXPECT_EQ(other.GetKeyMap(0)->Find(ctrlQ), frame) << "reserved in its own map 0";
+  EXPECT_EQ(config->GetKeyMap(0)->Find(ctrlQ), nullptr) << "not in the current configuration's";
+  EXPECT_EQ(quote.Lookup(ctrlQ), nullptr);
+
+  auto f5 = Trader::Custom("f5");
+  main.Map(QVKeyStroke::Of(0x74, QVKeyStroke::kAlt), f5);
+  other.Trading().ForcedModifiers.Set(QVKeyStroke::kAlt);
+  other.AddMappableKey(0x74, QVKeyStroke::kAlt);
+  MSG msg;
+  msg.message = 0x100;
+  msg.wParam = 0x74;
+  EXPECT_EQ(main.FromMessage(msg), f5) << "its forced Alt";
+
+  auto closeout = Described("SC", "SellCloseout");
+  const QVKeyStroke f7 = QVKeyStroke::Of(0x76, 0);
+  quote.Map(f7, closeout);
+  GetKeyCommandHooks().currentQuoteSymbol = [] { return std::string("AAA"); };
+  GetKeyCommandHooks().account = []() -> nbaccounts::Account* { return nullptr; };
+  EXPECT_EQ(quote.Lookup(f7), closeout);
+  other.Trading().UserRightsDisableCloseouts.Set(true);
+  EXPECT_EQ(quote.Lookup(f7), nullptr) << "no position: its restricted closeout is refused";
+  GetKeyCommandHooks().currentQuoteSymbol = nullptr;
+  GetKeyCommandHooks().account = nullptr;
+}

@@ -171,6 +171,7 @@ nbui::draw::TextFont DataFont() {
   return nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(12.0 * 96.0 / 72.0), 700, false, false};
 }
 
+// Only the logged-in trader's configuration has a commands section: the one the program has.
 QVConfigCommands* CurrentCommands() {
   QVConfig* current = QVConfig::current;
   return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
@@ -330,9 +331,8 @@ void InstallWindowHooks() {
   InstallOptionWindows();  // option orders go out through the complex order launcher
   InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window
   // Its text and label fonts start from the configuration's font text for that window.
-  NBComplexOptionOrderEntryWnd::DefaultFontText() = [] {
-    QVConfig* current = QVConfig::current;
-    return current ? current->Settings().COEWndFont.value : std::string();
+  NBComplexOptionOrderEntryWnd::DefaultFontText() = [](QVConfig* config) {
+    return config ? config->Settings().COEWndFont.value : std::string();
   };
   InstallVerolithWindow();  // "Verolith" opens the options strategy page
   InstallChartWindows();   // "NB Chart" opens the chart window

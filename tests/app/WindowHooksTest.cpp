@@ -423,7 +423,7 @@ TEST_F(WindowHooksTest, ComplexOrderWindowFontsStartFromTheConfigurationsFontTex
                         Case{"Tahoma,10,B,N,N,0", "Tahoma", 10, 8, true, false},
                         Case{"Verdana,11,N,I", "Verdana", 11, 8, false, true}}) {
     config->Settings().COEWndFont.Set(c.setting, false);
-    const coentry::DefaultFonts f = coentry::ReadDefaultFonts(text());
+    const coentry::DefaultFonts f = coentry::ReadDefaultFonts(text(config.get()));
     EXPECT_EQ(f.face, c.face) << c.setting;
     EXPECT_EQ(f.textSize, c.textSize) << c.setting;
     EXPECT_EQ(f.labelSize, c.labelSize) << c.setting;
@@ -440,7 +440,7 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
   FocusCommandHooks::Instance() = {};
   ASSERT_TRUE(NBComplexOptionOrderEntryWnd::DefaultFontText());
-  EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(), "");
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(nullptr), "");
   NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
 }
 

@@ -725,7 +725,7 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(made);
   EXPECT_EQ(tabs, 1) << "Space moves on as Tab does";
-  EXPECT_EQ(found, bound) << "a bare F5 is read with the forced Alt";
+  EXPECT_EQ(found.get(), bound.get()) << "a bare F5 is read with the forced Alt";
 }
 
 // The chart and the imbalance window the frame makes after a login read the login's settings

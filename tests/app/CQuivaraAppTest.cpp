@@ -46,6 +46,7 @@
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -726,6 +727,28 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
   ASSERT_TRUE(made);
   EXPECT_EQ(tabs, 1) << "Space moves on as Tab does";
   EXPECT_EQ(found.get(), bound.get()) << "a bare F5 is read with the forced Alt";
+}
+
+// The application's groups read the login's stored groups, with the process-wide
+// configuration cleared: a new group skips every number the login stores a symbol for.
+TEST_F(CQuivaraAppTest, TheGroupsReadTheLoginsStoredGroups) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  int number = 0;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    if (login && login->Groups() && app.Groups()) {
+      std::map<int32_t, std::string> stored;
+      for (int32_t n = 1; n <= 20; ++n) stored[n] = "AAPL";
+      login->Groups()->GR_Symbols.Set(stored, false);
+      nbtest::NoCurrentConfig none;
+      number = app.Groups()->NewGroup()->GetNumber();
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_GT(number, 20);
 }
 
 // The chart and the imbalance window the frame makes after a login read the login's settings

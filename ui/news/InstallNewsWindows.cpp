@@ -31,6 +31,7 @@ void InstallNewsWindows() {
     Application* app = Application::Get();
     return app && app->TickerAlertService() ? app->StartService(app->TickerAlertService()) : nullptr;
   };
+  // One ticker alert cache for the process, entitled by the logged-in trader's rights.
   env.entitled = [](const std::string& name) {
     QVConfig* config = QVConfig::current;
     return config && config->Rights().HasEntitlement(name);

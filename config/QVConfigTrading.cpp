@@ -249,8 +249,8 @@ QVConfigTrading::QVConfigTrading(QVConfig* root, ConfigAccount* account)
   InstallStep3();
   // Accounts made after the logged-in trader's configuration follow its hedge mode too (the
   // account's configuration is made by the account, which is handed no trader's configuration).
-  if (!root->IsCurrent() && QVConfig::current && QVConfig::current != root)
-    ApplyHedgeMode(account, QVConfig::current->Trading().autoHedge.value);
+  if (QVConfig* trader = QVConfig::current; !root->IsCurrent() && trader && trader != root)
+    ApplyHedgeMode(account, trader->Trading().autoHedge.value);
 }
 
 void QVConfigTrading::InstallStep1() {
@@ -529,6 +529,7 @@ BPMultiples QVConfigTrading::BuildBPMultiples() const {
 }
 
 int32_t QVConfigTrading::EffectiveTradingType() const {
+  // The trader's test override stands for every account's trading type.
   if (QVConfig* current = QVConfig::current; current && current->Test().TestAccountTradingType.value >= 0)
     return current->Test().TestAccountTradingType.value;
   return AccountTradingType.value;

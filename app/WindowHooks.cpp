@@ -40,13 +40,16 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/OffDraw.h"
 #include "ui/controls/Colors.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/NoBrowserText.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVPaletteWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 #include "ui/frame/base/WindowSettingsPages.h"
@@ -171,6 +174,16 @@ nbui::draw::TextFont DataFont() {
   return nbui::draw::TextFont{"Arial", DpiPoints::ToPixels(12.0 * 96.0 / 72.0), 700, false, false};
 }
 
+// The configuration of a window taking keys: a frame's own, else what its window or form holds.
+QVConfig* OwnersConfig(nbui::frame::QVWnd* owner) {
+  if (!owner) return nullptr;
+  if (auto* main = dynamic_cast<QVFrameWnd*>(owner)) return main->Config();
+  if (auto* frame = dynamic_cast<nbui::frame::QVDetachedFrame*>(owner)) return frame->Manager().UserConfig().Get();
+  if (auto* palette = dynamic_cast<nbui::frame::QVPaletteWnd*>(owner)) return palette->Config();
+  return nbui::controls::HeldConfigOf(owner->GetCWnd());
+}
+
+// Only the logged-in trader's configuration has a commands section: the one the program has.
 QVConfigCommands* CurrentCommands() {
   QVConfig* current = QVConfig::current;
   return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
@@ -330,9 +343,8 @@ void InstallWindowHooks() {
   InstallOptionWindows();  // option orders go out through the complex order launcher
   InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window
   // Its text and label fonts start from the configuration's font text for that window.
-  NBComplexOptionOrderEntryWnd::DefaultFontText() = [] {
-    QVConfig* current = QVConfig::current;
-    return current ? current->Settings().COEWndFont.value : std::string();
+  NBComplexOptionOrderEntryWnd::DefaultFontText() = [](QVConfig* config) {
+    return config ? config->Settings().COEWndFont.value : std::string();
   };
   InstallVerolithWindow();  // "Verolith" opens the options strategy page
   InstallChartWindows();   // "NB Chart" opens the chart window
@@ -393,9 +405,9 @@ void InstallWindowHooks() {
   // Cancel mode 5: the symbols of the selected rows of a grid member.
   InstallSelectedRowSymbols();
   // Escape reaches the focused window when the configuration says Escape does nothing.
-  InstallToolWindowKeyHooks([] {
-    QVConfig* current = QVConfig::current;
-    return current && current->Settings().NoEscapeCancel.value;
+  InstallToolWindowKeyHooks([](nbui::frame::QVWnd* owner) {
+    QVConfig* config = OwnersConfig(owner);
+    return config && config->Settings().NoEscapeCancel.value;
   });
   // Drawn forms take their colours and face from the current window style.
   SetColorThemeSource({.getColor = [](COLORREF value) -> COLORREF {

@@ -9,12 +9,12 @@ namespace nbconfig {
 using plat::MSG;
 using nbcommands::Command;
 namespace {
-KeyboardMapping* ReservedMap() { return QVConfig::current ? QVConfig::current->GetKeyMap(0) : nullptr; }
-
 constexpr UINT kKeyDown = 0x100;
 constexpr UINT kSysKeyDown = 0x104;
 constexpr uint32_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
 }  // namespace
+
+KeyboardMapping* KeyboardMapping::ReservedMap() const { return owner_ ? owner_->GetKeyMap(0) : nullptr; }
 
 const KeyboardMapping::Bindings& KeyboardMapping::GetBindings() const {
   static const Bindings kNone;
@@ -69,9 +69,9 @@ std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg) const {
     if (services_->KeyDown(kVkControl)) mods |= QVKeyStroke::kCtrl;
     if (services_->KeyDown(kVkShift)) mods |= QVKeyStroke::kShift;
   }
-  if (mods == 0 && QVConfig::current) {
-    uint32_t forced = QVConfig::current->Trading().ForcedModifiers.value;
-    if (QVConfig::current->MappableKeys().count(QVKeyStroke::Of(vk, forced & 0xFFFF))) mods = forced;
+  if (mods == 0 && owner_) {
+    uint32_t forced = owner_->Trading().ForcedModifiers.value;
+    if (owner_->MappableKeys().count(QVKeyStroke::Of(vk, forced & 0xFFFF))) mods = forced;
   }
   return Lookup(QVKeyStroke((vk << 16) | mods));
 }
@@ -85,7 +85,7 @@ std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
   if (!command) return nullptr;
   if (index_ != 1)
     if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this && reserved->Find(code)) return nullptr;
-  if (!QVConfig::current || !QVConfig::current->Trading().UserRightsDisableCloseouts.value) return command;
+  if (!owner_ || !owner_->Trading().UserRightsDisableCloseouts.value) return command;
   return CheckCloseout(std::move(command));
 }
 

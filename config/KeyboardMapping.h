@@ -21,6 +21,8 @@ namespace plat { struct MSG; }
 
 namespace nbconfig {
 
+class QVConfig;
+
 class KeyCommandServices {
  public:
   virtual ~KeyCommandServices() = default;
@@ -50,11 +52,12 @@ class KeyboardMapping {
  public:
   using Bindings = std::map<QVKeyStroke, std::shared_ptr<nbcommands::Command>>;
 
-  // The services stay alive while the map does; null: none.
-  KeyboardMapping(int32_t index, const KeyCommandServices* services)
-      : block_(std::make_unique<Block>()), index_(index), services_(services) {}
+  // The services and the configuration that owns the map (its reserved map 0, forced
+  // modifiers and closeout rights) stay alive while the map does; null: none.
+  KeyboardMapping(int32_t index, const KeyCommandServices* services, QVConfig* owner)
+      : block_(std::make_unique<Block>()), index_(index), services_(services), owner_(owner) {}
   KeyboardMapping(KeyboardMapping&& other) noexcept
-      : block_(std::move(other.block_)), index_(other.index_), services_(other.services_) {}
+      : block_(std::move(other.block_)), index_(other.index_), services_(other.services_), owner_(other.owner_) {}
   KeyboardMapping& operator=(KeyboardMapping&&) = delete;
   KeyboardMapping(const KeyboardMapping&) = delete;
   KeyboardMapping& operator=(const KeyboardMapping&) = delete;
@@ -107,6 +110,8 @@ class KeyboardMapping {
   void Erase(QVKeyStroke code) {
     if (block_) block_->bindings.erase(code);
   }
+  // Map 0 of the owning configuration, or null.
+  KeyboardMapping* ReservedMap() const;
   // The closeout checks of a bound command while closeouts are restricted; null refuses.
   std::shared_ptr<nbcommands::Command> CheckCloseout(std::shared_ptr<nbcommands::Command> command) const;
   // Every other refusal through this map is shown.
@@ -115,6 +120,7 @@ class KeyboardMapping {
   std::unique_ptr<Block> block_;
   int32_t index_;
   const KeyCommandServices* services_;
+  QVConfig* owner_;
 };
 
 }  // namespace nbconfig

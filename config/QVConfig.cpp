@@ -97,7 +97,7 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     handlers_->Impl().AddGroupCallback(&settings_->TS_StockMap, rebuild);
     handlers_->Impl().AddGroupCallback(&settings_->TS_DefaultSize, rebuild);
     handlers_->Impl().AddCallback(&settings_->VPN, [this] {
-      if (hooks_.vpnSwitch && current) hooks_.vpnSwitch(current->Settings().VPN.value);
+      if (hooks_.vpnSwitch) hooks_.vpnSwitch(settings_->VPN.value);
     });
     handlers_->Impl().AddCallback(&settings_->MockAccounts, [this] {
       if (hooks_.updateMockAccounts) hooks_.updateMockAccounts();

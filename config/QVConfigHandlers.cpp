@@ -80,7 +80,7 @@ void QVConfigHandlersImpl::OnRowReceived(ConfigValue* value, RowFields fields) {
 }
 
 ConfigValueWatch::ConfigValueWatch(ConfigValue* value, ConfigCallback callback) : value_(value) {
-  QVConfig* root = QVConfig::current;
+  QVConfig* root = value && value->Parent() ? value->Parent()->GetConfig() : nullptr;
   if (!root || !value) return;
   holder_ = std::make_shared<ConfigCallback>(std::move(callback));
   handlers_ = root->Handlers().ImplPtr();

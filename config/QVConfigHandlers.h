@@ -50,7 +50,7 @@ class QVConfigHandlers : public QVConfigBase {
   std::shared_ptr<QVConfigHandlersImpl> impl_;
 };
 
-// A change callback registered with the current configuration for as long as the watch lives.
+// A change callback registered with the value's configuration for as long as the watch lives.
 class ConfigValueWatch {
  public:
   ConfigValueWatch(ConfigValue* value, ConfigCallback callback);

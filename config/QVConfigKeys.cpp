@@ -48,7 +48,7 @@ const KeyCommandServices* QVConfigCommandsLink::KeyServices() { return CommandsK
 void QVConfig::CreateKeyMaps() {
   if (!held_->keyMaps.empty()) return;
   const KeyCommandServices* services = QVConfigCommandsLink::KeyServices();
-  for (size_t i = 0; i < kKeyMaps; ++i) held_->keyMaps.push_back(KeyboardMapping(static_cast<int32_t>(i), services));
+  for (size_t i = 0; i < kKeyMaps; ++i) held_->keyMaps.push_back(KeyboardMapping(static_cast<int32_t>(i), services, this));
 }
 
 KeyboardMapping* QVConfig::GetKeyMap(uint32_t i) { return i < held_->keyMaps.size() ? &held_->keyMaps[i] : nullptr; }

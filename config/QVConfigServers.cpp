@@ -5,6 +5,7 @@
 namespace nbconfig {
 
 bool ConfigTagsActive(const ConfigTagSet& tags) {
+  // The tags are the connection's (SSL, VPN): every account's settings follow the trader's.
   QVConfig* current = QVConfig::current;
   if (tags.empty()) return true;
   return current && current->Servers().ContainsAll(tags);

@@ -29,13 +29,11 @@ QVConfigTest::QVConfigTest(QVConfig* root, ConfigAccount* account) : QVConfigBas
     for (ConfigValue* v : std::initializer_list<ConfigValue*>{&TraceServices, &TraceFilterString, &TraceFilterCond,
                                                               &QuoteDrops, &SkipHistorical})
       root->Register(v);
-    handlers.AddCallback(&QuoteDrops, [] {
-      if (QVConfig::current) quoteDrops = QVConfig::current->Test().QuoteDrops.value;
-    });
+    handlers.AddCallback(&QuoteDrops, [this] { quoteDrops = QuoteDrops.value; });
     root->Register(&TestMockBP);
   }
-  handlers.AddCallback(&TestStockStats, [account] {
-    if (account && QVConfig::current) account->SetStockStats(QVConfig::current->Test().TestStockStats.value);
+  handlers.AddCallback(&TestStockStats, [this, account] {
+    if (account) account->SetStockStats(TestStockStats.value);
   });
   root->Register(&TestAccountTradingType);
 }
@@ -46,10 +44,8 @@ QVConfigTest::~QVConfigTest() {
 }
 
 void QVConfigTest::OnPerfPeriodsChanged() {
-  QVConfig* current = QVConfig::current;
-  if (!current) return;
-  QVConfigTest& t = current->Test();
-  Root()->Services().PerformancePeriods(int64_t{t.PerfPeriod.value} * 10000, int64_t{t.PerfHB.value} * 10000, int64_t{t.PerfBeacon.value} * 10000);
+  Root()->Services().PerformancePeriods(int64_t{PerfPeriod.value} * 10000, int64_t{PerfHB.value} * 10000,
+                                        int64_t{PerfBeacon.value} * 10000);
 }
 
 }  // namespace nbconfig

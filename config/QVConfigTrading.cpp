@@ -247,8 +247,10 @@ QVConfigTrading::QVConfigTrading(QVConfig* root, ConfigAccount* account)
   InstallStep1();
   if (root->IsCurrent()) InstallStep2();
   InstallStep3();
-  // Accounts made after the logged-in trader's configuration follow its hedge mode too.
-  if (!root->IsCurrent() && QVConfig::current && QVConfig::current != root) ApplyHedgeMode(account);
+  // Accounts made after the logged-in trader's configuration follow its hedge mode too (the
+  // account's configuration is made by the account, which is handed no trader's configuration).
+  if (QVConfig* trader = QVConfig::current; !root->IsCurrent() && trader && trader != root)
+    ApplyHedgeMode(account, trader->Trading().autoHedge.value);
 }
 
 void QVConfigTrading::InstallStep1() {
@@ -388,7 +390,7 @@ void QVConfigTrading::InstallStep2() {
   // Every account of the application follows the hedge mode, also accounts made later (a
   // mend: a handler per account at construction would leave a later account out).
   handlers.AddCallback(&autoHedge, [this, root] {
-    for (ConfigAccount* a : root->Accounts().Accounts()) ApplyHedgeMode(a);
+    for (ConfigAccount* a : root->Accounts().Accounts()) ApplyHedgeMode(a, autoHedge.value);
   });
 }
 
@@ -510,10 +512,10 @@ void QVConfigTrading::InstallStep3() {
   handlers.AddHandler(&BPUnrealizedModSampleCount, unrealized);
 }
 
-void QVConfigTrading::ApplyHedgeMode(ConfigAccount* account) const {
-  if (!account || !QVConfig::current) return;
+void QVConfigTrading::ApplyHedgeMode(ConfigAccount* account, int32_t hedge) {
+  if (!account) return;
   BPCalcParameters p = account->GetCalcParameters();
-  p.autoHedge = QVConfig::current->Trading().autoHedge.value;
+  p.autoHedge = hedge;
   account->SetCalcParameters(p);
 }
 
@@ -527,6 +529,7 @@ BPMultiples QVConfigTrading::BuildBPMultiples() const {
 }
 
 int32_t QVConfigTrading::EffectiveTradingType() const {
+  // The trader's test override stands for every account's trading type.
   if (QVConfig* current = QVConfig::current; current && current->Test().TestAccountTradingType.value >= 0)
     return current->Test().TestAccountTradingType.value;
   return AccountTradingType.value;
@@ -568,18 +571,16 @@ void QVConfigTrading::RiskChanged() {
 }
 
 void QVConfigTrading::RiskLogChanged() {
-  if (QVConfig* current = QVConfig::current) {
-    for (const auto& [stamp, text] : current->Trading().RiskLog.value) {
-      if (!loggedStamps_.insert(stamp).second) continue;
-      const DateTimeParts p = DateTimeParts::FromUtc(stamp.ticks, MarketTimeZone());
-      const int64_t seconds = p.TimeOfDayTicks() / 10000000;
-      char line[64];
-      std::snprintf(line, sizeof line, "%02u/%02u/%lld-%02lld:%02lld:%02lld:", unsigned{p.month}, unsigned{p.day},
-                    static_cast<long long>(p.year),
-                    static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                    static_cast<long long>(seconds % 60));
-      nbnet::NetLog("RiskLog:", line + text);
-    }
+  for (const auto& [stamp, text] : RiskLog.value) {
+    if (!loggedStamps_.insert(stamp).second) continue;
+    const DateTimeParts p = DateTimeParts::FromUtc(stamp.ticks, MarketTimeZone());
+    const int64_t seconds = p.TimeOfDayTicks() / 10000000;
+    char line[64];
+    std::snprintf(line, sizeof line, "%02u/%02u/%lld-%02lld:%02lld:%02lld:", unsigned{p.month}, unsigned{p.day},
+                  static_cast<long long>(p.year),
+                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60));
+    nbnet::NetLog("RiskLog:", line + text);
   }
   ConfigRiskMonitor* monitor = RiskMonitor();
   if (!monitor) return;
@@ -597,6 +598,7 @@ void QVConfigTrading::RiskLogChanged() {
 }
 
 void QVConfigTrading::AddRiskLogEntry(const std::string& logText, const std::string& messageText) {
+  // Every account's risk monitor logs into the logged-in trader's log, shown on the trader's screen.
   QVConfig* current = QVConfig::current;
   if (!current) return;
   auto& log = current->Trading().RiskLog;

@@ -269,7 +269,7 @@ class QVConfigTrading : public QVConfigBase {
   void InstallStep1();
   void InstallStep2();
   void InstallStep3();
-  void ApplyHedgeMode(ConfigAccount* account) const;
+  static void ApplyHedgeMode(ConfigAccount* account, int32_t hedge);
   void CopyWarnings();
   void CompleteReserves();
 

@@ -11,7 +11,8 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
 namespace {
 
-// A value of the current configuration's sections, or the fallback when there is none.
+// A value of the current configuration's sections, or the fallback when there is none: the
+// orders of the session follow the logged-in trader's settings, which the program has one of.
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
   QVConfig* config = QVConfig::current;

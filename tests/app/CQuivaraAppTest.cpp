@@ -46,6 +46,7 @@
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -86,6 +87,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/PressKey.h"
+#include "ui/controls/NBEditInput.h"
 #include "tests/support/RawCrashReport.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
@@ -670,6 +673,82 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {
   ASSERT_TRUE(made);
   EXPECT_TRUE(theLogins);
   EXPECT_EQ(style, "Trader Style");
+}
+
+// After a login, with the process-wide configuration cleared, a symbol box on a window the
+// frame makes turns Space into Tab by the login's "SpaceToTab", and the login's main key map
+// reads the key with the login's forced modifiers.
+TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSettings) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SpaceToTab", "1"}});
+  PointAt(server.Start(0));
+  bool made = false;
+  int tabs = 0;
+  std::shared_ptr<Command> bound, found;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->creator = [](nbui::frame::WindowContext& context) {
+      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+    };
+    layout->rect = plat::RECT{0, 0, 192, 172};
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (window && login && login->GetKeyMap(1)) {
+      made = true;
+      nbtest::NoCurrentConfig none;
+      nbui::controls::EditWithOnChar box(nbui::controls::NBEditInput::kAllowed, "", "", [&] { return ++tabs, true; }, {},
+                                         {}, {}, {}, {}, {});
+      auto boxLayout = std::make_shared<nbui::controls::LayoutNBEditInput>(100, window.get(), 20);
+      boxLayout->rect = plat::RECT{0, 0, 120, 20};
+      if (box.Create(boxLayout)) {
+        box.symbolEntry = true;
+        nbtest::PressKey(box, VK_SPACE);
+        box.DestroyWindow();
+      }
+      KeyboardMapping& main = *login->GetKeyMap(1);
+      bound = nbcommands::MakeCommand<nbcommands::CommandCustom>("AltF5");
+      const auto altF5 = nbconfig::QVKeyStroke::Of(0x74, nbconfig::QVKeyStroke::kAlt);
+      main.Map(altF5, bound);
+      login->Trading().ForcedModifiers.Set(nbconfig::QVKeyStroke::kAlt);
+      login->AddMappableKey(0x74, nbconfig::QVKeyStroke::kAlt);
+      plat::MSG msg{};
+      msg.message = 0x100;
+      msg.wParam = 0x74;
+      found = main.FromMessage(msg);
+      main.Unmap(altF5);
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(tabs, 1) << "Space moves on as Tab does";
+  EXPECT_EQ(found.get(), bound.get()) << "a bare F5 is read with the forced Alt";
+}
+
+// The application's groups read the login's stored groups, with the process-wide
+// configuration cleared: a new group skips every number the login stores a symbol for.
+TEST_F(CQuivaraAppTest, TheGroupsReadTheLoginsStoredGroups) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  int number = 0;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    if (login && login->Groups() && app.Groups()) {
+      std::map<int32_t, std::string> stored;
+      for (int32_t n = 1; n <= 20; ++n) stored[n] = "AAPL";
+      login->Groups()->GR_Symbols.Set(stored, false);
+      nbtest::NoCurrentConfig none;
+      number = app.Groups()->NewGroup()->GetNumber();
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_GT(number, 20);
 }
 
 // The chart and the imbalance window the frame makes after a login read the login's settings

@@ -783,6 +783,8 @@ TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
   GroupManager& groups = nbtest::TestGroups();
   groups.Reset();
   QVFrameWnd& frame = MakeFrame();
+  // The groups read the frame's configuration, as the program hands it once the frame is made.
+  const auto savedConfig = std::exchange(groups.config, [held = frame.UserConfig()] { return held.Get(); });
   frame.layoutForType = PlaceholderLayout;
   ASSERT_TRUE(frame.CreateMainWindow());
   frame.ProcessLayout(true);
@@ -803,6 +805,7 @@ TEST_F(SeededLayoutTest, ALoadedLayoutGivesItsGroupsTheSymbolsItWasSavedWith) {
   ASSERT_TRUE(frame.LoadLayout(true, 0));
   EXPECT_EQ(groups.GetGroup(1)->GetSymbol(), "");
   groups.Reset();
+  groups.config = savedConfig;
 }
 
 TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit) {

@@ -63,6 +63,7 @@
 #include "tests/support/TestFrameEnvironment.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -309,13 +310,24 @@ TEST_F(WindowHooksTest, ClockFontIsTheDataFont) {
   EXPECT_EQ(font->height, 16);  // 12 points at 96 DPI
 }
 
-// Escape does nothing in the tool windows while the configuration says so.
+// Escape does nothing in a tool window while the configuration its owner holds says so,
+// whichever configuration is the current one; an owner handed none keeps Escape.
 TEST_F(WindowHooksTest, EscapeFollowsTheConfigurationsChoice) {
   auto& env = QVWnd::Environment();
   ASSERT_TRUE(env.escDoesNothing && env.toolWindowOf);
-  EXPECT_FALSE(env.escDoesNothing());
+  QVConfig handed("handed", false);
+  nbtest::PageHostWnd owner{&handed};
+  ASSERT_TRUE(owner.CWnd::Create(nullptr, "owner", WS_POPUP, plat::RECT{0, 0, 100, 100}, nullptr, 0));
+  EXPECT_FALSE(env.escDoesNothing(&owner));
+  handed.Settings().NoEscapeCancel.Set(true, false);
+  EXPECT_TRUE(env.escDoesNothing(&owner));
   config->Settings().NoEscapeCancel.Set(true, false);
-  EXPECT_TRUE(env.escDoesNothing());
+  handed.Settings().NoEscapeCancel.Set(false, false);
+  EXPECT_FALSE(env.escDoesNothing(&owner)) << "the owner's, not the current configuration's";
+  owner.config = nbconfig::ConfigHandle{};
+  EXPECT_FALSE(env.escDoesNothing(&owner));
+  EXPECT_FALSE(env.escDoesNothing(nullptr));
+  owner.DestroyWindow();
 }
 
 // Drawn forms resolve colours and their face through the current window style; colours no
@@ -423,7 +435,7 @@ TEST_F(WindowHooksTest, ComplexOrderWindowFontsStartFromTheConfigurationsFontTex
                         Case{"Tahoma,10,B,N,N,0", "Tahoma", 10, 8, true, false},
                         Case{"Verdana,11,N,I", "Verdana", 11, 8, false, true}}) {
     config->Settings().COEWndFont.Set(c.setting, false);
-    const coentry::DefaultFonts f = coentry::ReadDefaultFonts(text());
+    const coentry::DefaultFonts f = coentry::ReadDefaultFonts(text(config.get()));
     EXPECT_EQ(f.face, c.face) << c.setting;
     EXPECT_EQ(f.textSize, c.textSize) << c.setting;
     EXPECT_EQ(f.labelSize, c.labelSize) << c.setting;
@@ -440,7 +452,7 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
   FocusCommandHooks::Instance() = {};
   ASSERT_TRUE(NBComplexOptionOrderEntryWnd::DefaultFontText());
-  EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(), "");
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(nullptr), "");
   NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
 }
 

@@ -96,7 +96,7 @@ TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
 
   auto shared = Trader::Custom("shared");
   std::weak_ptr<Command> watch = shared;
-  KeyboardMapping a(5, nullptr);
+  KeyboardMapping a(5, nullptr, nullptr);
   a.Map(QVKeyStroke::Of('A', 0), shared);
   config->GetKeyMap(6)->Map(QVKeyStroke::Of('A', 0), shared);
   shared.reset();
@@ -106,7 +106,7 @@ TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
   EXPECT_EQ(b.Find(QVKeyStroke::Of('A', 0)), watch.lock());
   { KeyboardMapping gone(std::move(b)); }
   EXPECT_FALSE(watch.expired()) << "map 6 still holds the command";
-  EXPECT_FALSE(KeyboardMapping(2, nullptr).RefusalShown());
+  EXPECT_FALSE(KeyboardMapping(2, nullptr, nullptr).RefusalShown());
 }
 
 TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
@@ -185,4 +185,42 @@ TEST_F(Trader, KeypadTierKeysFollowTheSwitchAndLeaveOtherBindings) {
   auto five = config->GetKeyMap(3)->Find(QVKeyStroke::Of('5', 0));
   ASSERT_TRUE(five);
   EXPECT_EQ(dynamic_cast<CommandWMessage&>(*five).MessageId(), 30163);
+}
+
+// The maps of a configuration that is not the current one read their own configuration: its
+// map 0, its forced modifiers and its closeout right.
+TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
+  nbconfig::QVConfig other("other", false);
+  other.CreateKeyMaps();
+  ASSERT_EQ(other.KeyMapCount(), 14u);
+  KeyboardMapping& main = *other.GetKeyMap(1);
+  KeyboardMapping& quote = *other.GetKeyMap(3);
+
+  const QVKeyStroke ctrlQ = QVKeyStroke::Of('Q', QVKeyStroke::kCtrl);
+  auto frame = CommandManager::FromLegacyCommand("ID_FRAME", 30001, 0);
+  main.Map(ctrlQ, frame);
+  quote.Map(ctrlQ, Trader::Custom("quote"));
+  EXPECT_EQ(other.GetKeyMap(0)->Find(ctrlQ), frame) << "reserved in its own map 0";
+  EXPECT_EQ(config->GetKeyMap(0)->Find(ctrlQ), nullptr) << "not in the current configuration's";
+  EXPECT_EQ(quote.Lookup(ctrlQ), nullptr);
+
+  auto f5 = Trader::Custom("f5");
+  main.Map(QVKeyStroke::Of(0x74, QVKeyStroke::kAlt), f5);
+  other.Trading().ForcedModifiers.Set(QVKeyStroke::kAlt);
+  other.AddMappableKey(0x74, QVKeyStroke::kAlt);
+  MSG msg;
+  msg.message = 0x100;
+  msg.wParam = 0x74;
+  EXPECT_EQ(main.FromMessage(msg), f5) << "its forced Alt";
+
+  auto closeout = Described("SC", "SellCloseout");
+  const QVKeyStroke f7 = QVKeyStroke::Of(0x76, 0);
+  quote.Map(f7, closeout);
+  GetKeyCommandHooks().currentQuoteSymbol = [] { return std::string("AAA"); };
+  GetKeyCommandHooks().account = []() -> nbaccounts::Account* { return nullptr; };
+  EXPECT_EQ(quote.Lookup(f7), closeout);
+  other.Trading().UserRightsDisableCloseouts.Set(true);
+  EXPECT_EQ(quote.Lookup(f7), nullptr) << "no position: its restricted closeout is refused";
+  GetKeyCommandHooks().currentQuoteSymbol = nullptr;
+  GetKeyCommandHooks().account = nullptr;
 }

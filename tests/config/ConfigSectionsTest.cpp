@@ -304,6 +304,26 @@ TEST(TestSection, WatchesReachStatisticsQuoteDropsAndAccounts) {
   EXPECT_EQ(QVConfigTest::GlobalSwitches().testMode, &config.Test().TestMode);
 }
 
+// An account's configuration made after the trader's reads its own values: a watch on one of
+// its values and its risk log lines.
+TEST(Sections, AnotherConfigurationsHandlersReadThatConfiguration) {
+  nbtest::NetLogLines log{" "};
+  RecordingAccount traderAccount, otherAccount;
+  QVConfig trader("trader", true, &traderAccount);
+  QVConfig other("other", false, &otherAccount);
+
+  int watched = 0;
+  nbconfig::ConfigValueWatch watch(&other.Test().TestAccountTradingType, [&] { ++watched; });
+  Change(other, other.Test().TestAccountTradingType, 3);
+  EXPECT_EQ(watched, 1) << "the watch is on the value's configuration";
+
+  trader.Trading().RiskLog.value = {{nbconfig::ConfigTimePoint{17000000000000003}, "trader's"}};
+  Change(other, other.Trading().RiskLog,
+         std::map<nbconfig::ConfigTimePoint, std::string>{{nbconfig::ConfigTimePoint{17000000000000003}, "its own"}});
+  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "RiskLog: 11/14/2023-17:13:20:its own"), log.lines.end());
+  EXPECT_EQ(std::find(log.lines.begin(), log.lines.end(), "RiskLog: 11/14/2023-17:13:20:trader's"), log.lines.end());
+}
+
 struct Trading : ::testing::Test {
   RecordingAccount account;
   QVConfig config{"trader", true, &account};

@@ -13,6 +13,7 @@
 
 #include "config/QVConfigAlerts.h"
 #include "platform/gui/Edit.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/controls/QVForm.h"
 
 namespace nbui::draw {
@@ -64,7 +65,7 @@ struct AlertDialogState {
   Outcome Ok(nbconfig::QVConfig& config, const std::string& volumeText, int64_t nowTicks);
 };
 
-class PAlertAddStockDlg : public nbui::controls::QVForm {
+class PAlertAddStockDlg : public nbui::controls::QVForm, public nbui::controls::ConfigHolder {
  public:
   static constexpr UINT kTemplate = 1010;
   static constexpr int kNoteEdit = 31711;
@@ -80,6 +81,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   PAlertAddStockDlg(nbconfig::QVConfig* config, const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params,
                     plat::RECT caller, plat::CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
+  nbconfig::QVConfig* ControlsConfig() const override { return config; }
 
   BOOL OnInitDialog() override;
   void OnOK() override;

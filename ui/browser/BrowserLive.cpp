@@ -8,6 +8,7 @@
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/BrowserRuntime.h"
 #include "ui/browser/HtmlWindows.h"
+#include "ui/controls/ConfigHolder.h"
 
 using nbconfig::QVConfig;
 
@@ -17,10 +18,11 @@ namespace nbui::browser {
 
 namespace {
 
-// Starts the runtime once the account is known and gives the engine its settings.
-void EnsureRuntime() {
+// Starts the runtime once the account is known and gives the engine its settings; the account
+// is the owner of the first host window's configuration (one runtime for the process).
+void EnsureRuntime(const CWnd& host) {
   if (BrowserRuntime::Started()) return;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = nbui::controls::HeldConfigOf(&host);
   BrowserRuntime::Start(config ? config->OwnerId() : std::string("user"));
   std::atexit(&BrowserRuntime::Shutdown);
   const BrowserEngineSettings& s = *BrowserRuntime::Settings();
@@ -52,12 +54,12 @@ class LiveBrowserPage final : public BrowserPage {
 void UseLiveBrowser() {
   // The HTML windows' pages are web pages in the same engine runtime.
   HTMLBaseWnd::SetViewPreparer([](CWnd& host) {
-    EnsureRuntime();
+    EnsureRuntime(host);
     plat::AllowWebPagesIn(host);
   });
   SetBrowserPageFactory([](CWnd& host, const RECT& client, const BrowserPageOptions& options,
                            BrowserPageCallbacks callbacks) -> std::unique_ptr<BrowserPage> {
-    EnsureRuntime();
+    EnsureRuntime(host);
     return std::make_unique<LiveBrowserPage>(host, client, options, std::move(callbacks));
   });
 }

@@ -7,6 +7,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/html/HtmlText.h"
 
 using nbconfig::QVConfig;
@@ -151,9 +152,8 @@ EngineValuePtr EngineMember(const EngineValuePtr& dictionary, std::string_view k
   return nullptr;
 }
 
-bool BrowserEngineCommandsAllowed() {
-  QVConfig* c = QVConfig::current;
-  return c && c->Rights().UserRightsHtmlTestWnd.value;
+bool BrowserEngineCommandsAllowed(QVConfig* config) {
+  return config && config->Rights().UserRightsHtmlTestWnd.value;
 }
 
 void BrowserWndHandler::SetLog(std::function<void(const std::string&)> log) { Log() = std::move(log); }
@@ -168,7 +168,7 @@ void BrowserWndHandler::Create(CWnd& host, const RECT& client, const std::string
   BrowserPageOptions options;
   options.bridge = bridge;
   options.stayOnOrigin = stayOnOrigin;
-  options.engineCommands = BrowserEngineCommandsAllowed();
+  options.engineCommands = BrowserEngineCommandsAllowed(nbui::controls::HeldConfigOf(&host));  // the host window's
   std::weak_ptr<bool> alive = alive_;
   BrowserPageCallbacks callbacks;
   callbacks.loaded = [this, alive](bool ok, const std::string& at) {

@@ -15,6 +15,10 @@
 #include "common/EngineValue.h"
 #include "ui/browser/BrowserPage.h"
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbui::browser {
 
 inline constexpr const char* kBridgeToHostFunction = "nb_to_host";
@@ -72,8 +76,8 @@ class BrowserWndHandler {
 };
 
 // Whether the engine's own commands, developer tools and context menu are offered
-// ("UserRightsHtmlTestWnd").
-bool BrowserEngineCommandsAllowed();
+// ("UserRightsHtmlTestWnd" of the configuration; never without one).
+bool BrowserEngineCommandsAllowed(nbconfig::QVConfig* config);
 
 // A handler whose browser fills rect of parent, loading url.
 // stayOnOrigin: the page may not take the browser to another origin nor open pop-ups; bridge:

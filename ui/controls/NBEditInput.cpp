@@ -6,6 +6,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
@@ -64,8 +65,8 @@ bool NBEditInput::Create(std::shared_ptr<Layout> base) {
   return CEdit::Create(style, layout->rect, parent, static_cast<UINT>(layout->controlId)) != FALSE;
 }
 
-bool NBEditInput::SpaceToTab() {
-  QVConfig* config = QVConfig::current;
+bool NBEditInput::SpaceToTab() const {
+  QVConfig* config = HeldConfigOf(this);
   return config && config->Trading().SpaceToTab.value;
 }
 

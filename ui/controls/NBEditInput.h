@@ -46,8 +46,9 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public frame::QVWnd, 
 
   // Selects between anchor and caret with the caret at its own end; -1 is the text length.
   void SetSelectionWithCaret(int anchor, int caret);
-  // Whether the trading setting turns Space into Tab in symbol boxes.
-  static bool SpaceToTab();
+  // Whether the trading setting turns Space into Tab in symbol boxes: the setting of the
+  // configuration the edit's form or window holds (see ConfigHolder.h); off without one.
+  bool SpaceToTab() const;
 
   BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: transparent text over the layout's read-only or background

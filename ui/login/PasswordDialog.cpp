@@ -90,9 +90,9 @@ std::shared_ptr<FormLayout> MakePasswordDialogLayout(const std::vector<std::stri
   return layout;
 }
 
-std::shared_ptr<FormLayout> MakePasswordDialogLayout() {
+std::shared_ptr<FormLayout> MakePasswordDialogLayout(QVConfig* config) {
   std::vector<std::string> rules;
-  if (QVConfig* config = QVConfig::current) rules = config->Settings().PasswordRestrictionMessage.value;
+  if (config) rules = config->Settings().PasswordRestrictionMessage.value;
   return MakePasswordDialogLayout(rules);
 }
 

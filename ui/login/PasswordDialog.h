@@ -12,6 +12,7 @@
 namespace nbbusiness {
 class AccountRequests;
 }  // namespace nbbusiness
+namespace nbconfig { class QVConfig; }
 namespace plat { class CEdit; }
 namespace nbui::draw {
 class ClickText;
@@ -24,9 +25,9 @@ namespace nbui::login {
 class PasswordDialog;
 
 // The dialog's look: background, title, the rules (one line each, each ended by "\n") and
-// the three labels. Without lines given, the current configuration's
-// PasswordRestrictionMessage.
-std::shared_ptr<nbui::controls::FormLayout> MakePasswordDialogLayout();
+// the three labels. Without lines given, the configuration's PasswordRestrictionMessage (none
+// without a configuration).
+std::shared_ptr<nbui::controls::FormLayout> MakePasswordDialogLayout(nbconfig::QVConfig* config);
 std::shared_ptr<nbui::controls::FormLayout> MakePasswordDialogLayout(const std::vector<std::string>& rules);
 
 class PasswordDialogImpl {
@@ -50,7 +51,7 @@ class PasswordDialog : public nbui::controls::QVForm {
   static constexpr int kMaxLength = 14;
 
   explicit PasswordDialog(nbbusiness::AccountRequests& requests, plat::CWnd* parent = nullptr,
-                          std::shared_ptr<nbui::controls::FormLayout> layout = MakePasswordDialogLayout());
+                          std::shared_ptr<nbui::controls::FormLayout> layout = MakePasswordDialogLayout(nullptr));
   ~PasswordDialog() override;
 
   BOOL OnInitDialog() override;

@@ -70,7 +70,7 @@ QVFormPasswordChange2::QVFormPasswordChange2(AccountRequests& requests, QVResour
   SetControlObject(kTraderId, trader_.get());
   SetControlObject(kPasswordId, password_.get());
   runPasswordDialog = [this](AccountRequests& r) {
-    PasswordDialog dialog(r, this);
+    PasswordDialog dialog(r, this, MakePasswordDialogLayout(HandedConfig().Get()));  // the page's rules
     dialog.DoModal();
   };
 }

@@ -18,6 +18,7 @@ void InstallNewsWindows() {
   InstallNewsCastWnd();
   InstallTickerAlertWnd();
   TickerAlertCacheEnvironment& env = TickerAlertCacheEnvironment::Instance();
+  // One ticker alert cache for the process, entitled by the logged-in trader's rights.
   env.entitled = [](const std::string& name) {
     QVConfig* config = QVConfig::current;
     return config && config->Rights().HasEntitlement(name);

@@ -2570,6 +2570,7 @@ class LiveOptionsQuoteWindows final : public OptionWindowHost {
     return out;
   }
   OptionCommandWindow* RememberedWindow() override {
+    // The remembered windows are kept in the layout section, which only the trader's one has.
     QVConfig* c = QVConfig::current;
     QVConfigLayout* section = c ? c->Layout() : nullptr;
     if (!section) return nullptr;

@@ -17,6 +17,7 @@
 #include "platform/gui/WindowInput.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/controls/QVForm.h"
 #include "ui/draw/TextRenderer.h"
 
@@ -111,7 +112,10 @@ class OrderEntryDlg2Impl {
   nbui::draw::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
 };
 
-class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, public nbcommands::OEPopup {
+class OrderEntryDlg2 : public nbui::controls::QVForm,
+                       public nbui::controls::ConfigHolder,
+                       public nbrt::Observer,
+                       public nbcommands::OEPopup {
  public:
   // config: the configuration of the window that makes it.
   OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config);
@@ -172,6 +176,7 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public nbrt::Observer, pub
   OrderEntryDlg2Impl& Impl() { return *impl; }
   // The configuration it was handed while that lives, else the logged-in trader's.
   nbconfig::QVConfig* Config() const;
+  nbconfig::QVConfig* ControlsConfig() const override { return Config(); }
   // The field handlers (selection text), as the drop-downs call them.
   void OnRouteChosen(const std::string& text);
   void OnDestinationChosen(const std::string& text);

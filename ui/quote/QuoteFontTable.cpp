@@ -27,6 +27,7 @@ std::map<std::string, Entry>& Table() {
   return table;
 }
 
+// One font table for every quote window of the process: the logged-in trader's quote fonts.
 const std::string* ConfiguredSpec(const std::string& name) {
   QVConfig* c = QVConfig::current;
   if (!c) return nullptr;

@@ -51,11 +51,11 @@ const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
 const ColumnIDPtr COL_TIME = ColumnID::Get("COL_TIME");
 const ColumnIDPtr COL_REASON = ColumnID::Get("COL_REASON");
 
-std::string ReasonText(const std::string& reason) {
+std::string ReasonText(QVConfig* config, const std::string& reason) {
   const size_t first = reason.find_first_not_of(" \t\r\n");
   const std::string trimmed =
       first == std::string::npos ? std::string() : reason.substr(first, reason.find_last_not_of(" \t\r\n") - first + 1);
-  if (QVConfig* config = QVConfig::current; config && config->Quotes()) {
+  if (config && config->Quotes()) {
     const auto& codes = config->Quotes()->HaltedCode.value;
     if (auto it = codes.find(trimmed); it != codes.end()) return it->second;
   }
@@ -90,15 +90,15 @@ void InstallHaltedSymbolsWnd() {
   SetLayoutTypeMaker("Halted Symbols", [](nbconfig::QVConfig*) { return std::make_shared<LayoutHaltedSymbols>(); });
 }
 
-HaltedSymbolRow::HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason)
+HaltedSymbolRow::HaltedSymbolRow(QVConfig* config, const std::string& symbol, int64_t time, const std::string& reason)
     : RowData(0, false), SymbolRowMixin(symbol) {
   SetCell(halted::COL_SYMBOL, std::make_shared<SymbolCell>(symbol));
-  Set(time, reason);
+  Set(config, time, reason);
 }
 
-void HaltedSymbolRow::Set(int64_t time, const std::string& reason) {
+void HaltedSymbolRow::Set(QVConfig* config, int64_t time, const std::string& reason) {
   SetCell(halted::COL_TIME, std::make_shared<TimeCell>(TimeOf(time)));
-  SetCell(halted::COL_REASON, std::make_shared<StringCell>(halted::ReasonText(reason)));
+  SetCell(halted::COL_REASON, std::make_shared<StringCell>(halted::ReasonText(config, reason)));
 }
 
 NBHaltedSymbols::NBHaltedSymbols(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context) {}
@@ -156,12 +156,12 @@ void NBHaltedSymbols::HandleMessage(const Message* message) {
 void NBHaltedSymbols::AddOrUpdateRow(const std::string& symbol, int64_t time, const std::string& reason) {
   for (const auto& row : rows_)
     if (row->symbol == symbol) {
-      row->Set(time, reason);
+      row->Set(Config(), time, reason);
       UpdateRow(row);
       ScheduleSettingsApply();
       return;
     }
-  auto row = std::make_shared<HaltedSymbolRow>(symbol, time, reason);
+  auto row = std::make_shared<HaltedSymbolRow>(Config(), symbol, time, reason);
   rows_.push_back(row);
   AddRow(row);
   ScheduleSettingsApply();

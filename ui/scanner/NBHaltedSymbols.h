@@ -11,6 +11,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -24,16 +27,17 @@ class LayoutHaltedSymbols : public nbui::grid::LayoutColumnedWnd2, public nbcomm
 
 namespace halted {
 extern const nbui::grid::ColumnIDPtr COL_SYMBOL, COL_TIME, COL_REASON;
-// The shown reason: trimmed, the "HaltedCode" description of a code, "No Reason Provided"
-// for none.
-std::string ReasonText(const std::string& reason);
+// The shown reason: trimmed, the "HaltedCode" description of the configuration's code, "No
+// Reason Provided" for none.
+std::string ReasonText(nbconfig::QVConfig* config, const std::string& reason);
 }  // namespace halted
 
 class HaltedSymbolRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, HaltedSymbolRow> {
  public:
-  HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason);
+  // config: the window's, whose halt codes the reason shows.
+  HaltedSymbolRow(nbconfig::QVConfig* config, const std::string& symbol, int64_t time, const std::string& reason);
   // The time and reason cells of a new halt or the resume.
-  void Set(int64_t time, const std::string& reason);
+  void Set(nbconfig::QVConfig* config, int64_t time, const std::string& reason);
 };
 
 class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {

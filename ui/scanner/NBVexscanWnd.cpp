@@ -350,7 +350,7 @@ void InstallVexscanWnd() {
 
 NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w)
     : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(w->Context().Session()), w->Context().MarketData(),
-                                                      w->Context().Session())), applyTask([this] { Apply(false); }) {}
+                                                      w->Context().Session(), w->Config())), applyTask([this] { Apply(false); }) {}
 
 NBVexscanWndImpl::~NBVexscanWndImpl() {
   ReleaseSort();

@@ -54,14 +54,14 @@ bool VexscanRow::Update(const SymbolRowLayoutDetails::ColumnSet& shown, const st
 }
 
 VexscanRowContainer::VexscanRowContainer(MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData,
-                                         Application* session)
+                                         Application* session, QVConfig* config)
     : marketData_(marketData),
       session_(session),
       updateTask_([this] { Update(); }),
       cleanupTask_([this] { Cleanup(); }),
       cleanupTimer_([this] { cleanupTask_.Schedule(); }, kCleanupPeriod),
       sorter_(sorter) {
-  if (QVConfig* config = QVConfig::current) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
+  if (config) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
 }
 
 VexscanRowContainer::~VexscanRowContainer() {

@@ -58,9 +58,11 @@ class VexscanRowContainer : public nbrt::Observer, public nbui::grid::MasterRowC
   static constexpr int64_t kCleanupPeriod = 60 * plat::kTicksPerSecond;
 
   // sorter: where rows take their summaries from (null: rows stay pending); the rows' data
-  // subscribes at the window's host; their positions are the session's (null: none).
+  // subscribes at the window's host; their positions are the session's (null: none); the
+  // profit and loss rates and short limits whose changes redraw them are the window's
+  // configuration's (null: none).
   VexscanRowContainer(nbsorter::MarketSorter* sorter, nbmarketdata::MarketDataHost& marketData,
-                      nbbusiness::Application* session);
+                      nbbusiness::Application* session, nbconfig::QVConfig* config);
   ~VexscanRowContainer() override;
 
   std::string GetName() const override { return "Vexscan Row Container"; }

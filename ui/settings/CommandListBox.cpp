@@ -8,6 +8,7 @@
 #include "platform/gui/WinControls.h"
 #include "platform/gui/WinGdi.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
@@ -110,7 +111,7 @@ std::string CommandListBox::EntryText(const CommandWrapper& e) const {
     text = useDisplayTexts ? combined() : e.name;
   } else if (useDisplayTexts) {
     text = e.description;
-    if (QVConfig* c = QVConfig::current; c && c->Layout()) {
+    if (QVConfig* c = nbui::controls::HeldConfigOf(this); c && c->Layout()) {  // the page's
       const auto& table = c->Layout()->PageNames();
       if (auto it = table.find(text); it != table.end()) text = it->second;
     }

@@ -2,6 +2,7 @@
 // A window that holds settings pages (the settings dialog, a page with pages of its own):
 // the configuration and the session it hands the pages it holds.
 #include "config/ConfigHandle.h"
+#include "ui/controls/ConfigHolder.h"
 
 namespace nbbusiness {
 class Application;
@@ -12,10 +13,12 @@ class IWindowManager;
 
 namespace nbui::settings {
 
-class PageHolder {
+class PageHolder : public nbui::controls::ConfigHolder {
  public:
   virtual ~PageHolder() = default;
   virtual const nbconfig::ConfigHandle& HandedConfig() const = 0;
+  // The pages' controls read the configuration the pages are handed.
+  nbconfig::QVConfig* ControlsConfig() const override { return HandedConfig().Get(); }
   // The session whose accounts and services the pages read (null: none).
   virtual nbbusiness::Application* HandedSession() const = 0;
   // The window manager (the main frame) whose frames and windows the pages change (null: none).

@@ -16,6 +16,7 @@ using nbconfig::QVConfigWindows;
 using nbconfig::Watchlist;
 using nbconfig::WatchlistItem;
 namespace {
+// The trader's one stored map, which every watchlist window and command shares.
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;
   QVConfigWindows* windows = config ? config->Windows() : nullptr;

@@ -22,6 +22,7 @@ void WatchlistSymbolTable::Reset() {
   listCounts_.clear();
   appliedNames_.clear();
   limitMessageArmed = false;
+  // One table for every watchlist window together: the logged-in trader's right and limit.
   applyMaxLimits = [] {
     QVConfig* config = QVConfig::current;
     return config && config->Rights().ApplyMaxLimits.value;

@@ -22,13 +22,18 @@
 #include "tests/support/QueuePump.h"
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/browser/HtmlWindows.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlResources.h"
 
 namespace browsertest {
 
-using Host = nbtest::HostFrameWnd;
+// The host hands the windows made on it the fixture's configuration, as a window holds its own.
+struct Host : nbtest::HostFrameWnd, nbui::controls::ConfigHolder {
+  nbconfig::QVConfig* ControlsConfig() const override { return config; }
+  nbconfig::QVConfig* config = nullptr;
+};
 
 struct WindowFixture : testing::Test {
   static bool EnsureApplication() {
@@ -49,6 +54,7 @@ struct WindowFixture : testing::Test {
     sched.Install();
     config = std::make_unique<nbconfig::QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
+    host.config = config.get();
     nbui::html::SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
     nbui::browser::HeadlessWebPages::Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);

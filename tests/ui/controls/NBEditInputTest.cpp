@@ -16,6 +16,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/PressKey.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::frame::LayoutStockInput;
@@ -34,7 +35,11 @@ using nbui::controls::NBEditInput;
 
 namespace {
 
-using EditHost = nbtest::HostFrameWnd;
+// A host that hands its controls the configuration given (none by default).
+struct EditHost : nbtest::HostFrameWnd, nbui::controls::ConfigHolder {
+  QVConfig* ControlsConfig() const override { return config; }
+  QVConfig* config = nullptr;
+};
 
 struct EditInputTest : ::testing::Test {
   void SetUp() override {
@@ -108,7 +113,8 @@ TEST_F(EditInputTest, CommasCycleTheSuffixesInSymbolEntry) {
 }
 
 TEST_F(EditInputTest, SpaceIsTabWhenTheSettingSaysSo) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", false};
+  host.config = &config;  // the setting of the configuration the box's holder hands
   int tabs = 0;
   EditWithOnChar box(NBEditInput::kAllowed, "", "", [&] { return ++tabs, true; }, {}, {}, {}, {}, {}, {});
   ASSERT_TRUE(box.Create(MakeLayout()));

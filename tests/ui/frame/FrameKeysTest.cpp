@@ -272,7 +272,7 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
     std::string Text(const Command&) const override { return {}; }
     void PostRefusal(const std::string& text) const override { texts.push_back(text); }
   } refusals;
-  KeyboardMapping refusingMap(1, &refusals);
+  KeyboardMapping refusingMap(1, &refusals, nullptr);
   int executed = 0;
   int token = 0;
   auto& keys = QVWnd::Environment();

@@ -101,10 +101,12 @@ struct GroupTest : testing::Test {
   decltype(GroupManager::trace) savedTrace = manager.trace;
   decltype(GroupManager::checkSymbol) savedCheck = manager.checkSymbol;
   decltype(GroupManager::optionData) savedOption = manager.optionData;
+  decltype(GroupManager::config) savedConfig = manager.config;
 
   GroupTest() {
     rt_test::AttachMain();
     manager.Reset();
+    manager.config = [this] { return &config; };  // the groups store into the trader's configuration
     manager.trace = [this](const std::string& c, const std::string& t) { traces.emplace_back(c, t); };
     manager.checkSymbol = [](const std::string& s, const auto& cb) { (*cb)(s, false); };
     GroupDelayedPoster() = [this](Observer*, std::function<void()> fn, int64_t delay) {
@@ -119,6 +121,7 @@ struct GroupTest : testing::Test {
     manager.trace = savedTrace;
     manager.checkSymbol = savedCheck;
     manager.optionData = savedOption;
+    manager.config = savedConfig;
     GroupDelayedPoster() = [](Observer* target, std::function<void()> fn, int64_t delay) {
       target->Post(std::move(fn), delay);
     };

@@ -300,6 +300,7 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
 TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
   GroupManager& groups = nbtest::TestGroups();
   groups.Reset();
+  const auto savedConfig = std::exchange(groups.config, [this] { return &config; });  // as the program hands the frame's
   config.Groups()->GR_Deps.Set({{1, {2}}}, true);
   auto g1 = groups.GetGroup(1), g2 = groups.GetGroup(2);
   frame->ProcessDetachedFrames(0, false, false, false);
@@ -308,6 +309,7 @@ TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
   g1.reset();
   g2.reset();
   groups.Reset();
+  groups.config = savedConfig;
 }
 
 // A new bar style rebuilds the frame: the open frames stay, once each, on their pages, and

@@ -608,7 +608,7 @@ TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
 TEST_F(BaseWndTest, KeyPreTranslationFindsTheToolWindow) {
   auto saved = QVWnd::Environment();
   bool esc = true;
-  InstallToolWindowKeyHooks([&] { return esc; });
+  InstallToolWindowKeyHooks([&](QVWnd*) { return esc; });
   auto l = MakeLayout();
   l->idSet = {10912};
   l->extraFlag1 = true;
@@ -626,7 +626,7 @@ TEST_F(BaseWndTest, KeyPreTranslationFindsTheToolWindow) {
   EXPECT_TRUE(keys.layoutExtraFlag1);
   ToolWindowKeys none;
   EXPECT_FALSE(QVWnd::Environment().toolWindowOf(&host, none));
-  EXPECT_TRUE(QVWnd::Environment().escDoesNothing());
+  EXPECT_TRUE(QVWnd::Environment().escDoesNothing(nullptr));
   field.DestroyWindow();
   QVWnd::Environment() = saved;
 }

@@ -179,7 +179,7 @@ class KeyPreTranslationTest : public ::testing::Test {
     };
     env.paletteVisible = [this] { return paletteVisible; };
     env.hidePalette = [this] { paletteVisible = false; };
-    env.escDoesNothing = [this] { return escDoesNothing; };
+    env.escDoesNothing = [this](QVWnd*) { return escDoesNothing; };
     env.toolWindowOf = [this](CWnd* w, ToolWindowKeys& k) {
       for (; w; w = w->GetParent()) {
         if (w != &tool) continue;

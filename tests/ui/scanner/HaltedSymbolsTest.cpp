@@ -105,13 +105,12 @@ TEST_F(HaltedSymbols, HaltsAndResumesFillTheLinesInPlace) {
 
 TEST(HaltedReason, CodesBlanksAndTexts) {
   QVConfig config{"trader", true};
-  QVConfig::current = &config;
   config.Quotes()->HaltedCode.value = {{"T1", "News Pending"}};
   const std::pair<const char*, const char*> cases[] = {
       {"  T1 \r\n", "News Pending"}, {" \t\r\n", "No Reason Provided"}, {"", "No Reason Provided"},
       {" T5 ", "T5"},               {"RESUMED", "RESUMED"}};
-  for (const auto& [reason, shown] : cases) EXPECT_EQ(halted::ReasonText(reason), shown) << reason;
-  QVConfig::current = nullptr;
+  for (const auto& [reason, shown] : cases) EXPECT_EQ(halted::ReasonText(&config, reason), shown) << reason;
+  EXPECT_EQ(halted::ReasonText(nullptr, "  T1 "), "T1") << "no configuration: no codes";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/controls/ConfigHolder.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -74,10 +75,18 @@ struct CommandListBoxTest : testing::Test {
   }
 };
 
+// A page that hands its controls the configuration given.
+struct PageWnd : CWnd, nbui::controls::ConfigHolder {
+  QVConfig* ControlsConfig() const override { return config; }
+  QVConfig* config = nullptr;
+};
+
 TEST(CommandListBoxText, TextRulesAndCategoryColours) {
+  EnsureGuiTestApp();
   QVConfig config{"trader", true};
-  QVConfig* saved = QVConfig::current;
-  QVConfig::current = &config;
+  PageWnd page;
+  page.config = &config;  // the page names of the list's page
+  ASSERT_TRUE(page.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 400, 400), nullptr, 0));
   config.Layout()->UserCustomPageNames.Set(
       "Desk^Homepage^Page 1^Page1^Page 2^Page2^Page 3^Page3^Page 4^Page4^Page 5^Page5^Page 6^Page6^Page 7^Page7^Page "
       "8^Page8^Page 9^Page9",
@@ -98,12 +107,14 @@ TEST(CommandListBoxText, TextRulesAndCategoryColours) {
       {"B100", "Buy 100", true, true, "Buy 100/B100"},
   };
   CommandListBox list(false, 0, false);
+  ASSERT_TRUE(list.Create(WS_CHILD | LBS_OWNERDRAWFIXED, CRect(0, 0, 300, 300), &page, 100));
   for (const Case& c : cases) {
     list.nameOnly = c.nameOnly;
     list.useDisplayTexts = c.displayTexts;
     EXPECT_EQ(list.EntryText(*Make(c.name, c.description)), c.text) << c.name << "/" << c.description;
   }
-  QVConfig::current = saved;
+  list.DestroyWindow();
+  page.DestroyWindow();
   const std::pair<int, COLORREF> colours[] = {{1, 0x800000}, {2, 0x5C5C}, {3, 0x800080}, {4, 0},      {7, 0},
                                               {8, 0x002080}, {9, 0x80},   {0, 0},        {11, 0}};
   for (const auto& [category, colour] : colours) EXPECT_EQ(CommandListBox::CategoryColour(category), colour) << category;

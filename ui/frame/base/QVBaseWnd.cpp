@@ -569,7 +569,7 @@ void QVBaseWnd::OnRButtonUp(UINT flags, CPoint pt) {
   menu.TrackPopupMenu(TPM_CENTERALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
-void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing) {
+void InstallToolWindowKeyHooks(std::function<bool(QVWnd* owner)> escDoesNothing) {
   auto& env = QVWnd::Environment();
   env.escDoesNothing = std::move(escDoesNothing);
   env.toolWindowOf = [](CWnd* wnd, ToolWindowKeys& keys) {

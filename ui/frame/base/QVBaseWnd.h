@@ -222,6 +222,6 @@ class QVBaseWnd : public plat::CWnd,
 // Installs the tool windows' part of key pre-translation: the first tool window among a
 // window and its parents answers its key map, its Layout's typing fields and its group; and
 // the configuration's Escape choice (unset: Escape maps like any key).
-void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing);
+void InstallToolWindowKeyHooks(std::function<bool(QVWnd* owner)> escDoesNothing);
 
 }  // namespace nbui::frame

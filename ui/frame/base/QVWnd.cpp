@@ -184,7 +184,7 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   // 4.
   hidePalette();
   // 5.
-  if (vk == VK_ESCAPE && env.escDoesNothing && env.escDoesNothing()) return false;
+  if (vk == VK_ESCAPE && env.escDoesNothing && env.escDoesNothing(owner)) return false;
   // 6. A target window that takes its keys itself.
   uint32_t stroke = KeyStrokeOf(*msg);
   CWnd* target = CWnd::FromHandle(msg->hwnd);

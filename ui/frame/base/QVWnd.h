@@ -66,7 +66,7 @@ struct KeyPreTranslationEnvironment {
   std::function<void(bool)> setCtrlShiftState;    // changes it and tells the main frame
   std::function<bool()> paletteVisible;
   std::function<void()> hidePalette;
-  std::function<bool()> escDoesNothing;           // the configuration's "esc-does-nothing" choice
+  std::function<bool(QVWnd* owner)> escDoesNothing;  // the owner's configuration's "esc-does-nothing" choice
   // The first tool window among wnd and its parents: fills keys and answers true.
   std::function<bool(plat::CWnd* wnd, ToolWindowKeys& keys)> toolWindowOf;
 };

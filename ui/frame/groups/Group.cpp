@@ -476,7 +476,7 @@ void Group::SetObject(const std::string& kind, const std::string& name, std::sha
 
 GroupManager::GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared_ptr<ServiceControl> controlService)
     : impl(std::make_unique<GroupManagerImpl>(this)), marketData_(&marketData) {
-  config = [] { return QVConfig::current; };
+  config = [] { return static_cast<QVConfig*>(nullptr); };  // none until the owner hands its own
   trace = [](const std::string& category, const std::string& text) { AppLog(category, text); };
   checkSymbol = [this](const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
     if (SecurityMaster* master = securityMaster_)

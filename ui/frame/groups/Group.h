@@ -343,7 +343,7 @@ class GroupManager {
   // Forgets every group (tests).
   void Reset();
 
-  // Seams (tests set their own): the configuration (QVConfig::current when unset), the trace
+  // Seams (tests set their own): the configuration (none until the owner hands one), the trace
   // lines, the security master's permission check, and the option data of a control record
   // (answers the underlier, empty when unknown).
   std::function<nbconfig::QVConfig*()> config;

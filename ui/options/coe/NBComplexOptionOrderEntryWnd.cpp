@@ -198,8 +198,8 @@ int32_t& NBComplexOptionOrderEntryWnd::OpenModificationWindowCount() {
   return count;
 }
 
-std::function<std::string()>& NBComplexOptionOrderEntryWnd::DefaultFontText() {
-  static std::function<std::string()> source;
+std::function<std::string(nbconfig::QVConfig*)>& NBComplexOptionOrderEntryWnd::DefaultFontText() {
+  static std::function<std::string(nbconfig::QVConfig*)> source;
   return source;
 }
 
@@ -247,7 +247,7 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
   SetWithDefault(m.showDiagram, true);
   SetWithDefault(m.showProfitCrosshair, true);
   SetWithDefault(m.showPriceCrosshair, false);
-  const coentry::DefaultFonts fonts = coentry::ReadDefaultFonts(DefaultFontText() ? DefaultFontText()() : std::string());
+  const coentry::DefaultFonts fonts = coentry::ReadDefaultFonts(DefaultFontText() ? DefaultFontText()(Config()) : std::string());
   SetWithDefault(m.labelFontFace, fonts.face);
   m.labelFontSize = ValueTp(fonts.labelSize);
   SetWithDefault(m.labelFontBold, false);

@@ -106,8 +106,9 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   static void OpenDefault(frame::IWindowManager& manager);
   // Open windows that modify an order.
   static int32_t& OpenModificationWindowCount();
-  // The configuration's default font description; tests and the application set it.
-  static std::function<std::string()>& DefaultFontText();
+  // The default font description of a window's configuration (null: none); tests and the
+  // application set it.
+  static std::function<std::string(nbconfig::QVConfig* config)>& DefaultFontText();
   // The diagram's drawing strand; none draws no diagram.
   static std::function<nbrt::StrandPtr(nbbusiness::Application* session)>& DrawStrandSource();
 

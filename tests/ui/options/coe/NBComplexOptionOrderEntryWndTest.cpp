@@ -274,7 +274,9 @@ TEST_F(ComplexOrderWindowTest, FontsComeFromTheDefaultFontDescription) {
     EXPECT_EQ(f.bold, c.bold) << c.description;
     EXPECT_EQ(f.italic, c.italic) << c.description;
   }
-  NBComplexOptionOrderEntryWnd::DefaultFontText() = [] { return std::string("Tahoma,10,B,N,N,0"); };
+  NBComplexOptionOrderEntryWnd::DefaultFontText() = [this](QVConfig* handed) {
+    return std::string(handed == &config ? "Tahoma,10,B,N,N,0" : "");  // the window's configuration
+  };
   auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
   ASSERT_NE(window, nullptr);
   const NBComplexOptionOrderEntryImpl& m = *window->impl;

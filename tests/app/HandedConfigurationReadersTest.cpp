@@ -50,14 +50,12 @@ struct HandedConfigurationReaders : testing::Test {
     handed.Rights().UserRightsHtmlTestWnd.value = true;  // only the handed one offers the engine's commands
     QVConfig::current = &other;
     nbui::scanner::InstallHaltedSymbolsWnd();
-    nbui::scanner::HaltedSymbolsEnvironment::Instance().quoteService = []() -> nbquotes::ServiceQuote* { return nullptr; };
     nbui::browser::HeadlessWebPages::Install();
     ASSERT_TRUE(holder.CWnd::Create(nullptr, "pages", WS_POPUP | WS_VISIBLE, plat::RECT{0, 0, 1000, 700}, nullptr, 0));
   }
   void TearDown() override {
     holder.DestroyWindow();
     nbui::browser::HeadlessWebPages::Reset();
-    nbui::scanner::HaltedSymbolsEnvironment::Instance() = {};
     nbui::frame::SetLayoutTypeMaker("Halted Symbols", nullptr);
     QVConfig::current = nullptr;
     nbrt::SetScreenDpiProvider(nullptr);

@@ -217,10 +217,10 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   const QVKeyStroke f7 = QVKeyStroke::Of(0x76, 0);
   quote.Map(f7, closeout);
   GetKeyCommandHooks().currentQuoteSymbol = [] { return std::string("AAA"); };
-  GetKeyCommandHooks().account = []() -> nbaccounts::Account* { return nullptr; };
+  GetKeyCommandHooks().closeoutAccount = []() -> nbaccounts::Account* { return nullptr; };
   EXPECT_EQ(quote.Lookup(f7), closeout);
   other.Trading().UserRightsDisableCloseouts.Set(true);
   EXPECT_EQ(quote.Lookup(f7), nullptr) << "no position: its restricted closeout is refused";
   GetKeyCommandHooks().currentQuoteSymbol = nullptr;
-  GetKeyCommandHooks().account = nullptr;
+  GetKeyCommandHooks().closeoutAccount = nullptr;
 }

@@ -93,15 +93,16 @@ TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
 
   // Three orders, one not modifiable: told once, two confirmations, two replacements.
   ChartTradingModify({first, held, second}, 0.0512, config_.get(), RunNow);
-  const std::vector<std::string> lines = told.Texts();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cannot modify this order"), 1);
-  EXPECT_EQ(lines.size(), 3u);  // and the two replacements
-  EXPECT_EQ(asked.size(), 2u);
+  // Read before the lines: reading them runs what is queued, the simulator's answers among it.
   for (const auto& o : {first, second}) {
     EXPECT_TRUE(o->cancelPending);
     EXPECT_NEAR(o->replacePriceOffset, 0.05, 1e-9);
     EXPECT_EQ(o->cancelType, chart_inc);
   }
+  const std::vector<std::string> lines = told.Texts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cannot modify this order"), 1);
+  EXPECT_EQ(lines.size(), 3u);  // and the two replacements
+  EXPECT_EQ(asked.size(), 2u);
   EXPECT_FALSE(held->cancelPending);
   // The simulator sees the cancels of the replacements.
   EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 2; }));

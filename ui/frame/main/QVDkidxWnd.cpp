@@ -263,8 +263,6 @@ void QVDkidxWnd::Refresh() {
 }
 
 char QVDkidxWnd::MarketStatus() const {
-  const auto& env = DkidxEnvironment::Instance();
-  if (env.marketStatus) return env.marketStatus();
   if (Application* app = Context().Session())
     if (ServiceQuote* quotes = app->QuoteService()) return quotes->GetMarketStatusLetter();
   return 0;

@@ -354,12 +354,9 @@ void QVImbalanceWnd::OnListCommand(size_t index) {
   if (index >= d.listCommandNames.size()) return;
   auto launcher = ListCommandLauncher::ForStoredCommand(d.listCommandNames[index], Context().MarketData(), Context().Config());
   if (!launcher) return;
+  // The orders go to the session's selected account, else its default one.
   Account* account = nullptr;
-  if (const auto& f = ImbalanceEnvironment::Instance().account) {
-    account = f();
-  } else if (Application* app = Context().Session()) {
-    account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-  }
+  if (Application* app = Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
   for (const auto& [line, row] : GetSelectedRows())
     if (const auto* symbol = dynamic_cast<const SymbolRowMixin*>(row.get())) launcher->AddSymbol(symbol->symbol, account);
   launcher->Send();

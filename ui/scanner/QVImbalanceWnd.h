@@ -31,7 +31,6 @@ struct ImbalanceEnvironment {
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<nbaccounts::Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
 

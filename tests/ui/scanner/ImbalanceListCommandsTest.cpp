@@ -18,6 +18,7 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "tests/support/ParentWindowHost.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/TestWindowContext.h"
 
@@ -144,7 +145,9 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
 
 TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindowPastesThemIntoItsWindow) {
   Account& a = Ready();
-  ImbalanceEnvironment::Instance().account = [&a] { return &a; };
+  // The session's selected account takes the orders.
+  nbtest::BareSession session;
+  session.App().SelectAccount(&a);
   Known("NQ", 10.00, 10.10, "NSDQ");
   Known("NY", 20.00, 20.10, "NYSE");
   LOECommand buy;

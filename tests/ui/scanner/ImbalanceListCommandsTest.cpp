@@ -39,7 +39,6 @@ using plat::MF_GRAYED;
 using plat::POINT;
 using plat::RECT;
 using nbui::orderentry::LOEOrderConfirm;
-using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
@@ -76,7 +75,6 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     }
     nbtest::PumpPending();
     ListCommandHooks::Instance().Reset();
-    ImbalanceEnvironment::Instance() = ImbalanceEnvironment{};
     quotes.clear();
     QVConfig::current = nullptr;
     OrderRoadFixture::TearDown();

@@ -21,6 +21,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/WaitingSecurityMaster.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/base/QVScreen.h"
@@ -30,7 +31,6 @@ namespace NBPtr = nbrt::NBPtr;
 
 using nbrt::Message;
 
-using nbui::frame::IndexFieldEnvironment;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::StripFieldWnd;
@@ -44,7 +44,6 @@ using nbnet::MakeMessage;
 using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
-using nbsecmaster::PermissionCallback;
 
 namespace stripbench {
 namespace {
@@ -57,6 +56,8 @@ struct Strip {
   QVConfig config{"trader", true};
   std::map<std::string, std::shared_ptr<IndexQuote>> quotes;
   std::vector<std::string> symbols;
+  // The tiles' security master, permitting every index once the strip is made.
+  nbtest::WaitingSecurityMaster master;
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<StripFieldWnd*> tiles;
   int64_t tick = 0;
@@ -69,8 +70,6 @@ struct Strip {
     QVScreen::Instance()->Impl().EnumerateMonitors();
     QVConfig::current = &config;
     config.Layout()->ColorizeMPL.value = true;
-    auto& env = IndexFieldEnvironment::Instance();
-    env.checkPermission = [](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) { (*cb)(s, true); };
     std::vector<std::string> names, types;
     for (int i = 0; i < kFields; ++i) {
       symbols.push_back(".IX" + std::to_string(i));
@@ -82,12 +81,15 @@ struct Strip {
     s.IndexWndFieldSymAbbrs.Set(symbols, false);
     s.IndexWndFieldTypes.Set(types, false);
     s.NewIndexBarStyle.Set(UIVersion{1}, false);
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(
+        nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())
+            .WithSecurityMaster(master.Master())));
     frame->postModifierText = [](const std::string&) {};
     frame->CreateMainWindow();
     frame->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 2400, 90, SWP_NOMOVE | SWP_NOZORDER);
     frame->LayoutIndexFields();
     frame->RefreshFields();
+    for (const std::string& symbol : symbols) master.Answer(symbol, true);
     for (const auto& [n, w] : frame->fieldWindows)
       if (auto* tile = dynamic_cast<StripFieldWnd*>(w)) tiles.push_back(tile);
     // A snapshot each, and the first paints (the tiles fit their widths once).
@@ -97,7 +99,6 @@ struct Strip {
   ~Strip() {
     frame.reset();
     Settle();
-    IndexFieldEnvironment::Instance() = IndexFieldEnvironment{};
     QVConfig::current = nullptr;
   }
   void Send(const std::string& symbol, bool snapshot, double value, double change) {

@@ -67,7 +67,7 @@ using nbbusiness::NamedThread;
 
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;
-using nbui::scanner::VexscanEnvironment;
+using nbui::scanner::VexscanSorting;
 using nbui::scanner::VexscanRowContainer;
 
 using nbrt::SetScreenDpiProvider;
@@ -116,15 +116,13 @@ struct Scene : benchwnd::Stage {
       SymData::Make(symbols.back(), "CS", nullptr, {}, 10, 10, 100, "NSDQ");
     }
     sorter = std::make_unique<MarketSorter>(MarketSorterHost{}, nullptr, nullptr, sortThread.GetStrand()->Queue());
-    auto& env = VexscanEnvironment::Instance();
-    env.sorter = [this] { return sorter.get(); };
-    env.sortStrand = [this] { return sortThread.GetStrand(); };
 
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 1000), nullptr, 0);
     auto layout = std::make_shared<LayoutVexscan>(&config);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 786, 40};
-    window = static_cast<NBVexscanWnd*>(layout->creator(nbtest::TestContext()));
+    // The window ranks with the scene's sorter on its thread.
+    window = new NBVexscanWnd(nbtest::TestContext(), VexscanSorting{sorter.get(), sortThread.GetStrand()});
     window->Create(layout);
     // Grow the window until its list shows 50 lines.
     for (int height = 400; height < 2000 && window->LinesThatFit() < 50; height += 4) {

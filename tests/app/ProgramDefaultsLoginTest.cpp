@@ -39,6 +39,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/scanner/NBVexscanWnd.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "ui/account/NBMockTradeWnd.h"
@@ -198,6 +199,28 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return recorder.Count(edit) == 1 ? "announced" : "not announced";
        },
        "announced"},
+      // A scanner window the catalogue makes ranks with the session's market sorter, on the
+      // sorter's strand.
+      {"the scanner window's sorting",
+       [](Application& app, QVConfig&) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::quote::InstallQuoteWndCreator();
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+         nbui::frame::SetQuoteWndCreator(nullptr);
+         if (!window) return "no context";
+         if (!app.RootMarketSorter() || !app.MarketSortStrand()) return "no sorter";
+         auto layout = std::make_shared<nbui::scanner::LayoutVexscan>(frame->UserConfig().Get());
+         nbui::frame::WindowContext context = window->Context();
+         std::unique_ptr<nbui::frame::QVWnd> made(layout->creator(context));
+         auto* scanner = dynamic_cast<nbui::scanner::NBVexscanWnd*>(made.get());
+         if (!scanner) return "no scanner";
+         const nbui::scanner::VexscanSorting& sorting = scanner->impl->sorting;
+         if (sorting.sorter != app.RootMarketSorter()) return "another sorter";
+         return sorting.strand == app.MarketSortStrand() ? "the session's" : "another strand";
+       },
+       "the session's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

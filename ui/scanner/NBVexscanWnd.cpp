@@ -208,16 +208,6 @@ QVConfigCommands* CommandsOf(QVConfig* config) {
   return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
-MarketSorter* TheSorter(Application* app) {
-  if (const auto& f = VexscanEnvironment::Instance().sorter) return f();
-  return app ? app->RootMarketSorter() : nullptr;
-}
-
-StrandPtr TheSortStrand(Application* app) {
-  if (const auto& f = VexscanEnvironment::Instance().sortStrand) return f();
-  return app ? app->MarketSortStrand() : StrandPtr();
-}
-
 bool PutOnClipboard(const std::string& text) { return plat::SetClipboardText(text); }
 
 int Sign(PartialOrder o) {
@@ -237,9 +227,9 @@ SorterComparatorPtr Make(MarketSorter* sorter, int32_t code, bool ascending, std
 
 bool IsPositionColumnCode(int32_t code) { return code >= 87 && code <= 121; }
 
-VexscanEnvironment& VexscanEnvironment::Instance() {
-  static VexscanEnvironment env;
-  return env;
+VexscanSorting VexscanSorting::OfSession(Application* session) {
+  if (!session) return {};
+  return {session->RootMarketSorter(), session->MarketSortStrand()};
 }
 
 // ---- Layout.
@@ -336,7 +326,9 @@ LayoutVexscan::LayoutVexscan(QVConfig* config) {
   verticalScroll = kScrollAlways;
 }
 
-QVWnd* NewNBVexscanWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBVexscanWnd(context); }
+QVWnd* NewNBVexscanWnd(nbui::frame::WindowContext& context) {
+  return new (std::nothrow) NBVexscanWnd(context, VexscanSorting::OfSession(context.Session()));
+}
 
 void InstallVexscanWnd() {
   SetLayoutTypeMaker("Vex Scan", [](QVConfig* config) { return std::make_shared<LayoutVexscan>(config); });
@@ -348,9 +340,12 @@ void InstallVexscanWnd() {
 
 // ---- Implementation.
 
-NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w)
-    : window(w), rows(std::make_shared<VexscanRowContainer>(TheSorter(w->Context().Session()), w->Context().MarketData(),
-                                                      w->Context().Session(), w->Config())), applyTask([this] { Apply(false); }) {}
+NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w, VexscanSorting handed)
+    : window(w),
+      rows(std::make_shared<VexscanRowContainer>(handed.sorter, w->Context().MarketData(), w->Context().Session(),
+                                                 w->Config())),
+      sorting(std::move(handed)),
+      applyTask([this] { Apply(false); }) {}
 
 NBVexscanWndImpl::~NBVexscanWndImpl() {
   ReleaseSort();
@@ -363,9 +358,8 @@ void NBVexscanWndImpl::ReleaseSort() {
 }
 
 void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount, int32_t first) {
-  Application* session = window ? window->Context().Session() : nullptr;
-  MarketSorter* s = sorter ? sorter : TheSorter(session);
-  StrandPtr strand = TheSortStrand(session);
+  MarketSorter* s = sorter ? sorter : sorting.sorter;
+  const StrandPtr& strand = sorting.strand;
   if (!strand) return;
   // Elements and messages come from the memory group of the window's thread.
   NBThread* here = NBThread::CurrentIfAny();
@@ -376,7 +370,7 @@ void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount,
 }
 
 void NBVexscanWndImpl::Apply(bool force) {
-  MarketSorter* followedBy = sorter ? sorter : TheSorter(window ? window->Context().Session() : nullptr);
+  MarketSorter* followedBy = sorter ? sorter : sorting.sorter;
   auto filter = std::make_shared<VexscanFilter>(NBF.value);
   visibleCount = window->LinesThatFit();
   if (filter->scrollBest != 0) ShrinkBest(static_cast<size_t>(visibleCount));
@@ -503,7 +497,10 @@ void NBVexscanWndImpl::ClearBestIfOverfull() {
 
 // ---- Window.
 
-NBVexscanWnd::NBVexscanWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<NBVexscanWndImpl>(this)) { SetKeepScrollPosition(true); }
+NBVexscanWnd::NBVexscanWnd(const nbui::frame::WindowContext& context, VexscanSorting sorting)
+    : nbui::grid::QVColumnedWnd2(context), impl(std::make_unique<NBVexscanWndImpl>(this, std::move(sorting))) {
+  SetKeepScrollPosition(true);
+}
 
 NBVexscanWnd::~NBVexscanWnd() {
   if (impl->topSymbolCommand) {
@@ -562,7 +559,7 @@ void NBVexscanWnd::SetUpTopSymbol() {
   impl->NBF.Set(copy, true);
   impl->EXCL.Set(copy.excludedSymbols, true);
   impl->applied = std::make_shared<VexscanFilter>(copy);
-  impl->sorter = TheSorter(Context().Session());
+  impl->sorter = impl->sorting.sorter;
   impl->rows->SetShownColumns(GridImpl().shownIds);
   impl->Apply(true);
   if (!Application::IsShuttingDown())
@@ -895,7 +892,7 @@ void NBVexscanWnd::OnSaveTableToFile() {
   for (const ColumnSpec& spec : GetColumnSpecs()) {
     if (!spec.id) continue;
     const int32_t code = ColumnCodeFor(spec.id->GetBase().get());
-    readers.push_back({Make(impl->sorter ? impl->sorter : TheSorter(Context().Session()), code, true, spec.id->GetArgument()), IsPositionColumnCode(code)});
+    readers.push_back({Make(impl->sorter ? impl->sorter : impl->sorting.sorter, code, true, spec.id->GetArgument()), IsPositionColumnCode(code)});
   }
   const ObserverSlot self = Slot();
   const std::shared_ptr<ObserverQueue> queue = static_cast<Observer*>(this)->Queue();

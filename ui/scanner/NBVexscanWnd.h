@@ -21,6 +21,9 @@
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 namespace nbcommands {
 class WindowCommand;
 }  // namespace nbcommands
@@ -38,11 +41,13 @@ class LayoutVexscan : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb
 using ValueVexscanFilter = nbconfig::ValueAtomic<nbsorter::VexscanFilter>;
 using ValueSymbolList = nbconfig::ValueAtomic<std::vector<std::string>>;
 
-// What the window needs of the program; unset entries take the program's own.
-struct VexscanEnvironment {
-  std::function<nbsorter::MarketSorter*()> sorter;
-  std::function<nbrt::StrandPtr()> sortStrand;
-  static VexscanEnvironment& Instance();
+// The market sorter the window ranks with and the strand its sort objects run on, handed at
+// construction: the session's (none without a session or before its sorter is made: the
+// window ranks nothing).
+struct VexscanSorting {
+  nbsorter::MarketSorter* sorter = nullptr;
+  nbrt::StrandPtr strand;
+  static VexscanSorting OfSession(nbbusiness::Application* session);
 };
 
 class NBVexscanWndImpl {
@@ -50,7 +55,7 @@ class NBVexscanWndImpl {
   using RowPtr = VexscanRowContainer::RowPtr;
   static constexpr int64_t kUpdateDelay = 500'000;  // 50 ms in 100-ns ticks
 
-  explicit NBVexscanWndImpl(NBVexscanWnd* window);
+  NBVexscanWndImpl(NBVexscanWnd* window, VexscanSorting sorting);
   ~NBVexscanWndImpl();
 
   void Apply(bool force);
@@ -73,6 +78,7 @@ class NBVexscanWndImpl {
   std::shared_ptr<nbsorter::SC_CombinedComparitor> combined;  // the comparator when columns make one
   nbsorter::SorterComparatorPtr comparator;
   std::shared_ptr<nbsorter::VexscanSortObject> sort;
+  const VexscanSorting sorting;
   nbsorter::MarketSorter* sorter = nullptr;
   int32_t topIndex = 0;
   int32_t visibleCount = 10;
@@ -92,7 +98,7 @@ class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
   static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdCopyAll = 31657, kCmdChangeFilter = 30101,
                         kCmdExclude = 18925, kCmdScrollBest = 18926, kCmdRequestLog = 31645;
 
-  explicit NBVexscanWnd(const nbui::frame::WindowContext& context);
+  NBVexscanWnd(const nbui::frame::WindowContext& context, VexscanSorting sorting);
   ~NBVexscanWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;

@@ -60,11 +60,6 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
 
-ImbalanceEnvironment& ImbalanceEnvironment::Instance() {
-  static ImbalanceEnvironment env;
-  return env;
-}
-
 QVWnd* NewQVImbalanceWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVImbalanceWnd(context); }
 
 void InstallImbalanceWnd() {
@@ -354,12 +349,9 @@ void QVImbalanceWnd::OnListCommand(size_t index) {
   if (index >= d.listCommandNames.size()) return;
   auto launcher = ListCommandLauncher::ForStoredCommand(d.listCommandNames[index], Context().MarketData(), Context().Config());
   if (!launcher) return;
+  // The orders go to the session's selected account, else its default one.
   Account* account = nullptr;
-  if (const auto& f = ImbalanceEnvironment::Instance().account) {
-    account = f();
-  } else if (Application* app = Context().Session()) {
-    account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-  }
+  if (Application* app = Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
   for (const auto& [line, row] : GetSelectedRows())
     if (const auto* symbol = dynamic_cast<const SymbolRowMixin*>(row.get())) launcher->AddSymbol(symbol->symbol, account);
   launcher->Send();
@@ -391,23 +383,16 @@ void QVImbalanceWnd::OnCopyConfiguration() {
   }
   if (fixed < 0) fixed = 0;
   std::string choices = d.CCS.value;
-  bool chosen = false;
-  if (const auto& f = ImbalanceEnvironment::Instance().copyColumnsDialog) {
-    chosen = f(captions, fixed, choices);
-  } else {
-    QVCopyColumnsDlg dialog;
-    std::vector<QVCopyColumnsDlg::Column> columns;
-    for (const ColumnSpec& spec : specs) columns.push_back({spec.caption, spec.id});
-    dialog.SetColumns(columns, fixed);
-    dialog.LoadChoices(choices);
-    if (dialog.DoModal() == IDOK) {
-      std::vector<std::string> picked;
-      dialog.GetChoices(picked);
-      choices = QVCopyColumnsDlg::JoinChoices(picked);
-      chosen = true;
-    }
+  QVCopyColumnsDlg dialog;
+  std::vector<QVCopyColumnsDlg::Column> columns;
+  for (const ColumnSpec& spec : specs) columns.push_back({spec.caption, spec.id});
+  dialog.SetColumns(columns, fixed);
+  dialog.LoadChoices(choices);
+  if (dialog.DoModal() == IDOK) {
+    std::vector<std::string> picked;
+    dialog.GetChoices(picked);
+    d.CCS.Set(QVCopyColumnsDlg::JoinChoices(picked), true);
   }
-  if (chosen) d.CCS.Set(choices, true);
 }
 
 }  // namespace nbui::scanner

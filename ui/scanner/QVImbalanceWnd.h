@@ -26,15 +26,6 @@ namespace nbui::scanner {
 
 class QVImbalanceWnd;
 
-// What the window needs of the program; unset entries take the program's own.
-struct ImbalanceEnvironment {
-  // The copy-columns dialog: captions, the always-copied column, the choices in and out;
-  // false on Cancel.
-  std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<nbaccounts::Account*()> account;
-  static ImbalanceEnvironment& Instance();
-};
-
 class QVImbalanceWndImpl {
  public:
   explicit QVImbalanceWndImpl(QVImbalanceWnd* window);

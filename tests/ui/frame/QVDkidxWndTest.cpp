@@ -20,6 +20,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/WaitingSecurityMaster.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -90,17 +91,14 @@ struct QVDkidxWndTest : testing::Test {
   QVConfig config{"trader", true};
   FieldHost host;
   std::unique_ptr<QVWnd> field;
-  std::vector<std::string> asked;
+  // The field's security master: the symbols wait until a test answers them.
+  nbtest::WaitingSecurityMaster master;
   int focusUpdates = 0;
 
   QVDkidxWndTest() {
     QVConfig::current = &config;
     host.CWnd::CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 100}, nullptr, 0);
     DkidxEnvironment& env = DkidxEnvironment::Instance();
-    env.marketStatus = [] { return 'F'; };
-    env.checkSymbol = [this](const std::string& s, const std::shared_ptr<DkidxEnvironment::PermissionCallback>&) {
-      asked.push_back(s);  // left unanswered: no quote is needed here
-    };
     env.makeEntry = [] { return std::unique_ptr<CEdit>(std::make_unique<IndexInput>()); };
     env.focusUpdate = [this] { ++focusUpdates; };
   }
@@ -115,7 +113,8 @@ struct QVDkidxWndTest : testing::Test {
     layout->tooltip = tooltip;
     layout->rect = RECT{100, 2, 260, 18};
     layout->parentWindow = &host;
-    field.reset(CreateWindowTree(layout, nbtest::TestContext()));
+    nbui::frame::WindowContext context = nbtest::TestContext().WithSecurityMaster(master.Master());
+    field.reset(CreateWindowTree(layout, context));
     auto* w = dynamic_cast<QVDkidxWnd*>(field.get());
     EXPECT_TRUE(w);
     return *w;
@@ -149,7 +148,7 @@ TEST_F(QVDkidxWndTest, StartsWithTheStoredSymbolItsTooltipAndItsEntryBoxAtTheRig
   EXPECT_EQ(w.Tooltip().ShownText(), "User Index");
   w.Tooltip().Pop();
   EXPECT_EQ(w.Symbol(), ".NDX");
-  EXPECT_EQ(asked, (std::vector<std::string>{".NDX"}));
+  EXPECT_EQ(master.Waiting(), (std::vector<std::string>{".NDX"}));
   ASSERT_TRUE(w.Entry());
   EXPECT_FALSE(w.Entry()->GetStyle() & WS_VISIBLE);
   CRect box;
@@ -189,7 +188,7 @@ TEST_F(QVDkidxWndTest, EnterOrSpaceTakesTheTypedSymbolEscapeAndAnEmptyBoxLeaveIt
     EXPECT_EQ(focusUpdates, ++updates);
   }
   // The refused characters never reached the box: "s.o-x!" became "SOX".
-  EXPECT_EQ(asked.back(), ".SOX");
+  EXPECT_EQ(master.Waiting(), (std::vector<std::string>{".SOX"}));
   // Other keys go on to the box.
   OpenEntry(w);
   EXPECT_FALSE(Key(w, 'A'));
@@ -225,11 +224,9 @@ TEST_F(QVDkidxWndTest, DkidxFollowsTheTickerAlertEvaluator) {
   feed(100, 5);  // before the field exists
   DkidxEnvironment& env = DkidxEnvironment::Instance();
   env.tickerAlert = [&] { return &evaluator; };
-  env.checkSymbol = [](const std::string& s, const std::shared_ptr<DkidxEnvironment::PermissionCallback>& answer) {
-    (*answer)(s, true);
-  };
   config.Settings().UserIndex.Set(".DKIDX", false);
   QVDkidxWnd& w = Make();
+  master.Answer(".DKIDX", true);
   EXPECT_EQ(w.Texts().main, "100");
   EXPECT_EQ(w.Texts().change, "+5");
   feed(12345, -250);
@@ -239,7 +236,6 @@ TEST_F(QVDkidxWndTest, DkidxFollowsTheTickerAlertEvaluator) {
 
   // Another symbol whose permission has not come back yet keeps the last values shown;
   // the evaluator no longer reaches the field.
-  env.checkSymbol = [](const std::string&, const std::shared_ptr<DkidxEnvironment::PermissionCallback>&) {};
   w.SetSymbol(".SOX");
   feed(7, 1);
   nbtest::PumpPending();

@@ -18,6 +18,7 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "tests/support/ParentWindowHost.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/TestWindowContext.h"
 
@@ -38,7 +39,6 @@ using plat::MF_GRAYED;
 using plat::POINT;
 using plat::RECT;
 using nbui::orderentry::LOEOrderConfirm;
-using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
@@ -75,7 +75,6 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     }
     nbtest::PumpPending();
     ListCommandHooks::Instance().Reset();
-    ImbalanceEnvironment::Instance() = ImbalanceEnvironment{};
     quotes.clear();
     QVConfig::current = nullptr;
     OrderRoadFixture::TearDown();
@@ -144,7 +143,9 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
 
 TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindowPastesThemIntoItsWindow) {
   Account& a = Ready();
-  ImbalanceEnvironment::Instance().account = [&a] { return &a; };
+  // The session's selected account takes the orders.
+  nbtest::BareSession session;
+  session.App().SelectAccount(&a);
   Known("NQ", 10.00, 10.10, "NSDQ");
   Known("NY", 20.00, 20.10, "NYSE");
   LOECommand buy;

@@ -4,6 +4,8 @@
 // and the list commands, on the fixture's virtual clock.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -13,12 +15,15 @@
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/ParentWindowHost.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/grid/CopyColumnsDlg.h"
 #include "ui/grid/GridCells.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -31,6 +36,7 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
 
 using nbui::grid::CellPtr;
+using nbui::grid::QVCopyColumnsDlg;
 using nbui::grid::ColumnSpec;
 using nbui::grid::PercentageCell;
 using nbui::grid::PriceCell;
@@ -49,7 +55,6 @@ using nbquotes::ServiceQuote;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 
-using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;
 using nbui::scanner::ImbalanceRow;
 using nbui::scanner::InstallImbalanceWnd;
@@ -217,7 +222,6 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
   void TearDown() override {
     Close();
     SetLayoutTypeMaker("Order Imbalances", nullptr);
-    ImbalanceEnvironment::Instance() = ImbalanceEnvironment{};
     QVConfig::current = nullptr;
     ServiceQuoteFixture::TearDown();
   }
@@ -439,17 +443,26 @@ TEST_F(ImbalanceWindow, CopiesTakeTheConfiguredColumnsAndTheTopSymbolsSkipCleare
   w.SendMessage(WM_COMMAND, QVImbalanceWnd::kCmdCopySymbols, 0);
   EXPECT_EQ(plat::GetClipboardText(), "AAA\r\nBBB\r\nCCC\r\nDDD\r\nEEE\r\nFFF\r\nGGG\r\nHHH\r\n");
 
-  // "Copy Configuration" stores what the dialog answers.
+  // "Copy Configuration" runs the copy columns dialog and stores what the trader chose in it:
+  // the names copied, the side besides the always-copied symbol.
   std::vector<std::string> offered;
-  ImbalanceEnvironment::Instance().copyColumnsDialog = [&](const std::vector<std::string>& captions, int fixed,
-                                                           std::string& choices) {
-    offered = captions;
-    EXPECT_EQ(fixed, 0);
-    choices = "Y{Symbol{Side";
-    return true;
-  };
+  int fixed = -1;
+  QTimer::singleShot(0, [&] {
+    for (HWND window : plat::TopLevelWindowsInZOrder())
+      if (auto* dialog = dynamic_cast<QVCopyColumnsDlg*>(CWnd::FromHandle(window))) {
+        for (const auto& column : dialog->columns) offered.push_back(column.caption);
+        fixed = dialog->fixedIndex;
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(QVCopyColumnsDlg::kClearAll, BN_CLICKED), 0);
+        if (!dialog->copyNamesBox->checked) dialog->copyNamesBox->OnClicked();
+        for (size_t i = 0; i < dialog->columns.size() && i < dialog->boxes.size(); ++i)
+          if (dialog->columns[i].caption == "Side") dialog->boxes[i]->OnClicked();
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(plat::IDOK, BN_CLICKED), 0);
+        return;
+      }
+  });
   w.SendMessage(WM_COMMAND, QVImbalanceWnd::kCmdCopyConfiguration, 0);
   EXPECT_EQ(offered.size(), 11u);
+  EXPECT_EQ(fixed, 0);
   EXPECT_EQ(w.impl->CCS.value, "Y{Symbol{Side");
 
   // A report for a line already shown refreshes that line in place: its cells, the counts and

@@ -63,7 +63,7 @@ struct VexscanPage : testing::Test {
     kind->windowTypeName = "Vex Scan";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};
-    wnd = std::make_unique<NBVexscanWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBVexscanWnd>(nbtest::TestContext(), nbui::scanner::VexscanSorting::OfSession(nbtest::TestSession()));
     wnd->Create(kind);
     nbtest::PumpPending();
   }

@@ -70,7 +70,7 @@ using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;
 using nbui::scanner::NBVexscanWndImpl;
 using nbui::scanner::QVFormWindowsVexscanFilter;
-using nbui::scanner::VexscanEnvironment;
+using nbui::scanner::VexscanSorting;
 using nbui::scanner::VexscanFilterPage;
 using nbui::scanner::VexscanFilterWork;
 using nbui::scanner::VexscanRowContainer;
@@ -119,14 +119,16 @@ struct VexscanWindow : testing::Test {
   std::unique_ptr<Window> window;
 
   // settings: a saved window's settings text, applied after Create as a layout restore does.
-  NBVexscanWnd& Open(const std::string& settings = {}) {
+  // Made as the catalogue makes it (the sorting of the context's session), else with the
+  // sorting handed.
+  NBVexscanWnd& Open(const std::string& settings = {}, const VexscanSorting* sorting = nullptr) {
     window.reset();  // the last window goes before the next host is made
     window = std::make_unique<Window>();
     auto layout = std::make_shared<LayoutVexscan>(&config);
     layout->parentWindow = &window->parent;
     layout->rect = RECT{0, 0, 786, 400};
     nbtest::TestWindowContext context(QVConfig::current, marketData);
-    window->wnd = static_cast<NBVexscanWnd*>(layout->creator(context));
+    window->wnd = sorting ? new NBVexscanWnd(context, *sorting) : static_cast<NBVexscanWnd*>(layout->creator(context));
     EXPECT_TRUE(window->wnd->Create(layout));
     if (!settings.empty()) window->wnd->SetEmbedString(window->wnd->GetEmbedVersion(), settings);
     Settle();
@@ -443,12 +445,12 @@ TEST_F(VexscanWindow, RowsWaitForTheirSummaryAndLeaveAfterTwoCleanups) {
 // Copy All, Save to File and the request log walk the whole ranking on the sort object's
 // strand and finish here: the clipboard, the file and the log get every passing symbol.
 TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
-  auto& env = VexscanEnvironment::Instance();
   plat::SetClipboardText("before");
-  env.sortStrand = [] { return NBThread::GetStrandPtr(); };
+  // The sort objects run on this thread's strand.
+  const VexscanSorting sorting{nullptr, NBThread::GetStrandPtr()};
   const std::string path = ::testing::TempDir() + "vexscan-export.txt";
   plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
-  NBVexscanWnd& w = Open();
+  NBVexscanWnd& w = Open({}, &sorting);
   VexscanFilter f;
   f.excludedVolume.clear();
   f.excludedVolumeRate.clear();
@@ -514,7 +516,6 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   plat::SetMessageBoxHandler(nullptr);
   window.reset();
   nbtest::PumpPending();
-  env = VexscanEnvironment{};
   plat::SetFileDialogHandler(nullptr);
   std::remove(path.c_str());
 }

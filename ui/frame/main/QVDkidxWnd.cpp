@@ -56,7 +56,6 @@ namespace nbui::frame {
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;
-using nbsecmaster::PermissionCallback;
 using nbsecmaster::SecurityMaster;
 
 using nbnews::TickerAlert;
@@ -210,18 +209,10 @@ void QVDkidxWnd::SetSymbol(const std::string& text) {
     impl_->permission = std::make_shared<DkidxEnvironment::PermissionCallback>(
         [this](const std::string& symbol, bool permitted) { OnPermission(symbol, permitted); });
     symbol_ = text;
-    const auto& env = DkidxEnvironment::Instance();
-    if (env.checkSymbol)
-      env.checkSymbol(text, impl_->permission);
-    else if (SecurityMaster* master = Context().SecurityMaster()) {
-      // The master may answer after the field is gone: the answer reaches it only while the
-      // field still holds its callback.
-      std::weak_ptr<DkidxEnvironment::PermissionCallback> weak = impl_->permission;
-      master->CheckSymbolPermission(
-          text, std::make_shared<PermissionCallback>([weak](const std::string& symbol, bool permitted) {
-            if (auto callback = weak.lock()) (*callback)(symbol, permitted);
-          }));
-    }
+    // The master keeps only a weak hold on the callback: the field's own, so that a later
+    // answer reaches the field while it holds that callback (a holder made for the call
+    // alone would be gone before any answer that is not at hand).
+    if (SecurityMaster* master = Context().SecurityMaster()) master->CheckSymbolPermission(text, impl_->permission);
   } else {
     impl_->permission.reset();
     symbol_.clear();
@@ -272,8 +263,6 @@ void QVDkidxWnd::Refresh() {
 }
 
 char QVDkidxWnd::MarketStatus() const {
-  const auto& env = DkidxEnvironment::Instance();
-  if (env.marketStatus) return env.marketStatus();
   if (Application* app = Context().Session())
     if (ServiceQuote* quotes = app->QuoteService()) return quotes->GetMarketStatusLetter();
   return 0;

@@ -26,11 +26,6 @@ namespace nbui::frame {
 // What the field needs of the program; unset entries use the defaults named.
 struct DkidxEnvironment {
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
-  // The market status letter; unset, the application's quote service.
-  std::function<char()> marketStatus;
-  // The symbol's permission, answered through the callback (possibly at once); unset, the
-  // security master.
-  std::function<void(const std::string& symbol, const std::shared_ptr<PermissionCallback>& callback)> checkSymbol;
   // The entry box (the program's index input, which refuses the punctuation and hides
   // itself when it loses the focus); unset, a plain edit.
   std::function<std::unique_ptr<plat::CEdit>()> makeEntry;

@@ -170,10 +170,6 @@ IndexFieldEnvironment& IndexFieldEnvironment::Instance() {
 
 void IndexFieldEnvironment::CheckPermission(const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer,
                                             SecurityMaster* master) {
-  if (checkPermission) {
-    checkPermission(symbol, answer);
-    return;
-  }
   if (master)
     master->CheckSymbolPermission(symbol, answer);
   else if (answer && *answer)

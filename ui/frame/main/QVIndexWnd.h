@@ -57,13 +57,12 @@ std::string ObserverNameOfKind(int32_t kind);
 
 }  // namespace IndexField
 
-// What the index fields need of the program; tests install their own.
+// What the index fields read of the program.
 struct IndexFieldEnvironment {
-  // Asks whether the symbol may be shown; the answer (symbol, permitted) may come later or
-  // never, and only while the caller keeps the callback. Unset: the asking window's security
-  // master's check (refused without one).
-  std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
   static IndexFieldEnvironment& Instance();
+  // Asks the asking window's security master whether the symbol may be shown (refused without
+  // one); the answer (symbol, permitted) may come later or never, and only while the caller
+  // keeps the callback.
   void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer,
                        nbsecmaster::SecurityMaster* master);
   char MarketStatus(nbbusiness::Application* session) const;

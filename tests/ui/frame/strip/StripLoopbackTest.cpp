@@ -19,8 +19,8 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/WaitingSecurityMaster.h"
 
-using nbui::frame::IndexFieldEnvironment;
 using nbui::frame::InstantiateLayoutWindow;
 using nbui::frame::LayoutNBIndex;
 using nbui::frame::LayoutQVIndex;
@@ -34,7 +34,6 @@ using nbrt::StrandPtr;
 using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
-using nbsecmaster::PermissionCallback;
 
 namespace {
 
@@ -54,7 +53,6 @@ class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
       if (host_.GetSafeHwnd()) host_.DestroyWindow();
       quotes_.clear();
     });
-    IndexFieldEnvironment::Instance() = IndexFieldEnvironment{};
     ServiceQuoteFixture::TearDown();
     fake_.reset();
   }
@@ -82,14 +80,13 @@ TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
   nbtest::BareSession session;
   session.App().Impl().SetMarketStatus('F');
   auto service = Connect("Quote", server_);
-  auto& env = IndexFieldEnvironment::Instance();
-  env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
-    (*answer)(symbol, true);
-  };
-  // The windows' host takes its quotes from the service.
+  // The windows' host takes its quotes from the service; their security master permits the
+  // indices once they are made.
   nbtest::FakeMarketDataHost marketData;
   marketData.quoteService = [service] { return service; };
-  nbtest::TestWindowContext context(&config_, marketData);
+  nbtest::WaitingSecurityMaster master;
+  nbui::frame::WindowContext context =
+      nbtest::TestWindowContext(&config_, marketData).WithSecurityMaster(master.Master());
   QVIndexWnd* classic = nullptr;
   NBIndexWnd* tile = nullptr;
   OnUi([&] {
@@ -108,6 +105,11 @@ TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
   });
   ASSERT_NE(classic, nullptr);
   ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(master.Waiting(), (std::vector<std::string>{".COMPX", ".INDU"}));
+  OnUi([&] {
+    master.Answer(".INDU", true);
+    master.Answer(".COMPX", true);
+  });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("DD.INDU") == 1 && Count("DD.COMPX") == 1; }));
   ASSERT_TRUE(Barrier(1));
   // The index quotes the windows took from their host.
@@ -155,11 +157,9 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
   auto service = Connect("Quote", server_);
   nbtest::FakeMarketDataHost marketData;
   marketData.quoteService = [service] { return service; };
-  nbtest::TestWindowContext context(&config_, marketData);
-  auto& env = IndexFieldEnvironment::Instance();
-  env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
-    (*answer)(symbol, true);
-  };
+  nbtest::WaitingSecurityMaster master;
+  nbui::frame::WindowContext context =
+      nbtest::TestWindowContext(&config_, marketData).WithSecurityMaster(master.Master());
   NBIndexWnd* tile = nullptr;
   OnUi([&] {
     ASSERT_TRUE(host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 80}, nullptr, 0));
@@ -171,6 +171,8 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
     tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(ibm, true, context));
   });
   ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(master.Waiting(), std::vector<std::string>{"IBM"});
+  OnUi([&] { master.Answer("IBM", true); });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DIBM") == 1 && Count("TDIBM") == 1; }));
   EXPECT_EQ(Count("DDIBM"), 0);
 

@@ -11,6 +11,7 @@
 #include "config/QVConfigLayout.h"
 #include "tests/support/BareSession.h"
 #include "tests/support/TestFrameEnvironment.h"
+#include "tests/support/WaitingSecurityMaster.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
@@ -60,7 +61,6 @@ using nbui::frame::FieldRemovalPending;
 using nbui::frame::FieldRemovalRequest;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
-using nbui::frame::IndexFieldEnvironment;
 using nbui::frame::InstantiateLayoutWindow;
 using nbui::frame::LayoutField;
 using nbui::frame::LayoutQVIndex;
@@ -98,26 +98,15 @@ namespace nb_adt = nbcommon::nb_adt;
 using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;
-using nbsecmaster::PermissionCallback;
 
 namespace {
 
 // Index quotes fed by hand; the permission answers kept until the test gives them.
 struct StripEnv {
   std::map<std::string, std::shared_ptr<IndexQuote>> quotes;
-  std::vector<std::pair<std::string, std::weak_ptr<PermissionCallback>>> asked;
-  StripEnv() {
-    auto& env = IndexFieldEnvironment::Instance();
-    env.checkPermission = [this](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) {
-      asked.emplace_back(s, cb);
-    };
-  }
-  ~StripEnv() { IndexFieldEnvironment::Instance() = IndexFieldEnvironment{}; }
-  void Answer(const std::string& symbol, bool permitted) {
-    for (auto& [s, weak] : asked)
-      if (s == symbol)
-        if (auto cb = weak.lock()) (*cb)(s, permitted);
-  }
+  // The windows' security master.
+  nbtest::WaitingSecurityMaster master;
+  void Answer(const std::string& symbol, bool permitted) { master.Answer(symbol, permitted); }
   std::shared_ptr<IndexQuote>& Quote(const std::string& symbol) {
     auto& q = quotes[symbol];
     // The one the windows take from their host, the host of no session.
@@ -178,7 +167,7 @@ struct StripWindowsTest : testing::Test {
   }
 };
 
-QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
+QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label, StripEnv& env) {
   auto layout = std::make_shared<LayoutQVIndex>();
   layout->fieldNumber = kind;
   layout->parentWindow = &host;
@@ -187,7 +176,8 @@ QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
   static nbui::draw::TextFont font{"Arial", 12, 700, false, false};
   layout->label = std::make_shared<DEShadowTextInRect>(label.c_str(), POINT{0, -2}, POINT{200, 14}, 1, 0xA9B4A5, 0,
                                                        DT_SINGLELINE, nullptr, &font);
-  return dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(layout, true, nbtest::TestContext()));
+  nbui::frame::WindowContext context = nbtest::TestContext().WithSecurityMaster(env.master.Master());
+  return dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(layout, true, context));
 }
 
 TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIndex) {
@@ -196,11 +186,10 @@ TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIn
   session.App().Impl().SetMarketStatus('F');
   Host host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
-  QVIndexWnd* field = MakeIndexField(host, 16, "DJIA");
+  QVIndexWnd* field = MakeIndexField(host, 16, "DJIA", env);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->IndexSymbol(), ".INDU");
-  ASSERT_EQ(env.asked.size(), 1u);
-  EXPECT_EQ(env.asked[0].first, ".INDU");
+  ASSERT_EQ(env.master.Waiting(), std::vector<std::string>{".INDU"});
 
   // Before the answer: the label, then "-----".
   Paint(field);
@@ -239,7 +228,7 @@ TEST_F(StripWindowsTest, AnIndexFieldWritesInTheConfigurationsDataFont) {
   for (const char* spec : {"Arial,12,B,N,N,16777215", "Courier New,14,N,I,N,255"}) {
     SCOPED_TRACE(spec);
     config.Settings().IBConfigDataFont = spec;
-    QVIndexWnd* field = MakeIndexField(host, 16, "DJIA");
+    QVIndexWnd* field = MakeIndexField(host, 16, "DJIA", env);
     ASSERT_NE(field, nullptr);
     const nbui::draw::TextFont wanted = nbui::frame::IndexField::FontOfSpec(spec);
     EXPECT_EQ(field->Font().face, wanted.face);
@@ -253,7 +242,7 @@ TEST_F(StripWindowsTest, AnIndexFieldWritesInTheConfigurationsDataFont) {
 TEST_F(StripWindowsTest, RefusedIndexKeepsDashesAndANoLabelFieldStartsAtTheLeft) {
   Host host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
-  QVIndexWnd* field = MakeIndexField(host, 19, "----");
+  QVIndexWnd* field = MakeIndexField(host, 19, "----", env);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->IndexSymbol(), ".CCMP");
   env.Answer(".CCMP", false);
@@ -269,7 +258,9 @@ struct StripInFrame : StripWindowsTest {
   std::unique_ptr<QVFrameWnd> frame;
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
-    frame = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment(&config));
+    QVFrameWnd::Environment handed = nbtest::TestFrameEnvironment(&config);
+    handed.windows = handed.windows.WithSecurityMaster(env.master.Master());
+    frame = std::make_unique<QVFrameWnd>(std::move(handed));
     frame->postModifierText = [](const std::string&) {};
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;

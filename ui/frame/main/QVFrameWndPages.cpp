@@ -287,7 +287,7 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
   const DetachedWindowState state = UnwrapIfOffScreen(stored, QVScreen::Instance()->GetMonitors());
   std::shared_ptr<Layout> layout =
       layoutForType ? layoutForType(state.window.identity)
-                    : CreateLayoutForType(state.window.identity, UserConfig().Get());
+                    : CreateLayoutForType(state.window.identity, UserConfig().Get(), LayoutSession::Of(App()));
   if (!layout) return nullptr;
   DetachedFrameArgs args;
   args.x = DpiPoints::ToPixels(state.left);

@@ -26,6 +26,7 @@ namespace nbui::frame {
 
 class Layout;
 class LayoutPalette;
+struct LayoutSession;
 class QVBaseWnd;
 
 // Menu identifiers of the menu-bar buttons.

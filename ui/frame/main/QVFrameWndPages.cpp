@@ -273,7 +273,7 @@ void QVFrameWnd::PostCommand(UINT id) {
 
 void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
 
-void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_); }
+void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_, App() ? App()->UserName() : std::string()); }
 
 IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};

@@ -252,12 +252,12 @@ void CQuivaraApp::StartMainFrame() {
       OrderCache::ForwardCommand(static_cast<int32_t>(id));
       return true;
     }
-    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVFrameWnd* frame = frame_.get();
     return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle(), app_.get());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
   env.applicationCommand = [this](UINT id) {
-    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVFrameWnd* frame = frame_.get();
     if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
     return executions_report::RunCommand(id, frame, app_.get());
   };
@@ -289,13 +289,16 @@ void CQuivaraApp::StartMainFrame() {
     return 0;
   };
   if (showMainFrame) {
-    env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
+    // The questions and notices stand over the session's frame.
+    env.exitNotice = [this](const std::string& reason) { ShowAdminExitNotice(reason, frame_.get()); };
     // Modal until the logout ends (RequestExit takes it down).
     env.exitWait = [this] {
-      if (!exitRequested_.load()) ExitWaitDlg::Show(QVFrameWnd::Get());
+      if (!exitRequested_.load()) ExitWaitDlg::Show(frame_.get());
     };
-    env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
-    env.chooseLayoutFile = ChooseLayoutFile;
+    env.confirmExit = [this](uint16_t& flags) { return RunExitDialog(flags, frame_.get()); };
+    env.chooseLayoutFile = [this](bool save, const std::filesystem::path& folder, const std::string& proposed) {
+      return ChooseLayoutFile(save, folder, proposed, frame_.get());
+    };
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };

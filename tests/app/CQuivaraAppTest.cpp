@@ -972,6 +972,42 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfigura
   EXPECT_EQ(theLogins, tabs);
 }
 
+// The frame's settings commands open the dialog on the login's configuration over the login's
+// frame, whichever other main frame the process made after it.
+TEST_F(CQuivaraAppTest, TheFramesSettingsCommandsOpenOverTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();  // the dialog's fonts
+  nbui::settings::RegisterSettingsPages();  // as the program's start does
+  bool elsewhere = false, opened = false, theLogins = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the commands reach the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVConfig* login = running.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    const std::vector<UINT> tabs = login ? nbui::settings::QVOptionsDlg::AvailableTabs(login) : std::vector<UINT>{};
+    if (frame && frame->GetSafeHwnd() && !tabs.empty()) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      plat::PostToMessageLoop([&] {
+        auto* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
+        if (!dialog) return;
+        opened = true;
+        theLogins = dialog->Config() == login;
+        dialog->EndDialog(IDCANCEL);
+      });
+      frame->SendMessage(WM_COMMAND, tabs.front(), 0);
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(theLogins);
+}
+
 // The control service started at the login hands what another program hands over at the
 // control port to the login's frame, whichever other main frame the process makes: "CD|1|MSFT"
 // moves the application's group 0 to MSFT.

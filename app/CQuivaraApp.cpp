@@ -162,6 +162,11 @@ CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostr
 CQuivaraApp::~CQuivaraApp() {
   // Ended early (no login): the hooks let go of the groups that go with it.
   if (groups_) HandWindowGroups(nullptr);
+  // And of the frame.
+  if (frame_) {
+    ReleaseFrameServices();
+    ReleaseScreenCheckQuestion();
+  }
 }
 
 void CQuivaraApp::RequestExit(int code, const std::string& reason) {
@@ -201,19 +206,20 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
 // A hot key refused while the executor's lost-connection box stands.
 constexpr const char* kHotKeyRefusedNotConnected = "ERROR: No order sent. Executor not connected.";
 
-void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed) {
+void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed,
+                           std::function<QVFrameWnd*()> frame) {
   err << "Nimbrel: " << warning << std::endl;
   // Modal, but a box opened inside the posted call would hold the interface thread's strand
   // (the accounts' fills, the executor's logon, the stop) until the trader's OK.
-  const bool posted = !Application::IsShuttingDown() && plat::PostToMessageLoop([warning, closed] {
+  const bool posted = !Application::IsShuttingDown() && plat::PostToMessageLoop([warning, closed, frame] {
     if (!Application::IsShuttingDown()) {
       // While the executor's box stands it takes the keys: a hot key pressed then sends
       // nothing, and the trader is told so rather than meeting silence.
       const bool executor = warning.find("executor") != std::string::npos;
       if (executor)
-        plat::SetInputWatcher("executor lost box", [](const plat::MSG& m) {
-          if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->GetSafeHwnd())
-            frame->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
+        plat::SetInputWatcher("executor lost box", [frame](const plat::MSG& m) {
+          if (QVFrameWnd* main = frame ? frame() : nullptr; main && main->GetSafeHwnd())
+            main->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
         });
       ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
       if (executor) plat::SetInputWatcher("executor lost box", nullptr);
@@ -553,7 +559,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   } else {
     out_ << text << std::endl;
     app_->warningSink = [this](const std::string& warning, std::function<void()> closed) {
-      ShowConnectionWarning(err_, warning, std::move(closed));
+      ShowConnectionWarning(err_, warning, std::move(closed), [this] { return frame_.get(); });
     };
     if (QVConfig* current = app_->CurrentConfig()) FollowUIStyle(*current);
     StartMainFrame();
@@ -594,6 +600,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
+  ReleaseFrameServices();
+  ReleaseScreenCheckQuestion();
   frame_.reset();
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);

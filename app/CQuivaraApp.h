@@ -42,8 +42,10 @@ class ProgramOrderEntryOutlet;
 // a warning box with one OK button (none while stopping, when services close on purpose).
 // The box opens from the interface thread's message loop, never inside the posted call that
 // brought the warning, so the thread's strand runs on in the box's loop; closed runs once
-// the box is gone.
-void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed);
+// the box is gone. While the executor's box stands, the session's frame (frame: null while
+// none) refuses the hot keys.
+void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed,
+                           std::function<nbui::frame::QVFrameWnd*()> frame);
 
 class CQuivaraApp {
  public:

@@ -118,6 +118,14 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   InstallScreenCheckQuestion(frame);
 }
 
+void ReleaseScreenCheckQuestion() {
+  // A check once the frame has gone asks nothing.
+  ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
+  screen.frame = nullptr;
+  screen.setQuestionShowing = [](bool) {};
+  screen.postToUI = [](std::function<void()>) {};
+}
+
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk) {
   NBPDMsgBox box(text, 4, false, {}, {}, false);
   box.AddCheckLine("Don't ask again", &dontAsk);
@@ -156,12 +164,10 @@ void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = &frame;
   // While the question is open the start-up version check waits.
-  screen.setQuestionShowing = [](bool open) {
-    if (QVFrameWnd* main = QVFrameWnd::Get()) main->offScreenQuestionOpen = open;
-  };
+  screen.setQuestionShowing = [&frame](bool open) { frame.offScreenQuestionOpen = open; };
   // Queued on the frame's own queue, so the check never shows a box from inside a call.
-  screen.postToUI = [](std::function<void()> call) {
-    if (QVFrameWnd* main = QVFrameWnd::Get()) main->PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
+  screen.postToUI = [&frame](std::function<void()> call) {
+    frame.PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
   };
   // A question queued before a stop is not asked once the stop began: it would hold the stop.
   screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) {

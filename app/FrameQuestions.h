@@ -24,6 +24,8 @@ void InstallFrameQuestions(nbui::frame::QVFrameWnd& frame);
 // The monitor check's question ("Don't ask again" below it), queued on the frame; its
 // monitor lines go to the application log.
 void InstallScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
+// Before the frame goes: the check lets go of it.
+void ReleaseScreenCheckQuestion();
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
 // Runs the stop on the user-interface thread once no dialog runs modally there: every open
 // question and dialog is ended first (cancelled), and the stop goes on from the message loop

@@ -75,20 +75,23 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
     if (window && window->GetSafeHwnd()) CopyWindowToClipboard(*window);
   };
   // The catalogue's "SubscriptionCount": the frame's timer message with code 0 (the windows
-  // and the three subscription counts reported), posted to the frame's queue. The frame is
-  // looked up when the command runs: the hooks outlive it.
+  // and the three subscription counts reported), posted to the frame's queue. The hooks
+  // outlive the frame: ReleaseFrameServices lets go of it.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
-  catalogue.postToMainFrame = [](std::function<void()> call) {
-    if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().Post(std::move(call));
-  };
-  catalogue.subscriptionCount = [] {
-    if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().OnFrameTimer(0);
-  };
+  catalogue.postToMainFrame = [&frame](std::function<void()> call) { frame.Observer().Post(std::move(call)); };
+  catalogue.subscriptionCount = [&frame] { frame.Observer().OnFrameTimer(0); };
   // A tool window that could not be made is logged ("WINDOWS:"); the hook outlives the
   // application, so it goes to whichever one runs.
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+}
+
+void ReleaseFrameServices() {
+  // Once the frame has gone its calls are dropped.
+  CatalogueHooks& catalogue = CatalogueHooks::Instance();
+  catalogue.postToMainFrame = [](std::function<void()>) {};
+  catalogue.subscriptionCount = [] {};
 }
 
 }  // namespace nbapp

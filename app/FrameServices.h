@@ -9,5 +9,7 @@ namespace nbui::frame { class QVFrameWnd; }
 namespace nbapp {
 
 void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
+// Before the frame goes: the process-wide hooks installed with it let go of it.
+void ReleaseFrameServices();
 
 }  // namespace nbapp

@@ -1399,6 +1399,37 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
         << label << " in " << ::testing::PrintToString(lines);
 }
 
+// The same report comes from the login's frame when another main frame came after it.
+TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::QuoteServer quote;
+  const uint16_t qport = quote.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"SRV_SSL_Quote", "0"}});
+  PointAt(server.Start(0));
+  bool elsewhere = false, reported = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
+    if (cache && command && QVFrameWnd::Get()) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      app.Commands()->ExecuteStandalone("Test", command);
+      reported = PumpUntil([&] {
+        if (msgrows::FIFORowCache* rows = cache->Category(0))
+          for (const auto& row : rows->Rows())
+            if (row->Cell(messagecols::kMessage).rfind("Equity Level 1 subscriptions: ", 0) == 0) return true;
+        return false;
+      });
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(reported);
+}
+
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "right");

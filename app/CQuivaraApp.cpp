@@ -49,6 +49,7 @@
 #include "hook/NimbrelHook.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/chart/NBAChartWnd.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -230,6 +231,8 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
 }
 
 void CQuivaraApp::StartMainFrame() {
+  // Drawn forms follow the trader's window style from here on.
+  nbui::controls::SetColorThemeSource(TraderColorTheme(TraderConfig(*app_)));
   // The session's command manager: the runs their callers hand none read the trader's
   // configuration and the application's market data.
   commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),

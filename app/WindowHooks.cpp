@@ -29,6 +29,7 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "config/ConfigHandle.h"
 #include "config/ConfigSectionHosts.h"
 #include "net/InternalMessages.h"
 #include "config/QVConfig.h"
@@ -98,6 +99,7 @@ using nbui::grid::GridFrameState;
 using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::InstallSelectedRowSymbols;
 using nbconfig::AChartStyle;
+using nbconfig::ConfigHandle;
 using nbconfig::ConfigScreen;
 using nbconfig::QVConfig;
 using nbconfig::StyleSpec;
@@ -114,7 +116,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;
-using nbui::controls::SetColorThemeSource;
+using nbui::controls::ColorThemeSource;
 using nbui::controls::StockInputEnvironment;
 using nbcommands::CatalogueHooks;
 using nbcommands::Command;
@@ -291,6 +293,19 @@ WindowGroupHost& WindowGroups() {
 
 CommandGroupHost& CommandWindowGroups() { return WindowGroups(); }
 
+ColorThemeSource TraderColorTheme(ConfigHandle config) {
+  return {.getColor = [config](COLORREF value) -> COLORREF {
+            QVConfig* trader = config.Get();
+            if (!trader || !trader->Style()) return DefaultThemeColor(value);
+            return trader->Style()->CurrentWindowStyle().GetColor(value);
+          },
+          .fontFace = [config] {
+            QVConfig* trader = config.Get();
+            if (!trader || !trader->Style()) return std::string("Arial");
+            return trader->Style()->CurrentWindowStyle().chart.textFace;
+          }};
+}
+
 void HandSessionCommands(CommandManager* commands) {
   SessionCommands() = commands;
   InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands);
@@ -397,17 +412,6 @@ void InstallWindowHooks() {
     QVConfig* current = QVConfig::current;
     return current && current->Settings().NoEscapeCancel.value;
   });
-  // Drawn forms take their colours and face from the current window style.
-  SetColorThemeSource({.getColor = [](COLORREF value) -> COLORREF {
-                         QVConfig* current = QVConfig::current;
-                         if (!current || !current->Style()) return DefaultThemeColor(value);
-                         return current->Style()->CurrentWindowStyle().GetColor(value);
-                       },
-                       .fontFace = [] {
-                         QVConfig* current = QVConfig::current;
-                         if (!current || !current->Style()) return std::string("Arial");
-                         return current->Style()->CurrentWindowStyle().chart.textFace;
-                       }});
   // Style colours: first the colour scheme of the style's five chart colours, then what the
   // style parts derive, then the classic table.
   StyleSpec::ChartColorScheme() = [](uint32_t id, const AChartStyle& chart) -> std::optional<uint32_t> {

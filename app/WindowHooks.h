@@ -5,7 +5,11 @@ namespace nbcommands {
 class CommandGroupHost;
 class CommandManager;
 }  // namespace nbcommands
-namespace nbconfig { class QVConfig; }
+namespace nbconfig {
+class ConfigHandle;
+class QVConfig;
+}  // namespace nbconfig
+namespace nbui::controls { struct ColorThemeSource; }
 namespace nborders { class SecurityMasterLink; }
 namespace nbui::frame { class GroupManager; }
 
@@ -32,6 +36,10 @@ void HandSessionCommands(nbcommands::CommandManager* commands);
 // exists (made at each login, after the quote service), else no NYSE symbol, no permission and
 // the full requirement. Lives for the program.
 const nborders::SecurityMasterLink& ProgramSecurityMaster();
+
+// Drawn forms' colours and face: the current window style of the trader's configuration (the
+// default style record while it has none or has gone).
+nbui::controls::ColorThemeSource TraderColorTheme(nbconfig::ConfigHandle config);
 
 // The host of every account: an account's own cancels run as a cancel command through the
 // session's command manager (none while no session's lives).

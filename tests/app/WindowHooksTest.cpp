@@ -321,6 +321,7 @@ TEST_F(WindowHooksTest, EscapeFollowsTheConfigurationsChoice) {
 // Drawn forms resolve colours and their face through the current window style; colours no
 // style part derives come from the classic table.
 TEST_F(WindowHooksTest, FormsTakeTheCurrentWindowStyle) {
+  SetColorThemeSource(nbapp::TraderColorTheme(config.get()));  // as the login hands it
   config->Style()->StoreStyle("Paper", QVConfigStyle::BuiltInStyle("White"));
   config->Style()->SetWindowDefaultStyle("Paper");
   const StyleSpec& style = config->Style()->CurrentWindowStyle();

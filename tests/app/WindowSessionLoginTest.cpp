@@ -15,11 +15,15 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "app/CQuivaraApp.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigStyle.h"
 #include "config/WindowState.h"
 #include "platform/gui/GuiApplication.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/NoCurrentConfig.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "ui/frame/main/LayoutKinds.h"
@@ -176,6 +180,39 @@ TEST_F(WindowSessionLoginTest, SavedOrdersAndMessagesFramesAndGroupRecordsFollow
   EXPECT_TRUE(Has(seen.orders, "AccountId")) << "the orders window's standard set has the account column";
   EXPECT_TRUE(Has(seen.messages, "Account")) << "the messages window's default set has the account column";
   EXPECT_NE(seen.record.find(",demo,"), std::string::npos) << seen.record;
+}
+
+// Drawn forms take the colours and face of the login's window style, whichever other
+// configuration the process made current after it.
+TEST_F(WindowSessionLoginTest, DrawnFormsFollowTheLoginsWindowStyle) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  const COLORREF formFill = 0x1000041;  // a mix of the style's text and background
+  bool styled = false;
+  COLORREF expected = 0, seen = 0;
+  std::string expectedFace, seenFace;
+  int code = Run({"demo", "Pa55-word"}, [&](CQuivaraApp& app) {
+    nbconfig::QVConfig* login = app.GetApplication() ? app.GetApplication()->CurrentConfig() : nullptr;
+    if (login && login->Style()) {
+      // The trader picks a white style.
+      login->Style()->StoreStyle("Paper", nbconfig::QVConfigStyle::BuiltInStyle("White"));
+      login->Style()->SetWindowDefaultStyle("Paper");
+      const auto& style = login->Style()->CurrentWindowStyle();
+      expected = style.GetColor(formFill);
+      expectedFace = style.chart.textFace;
+      styled = expected != nbui::controls::DefaultThemeColor(formFill);
+      nbtest::NoCurrentConfig none;
+      nbconfig::QVConfig other("other", true);
+      seen = nbui::controls::ThemeColor(formFill);
+      seenFace = nbui::controls::ThemeFontFace();
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(styled);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(seenFace, expectedFace);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 using nbui::frame::FrameKeyServices;
 using nbui::frame::Layout;
@@ -80,6 +81,7 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [&frame](std::function<void()> call) { frame.Observer().Post(std::move(call)); };
   catalogue.subscriptionCount = [&frame] { frame.Observer().OnFrameTimer(0); };
+  InstallSettingsDialogFrame(frame);
   // A tool window that could not be made is logged ("WINDOWS:"); the hook outlives the
   // application, so it goes to whichever one runs.
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
@@ -87,11 +89,21 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
 }
 
+void InstallSettingsDialogFrame(QVFrameWnd& frame) {
+  // The settings dialog places itself below this frame and says its notes on its message line.
+  nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();
+  options.mainFrame = [&frame]() -> CWnd* { return &frame; };
+  options.messageLine = [&frame](const std::string& text) { frame.ShowMessage(text); };
+}
+
 void ReleaseFrameServices() {
   // Once the frame has gone its calls are dropped.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [](std::function<void()>) {};
   catalogue.subscriptionCount = [] {};
+  nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();
+  options.mainFrame = []() -> CWnd* { return nullptr; };
+  options.messageLine = [](const std::string&) {};
 }
 
 }  // namespace nbapp

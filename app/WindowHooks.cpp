@@ -373,10 +373,7 @@ void InstallWindowHooks() {
       if (command == name) return true;
     return false;
   };
-  options.mainFrame = []() -> CWnd* { return QVFrameWnd::Get(); };
-  options.messageLine = [](const std::string& text) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(text);
-  };
+  // The dialog's main frame and its message line come with the frame (InstallFrameServices).
   // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
   CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
   // Quote selections announce their changes to their window's group.

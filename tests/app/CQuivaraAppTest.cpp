@@ -1008,6 +1008,32 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsCommandsOpenOverTheLoginsFrameWhichever
   EXPECT_TRUE(theLogins);
 }
 
+// The settings dialog places itself below the login's frame and says its notes on that frame's
+// message line, whichever other main frame the process made after it.
+TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  bool elsewhere = false, below = false;
+  std::string line;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    const auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
+    if (frame && options.mainFrame && options.messageLine) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      below = options.mainFrame() == frame;
+      options.messageLine("No browser for the page");
+      line = frame->StandingMessage();
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(below);
+  EXPECT_EQ(line, "No browser for the page");
+}
+
 // The control service started at the login hands what another program hands over at the
 // control port to the login's frame, whichever other main frame the process makes: "CD|1|MSFT"
 // moves the application's group 0 to MSFT.

@@ -17,6 +17,7 @@
 
 #include "AppTestSupport.h"
 #include "app/FrameFieldHooks.h"
+#include "app/FrameServices.h"
 #include "app/KeyPreTranslation.h"
 #include "app/ProgramHooksCheck.h"
 #include "Business/Application.h"
@@ -379,6 +380,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
+  nbapp::InstallSettingsDialogFrame(frame);  // as the program does with its frame
   nbapp::InstallConfigWindowHooks(*config);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {

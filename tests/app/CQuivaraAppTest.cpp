@@ -68,6 +68,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
@@ -1032,6 +1033,34 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_TRUE(elsewhere);
   EXPECT_TRUE(below);
   EXPECT_EQ(line, "No browser for the page");
+}
+
+// With the market summary right the frame's catalogue offers the scanner window over the
+// login's scanner, whichever other application the process made after it.
+TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicationCameLater) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  bool elsewhere = false, offered = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the catalogue is the frame's window layout's
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    Application* login = running.GetApplication();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = login ? login->CurrentConfig() : nullptr;
+    if (frame && config && frame->Catalogue() && frame->refreshCatalogue) {
+      config->Rights().UserRightsMarketSummary.value = true;
+      std::filesystem::create_directories(DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      elsewhere = Application::Get() == &other;
+      frame->refreshCatalogue();
+      offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(offered);
 }
 
 // The control service started at the login hands what another program hands over at the

@@ -4,7 +4,6 @@
 // box, the check box, the quote window and the column-list windows, and the window-type
 // factory.
 #include <algorithm>
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,10 +13,8 @@
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/groups/NbAlgebra.h"
+#include "ui/frame/main/LayoutSession.h"
 
-namespace nbbusiness {
-class Application;
-}  // namespace nbbusiness
 namespace nbui::draw {
 class DisplayElement;
 }  // namespace nbui::draw
@@ -193,13 +190,6 @@ class LayoutRandF : public LayoutTrace, public nbcommon::nb_adt::algebra_case<La
 // Makes the Layout of a window type for the configuration of the window it lays out (null:
 // none; the rights and limits it reads are off).
 using LayoutMaker = std::function<std::shared_ptr<Layout>(nbconfig::QVConfig* config)>;
-// What a Layout shows of the session its window opens in.
-struct LayoutSession {
-  size_t accounts = 0;   // the session's accounts
-  bool scanner = false;  // its scanner's quote service and the market sorter it ranks with
-  // Of the session (null: none, no accounts and no scanner).
-  static LayoutSession Of(const nbbusiness::Application* session);
-};
 // The same for a type whose Layout shows what the session it opens in has.
 using SessionLayoutMaker =
     std::function<std::shared_ptr<Layout>(nbconfig::QVConfig* config, const LayoutSession& session)>;

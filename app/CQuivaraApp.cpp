@@ -166,7 +166,7 @@ CQuivaraApp::~CQuivaraApp() {
   // And of the frame.
   if (frame_) {
     ReleaseFrameServices();
-    ReleaseScreenCheckQuestion();
+    if (showMainFrame) ReleaseScreenCheckQuestion();
   }
 }
 
@@ -604,7 +604,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   ReleaseFrameServices();
-  ReleaseScreenCheckQuestion();
+  if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);

@@ -235,8 +235,9 @@ void CQuivaraApp::StartMainFrame() {
   nbui::controls::SetColorThemeSource(TraderColorTheme(TraderConfig(*app_)));
   // The session's command manager: the runs their callers hand none read the trader's
   // configuration and the application's market data.
+  securityMaster_ = MakeSessionSecurityMaster(*app_);
   commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
-                                               ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData());
+                                               *securityMaster_, TraderConfig(*app_), &app_->MarketData());
   HandSessionCommands(commands_.get());
   // The windows the frame makes keep the application's market data host, run their commands
   // through the session's manager, send their tickets through the session's outlet and read the
@@ -621,6 +622,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     HandSessionCommands(nullptr);
     commands_.reset();
   }
+  securityMaster_.reset();  // before the session it asks
   HandWindowGroups(nullptr);
   groups_.reset();
   app_->GetLogSession().Drain();

@@ -23,6 +23,7 @@ class Application;
 class LoginSequence;
 }  // namespace nbbusiness
 namespace nbcommands { class CommandManager; }
+namespace nborders { class SecurityMasterLink; }
 namespace nbconfig { class QVConfig; }
 namespace nbrt {
 class ObserverScheduler;
@@ -118,6 +119,8 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
+  // The session's security master the command manager is made with; it goes after it.
+  std::unique_ptr<nborders::SecurityMasterLink> securityMaster_;
   // The session's command manager, made with the frame and handed with its window context, to
   // the keys and to the window hooks; it goes after the frame, the outlet and the accounts'
   // last cancels.

@@ -246,6 +246,7 @@ class CommandAccountHost final : public AccountHost {
 namespace {
 class ApplicationSecurityMaster final : public nborders::SecurityMasterLink {
  public:
+  explicit ApplicationSecurityMaster(const nbbusiness::Application& session) : session_(session) {}
   double GetMarginRequirement(std::string_view groupCode, bool isShort) const override {
     const SecurityMasterLink* master = Master();
     return master ? master->GetMarginRequirement(groupCode, isShort) : 100;
@@ -260,16 +261,13 @@ class ApplicationSecurityMaster final : public nborders::SecurityMasterLink {
   }
 
  private:
-  static const SecurityMasterLink* Master() {
-    nbbusiness::Application* app = nbbusiness::Application::Get();
-    return app ? app->GetSecurityMaster() : nullptr;
-  }
+  const SecurityMasterLink* Master() const { return session_.GetSecurityMaster(); }
+  const nbbusiness::Application& session_;
 };
 }  // namespace
 
-const nborders::SecurityMasterLink& ProgramSecurityMaster() {
-  static const ApplicationSecurityMaster master;
-  return master;
+std::unique_ptr<nborders::SecurityMasterLink> MakeSessionSecurityMaster(const nbbusiness::Application& session) {
+  return std::make_unique<ApplicationSecurityMaster>(session);
 }
 
 namespace {

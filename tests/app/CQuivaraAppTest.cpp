@@ -34,6 +34,7 @@
 #include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
@@ -904,8 +905,12 @@ TEST_F(CQuivaraAppTest, AWindowTheFrameMakesRunsItsCommandsThroughTheSessionsMan
     session = app.Commands();
     login = app.GetApplication()->CurrentConfig();
     marketData = &app.GetApplication()->MarketData();
+    // The session's security master answers as the login's own (the full requirement while it
+    // has none).
+    const nbsecmaster::SecurityMaster* own = app.GetApplication()->GetSecurityMaster();
     hosts = session && &session->OptionWindows() == &nbui::options::OptionsQuoteWindowHost() &&
-            &session->SecurityMaster() == &nbapp::ProgramSecurityMaster();
+            session->SecurityMaster().GetMarginRequirement("", false) ==
+                (own ? own->GetMarginRequirement("", false) : 100);
     QVFrameWnd* frame = QVFrameWnd::Get();
     nbcommands::QVConfigCommands* section = nbcommands::CommandsSectionOf(login);
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("HotButtons", login);
@@ -929,6 +934,33 @@ TEST_F(CQuivaraAppTest, AWindowTheFrameMakesRunsItsCommandsThroughTheSessionsMan
   EXPECT_EQ(seen->manager, session);
   EXPECT_EQ(seen->config, login);
   EXPECT_EQ(seen->marketData, marketData);
+}
+
+// The session's command manager answers the NYSE question from the login's symbol lists,
+// whichever other application the process made after it.
+TEST_F(CQuivaraAppTest, TheSessionsCommandsAskTheLoginsSecurityMasterWhicheverApplicationCameLater) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  bool listed = false, elsewhere = false, nyse = false, nasdaq = true;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application* login = app.GetApplication();
+    listed = login && app.Commands() &&
+             PumpUntil([&] { return login->GetSecurityMaster() && login->GetSecurityMaster()->IsNyseSymbol("IBM"); });
+    if (listed) {
+      std::filesystem::create_directories(DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      elsewhere = Application::Get() == &other;
+      nyse = app.Commands()->SecurityMaster().IsNyseSymbol("IBM");
+      nasdaq = app.Commands()->SecurityMaster().IsNyseSymbol("AAPL");
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(listed);
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(nyse);
+  EXPECT_FALSE(nasdaq);
 }
 
 // The frame's settings commands open the settings dialog on the login's configuration,

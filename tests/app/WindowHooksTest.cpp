@@ -64,6 +64,7 @@
 #include "tests/support/TestFrameEnvironment.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeSecurityMaster.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -534,8 +535,9 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
     GroupMemberWindow* level2;
   };
   // A manager made with the window groups the program's are made with.
-  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
-                          nbapp::ProgramSecurityMaster(), {}, nullptr);
+  const nbtest::FakeSecurityMaster securityMaster;
+  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(), securityMaster, {},
+                          nullptr);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;

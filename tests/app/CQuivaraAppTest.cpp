@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"

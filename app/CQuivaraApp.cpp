@@ -50,6 +50,7 @@
 #include "hook/NimbrelHook.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/chart/NBAChartWnd.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -164,6 +165,11 @@ CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostr
 CQuivaraApp::~CQuivaraApp() {
   // Ended early (no login): the hooks let go of the groups that go with it.
   if (groups_) HandWindowGroups(nullptr);
+  // And of the frame.
+  if (frame_) {
+    ReleaseFrameServices();
+    if (showMainFrame) ReleaseScreenCheckQuestion();
+  }
 }
 
 void CQuivaraApp::RequestExit(int code, const std::string& reason) {
@@ -203,19 +209,20 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
 // A hot key refused while the executor's lost-connection box stands.
 constexpr const char* kHotKeyRefusedNotConnected = "ERROR: No order sent. Executor not connected.";
 
-void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed) {
+void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed,
+                           std::function<QVFrameWnd*()> frame) {
   err << "Nimbrel: " << warning << std::endl;
   // Modal, but a box opened inside the posted call would hold the interface thread's strand
   // (the accounts' fills, the executor's logon, the stop) until the trader's OK.
-  const bool posted = !Application::IsShuttingDown() && plat::PostToMessageLoop([warning, closed] {
+  const bool posted = !Application::IsShuttingDown() && plat::PostToMessageLoop([warning, closed, frame] {
     if (!Application::IsShuttingDown()) {
       // While the executor's box stands it takes the keys: a hot key pressed then sends
       // nothing, and the trader is told so rather than meeting silence.
       const bool executor = warning.find("executor") != std::string::npos;
       if (executor)
-        plat::SetInputWatcher("executor lost box", [](const plat::MSG& m) {
-          if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->GetSafeHwnd())
-            frame->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
+        plat::SetInputWatcher("executor lost box", [frame](const plat::MSG& m) {
+          if (QVFrameWnd* main = frame ? frame() : nullptr; main && main->GetSafeHwnd())
+            main->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
         });
       ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
       if (executor) plat::SetInputWatcher("executor lost box", nullptr);
@@ -226,11 +233,13 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
 }
 
 void CQuivaraApp::StartMainFrame() {
+  // Drawn forms follow the trader's window style from here on.
+  nbui::controls::SetColorThemeSource(TraderColorTheme(TraderConfig(*app_)));
   // The session's command manager: the runs their callers hand none read the trader's
   // configuration and the application's market data.
+  securityMaster_ = MakeSessionSecurityMaster(*app_);
   commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
-                                               ProgramSecurityMaster(), TraderConfig(*app_), &app_->MarketData(),
-                                               app_.get());
+                                               *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get());
   HandSessionCommands(commands_.get());
   // The closeout keys' checks read the positions of the session's selected account.
   GetKeyCommandHooks().closeoutAccount = [commands = commands_.get()] { return commands->SelectedOrDefaultAccount(); };
@@ -260,12 +269,12 @@ void CQuivaraApp::StartMainFrame() {
       OrderCache::ForwardCommand(static_cast<int32_t>(id));
       return true;
     }
-    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVFrameWnd* frame = frame_.get();
     return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle(), app_.get());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
   env.applicationCommand = [this](UINT id) {
-    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVFrameWnd* frame = frame_.get();
     if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
     return executions_report::RunCommand(id, frame, app_.get());
   };
@@ -297,13 +306,16 @@ void CQuivaraApp::StartMainFrame() {
     return 0;
   };
   if (showMainFrame) {
-    env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
+    // The questions and notices stand over the session's frame.
+    env.exitNotice = [this](const std::string& reason) { ShowAdminExitNotice(reason, frame_.get()); };
     // Modal until the logout ends (RequestExit takes it down).
     env.exitWait = [this] {
-      if (!exitRequested_.load()) ExitWaitDlg::Show(QVFrameWnd::Get());
+      if (!exitRequested_.load()) ExitWaitDlg::Show(frame_.get());
     };
-    env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
-    env.chooseLayoutFile = ChooseLayoutFile;
+    env.confirmExit = [this](uint16_t& flags) { return RunExitDialog(flags, frame_.get()); };
+    env.chooseLayoutFile = [this](bool save, const std::filesystem::path& folder, const std::string& proposed) {
+      return ChooseLayoutFile(save, folder, proposed, frame_.get());
+    };
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
@@ -560,7 +572,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   } else {
     out_ << text << std::endl;
     app_->warningSink = [this](const std::string& warning, std::function<void()> closed) {
-      ShowConnectionWarning(err_, warning, std::move(closed));
+      ShowConnectionWarning(err_, warning, std::move(closed), [this] { return frame_.get(); });
     };
     if (QVConfig* current = app_->CurrentConfig()) FollowUIStyle(*current);
     StartMainFrame();
@@ -603,6 +615,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbui::orders::InstallOrderModificationWindows(nullptr);
   HandExtensionStore(nullptr);
   ReleaseFrameServices();
+  if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();
   orderEntry_.reset();
   groups_->SetSecurityMaster(nullptr);
@@ -621,6 +634,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     HandSessionCommands(nullptr);
     commands_.reset();
   }
+  securityMaster_.reset();  // before the session it asks
   HandWindowGroups(nullptr);
   groups_.reset();
   app_->GetLogSession().Drain();

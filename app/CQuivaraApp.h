@@ -23,6 +23,7 @@ class Application;
 class LoginSequence;
 }  // namespace nbbusiness
 namespace nbcommands { class CommandManager; }
+namespace nborders { class SecurityMasterLink; }
 namespace nbconfig { class QVConfig; }
 namespace nbrt {
 class ObserverScheduler;
@@ -42,8 +43,10 @@ class ProgramOrderEntryOutlet;
 // a warning box with one OK button (none while stopping, when services close on purpose).
 // The box opens from the interface thread's message loop, never inside the posted call that
 // brought the warning, so the thread's strand runs on in the box's loop; closed runs once
-// the box is gone.
-void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed);
+// the box is gone. While the executor's box stands, the session's frame (frame: null while
+// none) refuses the hot keys.
+void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed,
+                           std::function<nbui::frame::QVFrameWnd*()> frame);
 
 class CQuivaraApp {
  public:
@@ -116,6 +119,8 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
+  // The session's security master the command manager is made with; it goes after it.
+  std::unique_ptr<nborders::SecurityMasterLink> securityMaster_;
   // The session's command manager, made with the frame and handed with its window context, to
   // the keys and to the window hooks; it goes after the frame, the outlet and the accounts'
   // last cancels.

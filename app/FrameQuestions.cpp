@@ -75,43 +75,55 @@ std::shared_ptr<FormLayout> QuestionForm(SIZE points, const std::vector<std::pai
 
 }  // namespace
 
-bool AskFrameYesNo(const std::string& line1, const std::string& line2) {
-  YesNoDialog dialog(QuestionForm(SIZE{260, 115}, {{line1, 19}, {line2, 33}}), QVFrameWnd::Get(), "Yes", "No",
+bool AskFrameYesNo(const std::string& line1, const std::string& line2, QVFrameWnd* frame) {
+  YesNoDialog dialog(QuestionForm(SIZE{260, 115}, {{line1, 19}, {line2, 33}}), frame, "Yes", "No",
                      nullptr, std::string(), 0, 0, 0);
   return dialog.DoModal() == IDOK;
 }
 
-std::optional<std::string> AskPageName(const PageNamePrompt& prompt) {
+std::optional<std::string> AskPageName(const PageNamePrompt& prompt, QVFrameWnd* frame) {
   std::vector<std::pair<std::string, int>> lines;
   const int tops[] = {19, 33, 55};
   for (size_t i = 0; i < prompt.lines.size() && i < 3; ++i) lines.emplace_back(prompt.lines[i], tops[i]);
   std::string text = prompt.text;
-  YesNoDialog dialog(QuestionForm(SIZE{prompt.form.right, prompt.form.bottom}, lines), QVFrameWnd::Get(), "OK",
+  YesNoDialog dialog(QuestionForm(SIZE{prompt.form.right, prompt.form.bottom}, lines), frame, "OK",
                      "Cancel", &text, PageNamePrompt::kRefused, PageNamePrompt::kMaxLength,
                      DpiPoints::ToPixels(prompt.edit.x), DpiPoints::ToPixels(prompt.edit.y));
   if (dialog.DoModal() != IDOK) return std::nullopt;
   return text;
 }
 
-std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed) {
+std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed,
+                                       QVFrameWnd* frame) {
   // Save: ask before overwriting, no read-only box, keep the working folder, the path must
   // exist. Open: explorer style, the path must exist, keep the working folder.
   const DWORD flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
                            : OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   CFileDialog dialog(save ? FALSE : TRUE, "nbc", save ? proposed.c_str() : nullptr, flags,
-                     "Saved Layouts (*.nbc)|*.nbc||", QVFrameWnd::Get());
+                     "Saved Layouts (*.nbc)|*.nbc||", frame);
   dialog.m_ofn.lpstrInitialDir = folder.string();
   if (dialog.DoModal() != IDOK) return {};
   return dialog.GetPathName();
 }
 
 void InstallFrameQuestions(QVFrameWnd& frame) {
-  frame.keyServices.askYesNo = AskFrameYesNo;
-  frame.keyServices.askPageName = AskPageName;
+  // The frame's own services: they go with it.
+  frame.keyServices.askYesNo = [&frame](const std::string& line1, const std::string& line2) {
+    return AskFrameYesNo(line1, line2, &frame);
+  };
+  frame.keyServices.askPageName = [&frame](const PageNamePrompt& prompt) { return AskPageName(prompt, &frame); };
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
   GetKeyCommandHooks().closeoutMode = [session = frame.App()] { return FrameCloseoutMode(session); };
   InstallFrameThreadKeys();
   InstallScreenCheckQuestion(frame);
+}
+
+void ReleaseScreenCheckQuestion() {
+  // A check once the frame has gone asks nothing.
+  ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
+  screen.frame = nullptr;
+  screen.setQuestionShowing = [](bool) {};
+  screen.postToUI = [](std::function<void()>) {};
 }
 
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk) {
@@ -152,12 +164,10 @@ void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = &frame;
   // While the question is open the start-up version check waits.
-  screen.setQuestionShowing = [](bool open) {
-    if (QVFrameWnd* main = QVFrameWnd::Get()) main->offScreenQuestionOpen = open;
-  };
+  screen.setQuestionShowing = [&frame](bool open) { frame.offScreenQuestionOpen = open; };
   // Queued on the frame's own queue, so the check never shows a box from inside a call.
-  screen.postToUI = [](std::function<void()> call) {
-    if (QVFrameWnd* main = QVFrameWnd::Get()) main->PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
+  screen.postToUI = [&frame](std::function<void()> call) {
+    frame.PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
   };
   // A question queued before a stop is not asked once the stop began: it would hold the stop.
   screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) {

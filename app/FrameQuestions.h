@@ -13,15 +13,19 @@ namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbapp {
 
-bool AskFrameYesNo(const std::string& line1, const std::string& line2);
-std::optional<std::string> AskPageName(const nbui::frame::PageNamePrompt& prompt);
+// The frame's questions, over the frame.
+bool AskFrameYesNo(const std::string& line1, const std::string& line2, nbui::frame::QVFrameWnd* frame);
+std::optional<std::string> AskPageName(const nbui::frame::PageNamePrompt& prompt, nbui::frame::QVFrameWnd* frame);
 // The save (proposed name in the folder) or open dialog of layout files ("Saved Layouts",
-// extension "nbc"); the chosen path, or empty when cancelled.
-std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed);
+// extension "nbc") over the frame; the chosen path, or empty when cancelled.
+std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed,
+                                       nbui::frame::QVFrameWnd* frame);
 void InstallFrameQuestions(nbui::frame::QVFrameWnd& frame);
 // The monitor check's question ("Don't ask again" below it), queued on the frame; its
 // monitor lines go to the application log.
 void InstallScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
+// Before the frame goes: the check lets go of it.
+void ReleaseScreenCheckQuestion();
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
 // Runs the stop on the user-interface thread once no dialog runs modally there: every open
 // question and dialog is ended first (cancelled), and the stop goes on from the message loop

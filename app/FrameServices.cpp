@@ -22,6 +22,7 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 using nbui::frame::FrameKeyServices;
 using nbui::frame::Layout;
@@ -81,15 +82,12 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
     if (window && window->GetSafeHwnd()) CopyWindowToClipboard(*window);
   };
   // The catalogue's "SubscriptionCount": the frame's timer message with code 0 (the windows
-  // and the three subscription counts reported), posted to the frame's queue. The frame is
-  // looked up when the command runs: the hooks outlive it.
+  // and the three subscription counts reported), posted to the frame's queue. The hooks
+  // outlive the frame: ReleaseFrameServices lets go of it.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
-  catalogue.postToMainFrame = [](std::function<void()> call) {
-    if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().Post(std::move(call));
-  };
-  catalogue.subscriptionCount = [] {
-    if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().OnFrameTimer(0);
-  };
+  catalogue.postToMainFrame = [&frame](std::function<void()> call) { frame.Observer().Post(std::move(call)); };
+  catalogue.subscriptionCount = [&frame] { frame.Observer().OnFrameTimer(0); };
+  InstallSettingsDialogFrame(frame);
   // A tool window that could not be made is logged ("WINDOWS:"); the hook outlives the
   // application, so it goes to whichever one runs.
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
@@ -109,19 +107,33 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
 }
 
-void ReleaseFrameServices() {
-  nbui::alerts::InstallAlertPopups(nullptr);
-  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
-  tickers.service = nullptr;
-  tickers.start = nullptr;
-}
-
 void HandExtensionStore(plat::RegistryStore* store) {
   auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
   if (store)
     hooks.store = [store]() -> plat::RegistryStore& { return *store; };
   else
     hooks.store = nullptr;
+}
+
+void InstallSettingsDialogFrame(QVFrameWnd& frame) {
+  // The settings dialog places itself below this frame and says its notes on its message line.
+  nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();
+  options.mainFrame = [&frame]() -> CWnd* { return &frame; };
+  options.messageLine = [&frame](const std::string& text) { frame.ShowMessage(text); };
+}
+
+void ReleaseFrameServices() {
+  nbui::alerts::InstallAlertPopups(nullptr);
+  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
+  tickers.service = nullptr;
+  tickers.start = nullptr;
+  // Once the frame has gone its calls are dropped.
+  CatalogueHooks& catalogue = CatalogueHooks::Instance();
+  catalogue.postToMainFrame = [](std::function<void()>) {};
+  catalogue.subscriptionCount = [] {};
+  nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();
+  options.mainFrame = []() -> CWnd* { return nullptr; };
+  options.messageLine = [](const std::string&) {};
 }
 
 }  // namespace nbapp

@@ -10,6 +10,8 @@ namespace plat { class RegistryStore; }
 namespace nbapp {
 
 void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
+// The settings dialog's main frame and message line (part of InstallFrameServices).
+void InstallSettingsDialogFrame(nbui::frame::QVFrameWnd& frame);
 // Takes back what InstallFrameServices handed of the frame and the session before they end.
 void ReleaseFrameServices();
 // The extension windows remember the libraries started by hand in the program's store (null:

@@ -125,7 +125,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(ContentWindowHooks, ContentWindowHooks::Instance(), log),
       NB_SLOTS(GrayBoxWndHooks, GrayBoxWndHooks::Instance(), store),
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
-      NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, scannerAvailable, log),
+      NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),
       NB_SLOTS(TickerAlertCacheEnvironment, TickerAlertCacheEnvironment::Instance(), service, start, entitled),
       NB_SLOTS(NewsEnvironment, NewsEnvironment::Get(), service, hasNewsRight, startService, openStoryWindow,

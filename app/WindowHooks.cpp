@@ -29,6 +29,7 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "config/ConfigHandle.h"
 #include "config/ConfigSectionHosts.h"
 #include "net/InternalMessages.h"
 #include "config/QVConfig.h"
@@ -101,6 +102,7 @@ using nbui::grid::GridFrameState;
 using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::InstallSelectedRowSymbols;
 using nbconfig::AChartStyle;
+using nbconfig::ConfigHandle;
 using nbconfig::ConfigScreen;
 using nbconfig::QVConfig;
 using nbconfig::StyleSpec;
@@ -117,7 +119,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;
-using nbui::controls::SetColorThemeSource;
+using nbui::controls::ColorThemeSource;
 using nbui::controls::StockInputEnvironment;
 using nbcommands::CatalogueHooks;
 using nbcommands::Command;
@@ -257,6 +259,7 @@ class CommandAccountHost final : public AccountHost {
 namespace {
 class ApplicationSecurityMaster final : public nborders::SecurityMasterLink {
  public:
+  explicit ApplicationSecurityMaster(const nbbusiness::Application& session) : session_(session) {}
   double GetMarginRequirement(std::string_view groupCode, bool isShort) const override {
     const SecurityMasterLink* master = Master();
     return master ? master->GetMarginRequirement(groupCode, isShort) : 100;
@@ -271,16 +274,13 @@ class ApplicationSecurityMaster final : public nborders::SecurityMasterLink {
   }
 
  private:
-  static const SecurityMasterLink* Master() {
-    nbbusiness::Application* app = nbbusiness::Application::Get();
-    return app ? app->GetSecurityMaster() : nullptr;
-  }
+  const SecurityMasterLink* Master() const { return session_.GetSecurityMaster(); }
+  const nbbusiness::Application& session_;
 };
 }  // namespace
 
-const nborders::SecurityMasterLink& ProgramSecurityMaster() {
-  static const ApplicationSecurityMaster master;
-  return master;
+std::unique_ptr<nborders::SecurityMasterLink> MakeSessionSecurityMaster(const nbbusiness::Application& session) {
+  return std::make_unique<ApplicationSecurityMaster>(session);
 }
 
 namespace {
@@ -303,6 +303,19 @@ WindowGroupHost& WindowGroups() {
 }
 
 CommandGroupHost& CommandWindowGroups() { return WindowGroups(); }
+
+ColorThemeSource TraderColorTheme(ConfigHandle config) {
+  return {.getColor = [config](COLORREF value) -> COLORREF {
+            QVConfig* trader = config.Get();
+            if (!trader || !trader->Style()) return DefaultThemeColor(value);
+            return trader->Style()->CurrentWindowStyle().GetColor(value);
+          },
+          .fontFace = [config] {
+            QVConfig* trader = config.Get();
+            if (!trader || !trader->Style()) return std::string("Arial");
+            return trader->Style()->CurrentWindowStyle().chart.textFace;
+          }};
+}
 
 void HandSessionCommands(CommandManager* commands) {
   SessionCommands() = commands;
@@ -370,10 +383,7 @@ void InstallWindowHooks() {
       if (command == name) return true;
     return false;
   };
-  options.mainFrame = []() -> CWnd* { return QVFrameWnd::Get(); };
-  options.messageLine = [](const std::string& text) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(text);
-  };
+  // The dialog's main frame and its message line come with the frame (InstallFrameServices).
   // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
   CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
   // Quote selections announce their changes to their window's group.
@@ -409,17 +419,6 @@ void InstallWindowHooks() {
     QVConfig* config = OwnersConfig(owner);
     return config && config->Settings().NoEscapeCancel.value;
   });
-  // Drawn forms take their colours and face from the current window style.
-  SetColorThemeSource({.getColor = [](COLORREF value) -> COLORREF {
-                         QVConfig* current = QVConfig::current;
-                         if (!current || !current->Style()) return DefaultThemeColor(value);
-                         return current->Style()->CurrentWindowStyle().GetColor(value);
-                       },
-                       .fontFace = [] {
-                         QVConfig* current = QVConfig::current;
-                         if (!current || !current->Style()) return std::string("Arial");
-                         return current->Style()->CurrentWindowStyle().chart.textFace;
-                       }});
   // Style colours: first the colour scheme of the style's five chart colours, then what the
   // style parts derive, then the classic table.
   StyleSpec::ChartColorScheme() = [](uint32_t id, const AChartStyle& chart) -> std::optional<uint32_t> {

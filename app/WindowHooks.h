@@ -1,11 +1,18 @@
 #pragma once
+#include <memory>
+
+namespace nbbusiness { class Application; }
 
 namespace nbaccounts { class AccountHost; }
 namespace nbcommands {
 class CommandGroupHost;
 class CommandManager;
 }  // namespace nbcommands
-namespace nbconfig { class QVConfig; }
+namespace nbconfig {
+class ConfigHandle;
+class QVConfig;
+}  // namespace nbconfig
+namespace nbui::controls { struct ColorThemeSource; }
 namespace nborders { class SecurityMasterLink; }
 namespace nbui::frame { class GroupManager; }
 
@@ -28,10 +35,14 @@ nbcommands::CommandGroupHost& CommandWindowGroups();
 // orders run through it, and the groups' current quotes come from its market data host.
 void HandSessionCommands(nbcommands::CommandManager* commands);
 
-// The session's security master as the program hands it down: the application's while one
-// exists (made at each login, after the quote service), else no NYSE symbol, no permission and
-// the full requirement. Lives for the program.
-const nborders::SecurityMasterLink& ProgramSecurityMaster();
+// The session's security master as the program hands it down: the session's own once it has
+// one (made at each login, after the quote service), else no NYSE symbol, no permission and
+// the full requirement. The session outlives it.
+std::unique_ptr<nborders::SecurityMasterLink> MakeSessionSecurityMaster(const nbbusiness::Application& session);
+
+// Drawn forms' colours and face: the current window style of the trader's configuration (the
+// default style record while it has none or has gone).
+nbui::controls::ColorThemeSource TraderColorTheme(nbconfig::ConfigHandle config);
 
 // The host of every account: an account's own cancels run as a cancel command through the
 // session's command manager (none while no session's lives).

@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
   InstallSelfTestRunners();
   ProgramPathAtStart();  // before anything can replace the file
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
-  NBTest::InstallDeveloperCommands([&app] { return app.Groups(); });
+  NBTest::InstallDeveloperCommands([&app] { return app.Groups(); }, [&app] { return app.GetApplication(); });
   app.showMainFrame = true;
   app.showLoginDialog = true;
   app.SetEventLoop([](const std::function<bool()>& stop) {

@@ -429,15 +429,16 @@ std::string PeriodicLine(const std::string& name, uint64_t count, int64_t elapse
 
 bool PeriodicCheckRunning() { return Periodic().recurring != nullptr; }
 
-void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups) {
+void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups,
+                              std::function<nbbusiness::Application*()> session) {
   ApplicationGroups() = std::move(groups);
   auto& developer = CatalogueHooks::Instance().developer;
   // The self-test runs of mode 0 write their lines to the Messages window.
   SetSelfTestMessageSink([](const std::string& line, uint32_t colour) { MessagesCache::PostText(line, 0, colour); });
-  // Each finds the application when it runs (none before the login made it).
-  auto on = [](void (*fn)(Application&)) {
-    return [fn] {
-      if (Application* app = Application::Get(); app && app->ServicesCreated()) fn(*app);
+  // Each finds the session when it runs (none before the login made it).
+  auto on = [session = std::move(session)](void (*fn)(Application&)) {
+    return [fn, session] {
+      if (Application* app = session ? session() : nullptr; app && app->ServicesCreated()) fn(*app);
     };
   };
   developer["TestMarketSubscription"] = on(&ToggleSorterCheck);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+namespace nbbusiness { class Application; }
 namespace nbui::frame { class GroupManager; }
 
 namespace nbadmin {
@@ -16,8 +17,10 @@ namespace NBTest {
 
 // Fills CatalogueHooks::developer with every function of this set (the restart ones come
 // from the main frame). The commands that read the focus group ask groups for the running
-// application's (null: none).
-void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups);
+// application's (null: none); those that act on the session ask session for the one the login
+// made (null before it: they do nothing).
+void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups,
+                              std::function<nbbusiness::Application*()> session);
 
 // The forced disconnect's two address fields: the first local address, and each address
 // followed by ";" (without the first one for a phone login), then the host name and ";".

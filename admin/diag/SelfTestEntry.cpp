@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "admin/diag/SelfTest.h"
 #include "app/SelfTests.h"
@@ -14,7 +13,6 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
-using nbbusiness::Application;
 using nbbusiness::LogFile;
 using nbbusiness::LogSession;
 using nbrt::AppRuntime;
@@ -25,22 +23,17 @@ using nbapp::SetSelfTestRunners;
 
 namespace {
 
+// The command line's runs end the program before any login: no session is there to log to,
+// so the lines go to a debug log of their own.
 bool RunFromCommandLine(void (*runner)(UnitTest&)) {
-  std::unique_ptr<LogSession> session;
-  std::shared_ptr<LogFile> debugLog;
-  UnitTest::Sink sink;
-  if (!Application::Get()) {
-    session = std::make_unique<LogSession>(Strand::Create(AppRuntime::DefaultPort()));
-    const std::string name = "DebugLog_DEFAULT";
-    debugLog = session->GetLogFile(name, plat::UserDataFolder() / (name + ".log"));
-    sink = [debugLog](const std::string& category, const std::string& text) { debugLog->OnLogMessage(category, text); };
-  }
-  UnitTest root("CmdLine", 1, sink);
+  LogSession session(Strand::Create(AppRuntime::DefaultPort()));
+  const std::string name = "DebugLog_DEFAULT";
+  std::shared_ptr<LogFile> debugLog = session.GetLogFile(name, plat::UserDataFolder() / (name + ".log"));
+  UnitTest root("CmdLine", 1,
+                [debugLog](const std::string& category, const std::string& text) { debugLog->OnLogMessage(category, text); });
   runner(root);
-  if (session) {
-    session->CloseAllLogFiles();
-    session->Drain();
-  }
+  session.CloseAllLogFiles();
+  session.Drain();
   return root.status == parent_test_case::kSucceeded;
 }
 

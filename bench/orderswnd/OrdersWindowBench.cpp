@@ -87,7 +87,7 @@ struct Scene {
     }
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 2600, 900}, nullptr, 0);
     for (int w = 0; w < 2; ++w) {
-      auto kind = std::make_shared<LayoutOrder>(config.get());
+      auto kind = std::make_shared<LayoutOrder>(config.get(), app->Accounts().size());
       kind->windowTypeName = "Orders2";
       kind->parentWindow = &host;
       kind->rect = RECT{w * 1300, 0, w * 1300 + 1280, 800};

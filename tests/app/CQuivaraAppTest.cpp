@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
@@ -34,6 +35,7 @@
 #include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
@@ -69,6 +71,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
@@ -982,8 +985,12 @@ TEST_F(CQuivaraAppTest, AWindowTheFrameMakesRunsItsCommandsThroughTheSessionsMan
     session = app.Commands();
     login = app.GetApplication()->CurrentConfig();
     marketData = &app.GetApplication()->MarketData();
+    // The session's security master answers as the login's own (the full requirement while it
+    // has none).
+    const nbsecmaster::SecurityMaster* own = app.GetApplication()->GetSecurityMaster();
     hosts = session && &session->OptionWindows() == &nbui::options::OptionsQuoteWindowHost() &&
-            &session->SecurityMaster() == &nbapp::ProgramSecurityMaster();
+            session->SecurityMaster().GetMarginRequirement("", false) ==
+                (own ? own->GetMarginRequirement("", false) : 100);
     QVFrameWnd* frame = QVFrameWnd::Get();
     nbcommands::QVConfigCommands* section = nbcommands::CommandsSectionOf(login);
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("HotButtons", login);
@@ -1007,6 +1014,33 @@ TEST_F(CQuivaraAppTest, AWindowTheFrameMakesRunsItsCommandsThroughTheSessionsMan
   EXPECT_EQ(seen->manager, session);
   EXPECT_EQ(seen->config, login);
   EXPECT_EQ(seen->marketData, marketData);
+}
+
+// The session's command manager answers the NYSE question from the login's symbol lists,
+// whichever other application the process made after it.
+TEST_F(CQuivaraAppTest, TheSessionsCommandsAskTheLoginsSecurityMasterWhicheverApplicationCameLater) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  bool listed = false, elsewhere = false, nyse = false, nasdaq = true;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application* login = app.GetApplication();
+    listed = login && app.Commands() &&
+             PumpUntil([&] { return login->GetSecurityMaster() && login->GetSecurityMaster()->IsNyseSymbol("IBM"); });
+    if (listed) {
+      std::filesystem::create_directories(DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      elsewhere = Application::Get() == &other;
+      nyse = app.Commands()->SecurityMaster().IsNyseSymbol("IBM");
+      nasdaq = app.Commands()->SecurityMaster().IsNyseSymbol("AAPL");
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(listed);
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(nyse);
+  EXPECT_FALSE(nasdaq);
 }
 
 // The frame's settings commands open the settings dialog on the login's configuration,
@@ -1049,6 +1083,96 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfigura
   ASSERT_FALSE(tabs.empty());
   EXPECT_EQ(opened, tabs);
   EXPECT_EQ(theLogins, tabs);
+}
+
+// The frame's settings commands open the dialog on the login's configuration over the login's
+// frame, whichever other main frame the process made after it.
+TEST_F(CQuivaraAppTest, TheFramesSettingsCommandsOpenOverTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();  // the dialog's fonts
+  nbui::settings::RegisterSettingsPages();  // as the program's start does
+  bool elsewhere = false, opened = false, theLogins = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the commands reach the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVConfig* login = running.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    const std::vector<UINT> tabs = login ? nbui::settings::QVOptionsDlg::AvailableTabs(login) : std::vector<UINT>{};
+    if (frame && frame->GetSafeHwnd() && !tabs.empty()) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      plat::PostToMessageLoop([&] {
+        auto* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
+        if (!dialog) return;
+        opened = true;
+        theLogins = dialog->Config() == login;
+        dialog->EndDialog(IDCANCEL);
+      });
+      frame->SendMessage(WM_COMMAND, tabs.front(), 0);
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(theLogins);
+}
+
+// The settings dialog places itself below the login's frame and says its notes on that frame's
+// message line, whichever other main frame the process made after it.
+TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  bool elsewhere = false, below = false;
+  std::string line;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    const auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
+    if (frame && options.mainFrame && options.messageLine) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      below = options.mainFrame() == frame;
+      options.messageLine("No browser for the page");
+      line = frame->StandingMessage();
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(below);
+  EXPECT_EQ(line, "No browser for the page");
+}
+
+// With the market summary right the frame's catalogue offers the scanner window over the
+// login's scanner, whichever other application the process made after it.
+TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicationCameLater) {
+  nbsim::QuoteServer quotes;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
+  bool elsewhere = false, offered = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the catalogue is the frame's window layout's
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    Application* login = running.GetApplication();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = login ? login->CurrentConfig() : nullptr;
+    if (frame && config && frame->Catalogue() && frame->refreshCatalogue) {
+      config->Rights().UserRightsMarketSummary.value = true;
+      std::filesystem::create_directories(DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      elsewhere = Application::Get() == &other;
+      frame->refreshCatalogue();
+      offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(offered);
 }
 
 // The control service started at the login hands what another program hands over at the
@@ -1440,6 +1564,37 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
                             "Equity Trade subscriptions: "})
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; }))
         << label << " in " << ::testing::PrintToString(lines);
+}
+
+// The same report comes from the login's frame when another main frame came after it.
+TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::QuoteServer quote;
+  const uint16_t qport = quote.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"SRV_SSL_Quote", "0"}});
+  PointAt(server.Start(0));
+  bool elsewhere = false, reported = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
+    if (cache && command && QVFrameWnd::Get()) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      app.Commands()->ExecuteStandalone("Test", command);
+      reported = PumpUntil([&] {
+        if (msgrows::FIFORowCache* rows = cache->Category(0))
+          for (const auto& row : rows->Rows())
+            if (row->Cell(messagecols::kMessage).rfind("Equity Level 1 subscriptions: ", 0) == 0) return true;
+        return false;
+      });
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {

@@ -86,7 +86,7 @@ class ConnectionWarningSimTest : public AppFixture {
     app_->CreateUserConfig("trader");
     // The program's own warning.
     app_->warningSink = [this](const std::string& text, std::function<void()> closed) {
-      ShowConnectionWarning(err_, text, std::move(closed));
+      ShowConnectionWarning(err_, text, std::move(closed), [this] { return frame_.get(); });
     };
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {

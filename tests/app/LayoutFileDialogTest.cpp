@@ -30,7 +30,7 @@ TEST(LayoutFileDialogTest, SaveAndOpenAskForSavedLayoutsAndHandBackTheChoice) {
       seen = r;
       r.chosen = {"/data/trader7_SavedLayouts/desk"};
     });
-    const std::filesystem::path chosen = ChooseLayoutFile(c.save, folder, "trader7settings.nbc");
+    const std::filesystem::path chosen = ChooseLayoutFile(c.save, folder, "trader7settings.nbc", nullptr);
     EXPECT_EQ(seen.kind, c.kind);
     EXPECT_EQ(seen.initialDir, folder.string());
     EXPECT_EQ(seen.fileName, c.fileName);
@@ -44,7 +44,7 @@ TEST(LayoutFileDialogTest, SaveAndOpenAskForSavedLayoutsAndHandBackTheChoice) {
   }
   // Cancelled: no path.
   plat::SetFileDialogHandler([](plat::FileDialogRequest&) {});
-  EXPECT_TRUE(ChooseLayoutFile(true, folder, "trader7settings.nbc").empty());
+  EXPECT_TRUE(ChooseLayoutFile(true, folder, "trader7settings.nbc", nullptr).empty());
   plat::SetFileDialogHandler(nullptr);
 }
 

@@ -272,7 +272,8 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   ASSERT_TRUE(LogIn(port, "trader7", "pw"));
   ASSERT_NE(app_->GetSecurityMaster(), nullptr);
   EXPECT_NE(app_->Thermographs(), nullptr);
-  const SecurityMasterLink& handed = nbapp::ProgramSecurityMaster();
+  const std::unique_ptr<SecurityMasterLink> made = nbapp::MakeSessionSecurityMaster(*app_);
+  const SecurityMasterLink& handed = *made;
   ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
   EXPECT_FALSE(app_->GetSecurityMaster()->IsNyseSymbol("AAPL"));
   EXPECT_TRUE(handed.IsNyseSymbol("IBM"));

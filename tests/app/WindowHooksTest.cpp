@@ -17,6 +17,7 @@
 
 #include "AppTestSupport.h"
 #include "app/FrameFieldHooks.h"
+#include "app/FrameServices.h"
 #include "app/KeyPreTranslation.h"
 #include "app/ProgramHooksCheck.h"
 #include "Business/Application.h"
@@ -64,6 +65,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/PageHostWnd.h"
+#include "tests/support/FakeSecurityMaster.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -333,6 +335,7 @@ TEST_F(WindowHooksTest, EscapeFollowsTheConfigurationsChoice) {
 // Drawn forms resolve colours and their face through the current window style; colours no
 // style part derives come from the classic table.
 TEST_F(WindowHooksTest, FormsTakeTheCurrentWindowStyle) {
+  SetColorThemeSource(nbapp::TraderColorTheme(config.get()));  // as the login hands it
   config->Style()->StoreStyle("Paper", QVConfigStyle::BuiltInStyle("White"));
   config->Style()->SetWindowDefaultStyle("Paper");
   const StyleSpec& style = config->Style()->CurrentWindowStyle();
@@ -390,6 +393,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
+  nbapp::InstallSettingsDialogFrame(frame);  // as the program does with its frame
   nbapp::InstallConfigWindowHooks(*config);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {
@@ -543,8 +547,9 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
     GroupMemberWindow* level2;
   };
   // A manager made with the window groups the program's are made with.
-  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
-                          nbapp::ProgramSecurityMaster(), {}, nullptr, nullptr);
+  const nbtest::FakeSecurityMaster securityMaster;
+  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(), securityMaster, {},
+                          nullptr, nullptr);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;

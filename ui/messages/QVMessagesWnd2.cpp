@@ -25,7 +25,7 @@ using nbrt::Message;
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
-using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetSessionLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
 using nbaccounts::Account;
@@ -101,8 +101,6 @@ bool IsTextColumn(const ColumnIDPtr& id) {
 constexpr int kTickSlot = msgcat::kTick;
 
 }  // namespace
-
-LayoutMessages2::LayoutMessages2() : LayoutMessages2(ManyAccounts(Application::Get())) {}
 
 LayoutMessages2::LayoutMessages2(bool manyAccounts) {
   using namespace messagecols;
@@ -284,7 +282,9 @@ QVWnd* NewQVMessagesWnd2(nbui::frame::WindowContext& context) { return new (std:
 
 void InstallMessagesWnd() {
   for (const std::string name : {"Messages2", "Messages3"})
-    SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutMessages2>(); });
+    SetSessionLayoutTypeMaker(name, [](nbconfig::QVConfig*, const nbui::frame::LayoutSession& session) {
+      return std::make_shared<LayoutMessages2>(session.accounts > 1);
+    });
 }
 
 // ---- window

@@ -27,7 +27,6 @@ namespace nbui::messages {
 
 class LayoutMessages2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMessages2> {
  public:
-  LayoutMessages2();
   // manyAccounts: the Account column is offered and in the default set.
   explicit LayoutMessages2(bool manyAccounts);
   // Rows kept of Notice, Trading, Admin and Ticks in a new window.

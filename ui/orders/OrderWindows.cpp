@@ -33,7 +33,8 @@ using nbui::frame::LayoutOrderModificationWndKind;
 using nbui::frame::OrderWindowsDisplay;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVFrameWnd;
-using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::LayoutSession;
+using nbui::frame::SetSessionLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
 using nbaccounts::OrderInfoValues;
@@ -137,7 +138,9 @@ bool ModificationOpen(bool option) {
   return false;
 }
 
-std::shared_ptr<Layout> MakeOrderLayout(nbconfig::QVConfig* config) { return std::make_shared<LayoutOrder>(config); }
+std::shared_ptr<Layout> MakeOrderLayout(nbconfig::QVConfig* config, const LayoutSession& session) {
+  return std::make_shared<LayoutOrder>(config, session.accounts);
+}
 
 }  // namespace
 
@@ -192,7 +195,7 @@ void QVOrderWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
 }
 
 void InstallOrderWindows() {
-  for (const std::string name : {"Blotter", "Orders", "Orders2"}) SetLayoutTypeMaker(name, MakeOrderLayout);
+  for (const std::string name : {"Blotter", "Orders", "Orders2"}) SetSessionLayoutTypeMaker(name, MakeOrderLayout);
   OrderWindowsDisplay& display = OrderWindowsDisplay::Instance();
   display.notifySupervisor = [](const std::shared_ptr<OrderSupervisor>& s, bool add) {
     OrderCache::NotifySupervisor(s, add);

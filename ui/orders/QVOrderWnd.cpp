@@ -176,7 +176,7 @@ int CompareText(const std::string& a, const std::string& b) {
 
 QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVOrderWnd(context); }
 
-LayoutOrder::LayoutOrder(QVConfig* config) : LayoutOrder(TestModeOn(config), AccountCount(Application::Get())) {}
+LayoutOrder::LayoutOrder(QVConfig* config, size_t accounts) : LayoutOrder(TestModeOn(config), accounts) {}
 
 LayoutOrder::LayoutOrder(bool testMode, size_t accounts) {
   windowKind = LayoutOrderWndKind();

@@ -36,8 +36,9 @@ frame::QVWnd* NewQVOrderWnd(nbui::frame::WindowContext& context);
 // "Standard" and its copy "Default" (an account column with more than one account).
 class LayoutOrder : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOrder> {
  public:
-  // The catalogue of the window of that configuration ("Market" when it is in test mode).
-  explicit LayoutOrder(nbconfig::QVConfig* config);
+  // The catalogue of the window of that configuration ("Market" when it is in test mode) in a
+  // session of that many accounts.
+  LayoutOrder(nbconfig::QVConfig* config, size_t accountCount);
   LayoutOrder(bool testMode, size_t accountCount);
 };
 

@@ -38,7 +38,6 @@ using nbui::frame::CommandKeyPageMaker;
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
-using nbui::frame::LayoutEnvironment;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
@@ -332,10 +331,6 @@ QVWnd* NewNBVexscanWnd(nbui::frame::WindowContext& context) {
 
 void InstallVexscanWnd() {
   SetLayoutTypeMaker("Vex Scan", [](QVConfig* config) { return std::make_shared<LayoutVexscan>(config); });
-  LayoutEnvironment::Instance().scannerAvailable = [] {
-    Application* app = Application::Get();
-    return app && app->ScannerService() && app->RootMarketSorter();
-  };
 }
 
 // ---- Implementation.

@@ -167,7 +167,7 @@ class DeveloperCommandsSim : public AppFixture {
     ASSERT_TRUE(ok_);
     config_->SetTerminateHook([this](int reason, const std::string& why) { ends_.emplace_back(reason, why); });
     config_->Test().TestMode.Set(true, false);
-    NBTest::InstallDeveloperCommands([] { return &nbtest::TestGroups(); });
+    NBTest::InstallDeveloperCommands([] { return &nbtest::TestGroups(); }, [this] { return app_.get(); });
   }
   void TearDown() override {
     // The periodic check is the process's: a test stopped halfway leaves none running.
@@ -304,6 +304,17 @@ TEST_F(DeveloperCommandsSim, FakeNightTogglesTheNightSessionAndTheCalculationSui
   Run("UnitTestsScratch");
   EXPECT_TRUE(PumpUntil([&] { return seen("Scratch: success"); }));
   EXPECT_TRUE(seen("Scratch / option_calc_test"));
+}
+
+// The commands act on the login's session, not on an application made after it.
+TEST_F(DeveloperCommandsSim, TheCommandsActOnTheLoginsSessionWhicheverApplicationCameLater) {
+  std::filesystem::create_directories(DataFolder() / "other");
+  Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  ASSERT_EQ(Application::Get(), &other);
+  const bool before = app_->FakeNight();
+  Run("FakeNight");
+  EXPECT_EQ(app_->FakeNight(), !before);
+  EXPECT_EQ(other.FakeNight(), before);
 }
 
 TEST_F(DeveloperCommandsSim, TheLevel2TimingReportReachesTheMessagesWindow) {

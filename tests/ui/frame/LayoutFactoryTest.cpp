@@ -23,6 +23,7 @@
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateQuoteLayout;
+using nbui::frame::LayoutSession;
 using nbui::frame::Layout;
 using nbui::frame::Layout2;
 using nbui::frame::LayoutAChart;
@@ -290,9 +291,7 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
 
   // The vex scan needs the right and the scanner.
   config.Rights().UserRightsMarketSummary.value = true;
-  LayoutEnvironment::Instance().scannerAvailable = [] { return true; };
-  EXPECT_NE(CreateLayoutForType("Vex Scan", &config), nullptr);
-  LayoutEnvironment::Instance().scannerAvailable = nullptr;
+  EXPECT_NE(CreateLayoutForType("Vex Scan", &config, LayoutSession{.scanner = true}), nullptr);
 
   // Risers and fallers: the menu follows the right.
   auto newer = CreateLayoutForType("RisersAndFallers", &config);

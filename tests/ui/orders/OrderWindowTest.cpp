@@ -132,7 +132,7 @@ class OrderWindowTest : public apptest::AppFixture {
   }
   void Settle() { sched.SettlePending(fake); }
   QVOrderWnd& Open() {
-    auto kind = std::make_shared<LayoutOrder>(config.get());
+    auto kind = std::make_shared<LayoutOrder>(config.get(), app->Accounts().size());
     kind->windowTypeName = "Orders2";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 232};

@@ -201,6 +201,10 @@ GroupMemberWindow* QVBaseWnd::GetMemberWindow() {
 
 void QVBaseWnd::SendCommand(int id) { SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
+std::string QVBaseWnd::RecordUser() const {
+  return context_.HasSession() ? context_.Session()->UserName() : std::string();
+}
+
 void QVBaseWnd::SetGroup(std::shared_ptr<Group> group) {
   if (GetLinkMode() != 2) {
     GroupMember::SetGroup(std::move(group));

@@ -125,6 +125,7 @@ class QVBaseWnd : public plat::CWnd,
   plat::CWnd* GetPublishingWindow() override { return this; }
   // GroupMemberWindow
   void SendCommand(int id) override;
+  std::string RecordUser() const override;
 
   // Appends the link items with command ids; answers whether it appended anything.
   bool AppendLinkMenuItems(plat::CMenu& menu, bool withGroupEntries);

@@ -160,6 +160,9 @@ class GroupMemberWindow {
   virtual plat::CWnd* GetPublishingWindow() { return nullptr; }
   // The X11 id of the window's top level (0 off X11 or without a window).
   virtual uint64_t GetPublishedWindowId();
+  // The login name its records carry: the user of the session the window opens in (none:
+  // empty).
+  virtual std::string RecordUser() const { return {}; }
   // Creates or updates the member record; nothing without a window.
   void PublishGroup();
   // Creates or updates the application record with the control port of the main frame.

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Business/Application.h"
 #include "platform/gui/InterProcessWindows.h"
 #include "platform/gui/Wnd.h"
 #include "ui/frame/groups/Group.h"
@@ -17,7 +16,6 @@
 namespace nbui::frame {
 
 using plat::CWnd;
-using nbbusiness::Application;
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----
@@ -138,10 +136,9 @@ std::string& GroupMemberWindowImpl::UserNameOverride() {
 }
 
 namespace {
-std::string RecordUser() {
+std::string RecordUser(const GroupMemberWindowImpl& record) {
   if (!GroupMemberWindowImpl::UserNameOverride().empty()) return GroupMemberWindowImpl::UserNameOverride();
-  Application* app = Application::Get();
-  return app ? app->UserName() : std::string();
+  return record.parent ? record.parent->RecordUser() : record.user;
 }
 }  // namespace
 
@@ -154,10 +151,10 @@ GroupMemberWindowImpl::~GroupMemberWindowImpl() {
 }
 
 std::string GroupMemberWindowImpl::RecordText() const {
-  const std::string user = RecordUser();
-  if (isApplication) return "application," + user + "," + std::to_string(port);
-  if (isUnderlier) return "underlier," + user + "," + std::to_string(groupNumber) + ",";
-  return "option," + user + "," + std::to_string(groupNumber) + "," + std::to_string(groupIndex);
+  const std::string name = RecordUser(*this);
+  if (isApplication) return "application," + name + "," + std::to_string(port);
+  if (isUnderlier) return "underlier," + name + "," + std::to_string(groupNumber) + ",";
+  return "option," + name + "," + std::to_string(groupNumber) + "," + std::to_string(groupIndex);
 }
 
 void GroupMemberWindowImpl::Publish() {

@@ -61,8 +61,11 @@ class GroupMemberWindowImpl {
   // The record text as it stands.
   std::string RecordText() const;
 
-  // The login name the records carry (the application's user unless a test sets one).
+  // The login name the records carry (the publishing window's, else user's, unless a test
+  // sets one).
   static std::string& UserNameOverride();
+  // The login name of a record no window publishes: the application's.
+  std::string user;
 
   GroupMemberWindow* parent;
   bool isApplication = false;

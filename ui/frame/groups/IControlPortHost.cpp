@@ -5,10 +5,11 @@
 
 namespace nbui::frame {
 
-void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record) {
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record, const std::string& user) {
   const int port = GroupMemberWindow::ControlPort();
   if (!record) {
     record = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
+    record->user = user;
     record->isApplication = true;
     record->port = port;
     record->CreateInfoWindow();

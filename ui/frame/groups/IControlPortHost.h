@@ -22,7 +22,7 @@ class IControlPortHost {
 };
 
 // The application's record for the other instances: made and published at the control port,
-// or published again when the port changed.
-void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record);
+// or published again when the port changed; it carries the login name of that user.
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record, const std::string& user);
 
 }  // namespace nbui::frame

@@ -128,8 +128,6 @@ struct LayoutEnvironment {
   // Page addresses of the windows section ("RankingsDailyUrl", "FundamentalsUrl", ...) in the
   // configuration handed (none: no address).
   std::function<std::string(nbconfig::QVConfig* config, const std::string& key)> windowsUrl;
-  // The business core's scanner-available flag.
-  std::function<bool()> scannerAvailable;
   static LayoutEnvironment& Instance();
 };
 

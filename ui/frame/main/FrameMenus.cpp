@@ -217,14 +217,13 @@ std::vector<FrameMenuItem> WindowsMenuItems(const std::vector<WindowMenuEntry>& 
   return items;
 }
 
-void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
+void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config, const LayoutSession& session,
                              const std::function<bool(const std::string& type)>& isOpen) {
   QVConfigRights& r = config.Rights();
   const bool test = config.Test().TestMode.value;
   const bool options = config.HasOptionsEntitlement();
   auto open = [&](const char* type) { return isOpen && isOpen(type); };
-  const auto& layoutEnv = LayoutEnvironment::Instance();
-  const bool scanner = layoutEnv.scannerAvailable && layoutEnv.scannerAvailable();
+  const bool scanner = session.scanner;
   const std::vector<std::pair<std::vector<const char*>, bool>> rows = {
       {{"Order Imbalances", "Messages3", "Books", "Halted Symbols", "Alerts2", "NB Chart", "News2", "Quote2",
         "Requirements", "New Group"},
@@ -260,7 +259,7 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
   for (const auto& [types, shown] : rows)
     for (const char* type : types) {
       if (shown) {
-        catalogue.AddToPalette(type, &config);
+        catalogue.AddToPalette(type, &config, session);
         continue;
       }
       auto& list = catalogue.palette;

@@ -26,6 +26,7 @@ namespace nbui::frame {
 
 class Layout;
 class LayoutPalette;
+struct LayoutSession;
 class QVBaseWnd;
 
 // Menu identifiers of the menu-bar buttons.
@@ -155,8 +156,8 @@ struct FrameMenuRequest {
 
 // The catalogue's window types shown or hidden by the user's rights and test mode (types
 // the rights do not decide keep what the catalogue has), then both lists in catalogue
-// order. isOpen tells whether a window of a type is open.
-void UpdateCatalogueByRights(LayoutPalette& catalogue, nbconfig::QVConfig& config,
+// order. isOpen tells whether a window of a type is open; the types made show the session.
+void UpdateCatalogueByRights(LayoutPalette& catalogue, nbconfig::QVConfig& config, const LayoutSession& session,
                              const std::function<bool(const std::string& type)>& isOpen);
 
 // A plain list popup of the caption (the account menu, the message history): the items at

@@ -1,5 +1,7 @@
 #include "ui/frame/main/IWindowManager.h"
 
+#include "Business/Application.h"
+
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "runtime/DpiPoints.h"
@@ -74,7 +76,7 @@ void StandInWindowManager::SetControlPort(int port) { GroupMemberWindow::SetCont
 
 void StandInWindowManager::PublishApplication() {
   ++publications;
-  PublishApplicationRecord(record_);
+  PublishApplicationRecord(record_, context.HasSession() ? context.Session()->UserName() : std::string());
 }
 
 QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "Business/Application.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -418,7 +419,7 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-bool ConditionHolds(Condition condition, QVConfig* c) {
+bool ConditionHolds(Condition condition, QVConfig* c, const LayoutSession& session) {
   switch (condition) {
     case Condition::kNone: return true;
     case Condition::kOptions:
@@ -426,10 +427,7 @@ bool ConditionHolds(Condition condition, QVConfig* c) {
     case Condition::kGrayBox: return Right(c, &QVConfigRights::UserRightsGrayBox);
     case Condition::kListOrderEntry: return Right(c, &QVConfigRights::UserRightsListOrderEntry);
     case Condition::kShortRequest: return Right(c, &QVConfigRights::UserRightsShortRequest);
-    case Condition::kVexScan: {
-      const auto& env = LayoutEnvironment::Instance();
-      return Right(c, &QVConfigRights::UserRightsMarketSummary) && env.scannerAvailable && env.scannerAvailable();
-    }
+    case Condition::kVexScan: return Right(c, &QVConfigRights::UserRightsMarketSummary) && session.scanner;
   }
   return false;
 }
@@ -481,31 +479,43 @@ LayoutOrderPopup::LayoutOrderPopup() {
 
 namespace {
 
-std::map<std::string, LayoutMaker>& TypeMakers() {
-  static std::map<std::string, LayoutMaker> makers;
+std::map<std::string, SessionLayoutMaker>& TypeMakers() {
+  static std::map<std::string, SessionLayoutMaker> makers;
   return makers;
 }
 
 }  // namespace
 
 void SetLayoutTypeMaker(const std::string& name, LayoutMaker make) {
+  if (!make) return SetSessionLayoutTypeMaker(name, nullptr);
+  SetSessionLayoutTypeMaker(name, [make = std::move(make)](QVConfig* config, const LayoutSession&) {
+    return make(config);
+  });
+}
+
+void SetSessionLayoutTypeMaker(const std::string& name, SessionLayoutMaker make) {
   if (make)
     TypeMakers()[name] = std::move(make);
   else
     TypeMakers().erase(name);
 }
 
-std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, QVConfig* config) {
+LayoutSession LayoutSession::Of(const nbbusiness::Application* session) {
+  if (!session) return {};
+  return {session->Accounts().size(), session->ScannerService() && session->RootMarketSorter()};
+}
+
+std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, QVConfig* config, const LayoutSession& session) {
   for (const Row& row : Rows()) {
     auto it = std::find(row.names.begin(), row.names.end(), name);
     if (it == row.names.end()) continue;
-    if (!ConditionHolds(row.condition, config)) {
+    if (!ConditionHolds(row.condition, config, session)) {
       if (row.condition == Condition::kOptionsOrEmpty) return nullptr;
       continue;
     }
     const size_t index = static_cast<size_t>(it - row.names.begin());
     const auto installed = TypeMakers().find(name);
-    std::shared_ptr<Layout> l = installed != TypeMakers().end() ? installed->second(config) : row.make(config);
+    std::shared_ptr<Layout> l = installed != TypeMakers().end() ? installed->second(config, session) : row.make(config);
     if (!l) return nullptr;
     if (row.rect) l->SetRectPoints(row.rect->x, row.rect->y, row.rect->w, row.rect->h);
     l->windowTypeName = name;

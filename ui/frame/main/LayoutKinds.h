@@ -13,6 +13,7 @@
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/groups/NbAlgebra.h"
+#include "ui/frame/main/LayoutSession.h"
 
 namespace nbui::draw {
 class DisplayElement;
@@ -189,12 +190,22 @@ class LayoutRandF : public LayoutTrace, public nbcommon::nb_adt::algebra_case<La
 // Makes the Layout of a window type for the configuration of the window it lays out (null:
 // none; the rights and limits it reads are off).
 using LayoutMaker = std::function<std::shared_ptr<Layout>(nbconfig::QVConfig* config)>;
-// The Layout of a stored window-type name for the window of that configuration; empty for a
-// name no row matches or that the configuration's rights refuse.
-std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, nbconfig::QVConfig* config);
+// The same for a type whose Layout shows what the session it opens in has.
+using SessionLayoutMaker =
+    std::function<std::shared_ptr<Layout>(nbconfig::QVConfig* config, const LayoutSession& session)>;
+// The Layout of a stored window-type name for the window of that configuration, showing the
+// session it opens in (without a scanner, its scanner window is refused); empty for a name no
+// row matches or that the configuration's rights refuse.
+std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, nbconfig::QVConfig* config,
+                                            const LayoutSession& session);
+// For a type that shows nothing of the session.
+inline std::shared_ptr<Layout> CreateLayoutForType(const std::string& name, nbconfig::QVConfig* config) {
+  return CreateLayoutForType(name, config, LayoutSession{});
+}
 // A window type whose Layout class comes with a later library: that library installs the
 // type's maker at start; the table's other values still apply. Null puts the table's back.
 void SetLayoutTypeMaker(const std::string& name, LayoutMaker make);
+void SetSessionLayoutTypeMaker(const std::string& name, SessionLayoutMaker make);
 // The quote montage's Layout: "Quotes" (first variant) or "Quote2" (second).
 std::shared_ptr<Layout> CreateQuoteLayout(bool secondVariant, nbconfig::QVConfig* config);
 

@@ -44,10 +44,11 @@ std::shared_ptr<Layout> LayoutPalette::FindNamed(const std::string& name) const 
   return it == byName.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name, nbconfig::QVConfig* config) {
+std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name, nbconfig::QVConfig* config,
+                                                          const LayoutSession& session) {
   std::shared_ptr<Layout> l = FindCreated(name);
   if (!l) {
-    l = CreateLayoutForType(name, config);
+    l = CreateLayoutForType(name, config, session);
     if (!l) return nullptr;
     created.push_back(l);
   }
@@ -55,13 +56,14 @@ std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name, nbco
   return l;
 }
 
-std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name, nbconfig::QVConfig* config) {
+std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name, nbconfig::QVConfig* config,
+                                                    const LayoutSession& session) {
   if (auto l = FindEntry(name)) return l;
   if (auto l = FindCreated(name)) {
     palette.push_back(l);
     return l;
   }
-  auto l = CreateLayoutForType(name, config);
+  auto l = CreateLayoutForType(name, config, session);
   if (l) {
     palette.push_back(l);
     created.push_back(l);
@@ -69,13 +71,14 @@ std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name, nbconfig::
   return l;
 }
 
-void FillPalette(LayoutPalette& p, const char* const* order, nbconfig::QVConfig* config) {
+void FillPalette(LayoutPalette& p, const char* const* order, nbconfig::QVConfig* config,
+                 const LayoutSession& session) {
   for (; *order; ++order) {
     const char* entry = *order;
     if (std::strncmp(entry, "add ", 4) == 0)
-      p.AddToPalette(entry + 4, config);
+      p.AddToPalette(entry + 4, config, session);
     else
-      p.RegisterWindowType(entry + 4, config);
+      p.RegisterWindowType(entry + 4, config, session);
   }
 }
 
@@ -135,13 +138,13 @@ const DEBorder::PieceIds kPaletteBorder{1456, 0, 1457, 1458, 0, 1459, 1460, 1461
 const DEBorder::PieceIds kStripBorder{0, 0, 1289, 0, 0, 0, 0, 0, 0, 1291, 0, 0};
 
 std::shared_ptr<LayoutPalette> MakePalette(bool second, const RECT& rect, const char* const* order,
-                                           nbconfig::QVConfig* config) {
+                                           nbconfig::QVConfig* config, const LayoutSession& session) {
   auto p = std::make_shared<LayoutPalette>();
   p->secondPalette = second;
   p->controlId = 0;
   p->rect = rect;
   p->handlers.push_back(DEBorder::DEBorderPieces(rect, kPaletteBorder));
-  FillPalette(*p, order, config);
+  FillPalette(*p, order, config, session);
   p->length1 = LayoutPx(10);
   p->length2 = LayoutPx(15);
   return p;
@@ -160,7 +163,7 @@ std::shared_ptr<F> Field(int32_t number, const RECT& r, COLORREF colour = 0) {
 }
 }  // namespace
 
-LayoutFrame::LayoutFrame(nbconfig::QVConfig* config) {
+LayoutFrame::LayoutFrame(nbconfig::QVConfig* config, const LayoutSession& session) {
   windowKind = QVFrameWndKind();
   creator = NewQVFrameWnd;
   stripLeft = LayoutPx(10);
@@ -182,7 +185,8 @@ LayoutFrame::LayoutFrame(nbconfig::QVConfig* config) {
   font3Size = LayoutPx(15);
 
   // First palette, a child of the frame.
-  auto first = MakePalette(false, RECT{LayoutPx(10), LayoutPx(-44), LayoutPx(1014), 0}, kFirstPaletteOrder, config);
+  auto first =
+      MakePalette(false, RECT{LayoutPx(10), LayoutPx(-44), LayoutPx(1014), 0}, kFirstPaletteOrder, config, session);
   first->area = RECT{964, 4, 996, 36};
   children.push_back(first);
 
@@ -237,7 +241,8 @@ LayoutFrame::LayoutFrame(nbconfig::QVConfig* config) {
 
   // Second palette.
   const int32_t top = gap + stripHeight + metrics[0];
-  auto second = MakePalette(true, RECT{LayoutPx(10), top, LayoutPx(1014), top + LayoutPx(44)}, kSecondPaletteOrder, config);
+  auto second = MakePalette(true, RECT{LayoutPx(10), top, LayoutPx(1014), top + LayoutPx(44)}, kSecondPaletteOrder,
+                            config, session);
   palettes.push_back(second);
 }
 

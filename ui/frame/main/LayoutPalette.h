@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 
 namespace nbui::draw {
@@ -23,10 +24,18 @@ class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layou
   // The created Layout of that window-type name, else a new one from the factory for the
   // configuration of the windows it opens (added to the created list); then the name maps to
   // it. Empty when the factory refuses the name.
-  std::shared_ptr<Layout> RegisterWindowType(const char* name, nbconfig::QVConfig* config);
+  // The made Layouts show the session's accounts and scanner.
+  std::shared_ptr<Layout> RegisterWindowType(const char* name, nbconfig::QVConfig* config,
+                                             const LayoutSession& session);
+  std::shared_ptr<Layout> RegisterWindowType(const char* name, nbconfig::QVConfig* config) {
+    return RegisterWindowType(name, config, LayoutSession{});
+  }
   // Lists the type in the palette once: the palette entry, else the created one, else a new
   // one from the factory (added to both lists).
-  std::shared_ptr<Layout> AddToPalette(const char* name, nbconfig::QVConfig* config);
+  std::shared_ptr<Layout> AddToPalette(const char* name, nbconfig::QVConfig* config, const LayoutSession& session);
+  std::shared_ptr<Layout> AddToPalette(const char* name, nbconfig::QVConfig* config) {
+    return AddToPalette(name, config, LayoutSession{});
+  }
   // Palette entry by window-type name; position (when given) ends at the match's index, or
   // at the list's size when there is none.
   std::shared_ptr<Layout> FindEntry(const std::string& name, int32_t* position = nullptr) const;
@@ -52,8 +61,10 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
  public:
   using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<nbui::draw::DisplayElement>>>;
 
-  // The frame's Layout; its catalogues are made for the configuration of the frame's windows.
-  explicit LayoutFrame(nbconfig::QVConfig* config);
+  // The frame's Layout; its catalogues are made for the configuration of the frame's windows
+  // and show the session they open in.
+  LayoutFrame(nbconfig::QVConfig* config, const LayoutSession& session);
+  explicit LayoutFrame(nbconfig::QVConfig* config) : LayoutFrame(config, LayoutSession{}) {}
   void ComputeMetrics();
   static void AddToLayer(int32_t layer, std::shared_ptr<nbui::draw::DisplayElement> element, LayerMap& map);
 
@@ -83,6 +94,7 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
 };
 
 // Registers ("reg name") and adds ("add name") in the order of the list, ending at null.
-void FillPalette(LayoutPalette& palette, const char* const* order, nbconfig::QVConfig* config);
+void FillPalette(LayoutPalette& palette, const char* const* order, nbconfig::QVConfig* config,
+                 const LayoutSession& session);
 
 }  // namespace nbui::frame

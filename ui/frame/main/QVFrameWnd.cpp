@@ -567,7 +567,7 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
   LoadAppearance();
   DestroyIndexFields(false);
   DestroyIndexFields(true);
-  auto layout = std::make_shared<LayoutFrame>(Config());
+  auto layout = std::make_shared<LayoutFrame>(Config(), LayoutSession::Of(App()));
   SetLayoutFrame(layout, true);
   frameHeight_ = ChooseFrameHeight();
   layoutWidth_ = layout->frameWidth;

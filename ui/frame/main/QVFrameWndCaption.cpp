@@ -142,7 +142,7 @@ void QVFrameWnd::RebuildForBarStyle() {
   currentPage_ = -1;
   DestroyIndexFields(true);
   DestroyIndexFields(false);
-  SetLayoutFrame(std::make_shared<LayoutFrame>(Config()), false);
+  SetLayoutFrame(std::make_shared<LayoutFrame>(Config(), LayoutSession::Of(App())), false);
   RebuildFrame();
   // The height of the style, then strips, caption buttons and menu bar as at the start.
   frameHeight_ = ChooseFrameHeight();

@@ -61,7 +61,8 @@ void QVFrameWnd::InstallFrameMenus() {
     refreshCatalogue = [this] {
       QVConfig* config = Config();
       if (catalogue_ && config)
-        UpdateCatalogueByRights(*catalogue_, *config, [this](const std::string& type) { return HasWindowOfType(type); });
+        UpdateCatalogueByRights(*catalogue_, *config, LayoutSession::Of(App()),
+                                [this](const std::string& type) { return HasWindowOfType(type); });
     };
   buildMenuBar = [this, px] {
     menuBar_.Build(UiStyle(), px);

@@ -272,7 +272,7 @@ void QVFrameWnd::PostCommand(UINT id) {
 
 void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
 
-void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_); }
+void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_, App() ? App()->UserName() : std::string()); }
 
 IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
@@ -286,7 +286,7 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
   const DetachedWindowState state = UnwrapIfOffScreen(stored, QVScreen::Instance()->GetMonitors());
   std::shared_ptr<Layout> layout =
       layoutForType ? layoutForType(state.window.identity)
-                    : CreateLayoutForType(state.window.identity, UserConfig().Get());
+                    : CreateLayoutForType(state.window.identity, UserConfig().Get(), LayoutSession::Of(App()));
   if (!layout) return nullptr;
   DetachedFrameArgs args;
   args.x = DpiPoints::ToPixels(state.left);

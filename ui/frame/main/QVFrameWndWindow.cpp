@@ -133,7 +133,7 @@ RECT QVFrameWnd::GetDefaultMainRect() const {
 
 bool QVFrameWnd::CreateMainWindow() {
   StartLogoAhead();
-  auto layout = std::make_shared<LayoutFrame>(Config());
+  auto layout = std::make_shared<LayoutFrame>(Config(), LayoutSession::Of(App()));
   frameHeight_ = ChooseFrameHeight();
   layoutWidth_ = layout->frameWidth;
   const RECT def = GetDefaultMainRect();

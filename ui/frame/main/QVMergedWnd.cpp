@@ -52,7 +52,8 @@ void QVMergedWnd::OnInitialized() {
 void QVMergedWnd::CreateChildren() {
   IWindowManager& manager = Context().Windows();
   for (const MergedSubwindowState& entry : children_.value) {
-    std::shared_ptr<Layout> layout = CreateLayoutForType(entry.state.identity, Config());
+    std::shared_ptr<Layout> layout =
+        CreateLayoutForType(entry.state.identity, Config(), LayoutSession::Of(Context().Session()));
     if (!layout || layout->singleInstance) continue;
     layout->parentWindow = this;
     QVBaseWnd* child = manager.InstantiateWindow(layout, true);

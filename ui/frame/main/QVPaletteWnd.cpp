@@ -99,8 +99,7 @@ PaletteRights PaletteRights::FromConfig(QVConfig* config, QVFrameWnd* frame) {
   r.newsCast = x.UserRightsNewsCastWnd.value;
   r.tetris = x.UserRighstTetris.value;
   r.marketSummary = x.UserRightsMarketSummary.value;
-  const auto& env = LayoutEnvironment::Instance();
-  r.scanner = env.scannerAvailable && env.scannerAvailable();
+  r.scanner = LayoutSession::Of(frame ? frame->App() : nullptr).scanner;
   r.shortSaleManagement = x.UserRightsShortSaleManagement.value;
   r.dvp = x.UserRightsDVP.value;
   r.orderEntryWindow = x.UserRightsOrderEntryWindow.value;
@@ -321,10 +320,12 @@ void QVPaletteWnd::Relayout() {
 
 void QVPaletteWnd::BuildButtons() {
   if (!catalogue_) return;
-  const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(Config(), dynamic_cast<QVFrameWnd*>(&windows_));
+  auto* frame = dynamic_cast<QVFrameWnd*>(&windows_);
+  const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(Config(), frame);
+  const LayoutSession session = LayoutSession::Of(frame ? frame->App() : nullptr);
   for (const auto& [name, shown] : PaletteTypeChoices(r)) {
     if (shown) {
-      if (auto layout = catalogue_->AddToPalette(name.c_str(), Config())) AddButton(layout);
+      if (auto layout = catalogue_->AddToPalette(name.c_str(), Config(), session)) AddButton(layout);
     } else {
       RemoveButton(name);
     }

@@ -147,7 +147,7 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
       }
 
       // The orders window's row of a working order: its cancel runs through the login's manager.
-      std::unique_ptr<QVBaseWnd> orders(frame->InstantiateWindow(std::make_shared<nbui::orders::LayoutOrder>(nullptr), false));
+      std::unique_ptr<QVBaseWnd> orders(frame->InstantiateWindow(std::make_shared<nbui::orders::LayoutOrder>(nullptr, size_t{1}), false));
       if (auto* w = dynamic_cast<nbui::orders::QVOrderWnd*>(orders.get())) {
         nborders::OrderArgs args;
         args.account = account;

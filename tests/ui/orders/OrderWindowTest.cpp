@@ -514,7 +514,7 @@ class HostFrameManager : public nbui::frame::StandInWindowManager {
 TEST_F(OrderWindowTest, AFillFromAWindowsRowAsksOverTheMainFrameOfTheWindowsManager) {
   auto order = AddOrder(*account, 1, 100, 0);
   HostFrameManager manager(nbmarketdata::NoSessionMarketData(), host);
-  auto kind = std::make_shared<LayoutOrder>(config.get());
+  auto kind = std::make_shared<LayoutOrder>(config.get(), app->Accounts().size());
   kind->windowTypeName = "Orders2";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 786, 232};

@@ -146,6 +146,16 @@ namespace {
 
 using namespace apptest;
 
+// The layout of a plain tool window (a placeholder base window).
+std::shared_ptr<nbui::frame::LayoutTestWnd2> PlaceholderLayout() {
+  auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
+  layout->windowTypeName = "Test-Base2";
+  layout->creator = [](nbui::frame::WindowContext& context) {
+    return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+  };
+  return layout;
+}
+
 class CQuivaraAppTest : public AppFixture {
  protected:
   nbtest::TestCommandManager commands_;
@@ -449,11 +459,7 @@ TEST_F(CQuivaraAppTest, EachApplicationsGroupsTakeTheirQuotesFromItsOwnRegistry)
     int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
       QVFrameWnd* frame = QVFrameWnd::Get();
       Application* application = app.GetApplication();
-      auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
-      layout->windowTypeName = "Test-Base2";
-      layout->creator = [](nbui::frame::WindowContext& context) {
-        return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
-      };
+      auto layout = PlaceholderLayout();
       std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
       nbui::frame::GroupManager* groups = app.Groups();
       handed = groups && window && &window->Context().Groups() == groups && &frame->Groups() == groups;
@@ -531,11 +537,7 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsReadItsOwnGlobalQuoteData) {
     int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
       QVFrameWnd* frame = QVFrameWnd::Get();
       Application* application = app.GetApplication();
-      auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
-      layout->windowTypeName = "Test-Base2";
-      layout->creator = [](nbui::frame::WindowContext& context) {
-        return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
-      };
+      auto layout = PlaceholderLayout();
       std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
       if (!window) {
         app.RequestExit(0, "Test exit");
@@ -655,11 +657,7 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsReadTheLoginsConfiguration) {
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     QVConfig* login = app.GetApplication()->CurrentConfig();
-    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
-    layout->windowTypeName = "Test-Base2";
-    layout->creator = [](nbui::frame::WindowContext& context) {
-      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
-    };
+    auto layout = PlaceholderLayout();
     layout->rect = plat::RECT{0, 0, 192, 172};
     std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
     if (window && login) {
@@ -692,11 +690,7 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     QVConfig* login = app.GetApplication()->CurrentConfig();
-    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
-    layout->windowTypeName = "Test-Base2";
-    layout->creator = [](nbui::frame::WindowContext& context) {
-      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
-    };
+    auto layout = PlaceholderLayout();
     layout->rect = plat::RECT{0, 0, 192, 172};
     std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(layout, false) : nullptr);
     if (window && login && login->GetKeyMap(1)) {
@@ -1217,11 +1211,7 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
   auto placeholder = [](int width) {
-    auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
-    layout->windowTypeName = "Test-Base2";
-    layout->creator = [](nbui::frame::WindowContext& context) {
-      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
-    };
+    auto layout = PlaceholderLayout();
     layout->rect = plat::RECT{0, 0, width, 172};
     return layout;
   };

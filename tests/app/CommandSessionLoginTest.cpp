@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ProgramLoginFixture.h"
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "app/CQuivaraApp.h"
@@ -33,11 +34,7 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::QVConfigCommands;
 
-class CommandSessionLoginTest : public AppFixture {
- protected:
-  std::istringstream in_;
-  std::ostringstream out_, err_;
-};
+class CommandSessionLoginTest : public ProgramLoginFixture {};
 
 TEST_F(CommandSessionLoginTest, TheLoginsCommandsActOnTheLoginsAccounts) {
   nbsim::ConfigServer server;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ProgramLoginFixture.h"
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
@@ -53,20 +54,13 @@ using nbbusiness::StartupSettings;
 using nbui::frame::QVBaseWnd;
 using nbui::frame::QVFrameWnd;
 
-class RowSessionLoginTest : public AppFixture {
+class RowSessionLoginTest : public ProgramLoginFixture {
  protected:
-  int Run(std::vector<std::string> args, std::function<void(CQuivaraApp&)> onLoggedIn) {
-    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
-    app.onLoggedIn = std::move(onLoggedIn);
-    return app.Run(args);
-  }
   // 00:00 of the day in the market zone, as the executor reports a trading day.
   static int64_t MarketMidnight(int year, int month, int day) {
     return nbrt::ConvertTime(nbrt::DateTimeParts(year, month, day, 0, 0, 0, 0).DayNumber() * nbrt::kTicksPerDay,
                              nbrt::MarketTimeZone(), nbrt::UtcTimeZone());
   }
-  std::istringstream in_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsManager) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ProgramLoginFixture.h"
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "app/CQuivaraApp.h"
@@ -45,17 +46,9 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVFrameWnd;
 
-class WindowSessionLoginTest : public AppFixture {
+class WindowSessionLoginTest : public ProgramLoginFixture {
  protected:
   nbtest::TestCommandManager commands_;
-  int Run(std::vector<std::string> args, std::function<void(CQuivaraApp&)> onLoggedIn, bool shown = false) {
-    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
-    app.showMainFrame = shown;
-    app.onLoggedIn = std::move(onLoggedIn);
-    return app.Run(args);
-  }
-  std::istringstream in_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(WindowSessionLoginTest, TheFramesAccountAndPositionsWindowsShowTheLoginsAccounts) {

@@ -122,7 +122,8 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       log("TESTING", "CRASH TEST CALLED");
       std::abort();
     default:
-      return false;
+      // The group commands: a numbered group, the next or the previous one.
+      return Groups().OnCommand(id);
   }
 }
 

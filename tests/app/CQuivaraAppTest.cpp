@@ -368,6 +368,8 @@ TEST_F(CQuivaraAppTest, TheGroupKeysActivateTheApplicationsGroups) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();
   struct Member : nbui::frame::GroupMember {
     int GetLinkOrder() override { return 1; }
     void FocusMember() override { ++focused; }
@@ -375,25 +377,27 @@ TEST_F(CQuivaraAppTest, TheGroupKeysActivateTheApplicationsGroups) {
   };
   std::vector<int> focus;
   std::vector<int> focused;
-  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the commands reach the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
     QVFrameWnd* frame = QVFrameWnd::Get();
-    nbui::frame::GroupManager* groups = app.Groups();
-    if (frame && groups && frame->keyMapping) {
+    nbui::frame::GroupManager* groups = running.Groups();
+    if (frame && frame->GetSafeHwnd() && groups && frame->keyMapping) {
       std::map<int, Member> members;
       for (int n : {1, 3, 5}) members[n].SetGroup(groups->GetGroup(n));
       for (QVKeyStroke key : {QVKeyStroke::Of('3', QVKeyStroke::kAlt), QVKeyStroke::Of(9, QVKeyStroke::kShift),
                               QVKeyStroke::Of(9, 0)}) {
-        std::shared_ptr<Command> command = frame->keyMapping->Find(key);
-        if (command) app.Commands()->ExecuteStandalone("Test", command);
+        if (std::shared_ptr<Command> command = frame->keyMapping->Find(key))
+          running.Commands()->ExecuteStandalone("Test", command);
         std::shared_ptr<nbui::frame::Group> now = groups->GetFocusGroup();
         focus.push_back(now ? now->GetNumber() : 0);
       }
       for (int n : {1, 3, 5}) focused.push_back(members[n].focused);
       for (int n : {1, 3, 5}) members[n].SetGroup(nullptr);
     }
-    app.RequestExit(0, "Test exit");
-  });
-  EXPECT_EQ(code, 0) << err_.str();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   EXPECT_EQ(focus, (std::vector<int>{3, 1, 3}));
   EXPECT_EQ(focused, (std::vector<int>{1, 2, 0}));
 }

@@ -32,9 +32,6 @@ const QuoteDetail::SourceLists& QuoteDetail::Source(char source) const {
   return it != sources.end() ? it->second : EmptySource();
 }
 
-const MMQuoteList& QuoteDetail::SourceBids(char source) const { return Source(source).bids; }
-const MMQuoteList& QuoteDetail::SourceAsks(char source) const { return Source(source).asks; }
-
 const QuoteDetail::BookPtr& QuoteDetail::GetDirectBook(const std::string& name, bool create) {
   static const BookPtr kNone;
   auto it = directBooks.find(name);

@@ -59,8 +59,6 @@ class QuoteDetail {
   QuoteDetail& operator=(const QuoteDetail&) = delete;
 
   // The lists of a source, or the empty record's when the source has none.
-  const MMQuoteList& SourceBids(char source) const;
-  const MMQuoteList& SourceAsks(char source) const;
   const SourceLists& Source(char source) const;
   static const SourceLists& EmptySource();
 

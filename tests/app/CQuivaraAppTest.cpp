@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -47,6 +48,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
+#include "config/QVKeyStroke.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
@@ -109,6 +111,7 @@ using nbaccounts::SupervisorRegistry;
 using nborders::BPCount;
 using nborders::SymData;
 using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using plat::IDCANCEL;
@@ -373,6 +376,46 @@ TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
   ASSERT_TRUE(framed);
   EXPECT_NE(frameMap, nullptr);
   EXPECT_EQ(frameMap, mainMap);
+}
+
+// The group keys of the main key table reach the application's groups through the main frame:
+// Alt+3 activates group 3, Shift+Tab the previous group, Tab the next one.
+TEST_F(CQuivaraAppTest, TheGroupKeysActivateTheApplicationsGroups) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();
+  struct Member : nbui::frame::GroupMember {
+    int GetLinkOrder() override { return 1; }
+    void FocusMember() override { ++focused; }
+    int focused = 0;
+  };
+  std::vector<int> focus;
+  std::vector<int> focused;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the commands reach the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::frame::GroupManager* groups = running.Groups();
+    if (frame && frame->GetSafeHwnd() && groups && frame->keyMapping) {
+      std::map<int, Member> members;
+      for (int n : {1, 3, 5}) members[n].SetGroup(groups->GetGroup(n));
+      for (QVKeyStroke key : {QVKeyStroke::Of('3', QVKeyStroke::kAlt), QVKeyStroke::Of(9, QVKeyStroke::kShift),
+                              QVKeyStroke::Of(9, 0)}) {
+        if (std::shared_ptr<Command> command = frame->keyMapping->Find(key))
+          running.Commands()->ExecuteStandalone("Test", command);
+        std::shared_ptr<nbui::frame::Group> now = groups->GetFocusGroup();
+        focus.push_back(now ? now->GetNumber() : 0);
+      }
+      for (int n : {1, 3, 5}) focused.push_back(members[n].focused);
+      for (int n : {1, 3, 5}) members[n].SetGroup(nullptr);
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_EQ(focus, (std::vector<int>{3, 1, 3}));
+  EXPECT_EQ(focused, (std::vector<int>{1, 2, 0}));
 }
 
 // The windows the frame makes after a login keep the application's market data host: a level 1

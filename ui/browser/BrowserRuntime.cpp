@@ -165,6 +165,4 @@ bool BrowserRuntime::Started() { return State().started; }
 
 const BrowserEngineSettings* BrowserRuntime::Settings() { return State().started ? &State().settings : nullptr; }
 
-const BrowserProfile* BrowserRuntime::Profile() { return State().profile.get(); }
-
 }  // namespace nbui::browser

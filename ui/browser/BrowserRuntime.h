@@ -68,7 +68,6 @@ class BrowserRuntime {
   static bool Started();
   // The settings of the running runtime; null before the start and after the shutdown.
   static const BrowserEngineSettings* Settings();
-  static const BrowserProfile* Profile();
 };
 
 }  // namespace nbui::browser

@@ -356,9 +356,7 @@ void HTMLLoggedInWnd::OnLoginFailure(const std::string& why) {
                    ".</p><p>Open the window again to retry.</p></body></html>");
 }
 
-NBHTMLWndLoginDoc* HTMLLoggedInWnd::LoginDocument() { return Login().doc.get(); }
 bool HTMLLoggedInWnd::LoginInProgress() { return Login().inProgress; }
-size_t HTMLLoggedInWnd::WaitingCount() { return Login().waiting.size(); }
 size_t HTMLLoggedInWnd::LoggedInCount() { return Login().loggedIn.size(); }
 
 void HTMLLoggedInWnd::ResetLogin() {

@@ -154,9 +154,7 @@ class HTMLLoggedInWnd : public HTMLBaseWnd {
   void OnLoginFailure(const std::string& why);
 
   // The process-wide login (tests).
-  static NBHTMLWndLoginDoc* LoginDocument();
   static bool LoginInProgress();
-  static size_t WaitingCount();
   static size_t LoggedInCount();
   // Ends the process-wide login state (application end, tests).
   static void ResetLogin();

@@ -154,11 +154,6 @@ void QVComboCtrl::SetCaption(std::string text, bool measure) {
   Relayout();
 }
 
-void QVComboCtrl::SetCaptionWidth(int pixels) {
-  captionWidth = pixels;
-  Relayout();
-}
-
 int QVComboCtrl::SetEditFilter(int filter) {
   editFilter = filter;
   if (symbolField) return TextEdit() != nullptr && TextEdit()->GetSafeHwnd() != nullptr ? 1 : 0;

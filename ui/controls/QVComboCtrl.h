@@ -77,7 +77,6 @@ class QVComboCtrl : public plat::CButton {
   BOOL Create(int flags, const plat::RECT& rect, plat::CWnd* owner, int controlId);
   void SetFlags(int flags);
   void SetCaption(std::string text, bool measure);
-  void SetCaptionWidth(int pixels);
   // 0 when the edit has no window; 1 otherwise.
   int SetEditFilter(int filter);
   // Refused (false) in a spin field; sorted insertion refuses a text already there.

@@ -202,11 +202,6 @@ void QVResources::SetFormLayout(const std::string& name, std::shared_ptr<FormLay
   formLayouts_[name] = std::move(layout);
 }
 
-std::shared_ptr<FormLayout> QVResources::MakeFormBackground(SIZE size, bool framed, bool emphasis,
-                                                            bool caution) const {
-  return nbui::controls::MakeFormBackground(size, framed, emphasis, caution);
-}
-
 void QVResources::Shutdown() {
   for (auto& [key, entry] : fonts_) DrawFonts().erase(&entry->font);
   fonts_.clear();

@@ -61,8 +61,6 @@ class QVResources {
   size_t FormLayoutCount() const { return formLayouts_.size(); }
   // A fresh blinking layout for one alert dialog; kind 1 red, 2 green, else yellow.
   std::shared_ptr<BlinkingFormLayout> MakeAlertDlgLayout(char kind);
-  // The free MakeFormBackground, as forms reach it; it uses none of this object's state.
-  std::shared_ptr<FormLayout> MakeFormBackground(plat::SIZE size, bool framed, bool emphasis, bool caution) const;
   // Registers the built-in layouts (both groups) on this object; Get does it once.
   void BuildBuiltInLayouts();
 

@@ -31,8 +31,6 @@ bool SameTiles(const std::vector<Tile>& a, const std::vector<Tile>& b) {
 TileSpec::TileSpec(RECT part, const BitsView& src, POINT originOffset)
     : source(src), origin(originOffset), xs(Ordered(part.left, part.right)), ys(Ordered(part.top, part.bottom)) {}
 
-TileList TileList::FromSpec(const TileSpec& spec) { return FromSpecs({spec}); }
-
 namespace {
 bool Empty(Interval i) { return i.begin == i.end; }
 bool Overlap(Interval a, Interval b) {

@@ -38,7 +38,6 @@ struct TileBand {
 struct TileList {
   std::vector<TileBand> bands;
 
-  static TileList FromSpec(const TileSpec& spec);
   static TileList FromSpecs(const std::vector<TileSpec>& specs);
 
   // Painting a tile over the list is Cut, then Append: afterwards the tile's rectangle is

@@ -93,12 +93,6 @@ TransformedPath& TransformedPath::ClosePath() {
   return *this;
 }
 
-TransformedPath& TransformedPath::AddCurveEdges(const BezierCurve& curve) {
-  if (!invertible) return *this;
-  for (const Edge& e : curve.edges) path->edges.push_back(TransformEdge(transform, e));
-  return *this;
-}
-
 TransformedPath& TransformedPath::AddArcEdges(const ArcSegment& arc) {
   if (!invertible) return *this;
   for (const Edge& e : arc.edges) path->edges.push_back(TransformEdge(transform, e));

@@ -30,7 +30,6 @@ class TransformedPath {
   TransformedPath& QuadTo(const std::vector<QuadGroup>& groups);
   TransformedPath& ClosePath();
   // Loose edges of the builder: no bounds update, no join.
-  TransformedPath& AddCurveEdges(const BezierCurve& curve);
   TransformedPath& AddArcEdges(const ArcSegment& arc);
 
   PointD Map(PointD p) const { return Transform::Apply(transform, p); }

@@ -22,8 +22,6 @@ uint32_t TickingCell::NowSecond() {
   return sharedSecond;
 }
 
-uint32_t TickingCell::SharedSecond() { return sharedSecond; }
-
 TickingCell::TickingCell() : lastChecked(sharedSecond) {}
 
 bool TickingCell::CheckSecond() {

@@ -48,7 +48,6 @@ class TickingCell {
 
   // Whole seconds since the start of the current market day; stored as the shared second.
   static uint32_t NowSecond();
-  static uint32_t SharedSecond();
 
   uint32_t lastChecked;
   uint32_t lastChanged = 0;

@@ -57,17 +57,6 @@ int ColumnedHeaderCtrl::ItemAt(POINT point) const {
   return -1;
 }
 
-int ColumnedHeaderCtrl::OnToolHitTest(POINT point, TOOLINFO* info) const {
-  const int item = ItemAt(point);
-  if (item < 0) return -1;
-  if (info) {
-    info->hwnd = GetSafeHwnd();
-    info->rect = ItemRect(item);
-    info->uId = static_cast<UINT_PTR>(item + 1);
-  }
-  return 1;
-}
-
 void ColumnedHeaderCtrl::SetHotItem(int index) {
   if (index == hot_) return;
   if (hot_ >= 0) {

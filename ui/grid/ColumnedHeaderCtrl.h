@@ -29,7 +29,6 @@ class ColumnedHeaderCtrl : public plat::CHeaderCtrl {
   // The first item whose rectangle holds the point (zero-height items count one pixel); -1.
   int ItemAt(plat::POINT point) const;
   // The tooltip hook: the item's rectangle and index + 1 as the tool; 1, else -1.
-  int OnToolHitTest(plat::POINT point, plat::TOOLINFO* info) const;
   void SetHotItem(int index);
   int HotItem() const { return hot_; }
   plat::CToolTipCtrl& ToolTip() { return toolTip_; }

@@ -437,10 +437,4 @@ void QVOrderEntryWnd2::ShowSymbolHistoryMenu(POINT at) {
     ChangeSymbol(symbols[chosen - oew::kCmdFirstHistorySymbol]);
 }
 
-void QVOrderEntryWnd2::OnSymbolHistory(UINT command) {
-  const std::vector<std::string> symbols = SymbolHistoryChoices(Config());
-  if (command >= oew::kCmdFirstHistorySymbol && command < oew::kCmdFirstHistorySymbol + symbols.size())
-    ChangeSymbol(symbols[command - oew::kCmdFirstHistorySymbol]);
-}
-
 }  // namespace nbui::orderentry

@@ -154,8 +154,6 @@ QVComboCtrl* QVOrderEntryWnd2::LegacyControl(int id) const {
   return it == impl->legacyById.end() ? nullptr : it->second.get();
 }
 
-bool QVOrderEntryWnd2::HasControl(int id) const { return ControlIds().count(id) != 0; }
-
 std::set<int> QVOrderEntryWnd2::ControlIds() const {
   std::set<int> ids;
   for (auto& [id, c] : impl->legacyById) ids.insert(id);

@@ -314,7 +314,6 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   LRESULT OnControlChanged(WPARAM controlId, LPARAM);
   // The symbol history menu at a point (client coordinates) and its choice.
   void ShowSymbolHistoryMenu(plat::POINT at);
-  void OnSymbolHistory(UINT command);
 
   // Sending, modification and outside inputs (filled by their own files).
   // True when a command was built and handed to the command manager.
@@ -361,7 +360,6 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   nborderentry::OrderEntryDefaults& Ticket() { return impl->routeState.ticket(); }
   // The control's window (classic) or element under the number; null when the kind has none.
   nbui::controls::QVComboCtrl* LegacyControl(int id) const;
-  bool HasControl(int id) const;
   // Every control number of this kind.
   std::set<int> ControlIds() const;
 

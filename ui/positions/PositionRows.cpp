@@ -296,66 +296,6 @@ void PositionRow::AddMenuItems(CMenu* menu, int32_t&) {
 
 // ---- sum rows
 
-size_t PositionAddressSet::Home(const Position* position) const {
-  const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
-  return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 17) & (slots_.size() - 1);
-}
-
-bool PositionAddressSet::Contains(const Position* position) const {
-  if (slots_.empty() || !position) return false;
-  for (size_t i = Home(position);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i] == position) return true;
-    if (!slots_[i]) return false;
-  }
-}
-
-bool PositionAddressSet::Insert(const Position* position) {
-  if (!position || Contains(position)) return false;
-  if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-  size_t i = Home(position);
-  while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
-  slots_[i] = position;
-  ++size_;
-  return true;
-}
-
-bool PositionAddressSet::Erase(const Position* position) {
-  if (slots_.empty() || !position) return false;
-  const size_t mask = slots_.size() - 1;
-  size_t i = Home(position);
-  while (slots_[i] != position) {
-    if (!slots_[i]) return false;
-    i = (i + 1) & mask;
-  }
-  // The entries after the hole move back unless their home lies cyclically in (hole, slot].
-  for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
-    const size_t home = Home(slots_[j]);
-    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (stays) continue;
-    slots_[i] = slots_[j];
-    i = j;
-  }
-  slots_[i] = nullptr;
-  --size_;
-  return true;
-}
-
-void PositionAddressSet::Clear() {
-  slots_.clear();
-  size_ = 0;
-}
-
-void PositionAddressSet::Grow() {
-  std::vector<const Position*> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, nullptr);
-  for (const Position* p : old)
-    if (p) {
-      size_t i = Home(p);
-      while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = p;
-    }
-}
-
 PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind, QVConfig* trader)
     : RowData(kind, false), name(std::move(n)), test(std::move(t)), trader_(trader) {
   PutText(*this, COL_SYMBOL, name);

@@ -137,24 +137,6 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
   nbbusiness::Application* session_;
 };
 
-// Positions by address in one open-addressed table (linear probing).
-class PositionAddressSet {
- public:
-  bool Contains(const nbaccounts::Position* position) const;
-  // True when the position was new to the set.
-  bool Insert(const nbaccounts::Position* position);
-  // True when the position was in the set.
-  bool Erase(const nbaccounts::Position* position);
-  void Clear();
-  size_t Size() const { return size_; }
-
- private:
-  size_t Home(const nbaccounts::Position* position) const;
-  void Grow();
-  std::vector<const nbaccounts::Position*> slots_;
-  size_t size_ = 0;
-};
-
 // The columns a window's sum rows total, with a stamp that changes with them: a sum row laid
 // out for a stamp compares the stamp alone. Each column's sum populater is looked up once.
 class SumColumns {

@@ -592,8 +592,6 @@ std::string QVQuoteWnd::GetMemberTypeName() {
   return layout ? layout->windowTypeName : std::string("Quotes");
 }
 
-std::string QVQuoteWnd::GetMemberLabel() { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : ""; }
-
 int QVQuoteWnd::CountSupervisedOrders(const std::set<std::shared_ptr<OrderSupervisor>>& working,
                                       const std::string& symbol, bool quoteValid, const PositionOwner* owner) {
   if (!quoteValid || symbol.empty()) return 0;

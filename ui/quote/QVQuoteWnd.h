@@ -208,7 +208,6 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void FocusMember() override;
   void OnGroupActivated() override;
   void OnGroupDeactivated() override;
-  std::string GetMemberLabel();
   // The kind of member this window is: a montage with a valid quote names the quote's
   // description, every other window its window type. (Its caption is the window type.)
   std::string GetMemberTypeName();

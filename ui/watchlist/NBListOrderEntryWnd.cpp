@@ -1060,11 +1060,6 @@ void NBListOrderEntryWnd::ApplyListCommand(const LOECommand& command) {
   });
 }
 
-bool NBListOrderEntryWnd::IsGroupSymbolInList() {
-  std::shared_ptr<Group> zero = Context().Groups().GetGroup(0);
-  return zero && WatchlistSectionContains(impl->shown.items, WatchlistItem(zero->GetSymbol(), 1), -1);
-}
-
 bool NBListOrderEntryWnd::FilterKey(UINT key, bool alt, bool shift, bool ctrl) {
   switch (key) {
     case VK_LEFT: NudgeSelectedPrice(false, alt, shift, ctrl); return true;

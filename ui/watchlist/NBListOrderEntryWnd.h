@@ -186,7 +186,6 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void SetSelectedSide(int32_t side);
   void FixSelectedPrices();
   void ApplyListCommand(const nbconfig::LOECommand& command);
-  bool IsGroupSymbolInList();
   // The arrow, comma and period keys on the selected lines; true when consumed.
   bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
   BOOL PreTranslateMessage(plat::MSG* msg) override;

@@ -155,7 +155,7 @@ TEST_F(QuoteDetailTest, WhichLevel2EntriesTheMontageShows) {
                                {"GSCO"}, false, {});
   auto other = Observer::make_shared_d<Quote>(*host, "MSFT");
   EXPECT_FALSE(other->detail->ShowsInMontage("GSCO"));
-  EXPECT_EQ(&d.SourceBids('Q'), &QuoteDetail::EmptySource().bids);
+  EXPECT_EQ(&d.Source('Q').bids, &QuoteDetail::EmptySource().bids);
 }
 
 TEST_F(QuoteDetailTest, CanonicalQuotesSendPositionEvents) {

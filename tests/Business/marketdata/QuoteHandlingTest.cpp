@@ -197,7 +197,7 @@ TEST_F(QuoteHandlingTest, DispatchTable) {
          EXPECT_NEAR(q.bid, 10.5, 1e-9);
          EXPECT_NEAR(q.ask, 10.6, 1e-9);
          EXPECT_EQ(q.bidSize, 1);
-         EXPECT_EQ(q.detail->SourceBids('Q').size(), 2u);
+         EXPECT_EQ(q.detail->Source('Q').bids.size(), 2u);
        }},
       {"a canonical quote does not pass the server's position events on", true,
        {{"PUAAPL|x|-|10|11|1|2|NSDQ|3@"}}, kRspPosMan, 0, nullptr},

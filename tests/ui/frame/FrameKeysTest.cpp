@@ -544,6 +544,24 @@ TEST_F(FrameKeysTest, TheShowApplicationCommandBringsTheFrameToTheFront) {
   other.DestroyWindow();
 }
 
+// The snapshot command copies the top-level window that holds the keyboard focus.
+TEST_F(FrameKeysTest, TheSnapshotCommandCopiesTheFocusedTopLevelWindow) {
+  Make();
+  CWnd top, child;
+  ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300}, nullptr, 0));
+  ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &top, 7));
+  int snapshots = 0;
+  std::vector<CWnd*> copied;
+  frame->keyServices.quoteSnapshot = [&] { ++snapshots; };
+  frame->keyServices.copyWindowToClipboard = [&](CWnd* w) { copied.push_back(w); };
+  child.SetFocus();
+  frame->SendMessage(WM_COMMAND, nbui::frame::kCmdQuoteSnapshot, 0);
+  EXPECT_EQ(snapshots, 1);
+  EXPECT_EQ(copied, (std::vector<CWnd*>{&top}));
+  child.DestroyWindow();
+  top.DestroyWindow();
+}
+
 TEST_F(FrameKeysTest, ConfirmedLayoutLoadsAskFirstAndActOnlyOnYes) {
   Make();
   frame->predefinedLayoutNames = {"Day", "Swing", "Options"};

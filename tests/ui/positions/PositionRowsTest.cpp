@@ -262,31 +262,6 @@ TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals)
   EXPECT_EQ(SumOf(all, COL_POSITION), 150);
 }
 
-// The set of positions a sum row counts agrees with an ordered set through a churn of
-// insertions and removals that crowd its probe runs (addresses only: never read).
-TEST(PositionAddressSetTest, ChurnAgreesWithAnOrderedSet) {
-  PositionAddressSet set;
-  std::set<const Position*> want;
-  const auto at = [](uint64_t k) { return reinterpret_cast<const Position*>(static_cast<uintptr_t>(0x10000 + 16 * k)); };
-  uint64_t x = 12345;
-  for (int step = 0; step < 20000; ++step) {
-    x = x * 6364136223846793005ull + 1442695040888963407ull;
-    const Position* p = at((x >> 33) % 700);
-    if ((x >> 20) % 3 == 0) {
-      EXPECT_EQ(set.Erase(p), want.erase(p) == 1);
-    } else {
-      EXPECT_EQ(set.Insert(p), want.insert(p).second);
-    }
-    if (step % 997 == 0) {
-      ASSERT_EQ(set.Size(), want.size());
-      for (uint64_t k = 0; k < 700; ++k) ASSERT_EQ(set.Contains(at(k)), want.count(at(k)) == 1) << k;
-    }
-  }
-  set.Clear();
-  EXPECT_FALSE(set.Contains(at(1)));
-  EXPECT_EQ(set.Size(), 0u);
-}
-
 // A sum row keeps each position's last share in every column it sums: through a churn of
 // changes, positions turning in and out, a column set without one column for a while and a
 // column added, its totals are those of a row made afresh from the positions it counts.

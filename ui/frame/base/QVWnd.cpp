@@ -143,12 +143,6 @@ uint32_t QVWnd::KeyStrokeOf(const MSG& msg) {
 
 void QVWnd::SetClassicColors(std::function<COLORREF(uint32_t)> table) { ClassicColors() = std::move(table); }
 
-COLORREF QVWnd::SchemeColor(uint32_t colorId) {
-  if (colorId <= 0xFFFFFF) return colorId;
-  auto& table = ClassicColors();
-  return table ? table(colorId) : 0;
-}
-
 bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   auto& env = Environment();
   const UINT m = msg->message;

@@ -113,8 +113,6 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   // The shared colour table (symbolic ids); installed by the UI resources.
   static void SetClassicColors(std::function<COLORREF(uint32_t)> table);
 
-  // Linking dialogs: a colour id through the shared table (a plain colour stays as it is).
-  static COLORREF SchemeColor(uint32_t colorId);
 };
 
 }  // namespace nbui::frame

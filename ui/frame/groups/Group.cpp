@@ -273,12 +273,6 @@ std::set<std::shared_ptr<Group>> Group::GetLinkedGroups() {
   return out;
 }
 
-std::set<GroupMember*> Group::GetLinkedMembers() {
-  std::set<GroupMember*> out;
-  for (const auto& g : GetLinkedGroups()) out.insert(g->impl->members.begin(), g->impl->members.end());
-  return out;
-}
-
 std::string Group::GetMemberNames() const {
   std::string names;
   for (GroupMember* m : impl->members) {

@@ -114,8 +114,6 @@ class GroupMember {
                  const std::function<void(GroupMember*)>& callback);
   // Activates the member's group or brings the member forward; moves default indexes.
   void Activate();
-  // The observer the member's deferred work runs on.
-  nbrt::Observer& MemberObserver();
 
  private:
   friend class GroupMemberImpl;
@@ -259,7 +257,6 @@ class Group : public std::enable_shared_from_this<Group> {
   bool HasSourceMembers() const { return !impl->sourceMembers.empty(); }
   // This group and every group reachable through followers, and the union of their members.
   std::set<std::shared_ptr<Group>> GetLinkedGroups();
-  std::set<GroupMember*> GetLinkedMembers();
   // The non-empty detail names joined by ",", then " (symbol)" when there is a symbol.
   std::string GetMemberNames() const;
   bool Activate(bool forceFront, bool onlyFlaggedQuotes);

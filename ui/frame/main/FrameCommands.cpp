@@ -9,6 +9,7 @@
 #include "Business/marketdata/QuoteDataConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
+#include "ui/controls/WindowUtilities.h"
 #include "ui/frame/main/FrameKeys.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -80,8 +81,7 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
     case kCmdQuoteSnapshot: {
       if (keyServices.quoteSnapshot) keyServices.quoteSnapshot();
       // The focused window's top-level window, as a picture on the clipboard.
-      CWnd* w = CWnd::GetFocus();
-      while (w && (w->GetStyle() & WS_CHILD) && w->GetParent()) w = w->GetParent();
+      CWnd* w = nbui::controls::FocusedTopLevel();
       if (w && keyServices.copyWindowToClipboard) keyServices.copyWindowToClipboard(w);
       return true;
     }
@@ -122,7 +122,8 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       log("TESTING", "CRASH TEST CALLED");
       std::abort();
     default:
-      return false;
+      // The group commands: a numbered group, the next or the previous one.
+      return Groups().OnCommand(id);
   }
 }
 

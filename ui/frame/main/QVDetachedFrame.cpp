@@ -281,10 +281,6 @@ RECT QVDetachedFrame::WindowRelativeRect() const {
   return RECT{0, 0, r.Width(), r.Height()};
 }
 
-RECT QVDetachedFrame::GetHostRect(const RECT& windowRect) const {
-  return G::HostRect(impl_->Geometry(), windowRect);
-}
-
 bool QVDetachedFrame::HasNoMaxSize() const {
   return !impl_->hosted || impl_->hosted->GetMaxTrackSize().cx == G::kUnlimited;
 }

@@ -115,7 +115,6 @@ class QVDetachedFrame : public plat::CFrameWnd,
   void InvalidateCaption() override;
 
   void Relayout(bool force);
-  plat::RECT GetHostRect(const plat::RECT& windowRect) const;
   bool HasNoMaxSize() const;
   void UpdateWindowShape(const plat::RECT& windowRect);
   void PaintCaption(nbui::draw::Canvas& canvas);

@@ -148,8 +148,6 @@ QVDkidxWnd::~QVDkidxWnd() {
 
 QVWnd* NewQVDkidxWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVDkidxWnd(context); }
 
-const std::shared_ptr<IndexQuote>& QVDkidxWnd::Quote() const { return impl_->indexQuote; }
-
 BEGIN_MESSAGE_MAP(QVDkidxWnd, QVBaseWnd)
   ON_WM_CREATE()
   ON_WM_SIZE()

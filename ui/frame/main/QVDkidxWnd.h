@@ -84,7 +84,6 @@ class QVDkidxWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon:
   plat::CEdit* Entry() const { return entry_.get(); }
   DkidxTexts Texts() const;
   DkidxColours Colours() const;
-  const std::shared_ptr<nbsecmaster::IndexQuote>& Quote() const;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);

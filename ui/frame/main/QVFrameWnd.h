@@ -419,7 +419,6 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   // After "NewIndexBarStyle" changed: the strips of the old style go, and on a new layout
   // frame the caption, strips, caption buttons, menu bar and height follow the new style.
   void RebuildForBarStyle();
-  void CloseFrameMenu();
   // Lights the SHIFT, CTRL and ALT labels by "ForcedModifiers" (none while a modifier is
   // held) and reports a change of the setting once.
   void UpdateModifierIndicator();
@@ -464,7 +463,6 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
     bool ctrlShift = false;
     uint32_t heldModifiers = 0;
-    plat::CWnd* frameMenu = nullptr;
     std::string accountText;
     FrameStrip::FieldEdges edges;
     FrameStrip::FieldVisibility visibility;

@@ -158,13 +158,6 @@ void QVFrameWnd::RebuildForBarStyle() {
   CWnd::Invalidate(FALSE);
 }
 
-void QVFrameWnd::CloseFrameMenu() {
-  if (!caption_.frameMenu) return;
-  CWnd* menu = caption_.frameMenu;
-  caption_.frameMenu = nullptr;
-  if (menu->GetSafeHwnd()) menu->DestroyWindow();
-}
-
 void QVFrameWnd::UpdateModifierIndicator() {
   QVConfig* config = Config();
   const uint32_t forced = config ? config->Trading().ForcedModifiers.value & 7u : 0u;

@@ -38,7 +38,6 @@ FeedRule None() { return Feeds({}); }
 FeedRule T() { return Feeds({3}); }
 FeedRule Topt() { return ByKind({}, {3}, {}); }
 FeedRule L1T() { return Feeds({0, 3}); }
-FeedRule L1CH() { return Feeds({0, 15}); }
 FeedRule L1S() { return Feeds({1}); }
 FeedRule L1() { return Feeds({0}); }
 FeedRule IMB() { return Feeds({14}); }

@@ -27,7 +27,6 @@ FeedRule None();
 FeedRule T();
 FeedRule Topt();
 FeedRule L1T();
-FeedRule L1CH();
 FeedRule L1S();
 FeedRule L1();
 FeedRule IMB();

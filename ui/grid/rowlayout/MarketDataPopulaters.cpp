@@ -67,10 +67,6 @@ FeedRule Feeds(std::initializer_list<int32_t> fields) {
   return [mask](const ColumnIDPtr&, const std::string&) { return mask; };
 }
 
-FeedRule Level1PlusTradesForDerivatives() {
-  return [](const ColumnIDPtr&, const std::string& symbol) { return Level1PlusTrades(symbol); };
-}
-
 // ---- prices
 
 PriceFromMarketDataPopulater::PriceFromMarketDataPopulater(ValueFunction<double> value, bool plusSign,

@@ -21,8 +21,6 @@ using ValueFunction = std::function<V(const DataPtr& data)>;
 
 // A feed rule of fixed fields.
 FeedRule Feeds(std::initializer_list<int32_t> fields);
-// Field 0, and field 3 as well for option and index symbols.
-FeedRule Level1PlusTradesForDerivatives();
 
 class FeedRulePopulater : public MarketDataCellPopulater {
  public:

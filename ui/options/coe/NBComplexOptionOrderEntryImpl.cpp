@@ -521,14 +521,6 @@ void NBComplexOptionOrderEntryImpl::SelectRouteByName(const std::string& name) {
     }
 }
 
-void NBComplexOptionOrderEntryImpl::SetNetPrice(double price) {
-  const std::string text = coentry::FormatDecimals(price, 2, 4);
-  OnPriceTyped(text);
-  WriteNetPriceBox(text);
-  priceText = text;
-  netPrice = price;
-}
-
 void NBComplexOptionOrderEntryImpl::OnStopPriceText(const std::string& text) {
   stopPriceSpin->SetText(text);
   stopPriceText = text;

@@ -312,7 +312,6 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   void SelectTifByCode(int32_t code);
   void SetOrderTypeFromTerms(bool isMarket, bool isStop, double stopPrice);
   void SelectRouteByName(const std::string& name);
-  void SetNetPrice(double price);
 
   // ---- legs, chain, modes, strategies
   std::shared_ptr<const nborders::SymData> FindOption(const std::string& symbol) const;

@@ -1358,8 +1358,6 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
   ScheduleSettingsApply();
 }
 
-void NBComplexOptionOrderEntryWnd::OpenDefault(IWindowManager& manager) { OpenDefaultComplexOrderWindow(manager); }
-
 QVWnd* NewNBComplexOptionOrderEntryWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBComplexOptionOrderEntryWnd(context); }
 
 void InstallComplexOrderEntryWindow() {

@@ -102,8 +102,6 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // The window's LayoutCOE: a new complex order, or the modification of the order it keeps.
   std::shared_ptr<frame::LayoutCOE> GetLayoutCOE();
   bool IsModificationWindow() const { return coeLayout_ && coeLayout_->order; }
-  // Opens one window in its own detached frame; nothing when one is open already.
-  static void OpenDefault(frame::IWindowManager& manager);
   // Open windows that modify an order.
   static int32_t& OpenModificationWindowCount();
   // The default font description of a window's configuration (null: none); tests and the

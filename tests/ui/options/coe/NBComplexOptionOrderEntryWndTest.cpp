@@ -24,6 +24,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/options/ComplexOrderWindow.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/controls/EditDrop.h"
@@ -248,7 +249,7 @@ TEST_F(ComplexOrderWindowTest, TheFirstDropsOpenTheirListsUnderTheirBoxes) {
 }
 
 TEST_F(ComplexOrderWindowTest, OpenDefaultOpensOneWindowAtTheFrameCorner) {
-  NBComplexOptionOrderEntryWnd::OpenDefault(manager);
+  OpenDefaultComplexOrderWindow(manager);
   OpenDefaultComplexOrderWindow(manager);
   ASSERT_EQ(manager.opened.size(), 1u);
   // No main frame here: its corner is the origin.

@@ -735,4 +735,10 @@ std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
   return it != Makers().end() ? it->second() : nullptr;
 }
 
+std::vector<std::string> WindowTypePicNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : Makers()) names.push_back(entry.first);
+  return names;
+}
+
 }  // namespace nbui::pictures

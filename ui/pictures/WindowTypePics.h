@@ -216,5 +216,7 @@ nbui::draw::GraphicsUnits::argb_color MixHalf(nbui::draw::GraphicsUnits::argb_co
 // The picture a window type shows, by its name with arguments ("HTMLPic",
 // "CATopBot10SentimentPic(true)"); null for a name without a drawn picture.
 std::shared_ptr<nbui::draw::BitmapBits> MakeWindowTypePic(const std::string& name);
+// Every name MakeWindowTypePic knows, in name order.
+std::vector<std::string> WindowTypePicNames();
 
 }  // namespace nbui::pictures

@@ -114,6 +114,8 @@ class GroupMember {
                  const std::function<void(GroupMember*)>& callback);
   // Activates the member's group or brings the member forward; moves default indexes.
   void Activate();
+  // The observer the member's deferred work runs on.
+  nbrt::Observer& MemberObserver();
 
  private:
   friend class GroupMemberImpl;

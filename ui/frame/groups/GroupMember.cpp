@@ -47,6 +47,8 @@ GroupMember::~GroupMember() {
   }
 }
 
+Observer& GroupMember::MemberObserver() { return *impl_; }
+
 void GroupMember::SetGroup(std::shared_ptr<Group> group) {
   if (group == group_) return;
   if (group_) group_->RemoveMember(this);

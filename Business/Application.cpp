@@ -276,6 +276,8 @@ class ApplicationAccountServices final : public AccountServices, private nborder
     return portfolioMargin_.lock();
   }
   nbmarketdata::MarketDataHost& MarketData() override { return app_.MarketData(); }
+  size_t AccountCount() override { return app_.Accounts().size(); }
+  Account* DefaultAccount() override { return &app_.DefaultAccount(); }
   // The login's portfolio-margin connection, held by the application (user-interface thread;
   // accounts read it on theirs).
   void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {

@@ -367,6 +367,10 @@ class ApplicationMarketDataHost final : public MarketDataHost {
   std::string MarginGroup() override {
     return app_.defaultAccount_ ? app_.defaultAccount_->MarginGroup() : std::string();
   }
+  const nbaccounts::Account* FollowedAccount() override {
+    if (Account* selected = app_.SelectedAccount()) return selected;
+    return app_.defaultAccount_.get();
+  }
 
   std::optional<std::thread::id> UserInterfaceThread() override { return ui_; }
 

@@ -27,7 +27,15 @@
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
+#include "Business/secmaster/MarketData.h"
+#include "config/Watchlist.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/grid/rowlayout/MarketDataPopulaters.h"
+#include "ui/grid/rowlayout/OrderPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
@@ -156,6 +164,36 @@ TEST_F(SessionConfirmLogin, TheConfirmationsReadTheirAccountsSession) {
   const auto* notice = rec.Nth<nbaccounts::AccountMessages::MsgAccountMessage>(nbaccounts::AccountMessages::kAccountMessage);
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->text, "Closeout Confirm Rejected");
+}
+
+// The rows' account figures are the ones of the account the session follows: a trader who
+// selects another account sees its requirement factor and margin group, also when another
+// application is the process-wide one.
+TEST_F(SessionConfirmLogin, TheRowsFiguresFollowTheSessionsSelectedAccount) {
+  nbui::grid::SymbolRowLayoutDetails::Init();
+  mock_->leverage = 3.0;
+  mock_->marginGroup = "MCKG";
+  app_->DefaultAccount().leverage = 4.0;
+  app_->SelectAccount(mock_);
+  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  ASSERT_EQ(nbbusiness::Application::Get(), other_.get());
+
+  std::shared_ptr<nbmarketdata::Quote> option = app_->MarketData().Quotes().Get("!IBM C150", true);
+  ASSERT_NE(option, nullptr);
+  option->symbol = "!IBM C150";
+  nbconfig::WatchlistItem buy("IBM", 1);
+  buy.size = 100;
+  buy.side = 0;
+  buy.price = 10.0;
+  EXPECT_DOUBLE_EQ(nbui::grid::SymbolRowLayoutDetails::OrderFigure(*nbui::grid::COL_ORDER_BP_UPDATING, &buy, *option, nullptr),
+                   3000.0);
+  auto record = std::make_shared<nbsecmaster::MarketData::Data>(app_->MarketData(), "IBM");
+  EXPECT_EQ(nbui::grid::SymbolRowLayoutDetails::RowMarginGroup(*record, nullptr), "MCKG");
+  // Back on the default account, its figures.
+  app_->SelectAccount(nullptr);
+  EXPECT_DOUBLE_EQ(nbui::grid::SymbolRowLayoutDetails::OrderFigure(*nbui::grid::COL_ORDER_BP_UPDATING, &buy, *option, nullptr),
+                   4000.0);
+  EXPECT_EQ(nbui::grid::SymbolRowLayoutDetails::RowMarginGroup(*record, nullptr), app_->DefaultAccount().MarginGroup());
 }
 
 }  // namespace

@@ -276,6 +276,8 @@ class ApplicationAccountServices final : public AccountServices, private nborder
     return portfolioMargin_.lock();
   }
   nbmarketdata::MarketDataHost& MarketData() override { return app_.MarketData(); }
+  size_t AccountCount() override { return app_.Accounts().size(); }
+  Account* DefaultAccount() override { return &app_.DefaultAccount(); }
   // The login's portfolio-margin connection, held by the application (user-interface thread;
   // accounts read it on theirs).
   void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {
@@ -364,6 +366,10 @@ class ApplicationMarketDataHost final : public MarketDataHost {
   }
   std::string MarginGroup() override {
     return app_.defaultAccount_ ? app_.defaultAccount_->MarginGroup() : std::string();
+  }
+  const nbaccounts::Account* FollowedAccount() override {
+    if (Account* selected = app_.SelectedAccount()) return selected;
+    return app_.defaultAccount_.get();
   }
 
   std::optional<std::thread::id> UserInterfaceThread() override { return ui_; }

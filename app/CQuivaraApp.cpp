@@ -44,6 +44,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinControls.h"
 #include "platform/gui/Shell.h"
+#include "platform/gui/WinThread.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
@@ -365,6 +366,8 @@ void CQuivaraApp::StartMainFrame() {
   };
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
+  // The boxes and dialogs of callers without a window of their own open over the main frame.
+  if (frame->GetSafeHwnd()) plat::SetProgramMainWnd(frame.get());
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -613,6 +616,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
+  plat::SetProgramMainWnd(nullptr);
   HandExtensionStore(nullptr);
   ReleaseFrameServices();
   if (showMainFrame) ReleaseScreenCheckQuestion();

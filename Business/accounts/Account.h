@@ -118,6 +118,10 @@ class AccountServices {
   // The application's market data host: the accounts' positions, close-outs and supervised
   // orders take their quotes from its registry.
   virtual nbmarketdata::MarketDataHost& MarketData() = 0;
+  // The session's accounts: how many there are (a confirmation names its account only among
+  // two or more) and the default one, null while there is none.
+  virtual size_t AccountCount() = 0;
+  virtual Account* DefaultAccount() = 0;
 
  protected:
   ~AccountServices() = default;

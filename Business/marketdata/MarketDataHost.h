@@ -27,6 +27,9 @@ struct OptionInfo;
 namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }  // namespace nbquotes::QuoteMessages
+namespace nbaccounts {
+class Account;
+}  // namespace nbaccounts
 
 namespace nbmarketdata {
 
@@ -80,6 +83,9 @@ class MarketDataHost {
   virtual int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>& byAccount) = 0;
   // The logged-in account's margin group (empty when there is none).
   virtual std::string MarginGroup() = 0;
+  // The account the session's windows follow: the selected one, else the default (null
+  // without a session).
+  virtual const nbaccounts::Account* FollowedAccount() = 0;
 
   // The thread the registries belong to; none when the run has not said (then any thread may
   // reach them, and nothing is done for that thread alone).
@@ -111,6 +117,7 @@ class NoMarketDataHost : public MarketDataHost {
   void AppDebugLog(const std::string&, const std::string&) override {}
   int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>&) override { return -1; }
   std::string MarginGroup() override { return {}; }
+  const nbaccounts::Account* FollowedAccount() override { return nullptr; }
   std::optional<std::thread::id> UserInterfaceThread() override { return std::nullopt; }
   QuoteSecurityMaster& SecurityMaster() override { return none_; }
   QuoteRegistry& Quotes() override { return quotes_; }

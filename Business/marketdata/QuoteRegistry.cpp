@@ -106,6 +106,10 @@ class RegistryLink final : public MarketDataHost {
     MarketDataHost* h = Host();
     return h ? h->MarginGroup() : std::string();
   }
+  const nbaccounts::Account* FollowedAccount() override {
+    MarketDataHost* h = Host();
+    return h ? h->FollowedAccount() : nullptr;
+  }
   std::optional<std::thread::id> UserInterfaceThread() override {
     MarketDataHost* h = Host();
     return h ? h->UserInterfaceThread() : std::nullopt;

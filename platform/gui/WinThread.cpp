@@ -8,6 +8,7 @@ namespace plat {
 namespace {
 thread_local CWinThread* t_thread = nullptr;
 CWinApp* g_app = nullptr;
+CWnd* g_programMainWnd = nullptr;
 }  // namespace
 
 CWinThread::CWinThread() {
@@ -40,7 +41,13 @@ int CWinThread::Run() {
 
 CWinThread* AfxGetThread() { return t_thread; }
 
-CWnd* AfxGetMainWnd() { return t_thread ? t_thread->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+  if (t_thread && t_thread->m_pMainWnd) return t_thread->m_pMainWnd;
+  // A frame whose window has gone owns nothing.
+  return g_programMainWnd && g_programMainWnd->GetSafeHwnd() ? g_programMainWnd : nullptr;
+}
+
+void SetProgramMainWnd(CWnd* wnd) { g_programMainWnd = wnd; }
 
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app = this; }
 

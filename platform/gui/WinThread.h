@@ -39,7 +39,12 @@ class CWinApp : public CWinThread {
 };
 
 CWinThread* AfxGetThread();
+// The thread object's main window, else the main window the program handed with
+// SetProgramMainWnd (the program makes no thread object: its main frame owns the boxes and
+// dialogs of callers that have no window of their own).
 CWnd* AfxGetMainWnd();
+// The program's main window once made; null when it goes.
+void SetProgramMainWnd(CWnd* wnd);
 CWinApp* AfxGetApp();
 
 }  // namespace plat

@@ -42,6 +42,9 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::shared_ptr<nbaccounts::ServicePortfolioMargin> portfolioMargin;
   // The market data host whose registry the accounts' positions read; the registries' host unset.
   nbmarketdata::MarketDataHost* marketData = nullptr;
+  // The session's accounts: one unset; no default account unset.
+  std::function<size_t()> accountCount;
+  nbaccounts::Account* defaultAccount = nullptr;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -83,6 +86,8 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   nbmarketdata::MarketDataHost& MarketData() override {
     return marketData ? *marketData : nbmarketdata::NoSessionMarketData();
   }
+  size_t AccountCount() override { return accountCount ? accountCount() : 1; }
+  nbaccounts::Account* DefaultAccount() override { return defaultAccount; }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

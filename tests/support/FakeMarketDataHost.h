@@ -34,6 +34,8 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   std::function<void(const std::string& log, const std::string& text)> appDebugLog;
   std::function<int32_t(const std::unordered_map<std::string, int32_t>&)> currentAccountIndex;
   std::function<std::string()> marginGroup;
+  // The account the windows follow; none unset.
+  const nbaccounts::Account* followedAccount = nullptr;
   std::optional<std::thread::id> userInterfaceThread;
   // The security master the quotes ask (none: every symbol permitted, none NYSE-listed).
   nbmarketdata::QuoteSecurityMaster* securityMaster = nullptr;
@@ -61,6 +63,7 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
     return currentAccountIndex ? currentAccountIndex(byAccount) : -1;
   }
   std::string MarginGroup() override { return marginGroup ? marginGroup() : std::string(); }
+  const nbaccounts::Account* FollowedAccount() override { return followedAccount; }
   std::optional<std::thread::id> UserInterfaceThread() override { return userInterfaceThread; }
   nbmarketdata::QuoteSecurityMaster& SecurityMaster() override { return securityMaster ? *securityMaster : none_; }
   // Its own registries, gone with it.

@@ -41,6 +41,7 @@ class LogRecordingMarketData final : public nbmarketdata::MarketDataHost {
     return inner_.CurrentAccountIndex(byAccount);
   }
   std::string MarginGroup() override { return inner_.MarginGroup(); }
+  const nbaccounts::Account* FollowedAccount() override { return inner_.FollowedAccount(); }
   std::optional<std::thread::id> UserInterfaceThread() override { return inner_.UserInterfaceThread(); }
   nbmarketdata::QuoteSecurityMaster& SecurityMaster() override { return inner_.SecurityMaster(); }
   nbmarketdata::QuoteRegistry& Quotes() override { return inner_.Quotes(); }

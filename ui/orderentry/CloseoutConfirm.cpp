@@ -1,8 +1,8 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Closeout.h"
+#include "Business/accounts/Position.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orderentry/CloseoutConfirmContent.h"
 #include "Business/accounts/ConfirmationDetails.h"
@@ -27,7 +27,6 @@ using nbui::controls::MakeFormBackground;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
-using nbbusiness::Application;
 
 namespace nbui::orderentry {
 
@@ -76,13 +75,19 @@ std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const CloseoutConfirmConte
 
 bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
   if (positions.empty()) return false;
-  Application* app = Application::Get();
-  const size_t accounts = app ? app->Accounts().size() : 0;
+  // The session is the one of the positions' accounts.
+  nbaccounts::AccountServices* session = nullptr;
+  for (const auto& position : positions)
+    if (position && position->account) {
+      session = &position->account->Services();
+      break;
+    }
+  const size_t accounts = session ? session->AccountCount() : 0;
   const CloseoutConfirmContent content = BuildCloseoutConfirmContent(positions, fraction, accounts);
   if (content.lines.empty()) return true;
   YesNoDialog form(MakeCloseoutConfirmLayout(content), CWnd::GetFocus(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
   if (form.DoModal() == IDOK) return true;
-  if (app) ConfirmRejectedNotice(&app->DefaultAccount(), "Closeout Confirm Rejected");
+  if (session) ConfirmRejectedNotice(session->DefaultAccount(), "Closeout Confirm Rejected");
   return false;
 }
 

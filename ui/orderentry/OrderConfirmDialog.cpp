@@ -1,6 +1,5 @@
 #include "ui/orderentry/OrderConfirmDialog.h"
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "platform/gui/WinThread.h"
 #include "runtime/DpiPoints.h"
@@ -33,7 +32,6 @@ using nbui::controls::MakeQuestionMarkPic;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
-using nbbusiness::Application;
 
 namespace nbui::orderentry {
 
@@ -104,8 +102,7 @@ bool AskConfirmForm(const ConfirmForm& form) {
 }
 
 const std::string* ShownAccountName(const Account* account) {
-  Application* app = Application::Get();
-  if (!account || !app || app->Accounts().size() < 2) return nullptr;
+  if (!account || account->Services().AccountCount() < 2) return nullptr;
   return &account->name;
 }
 

@@ -527,6 +527,27 @@ TEST_F(LayerTest, ThreadObjectPreTranslatesPostedMessagesLast) {
   EXPECT_EQ(AfxGetApp(), nullptr);
 }
 
+// Without a thread object the main window is the one the program handed, while its window
+// exists; a thread object's own main window comes first.
+TEST_F(LayerTest, TheProgramsMainWindowAnswersWhileItsWindowExists) {
+  PostWnd frame, other;
+  ASSERT_TRUE(frame.CreateEx(0, "F", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_TRUE(other.CreateEx(0, "O", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  plat::SetProgramMainWnd(&frame);
+  EXPECT_EQ(AfxGetMainWnd(), &frame);
+  {
+    FilteringThread thread;
+    EXPECT_EQ(AfxGetMainWnd(), &frame);  // a thread object with none
+    thread.m_pMainWnd = &other;
+    EXPECT_EQ(AfxGetMainWnd(), &other);
+  }
+  frame.DestroyWindow();
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  plat::SetProgramMainWnd(nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
 // A base with a command handler and reflection, and a derived class that overrides one.
 class BaseWnd : public CWnd {
  public:

@@ -1,6 +1,5 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
@@ -10,7 +9,6 @@
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 
-using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
@@ -483,21 +481,21 @@ MarketData::FieldMask COL_STRATEGY_Populater::MakeSubscription(const ColumnIDPtr
 const char* BorrowLetter(int32_t status) { return status == 0 ? "E" : (status == 2 ? "T" : "L"); }
 
 namespace {
-// The row's account: the position's, else the application's current one (none without either).
-const nbaccounts::Account* RowAccount(const PositionPtr& position) {
+// The row's account: the position's, else the one the record's session follows (none without
+// either).
+const nbaccounts::Account* RowAccount(const MarketData::Data& data, const PositionPtr& position) {
   if (position && position->account) return position->account;
-  if (Application* app = Application::Get()) return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-  return nullptr;
+  return data.Host().FollowedAccount();
 }
 }  // namespace
 
-std::string RowMarginGroup(const PositionPtr& position) {
-  const nbaccounts::Account* account = RowAccount(position);
+std::string RowMarginGroup(const MarketData::Data& data, const PositionPtr& position) {
+  const nbaccounts::Account* account = RowAccount(data, position);
   return account ? account->MarginGroup() : std::string();
 }
 
-const SecurityMasterLink* RowSecurityMaster(const PositionPtr& position) {
-  const nbaccounts::Account* account = RowAccount(position);
+const SecurityMasterLink* RowSecurityMaster(const MarketData::Data& data, const PositionPtr& position) {
+  const nbaccounts::Account* account = RowAccount(data, position);
   return account ? &account->Services().SecurityMaster() : nullptr;
 }
 
@@ -512,13 +510,13 @@ std::pair<double, double> MarginRequirements(const MarketData::Data& data, const
 
 CellPtr COL_BORROWABLE_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr& position,
                                            const RowData*) {
-  return std::make_shared<StringCell>(BorrowLetter(fig::BorrowStatus(*data, RowMarginGroup(position))));
+  return std::make_shared<StringCell>(BorrowLetter(fig::BorrowStatus(*data, RowMarginGroup(*data, position))));
 }
 CellUpdate COL_BORROWABLE_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
                                                 const PositionPtr& position, const RowData*) {
   if (!cell || !nb_adt::is<StringCell>(*cell)) return false;
   return static_cast<StringCell&>(*cell).SetIfChangedCStr(
-      BorrowLetter(fig::BorrowStatus(*data, RowMarginGroup(position))));
+      BorrowLetter(fig::BorrowStatus(*data, RowMarginGroup(*data, position))));
 }
 MarketData::FieldMask COL_BORROWABLE_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
   return Fields({1});
@@ -527,13 +525,13 @@ MarketData::FieldMask COL_BORROWABLE_Populater::MakeSubscription(const ColumnIDP
 CellPtr COL_MARGIN_REQUIREMENT_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data,
                                                    const PositionPtr& position, const RowData*) {
   return std::make_shared<MarginPercentageCell>(
-      MarginRequirements(*data, RowSecurityMaster(position), RowMarginGroup(position)), 0, false, true);
+      MarginRequirements(*data, RowSecurityMaster(*data, position), RowMarginGroup(*data, position)), 0, false, true);
 }
 CellUpdate COL_MARGIN_REQUIREMENT_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
                                                         const PositionPtr& position, const RowData*) {
   if (!cell || !nb_adt::is<MarginPercentageCell>(*cell)) return false;
   return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(
-      MarginRequirements(*data, RowSecurityMaster(position), RowMarginGroup(position)));
+      MarginRequirements(*data, RowSecurityMaster(*data, position), RowMarginGroup(*data, position)));
 }
 MarketData::FieldMask COL_MARGIN_REQUIREMENT_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
   return Fields({1});

@@ -222,10 +222,12 @@ class COL_LAST_TRADE_TIME_Populater : public MarketDataCellPopulater {
 
 // The borrow letter of a status: 0 "E", 2 "T", anything else "L".
 const char* BorrowLetter(int32_t status);
-// The margin group of the row's account: the position's, else the application's current one.
-std::string RowMarginGroup(const PositionPtr& position);
-// The security master of the row's account: the position's, else the application's current one's.
-const nborders::SecurityMasterLink* RowSecurityMaster(const PositionPtr& position);
+// The margin group of the row's account: the position's, else the one the record's session
+// follows.
+std::string RowMarginGroup(const nbsecmaster::MarketData::Data& data, const PositionPtr& position);
+// The security master of the row's account: the position's, else the followed one's.
+const nborders::SecurityMasterLink* RowSecurityMaster(const nbsecmaster::MarketData::Data& data,
+                                                      const PositionPtr& position);
 // Long and short requirement by the security master; the short one 0 when it equals the long
 // one or the group's default short rate.
 std::pair<double, double> MarginRequirements(const nbsecmaster::MarketData::Data& data,

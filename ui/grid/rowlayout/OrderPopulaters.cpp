@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
@@ -16,7 +15,6 @@ using nborders::SymData;
 
 using nbconfig::WatchlistItem;
 using nbconfig::WatchlistQuotePrices;
-using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
@@ -51,20 +49,16 @@ double ResolvePrice(const WatchlistItem& item, const Quote& quote, const MarketD
 
 namespace SymbolRowLayoutDetails {
 
-std::function<OrderAccountFigures()>& OrderAccount() {
-  static auto* account = new std::function<OrderAccountFigures()>([] {
-    OrderAccountFigures figures;
-    if (Application* app = Application::Get()) {
-      const Account& a = app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount();
-      figures.marginGroup = a.MarginGroup();
-      figures.securityMaster = &a.Services().SecurityMaster();
-      // The account's requirement factor: its intraday leverage (a margin requirement r
-      // brings it to leverage x r / 100, as a position's leverage factor).
-      figures.requirementFactor = a.Leverage();
-    }
-    return figures;
-  });
-  return *account;
+OrderAccountFigures OrderAccountOf(const Account* account) {
+  OrderAccountFigures figures;
+  if (account) {
+    figures.marginGroup = account->MarginGroup();
+    figures.securityMaster = &account->Services().SecurityMaster();
+    // The account's requirement factor: its intraday leverage (a margin requirement r
+    // brings it to leverage x r / 100, as a position's leverage factor).
+    figures.requirementFactor = account->Leverage();
+  }
+  return figures;
 }
 
 namespace {
@@ -93,12 +87,17 @@ MarketData::FieldMask OrderPricePopulater::MakeSubscription(const ColumnIDPtr&, 
 
 double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position) {
   if (!item) return 0;
+  return OrderFigure(column, item, quote, position, OrderAccountOf(quote.Host().FollowedAccount()));
+}
+
+double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position,
+                   const OrderAccountFigures& account) {
+  if (!item) return 0;
   const double price = ResolvePrice(*item, quote);
   const double size = item->GetOrderSize();
   if (&column == COL_ORDER_PRICE_UPDATING.get()) return price;
   if (&column == COL_ORDER_COST_UPDATING.get()) return size * price;
   // Buying power: the short-sale requirement for a sale the position does not cover.
-  const OrderAccountFigures account = OrderAccount() ? OrderAccount()() : OrderAccountFigures{};
   double factor = account.requirementFactor;
   const std::string& symbol = quote.symbol;
   if (symbol.empty() || symbol[0] != '!') {

@@ -46,19 +46,23 @@ class OrderPricePopulater : public MarketDataCellPopulater {
   nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;
 };
 
-// The account whose requirement the buying-power figure uses: the selected one, else the
-// default one.
+// The account whose requirement the buying-power figure uses: the one the quote's session
+// follows (the selected one, else the default one).
 struct OrderAccountFigures {
   double requirementFactor = 1.0;
   std::string marginGroup;
   // The account's security master (none: the symbols' own margin figures).
   const nborders::SecurityMasterLink* securityMaster = nullptr;
 };
-std::function<OrderAccountFigures()>& OrderAccount();
+// The account's figures; the plain ones without an account.
+OrderAccountFigures OrderAccountOf(const nbaccounts::Account* account);
 
 // The figure of a row for one of the three order columns: the price, size x price, or size
-// x price x the requirement factor raised by the symbol's margin requirement.
+// x price x the requirement factor raised by the symbol's margin requirement, with the
+// figures of the account the quote's session follows (or the ones given).
 double OrderFigure(const ColumnID& column, const nbconfig::WatchlistItem* item, const nbmarketdata::Quote& quote, const nbaccounts::Position* position);
+double OrderFigure(const ColumnID& column, const nbconfig::WatchlistItem* item, const nbmarketdata::Quote& quote,
+                   const nbaccounts::Position* position, const OrderAccountFigures& account);
 
 class OrderSizeSumCellPopulater : public SumCellPopulater {
  public:

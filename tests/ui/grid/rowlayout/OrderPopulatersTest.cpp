@@ -36,8 +36,6 @@ WatchlistItem Item(int32_t size, int32_t side, double price) {
 
 struct OrderPopulatersTest : ::testing::Test {
   void SetUp() override { Init(); }
-  void TearDown() override { OrderAccount() = saved; }
-  std::function<OrderAccountFigures()> saved = OrderAccount();
 };
 
 TEST_F(OrderPopulatersTest, FiguresWithTheRequirementFactor) {
@@ -53,15 +51,14 @@ TEST_F(OrderPopulatersTest, FiguresWithTheRequirementFactor) {
   };
   for (const Case& c : {Case{2.5, &stock, &buy, 2500}, Case{0.5, &stock, &buy, 1000}, Case{0.5, &option, &sell, 500},
                         Case{2.5, &stock, nullptr, 0}}) {
-    OrderAccount() = [&] { return OrderAccountFigures{c.factor, "XQJT"}; };
-    EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_BP_UPDATING, c.item, *c.quote, nullptr), c.bp) << c.factor;
+    const OrderAccountFigures account{c.factor, "XQJT"};
+    EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_BP_UPDATING, c.item, *c.quote, nullptr, account), c.bp) << c.factor;
   }
   EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_PRICE_UPDATING, &buy, stock, nullptr), 10.0);
   EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_COST_UPDATING, &buy, stock, nullptr), 1000.0);
 }
 
 TEST_F(OrderPopulatersTest, SizeAndCostSums) {
-  OrderAccount() = [] { return OrderAccountFigures{1.0, "XQJT"}; };
   rowtest::PlainRow group;
   const ColumnSet columns{COL_ORDER_SIZE, COL_ORDER_COST_UPDATING};
   CreateRowCells(columns, group);
@@ -78,9 +75,10 @@ TEST_F(OrderPopulatersTest, SizeAndCostSums) {
   EXPECT_DOUBLE_EQ(static_cast<const SumCell<double>&>(*group.GetCell(COL_ORDER_COST_UPDATING)).Result(), 1000.0);
 }
 
-// The program's own account reader: the selected account (else the default one) gives its
-// margin group and its requirement factor, so an option line's buying power is size x price x
-// the factor, and a stock's factor is raised by the symbol's requirement.
+// The program's own account reader: the account the quote's session follows (the selected one,
+// else the default one) gives its margin group and its requirement factor, so an option
+// line's buying power is size x price x the factor, and a stock's factor is raised by the
+// symbol's requirement.
 class OrderAccountOfTheApplication : public apptest::AppFixture {};
 
 TEST_F(OrderAccountOfTheApplication, TheAccountsRequirementFactorReachesTheBuyingPowerFigure) {
@@ -88,12 +86,12 @@ TEST_F(OrderAccountOfTheApplication, TheAccountsRequirementFactorReachesTheBuyin
   auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
   nbaccounts::Account& account = app->DefaultAccount();
   const WatchlistItem buy = Item(100, 0, 10.0);
-  Quote option(nbmarketdata::NoSessionMarketData(), "!IBM C150"), stock(nbmarketdata::NoSessionMarketData(), "IBM");
+  Quote option(app->MarketData(), "!IBM C150"), stock(app->MarketData(), "IBM");
   option.symbol = "!IBM C150";
   stock.symbol = "IBM";
   for (double leverage : {4.0, 2.0}) {
     account.leverage = leverage;
-    const OrderAccountFigures figures = OrderAccount()();
+    const OrderAccountFigures figures = OrderAccountOf(app->MarketData().FollowedAccount());
     EXPECT_DOUBLE_EQ(figures.requirementFactor, leverage);
     EXPECT_EQ(figures.marginGroup, account.MarginGroup());
     EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_BP_UPDATING, &buy, option, nullptr), 1000.0 * leverage);

@@ -1,0 +1,199 @@
+// The dialogs and confirmations a logged-in program opens: each, reached in a program logged
+// in against the simulated configuration server, opens over the program's main frame or
+// reads the program's session.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "AppLoginFixture.h"
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/ConfirmationDetails.h"
+#include "Business/accounts/Position.h"
+#include "app/CQuivaraApp.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WinThread.h"
+#include "platform/gui/Wnd.h"
+#include "sim/ConfigServer.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/PressKey.h"
+#include "ui/controls/QVForm.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEText.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteRegistry.h"
+#include "Business/secmaster/MarketData.h"
+#include "config/Watchlist.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/grid/rowlayout/MarketDataPopulaters.h"
+#include "ui/grid/rowlayout/OrderPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "ui/orderentry/CloseoutConfirm.h"
+#include "ui/orderentry/OrderConfirmDialog.h"
+
+namespace {
+
+using namespace apptest;
+using nbapp::CQuivaraApp;
+using nbbusiness::StartupSettings;
+using nbui::frame::QVFrameWnd;
+
+class SessionDialogsLogin : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    plat::GuiApplication::EnsureCreated();
+    server_.AddUser("demo", "Pa55-word");
+    ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
+  }
+  void TearDown() override {
+    nbui::controls::SetFormShownHook(nullptr);
+    AppFixture::TearDown();
+  }
+  nbsim::ConfigServer server_;
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+// A message box of a caller with no window of its own opens over the program's main frame,
+// also while another window of the program is the active one.
+TEST_F(SessionDialogsLogin, AMessageBoxOpensOverTheMainFrame) {
+  plat::CWnd* mainFrame = nullptr;
+  plat::CWnd* owner = nullptr;
+  bool shown = false;
+  int answer = 0;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    mainFrame = QVFrameWnd::Get();
+    plat::CWnd other;
+    if (other.CreateEx(0, "Other", "Other", WS_POPUP | WS_VISIBLE, plat::CRect(0, 0, 50, 50), nullptr, 0))
+      other.SetActiveWindow();
+    nbui::controls::SetFormShownHook([&](nbui::controls::QVForm& form) {
+      shown = true;
+      owner = form.GetOwner();
+      nbtest::PressKey(form, VK_ESCAPE);
+    });
+    answer = nbui::controls::QVMessageBox("The page is saved.", 0);
+    nbui::controls::SetFormShownHook(nullptr);
+    other.DestroyWindow();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_NE(mainFrame, nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(owner, mainFrame);
+  EXPECT_EQ(plat::AfxGetMainWnd(), nullptr);  // the frame has gone with the program
+}
+
+// The confirmations of a logged-in session's accounts read that session, also when another
+// application is the process-wide one: the order confirmation names its account among the
+// session's two, and a refused closeout of one of its positions is told on the session's default
+// account.
+class SessionConfirmLogin : public AppWithLogin {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    plat::GuiApplication::EnsureCreated();  // the forms' fonts
+    server_.AddUser("trader7", "Confirm-Pw-3");
+    port_ = server_.Start(0);
+    ASSERT_NE(port_, 0);
+    app_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    ASSERT_TRUE(LogIn(port_, "trader7", "Confirm-Pw-3"));
+    mock_ = app_->AddAccount("MOCK1", "Practice").get();
+    nbui::controls::SetFormShownHook([this](nbui::controls::QVForm& form) {
+      texts_.clear();
+      for (const auto& e : form.Layout()->elements)
+        if (auto t = std::dynamic_pointer_cast<nbui::draw::DEText>(e)) texts_.push_back(t->text);
+      nbtest::PressKey(form, answer_);
+    });
+  }
+  void TearDown() override {
+    nbui::controls::SetFormShownHook(nullptr);
+    other_.reset();
+    login_.reset();
+    if (app_) app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
+  bool Shows(const std::string& text) const { return std::find(texts_.begin(), texts_.end(), text) != texts_.end(); }
+
+  nbsim::ConfigServer server_;
+  uint16_t port_ = 0;
+  std::unique_ptr<nbbusiness::Application> other_;
+  std::vector<std::string> texts_;
+  UINT answer_ = 'Y';
+  nbaccounts::Account* mock_ = nullptr;
+};
+
+TEST_F(SessionConfirmLogin, TheConfirmationsReadTheirAccountsSession) {
+  ASSERT_GE(app_->Accounts().size(), 2u);
+  nbaccounts::Account& account = *mock_;
+  // Another application, of one account, made after the login.
+  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  ASSERT_EQ(nbbusiness::Application::Get(), other_.get());
+  ASSERT_LT(other_->Accounts().size(), 2u);
+
+  auto order = nbaccounts::OrderConfirmerDetails::Make("Confirm Order");
+  order->rows.push_back(nbaccounts::OrderConfirmerDetail::Make("NCF", "x"));
+  order->rows.push_back(nbaccounts::OrderConfirmerDetail::Make("Side", "Buy"));
+  EXPECT_TRUE(nbui::orderentry::ShowDrawnOrderConfirm({order}, &account));
+  EXPECT_TRUE(Shows("Account:"));
+  EXPECT_TRUE(Shows(account.name));
+
+  accttest::Recorder rec;
+  app_->DefaultAccount().Attach(&rec, {nbrt::ObserverSet::kAll});
+  PumpPending();
+  auto position = account.GetOrCreatePosition(accttest::EquityData("IBM"));
+  position->shares = 300;
+  answer_ = VK_ESCAPE;
+  EXPECT_FALSE(nbui::orderentry::ShowCloseoutConfirmation({position}, 0.5));
+  EXPECT_TRUE(Shows("300 (100)"));
+  PumpPending();
+  const auto* notice = rec.Nth<nbaccounts::AccountMessages::MsgAccountMessage>(nbaccounts::AccountMessages::kAccountMessage);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text, "Closeout Confirm Rejected");
+}
+
+// The rows' account figures are the ones of the account the session follows: a trader who
+// selects another account sees its requirement factor and margin group, also when another
+// application is the process-wide one.
+TEST_F(SessionConfirmLogin, TheRowsFiguresFollowTheSessionsSelectedAccount) {
+  nbui::grid::SymbolRowLayoutDetails::Init();
+  mock_->leverage = 3.0;
+  mock_->marginGroup = "MCKG";
+  app_->DefaultAccount().leverage = 4.0;
+  app_->SelectAccount(mock_);
+  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  ASSERT_EQ(nbbusiness::Application::Get(), other_.get());
+
+  std::shared_ptr<nbmarketdata::Quote> option = app_->MarketData().Quotes().Get("!IBM C150", true);
+  ASSERT_NE(option, nullptr);
+  option->symbol = "!IBM C150";
+  nbconfig::WatchlistItem buy("IBM", 1);
+  buy.size = 100;
+  buy.side = 0;
+  buy.price = 10.0;
+  EXPECT_DOUBLE_EQ(nbui::grid::SymbolRowLayoutDetails::OrderFigure(*nbui::grid::COL_ORDER_BP_UPDATING, &buy, *option, nullptr),
+                   3000.0);
+  auto record = std::make_shared<nbsecmaster::MarketData::Data>(app_->MarketData(), "IBM");
+  EXPECT_EQ(nbui::grid::SymbolRowLayoutDetails::RowMarginGroup(*record, nullptr), "MCKG");
+  // Back on the default account, its figures.
+  app_->SelectAccount(nullptr);
+  EXPECT_DOUBLE_EQ(nbui::grid::SymbolRowLayoutDetails::OrderFigure(*nbui::grid::COL_ORDER_BP_UPDATING, &buy, *option, nullptr),
+                   4000.0);
+  EXPECT_EQ(nbui::grid::SymbolRowLayoutDetails::RowMarginGroup(*record, nullptr), app_->DefaultAccount().MarginGroup());
+}
+
+}  // namespace

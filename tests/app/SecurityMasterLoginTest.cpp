@@ -20,6 +20,7 @@
 #include "app/WindowHooks.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "platform/gui/GuiApplication.h"
 #include "runtime/Observer.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
@@ -125,6 +126,8 @@ TEST_F(SecurityMasterLoginTest, TheSessionsGroupsCheckSymbolsWithTheLoginsMaster
 // window's root list and an order's symbol carry the configured names, and follow a change of
 // the setting.
 TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNames) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // the window is made, not looked at
+  plat::GuiApplication::EnsureCreated();
   nbapp::InstallWindowHooks();  // as the program's start does: the option windows' makers
   rows_ = {{"MarketPerm", "OPTIONS"}, {"OptContractTypes", "7", "Mini"}, {"OptContractTypes", "9", "Quarterly"}};
   nbsim::QuoteServer quote;
@@ -189,9 +192,9 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
   });
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(ran_);
-  EXPECT_EQ(loaded, (std::vector<std::string>{"Std", "Mini XYZ7", "XYZ3"}));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Std", "XYZ3", "Mini XYZ7"}));
   EXPECT_EQ(orderText.rfind("XYZ Mini Dec 18, '26 Call", 0), 0u) << orderText;
-  EXPECT_EQ(changed, (std::vector<std::string>{"Std", "XYZ7", "Weekly XYZ3"})) << "the names follow the setting";
+  EXPECT_EQ(changed, (std::vector<std::string>{"Std", "Weekly XYZ3", "XYZ7"})) << "the names follow the setting";
   EXPECT_EQ(changedOrderText.rfind("XYZ (7) Dec 18", 0), 0u) << changedOrderText;
 }
 

@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/Order.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionChain.h"
@@ -132,7 +133,7 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
   rows_ = {{"MarketPerm", "OPTIONS"}, {"OptContractTypes", "7", "Mini"}, {"OptContractTypes", "9", "Quarterly"}};
   nbsim::QuoteServer quote;
   std::vector<std::string> loaded, changed;
-  std::string orderText, changedOrderText;
+  std::string orderText, changedOrderText, quoteStyle;
   const int code = Run(quote, [&](CQuivaraApp& app, QVFrameWnd& frame) {
     Application* login = app.GetApplication();
     std::unique_ptr<QVBaseWnd> window(
@@ -180,6 +181,9 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
     args.symData = data;
     const nborders::Order order(args);
     orderText = nbui::orders::ordertext::SymbolText(order);
+    // The quote rows' option columns: through the master the market data host follows.
+    quoteStyle = nbsecmaster::OptionInfoTexts::GetSettlementStyle(
+        *chain->options[1], login->MarketData().SecurityMaster().FollowedMaster());
 
     QVConfig* config = login->CurrentConfig();
     ASSERT_TRUE(config && config->Quotes());
@@ -194,6 +198,7 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
   ASSERT_TRUE(ran_);
   EXPECT_EQ(loaded, (std::vector<std::string>{"Std", "XYZ3", "Mini XYZ7"}));
   EXPECT_EQ(orderText.rfind("XYZ Mini Dec 18, '26 Call", 0), 0u) << orderText;
+  EXPECT_EQ(quoteStyle, "Mini");
   EXPECT_EQ(changed, (std::vector<std::string>{"Std", "Weekly XYZ3", "XYZ7"})) << "the names follow the setting";
   EXPECT_EQ(changedOrderText.rfind("XYZ (7) Dec 18", 0), 0u) << changedOrderText;
 }

@@ -150,7 +150,8 @@ class SecurityMasterImpl : public nbrt::Observer {
 class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
-  // the configuration the source gives once, and its scanner settings at each rebuild. The
+  // the configuration the source gives once, its scanner settings at each rebuild and its
+  // option contract type names at each change (from the current configuration's handlers). The
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
   using ConfigurationSource = std::function<nbconfig::QVConfig*()>;

@@ -70,7 +70,8 @@ namespace OptionInfoTexts {
 std::string GetDescription(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // order legs
 std::string GetDisplayName(const nborders::OptionInfo& info, const nborders::SecurityMasterLink* master,
                            int32_t currentMonthIndex = INT32_MIN);  // "COL_OPT_DESC"
-std::string GetSettlementStyle(const nborders::OptionInfo& info, const nborders::SecurityMasterLink* master);  // "COL_CONTRACTTYPE"
+std::string GetSettlementStyle(const nborders::OptionInfo& info,
+                               const nborders::SecurityMasterLink* master);  // "COL_CONTRACTTYPE"
 std::string GetPortfolioMarginSymbol(const nborders::OptionInfo& info);
 }  // namespace OptionInfoTexts
 

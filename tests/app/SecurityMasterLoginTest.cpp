@@ -144,7 +144,8 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
     // A chain of the standard root and roots of two contract types, one without a name.
     auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
     chain->underlier = "XYZ";
-    for (const auto& [root, type] : std::vector<std::pair<std::string, int32_t>>{{"XYZ", 0}, {"XYZ7", 7}, {"XYZ3", 3}}) {
+    const std::vector<std::pair<std::string, int32_t>> roots = {{"XYZ", 0}, {"XYZ7", 7}, {"XYZ3", 3}};
+    for (const auto& [root, type] : roots) {
       auto r = std::make_shared<nborders::RootInfo>();
       r->root = root;
       r->underlying = "XYZ";

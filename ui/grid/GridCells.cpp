@@ -291,7 +291,8 @@ SymbolCell::SymbolCell(std::string symbol) : CellDataAtomic<std::string>(std::mo
 void SymbolCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   const RECT r = CellShrinkLeft(rect, 7);
   if (displayText.empty() && !value.empty() && value[0] == '!') {
-    if (auto data = SymbolDataTable::Find(value); data && data->option) displayText = OptionDescription(*data->option, ctx.securityMaster);
+    if (auto data = SymbolDataTable::Find(value); data && data->option)
+      displayText = OptionDescription(*data->option, ctx.securityMaster);
   }
   if (!displayText.empty()) {
     ctx.Text(displayText, r, kCellLeft);

@@ -2107,7 +2107,8 @@ void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   const Quote* q = impl->optionQuote.get();
   if (q && q->IsValid() && q->symData->option)
     menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder,
-                    ("Add option '" + OptionDescription(*q->symData->option, Context().SecurityMaster()) + "' to COE").c_str());
+                    ("Add option '" + OptionDescription(*q->symData->option, Context().SecurityMaster()) + "' to COE")
+                        .c_str());
   else
     menu.AppendMenu(MF_STRING | MF_GRAYED, kCmdAddToComplexOrder, "No option quoted");
   AppendSeparator(menu);

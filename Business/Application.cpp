@@ -298,6 +298,10 @@ class ApplicationAccountServices final : public AccountServices, private nborder
     const nborders::SecurityMasterLink* master = app_.GetSecurityMaster();
     return master && master->CheckQuotePermission(symbol, market);
   }
+  std::string ContractTypeName(int32_t code) const override {
+    const nborders::SecurityMasterLink* master = app_.GetSecurityMaster();
+    return master ? master->ContractTypeName(code) : std::string();
+  }
 
   Application& app_;
   std::mutex portfolioMarginMutex_;
@@ -739,13 +743,6 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   config->Handlers().Impl().AddCallback(&config->Test().QuoteDrops, [this, config] {
     if (config == CurrentConfig()) SetQuoteDrops(config->Test().QuoteDrops.value);
   });
-  // The security master's contract type names are the trader's "OptContractTypes", kept in
-  // step with every change (the option texts are also made off the windows' thread).
-  const auto contractTypes = [this, config] {
-    if (config == CurrentConfig() && config->Quotes())
-      nbsecmaster::SetOptionContractTypes(config->Quotes()->OptContractTypes.value);
-  };
-  if (config->Quotes()) config->Handlers().Impl().AddCallback(&config->Quotes()->OptContractTypes, contractTypes);
   QVConfig::Hooks& hooks = config->NeighbourHooks();
   hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
@@ -771,8 +768,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   if (QVConfigMMBoxes* boxes = config->MMBoxes())
     config->Handlers().Impl().AddCallback(&boxes->MMB_RoundingFactor, [config] { config->UpdateSizeDivisor(); });
   config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
-  config->AddAfterLoad([this, config, contractTypes] {
-    contractTypes();
+  config->AddAfterLoad([this, config] {
     if (config == CurrentConfig()) QuoteDataConfig::Load(MarketData(), *config, impl_->MarketStatus());
     if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config, MarketData());
   });

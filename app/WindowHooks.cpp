@@ -272,6 +272,10 @@ class ApplicationSecurityMaster final : public nborders::SecurityMasterLink {
     const SecurityMasterLink* master = Master();
     return master && master->CheckQuotePermission(symbol, market);
   }
+  std::string ContractTypeName(int32_t code) const override {
+    const SecurityMasterLink* master = Master();
+    return master ? master->ContractTypeName(code) : std::string();
+  }
 
  private:
   const SecurityMasterLink* Master() const { return session_.GetSecurityMaster(); }

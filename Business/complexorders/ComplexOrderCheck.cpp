@@ -603,9 +603,9 @@ bool ComplexOrderLauncher::CheckBuyingPower(int32_t qty, const std::vector<Model
 
 namespace {
 
-std::string OldLegSymbol(const OrderLeg& leg) {
+std::string OldLegSymbol(const OrderLeg& leg, const nborders::SecurityMasterLink* master) {
   if (!leg.symData) return {};
-  return leg.symData->option ? OptionDescription(*leg.symData->option) : leg.symData->symbol;
+  return leg.symData->option ? OptionDescription(*leg.symData->option, master) : leg.symData->symbol;
 }
 
 }  // namespace
@@ -657,12 +657,13 @@ void BuildConfirmation(const ComplexOrderLauncher& l, const ComplexOrderSettings
     }
   }
   bool anyLegWarning = false;
+  const nborders::SecurityMasterLink* master = l.account ? &l.account->Services().SecurityMaster() : nullptr;
   for (size_t i = 0; i < std::max(l.legs.size(), oldLegs.size()); ++i) {
     std::string value, oldValue;
     bool warning = false;
     if (i < l.legs.size()) {
       const ComplexOrderLeg& leg = l.legs[i];
-      value = several ? leg.Text(settings.confirmLegData) : leg.DisplaySymbol();
+      value = several ? leg.Text(settings.confirmLegData, master) : leg.DisplaySymbol(master);
       const std::string symbol = leg.Symbol();
       const bool option = IsOptionSymbol(symbol);
       const int64_t shares64 = static_cast<int64_t>(leg.ratio) * l.quantity;
@@ -690,8 +691,8 @@ void BuildConfirmation(const ComplexOrderLauncher& l, const ComplexOrderSettings
     if (i < oldLegs.size()) {
       const OrderLeg& o = oldLegs[i];
       oldValue = oldLegs.size() > 1 ? std::string(IsBuySide(o.side) ? "Buy " : "Sell ") + std::to_string(o.shares) +
-                                          " " + OldLegSymbol(o)
-                                    : OldLegSymbol(o);
+                                          " " + OldLegSymbol(o, master)
+                                    : OldLegSymbol(o, master);
     }
     anyLegWarning |= warning;
     rows.push_back(MakeRow("Leg", value, warning, oldValue));

@@ -141,15 +141,15 @@ double ComplexOrderLeg::PremiumMultiple() const {
   return o->root ? o->root->premiumMultiplier : 100.0;
 }
 
-std::string ComplexOrderLeg::DisplaySymbol() const {
+std::string ComplexOrderLeg::DisplaySymbol(const nborders::SecurityMasterLink* master) const {
   const OptionInfo* o = Option();
-  return o ? OptionDescription(*o) : Symbol();
+  return o ? OptionDescription(*o, master) : Symbol();
 }
 
-std::string ComplexOrderLeg::Text(bool legData) const {
+std::string ComplexOrderLeg::Text(bool legData, const nborders::SecurityMasterLink* master) const {
   if (ratio == 0) return "nullleg";
   std::string out = IsBuySide(static_cast<char>(side)) ? "Buy " : "Sell ";
-  out += std::to_string(ratio) + " " + DisplaySymbol();
+  out += std::to_string(ratio) + " " + DisplaySymbol(master);
   if (legData && marketData) {
     const auto& d = *marketData->impl;
     out += BidAskPart("L2", d.bookBestBid, d.bookBestAsk);
@@ -478,7 +478,8 @@ std::string ComplexOrderLauncher::TraceText(bool legData) const {
   out += IsBuySide(side) ? "Buy " : "Sell ";
   out += std::to_string(quantity) + " " + route + " " + Fixed2(price) + " (" + Fixed2(NetPrice(true)) + ") ";
   out += "timeout:" + std::to_string(timeInForce) + " type:\"" + type + "\" price2:" + Fixed2(price2) + "\n";
-  for (const ComplexOrderLeg& leg : legs) out += "\t" + leg.Text(legData) + "\n";
+  const nborders::SecurityMasterLink* master = account ? &account->Services().SecurityMaster() : nullptr;
+  for (const ComplexOrderLeg& leg : legs) out += "\t" + leg.Text(legData, master) + "\n";
   return out;
 }
 

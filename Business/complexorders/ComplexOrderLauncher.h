@@ -25,6 +25,7 @@ namespace nbaccounts { class Account; }
 namespace nborders { class Order; }
 namespace nbaccounts { class SymDataRequest; }
 namespace nborders {
+class SecurityMasterLink;
 struct OptionInfo;
 struct SymData;
 }  // namespace nborders
@@ -102,10 +103,11 @@ struct ComplexOrderLeg {
   double LastPrice() const;
   // The option's premium multiple; 1 without option data.
   double PremiumMultiple() const;
-  // The option's description with option data, else the symbol.
-  std::string DisplaySymbol() const;
+  // The option's description (with the master's contract type names) with option data, else
+  // the symbol.
+  std::string DisplaySymbol(const nborders::SecurityMasterLink* master) const;
   // "Buy 2 <display symbol>" ("nullleg" for ratio 0), the market data parts with legData.
-  std::string Text(bool legData) const;
+  std::string Text(bool legData, const nborders::SecurityMasterLink* master) const;
 };
 
 class ComplexOrderLauncher : public nbrt::Observer,

@@ -21,6 +21,7 @@ class ServiceQuote;
 }  // namespace nbquotes
 
 namespace nborders {
+class SecurityMasterLink;
 struct SymData;
 struct OptionInfo;
 }  // namespace nborders
@@ -44,6 +45,8 @@ class QuoteSecurityMaster {
   virtual bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) { return true; }
   virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
   virtual std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
+  // The security master followed, for its option texts (null: none).
+  virtual const nborders::SecurityMasterLink* FollowedMaster() { return nullptr; }
   virtual double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
                                       bool flag) {
     return 100.0;

@@ -189,6 +189,8 @@ class SecurityMasterLink {
   virtual bool IsNyseSymbol(std::string_view symbol) const = 0;
   // The level 1 permission of a symbol whose market the caller has.
   virtual bool CheckQuotePermission(std::string_view symbol, std::string_view market) const = 0;
+  // The name of an option contract type code (the session's "OptContractTypes"; empty: none).
+  virtual std::string ContractTypeName(int32_t code) const { return {}; }
 };
 
 // Symbols IsTestSymbol takes as test symbols besides its fixed table.

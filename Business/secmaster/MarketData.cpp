@@ -703,7 +703,7 @@ void Data::HandleOwnOptionInfo(const MsgRspOptionInfo& x) {
   if (d.optionInfo) return;
   d.optionInfo = x.optionInfo ? x.optionInfo : OptionInfoFromReply(x);
   if (!d.optionInfo) return;
-  d.description = OptionDescription(*d.optionInfo);
+  d.description = OptionDescription(*d.optionInfo, host_.SecurityMaster().FollowedMaster());
   if (d.unionMask.Has(FieldMask::kUnderlier) && underlierWanted && !underlierSubscribed) SubscribeUnderlier();
 }
 

@@ -42,9 +42,6 @@ constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "Ma
 constexpr std::array<const char*, 12> kCapitalMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-std::mutex g_typesMutex;
-std::map<int32_t, std::string> g_contractTypes;
-
 // Leading white space and a sign, then digits up to the first non-digit (atoi on a slice).
 int32_t ReadInt(std::string_view s) {
   size_t i = 0;
@@ -164,15 +161,15 @@ std::shared_ptr<const OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRs
   return OptionInfoTable::FromReply(r);
 }
 
-void SetOptionContractTypes(std::map<int32_t, std::string> types) {
-  std::lock_guard<std::mutex> lock(g_typesMutex);
-  g_contractTypes = std::move(types);
+void OptionContractTypes::Assign(std::map<int32_t, std::string> types) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  types_ = std::move(types);
 }
 
-std::string OptionContractTypeText(int32_t code) {
-  std::lock_guard<std::mutex> lock(g_typesMutex);
-  auto it = g_contractTypes.find(code);
-  return it != g_contractTypes.end() ? it->second : std::string();
+std::string OptionContractTypes::Text(int32_t code) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = types_.find(code);
+  return it != types_.end() ? it->second : std::string();
 }
 
 std::string StrikeText(double strike) { return Fixed(strike, 4, 0); }
@@ -184,9 +181,9 @@ std::string OptionDescriptionOfRecord(const OptionSymbol& o) {
          std::to_string(o.expiryDate.year % 100) + " " + StrikeText(o.strike) + (o.type == 'C' ? " Call" : " Put");
 }
 
-std::string OptionDescription(const OptionInfo& info) {
+std::string OptionDescription(const OptionInfo& info, const nborders::SecurityMasterLink* master) {
   const RootInfo& r = RootOf(info);
-  std::string t = OptionContractTypeText(r.contractTypeCode);
+  std::string t = master ? master->ContractTypeName(r.contractTypeCode) : std::string();
   std::string out;
   if (!t.empty())
     out = r.underlying + " " + t;
@@ -222,11 +219,11 @@ std::string GetDescription(const OptionInfo& info, int32_t current) {
   return out;
 }
 
-std::string GetDisplayName(const OptionInfo& info, int32_t current) {
+std::string GetDisplayName(const OptionInfo& info, const nborders::SecurityMasterLink* master, int32_t current) {
   static const int32_t firstUse = CurrentMonthIndex();
   if (current == INT32_MIN) current = firstUse;
   const RootInfo& r = RootOf(info);
-  std::string t = OptionContractTypeText(r.contractTypeCode);
+  std::string t = master ? master->ContractTypeName(r.contractTypeCode) : std::string();
   std::string out;
   if (!t.empty())
     out = t + " ";
@@ -240,9 +237,9 @@ std::string GetDisplayName(const OptionInfo& info, int32_t current) {
   return out;
 }
 
-std::string GetSettlementStyle(const OptionInfo& info) {
+std::string GetSettlementStyle(const OptionInfo& info, const nborders::SecurityMasterLink* master) {
   const RootInfo& r = RootOf(info);
-  std::string t = OptionContractTypeText(r.contractTypeCode);
+  std::string t = master ? master->ContractTypeName(r.contractTypeCode) : std::string();
   if (!t.empty()) return t;
   if (info.IsStandardRoot()) return "Standard";
   if (r.contractTypeCode != 0) return std::to_string(r.contractTypeCode);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,17 +41,25 @@ struct OptionSymbol {
 // The table's option information for an option information reply (made from it when new).
 std::shared_ptr<const nborders::OptionInfo> OptionInfoFromReply(const nbquotes::QuoteMessages::MsgRspOptionInfo& reply);
 
-// The contract type texts by code ("OptContractTypes"); set from the configuration.
-void SetOptionContractTypes(std::map<int32_t, std::string> types);
-std::string OptionContractTypeText(int32_t code);
+// The contract type names by code ("OptContractTypes"), read and replaced on any thread.
+class OptionContractTypes {
+ public:
+  void Assign(std::map<int32_t, std::string> types);
+  std::string Text(int32_t code) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<int32_t, std::string> types_;
+};
 
 // Number texts: at most four decimals with trailing zeros dropped, and exactly two decimals.
 std::string StrikeText(double strike);
 std::string StrikeText2(double strike);
 
 std::string OptionDescriptionOfRecord(const OptionSymbol& option);
-// Quote rows, order rows, tickets and market data objects.
-std::string OptionDescription(const nborders::OptionInfo& info);
+// Quote rows, order rows, tickets and market data objects. The contract type names are the
+// security master's (none without one).
+std::string OptionDescription(const nborders::OptionInfo& info, const nborders::SecurityMasterLink* master);
 
 // The month index (year * 12 + month - 1) of today in the market zone, taken on first use.
 int32_t CurrentMonthIndex();
@@ -59,8 +68,10 @@ int32_t CurrentMonthIndex();
 // for today's (the default is each description's own first-use value).
 namespace OptionInfoTexts {
 std::string GetDescription(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // order legs
-std::string GetDisplayName(const nborders::OptionInfo& info, int32_t currentMonthIndex = INT32_MIN);  // "COL_OPT_DESC"
-std::string GetSettlementStyle(const nborders::OptionInfo& info);     // "COL_CONTRACTTYPE"
+std::string GetDisplayName(const nborders::OptionInfo& info, const nborders::SecurityMasterLink* master,
+                           int32_t currentMonthIndex = INT32_MIN);  // "COL_OPT_DESC"
+std::string GetSettlementStyle(const nborders::OptionInfo& info,
+                               const nborders::SecurityMasterLink* master);  // "COL_CONTRACTTYPE"
 std::string GetPortfolioMarginSymbol(const nborders::OptionInfo& info);
 }  // namespace OptionInfoTexts
 

@@ -30,6 +30,8 @@ std::shared_ptr<const OptionInfo> QuoteLink::FindOptionInfo(const std::string& s
   return OptionInfoTable::Find(symbol);
 }
 
+const nborders::SecurityMasterLink* QuoteLink::FollowedMaster() { return master_.load(std::memory_order_acquire); }
+
 // The quote model passes the account's margin group as a number: its decimal text is the
 // group code.
 double QuoteLink::GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,

@@ -370,6 +370,11 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource c
                                                                   &r.ScannerSymbolLists, &r.UserRightsMarketSummaryFull})
       scannerWatches_.push_back(
           std::make_unique<ConfigValueWatch>(value, [this, impl] { impl->Post([this] { RebuildScannerSymbols(); }); }));
+    if (QVConfigQuotes* quotes = config->Quotes()) {
+      contractTypes_.Assign(quotes->OptContractTypes.value);
+      contractTypesWatch_ = std::make_unique<ConfigValueWatch>(
+          &quotes->OptContractTypes, [this, quotes] { contractTypes_.Assign(quotes->OptContractTypes.value); });
+    }
   }
 }
 

@@ -78,6 +78,7 @@ class QuoteLink final : public nbmarketdata::QuoteSecurityMaster {
   bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) override;
   bool IsNyseSymbol(const std::string& symbol) override;
   std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) override;
+  const nborders::SecurityMasterLink* FollowedMaster() override;
   double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
                               bool isShort) override;
 
@@ -149,7 +150,8 @@ class SecurityMasterImpl : public nbrt::Observer {
 class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
-  // the configuration the source gives once, and its scanner settings at each rebuild. The
+  // the configuration the source gives once, its scanner settings at each rebuild and its
+  // option contract type names at each change (from the current configuration's handlers). The
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
   using ConfigurationSource = std::function<nbconfig::QVConfig*()>;
@@ -172,6 +174,8 @@ class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterL
   // the requests waiting for its symbol are answered.
   void RecordAnswer(const nbrt::Message& reply);
   bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override;
+  // Any thread: the configuration's "OptContractTypes", kept in step with each change.
+  std::string ContractTypeName(int32_t code) const override { return contractTypes_.Text(code); }
   // On the security master's thread. The callback runs before the return when the answer is
   // at hand, else when the server's reply (or the time-out) comes.
   PermissionResult CheckSymbolPermission(const std::string& symbol, const PermissionHolder& holder);
@@ -207,9 +211,11 @@ class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterL
 
  private:
   ConfigurationSource configuration_;
+  OptionContractTypes contractTypes_;
   std::unique_ptr<SecurityMasterImpl> impl_;
   // The scanner settings: a change rebuilds the universe on the master's thread.
   std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> scannerWatches_;
+  std::unique_ptr<nbconfig::ConfigValueWatch> contractTypesWatch_;
 };
 
 }  // namespace nbsecmaster

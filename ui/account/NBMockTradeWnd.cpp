@@ -376,7 +376,7 @@ void NBMockTradeWndImpl::OnSymData(const std::string& requested, const std::shar
   // An answer for a symbol typed before the current one is dropped.
   if (requested != requestedSymbol || !data || !data->valid) return;
   symData = data;
-  symbolBox->Select(data->option ? OptionDescription(*data->option) : data->symbol);
+  symbolBox->Select(data->option ? OptionDescription(*data->option, wnd->Context().SecurityMaster()) : data->symbol);
   if (Side() < 0) {
     sideRadio->Select(0);
     wnd->ScheduleSettingsApply();

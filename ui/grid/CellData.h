@@ -15,6 +15,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nborders {
+class SecurityMasterLink;
+}  // namespace nborders
+
 namespace nbui::grid {
 
 class RowData;
@@ -56,6 +60,8 @@ struct CellDrawContext {
   int64_t nowTicks = 0;      // UTC ticks since 1970
   int32_t today = 0;         // market day number (days since 1970)
   bool active = true;        // the window's frame is active (activity colours shown)
+  // The window's security master: its contract type names in option descriptions (none: none).
+  const nborders::SecurityMasterLink* securityMaster = nullptr;
 
   COLORREF Resolve(uint32_t color) const {
     if (color < GridColor::kDefault) return color;

@@ -285,17 +285,14 @@ void MarginPercentageCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
 // ---- texts
 
 SymbolCell::SymbolCell(std::string symbol) : CellDataAtomic<std::string>(std::move(symbol)) {
-  if (value.empty() || value[0] != '!') {
-    displayText = value;
-    return;
-  }
-  if (auto data = SymbolDataTable::Find(value); data && data->option) displayText = OptionDescription(*data->option);
+  if (value.empty() || value[0] != '!') displayText = value;
 }
 
 void SymbolCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   const RECT r = CellShrinkLeft(rect, 7);
   if (displayText.empty() && !value.empty() && value[0] == '!') {
-    if (auto data = SymbolDataTable::Find(value); data && data->option) displayText = OptionDescription(*data->option);
+    if (auto data = SymbolDataTable::Find(value); data && data->option)
+      displayText = OptionDescription(*data->option, ctx.securityMaster);
   }
   if (!displayText.empty()) {
     ctx.Text(displayText, r, kCellLeft);

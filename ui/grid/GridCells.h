@@ -98,7 +98,8 @@ class QtyCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_
 
 class SymbolCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, SymbolCell> {
  public:
-  // An option symbol ("!...") shows its description once its symbol data is known.
+  // An option symbol ("!...") shows its description, with the drawing window's contract type
+  // names, once its symbol data is known.
   explicit SymbolCell(std::string symbol);
   void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   mutable std::string displayText;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/WinControls.h"
@@ -1040,6 +1041,7 @@ void QVColumnedWnd2::DrawRow(const Row& row, nbui::draw::Canvas& canvas, const R
   QVConfig* config = Config();
   ctx.twoDecimals = config && LayoutOf(config) && LayoutOf(config)->twoDecCol.value;
   ctx.active = g.active;
+  ctx.securityMaster = Context().SecurityMaster();
   RowDrawArgs args;
   args.ctx = &ctx;
   args.rowRect = line;

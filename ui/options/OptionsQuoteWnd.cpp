@@ -182,7 +182,6 @@ using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::GetOptionUnderlying;
 namespace MarketData = nbsecmaster::MarketData;
-using nbsecmaster::OptionContractTypeText;
 using nbsecmaster::OptionDescription;
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 using nbsecmaster::ParseExpiryDate;
@@ -655,7 +654,8 @@ void QVOptionsQuoteImpl::ShowNearestStrike() {
 
 std::string QVOptionsQuoteImpl::DescribeRoot(const std::string& root, int32_t code) const {
   if (root == underlierSymbol || root == optionsquote::StandardRoot(underlierSymbol)) return "Std";
-  const std::string type = OptionContractTypeText(code);
+  const SecurityMaster* master = window->Context().SecurityMaster();
+  const std::string type = master ? master->ContractTypeName(code) : std::string();
   return type.empty() ? root : type + " " + root;
 }
 
@@ -826,7 +826,7 @@ void QVOptionsQuoteImpl::BuildHistoryList() {
       if (o && o->symbol == symbol) info = o.get();
     if (!info) info = KnownOption(window->Context().MarketData().Quotes(), symbol);
     if (info) {
-      text = OptionInfoTexts::GetDisplayName(*info);
+      text = OptionInfoTexts::GetDisplayName(*info, window->Context().SecurityMaster());
       if (info->root) {
         // The root's caption in the root list, down to its contract type.
         caption = DescribeRoot(info->root->root, info->root->contractTypeCode);
@@ -865,7 +865,8 @@ void QVOptionsQuoteImpl::ApplyOptionInfo(const OptionInfo& info) {
   strikeText = optionsquote::StrikeText(info.strike);
   callPutSelection = info.putCall;
   if (info.root) rootText = info.root->root;
-  contractTypeText = OptionInfoTexts::GetSettlementStyle(info);
+  const SecurityMaster* master = window->Context().SecurityMaster();
+  contractTypeText = OptionInfoTexts::GetSettlementStyle(info, master);
   const int32_t expirationType = info.root ? info.root->expirationTypeCode : 0;
   expirationTypeText = std::to_string(expirationType);
   if (config && config->Quotes()) {
@@ -878,7 +879,7 @@ void QVOptionsQuoteImpl::ApplyOptionInfo(const OptionInfo& info) {
   // A root named as the window's underlier reads "Std" whatever its contract type.
   std::string rootCaption = "Std";
   if (info.root && info.root->root != underlierSymbol && info.root->root != optionsquote::StandardRoot(underlierSymbol)) {
-    rootCaption = OptionContractTypeText(info.root->contractTypeCode);
+    rootCaption = master ? master->ContractTypeName(info.root->contractTypeCode) : std::string();
     if (rootCaption.empty()) rootCaption = info.root->root;
   }
   Show(*rootBox, rootCaption);
@@ -2106,7 +2107,8 @@ void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   const Quote* q = impl->optionQuote.get();
   if (q && q->IsValid() && q->symData->option)
     menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder,
-                    ("Add option '" + OptionDescription(*q->symData->option) + "' to COE").c_str());
+                    ("Add option '" + OptionDescription(*q->symData->option, Context().SecurityMaster()) + "' to COE")
+                        .c_str());
   else
     menu.AppendMenu(MF_STRING | MF_GRAYED, kCmdAddToComplexOrder, "No option quoted");
   AppendSeparator(menu);

@@ -643,7 +643,8 @@ bool OrderLegRow::RefreshCells() {
   const int64_t ratio = leg.shares;
   const int64_t active = int64_t{o.activeShares} * ratio, executed = int64_t{o.executedShares} * ratio;
   std::string shown = symbol;
-  if (leg.symData && leg.symData->option) shown = OptionDescription(*leg.symData->option);
+  if (leg.symData && leg.symData->option)
+    shown = OptionDescription(*leg.symData->option, o.account ? &o.account->Services().SecurityMaster() : nullptr);
   bool changed = false;
   changed |= Store(CellAt<SymbolCell>(Col::COL_SYMBOL),
                    ordertext::CancelMarker(o.cancelType != uninitiated, active > 0) + shown);

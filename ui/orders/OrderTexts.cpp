@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/OrderSettings.h"
@@ -50,7 +51,8 @@ std::string UnderlierText(const Order& o) {
 
 std::string SymbolText(const Order& o) {
   if (!o.legs.empty()) return "{" + UnderlierText(o) + "}";
-  if (o.symData && o.symData->option) return OptionDescription(*o.symData->option);
+  if (o.symData && o.symData->option)
+    return OptionDescription(*o.symData->option, o.account ? &o.account->Services().SecurityMaster() : nullptr);
   return o.symbol;
 }
 

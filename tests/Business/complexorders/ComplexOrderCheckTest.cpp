@@ -154,11 +154,11 @@ TEST_F(CheckTest, ConfirmationOfTwoLegsReplacedByThree) {
   EXPECT_EQ(list[0]->rows[1]->extra, "Cancel");
   EXPECT_EQ(Row(list, "Side")->extra, "Debit");
   EXPECT_EQ(Row(list, "Quantity")->extra, "3");
-  EXPECT_EQ(Row(list, "Leg", 0)->extra, "Buy 1 " + OptionDescription(*callData->option));
-  EXPECT_EQ(Row(list, "Leg", 1)->extra, "Sell 2 " + OptionDescription(*putData->option));
+  EXPECT_EQ(Row(list, "Leg", 0)->extra, "Buy 1 " + OptionDescription(*callData->option, nullptr));
+  EXPECT_EQ(Row(list, "Leg", 1)->extra, "Sell 2 " + OptionDescription(*putData->option, nullptr));
   ASSERT_NE(Row(list, "Leg", 2), nullptr);
   EXPECT_EQ(Row(list, "Leg", 2)->extra, "");
-  EXPECT_EQ(Row(list, "Leg", 2)->value, l->legs[2].Text(false));
+  EXPECT_EQ(Row(list, "Leg", 2)->value, l->legs[2].Text(false, nullptr));
   EXPECT_EQ(Row(list, "Leg", 3), nullptr);
   EXPECT_EQ(Row(list, "Price")->extra, "0.80");
   EXPECT_EQ(Row(list, "Time In Force")->value, "Good For Day");

@@ -334,8 +334,8 @@ TEST_F(LauncherTest, TraceTextWithAndWithoutLegData) {
   l->legs.push_back(ComplexOrderLeg());
   l->legs.back().ratio = 0;
   const std::string head = "Complex Order Sell 2 CBOE 1.25 (360.00) timeout:180 type:\"[X]\" price2:1.50\n";
-  const std::string call50 = "\tSell 1 " + l->legs[0].DisplaySymbol();
-  const std::string put45 = "\tBuy 2 " + l->legs[1].DisplaySymbol();
+  const std::string call50 = "\tSell 1 " + l->legs[0].DisplaySymbol(nullptr);
+  const std::string put45 = "\tBuy 2 " + l->legs[1].DisplaySymbol(nullptr);
   EXPECT_EQ(l->TraceText(false), head + call50 + "\n" + put45 + "\n\tnullleg\n");
   EXPECT_EQ(l->TraceText(true), head + call50 + ", L2: 0.95 x 1.25, L1: 1.00 x 1.20, PrevL1: uninit\n" + put45 +
                                     ", L2: uninit, L1: 2.00 x 2.30, PrevL1: uninit\n\tnullleg\n");

@@ -9,6 +9,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeSecurityMaster.h"
 #include "tests/support/SeededTimeZones.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -41,7 +42,6 @@ using nbsecmaster::OptionQuery;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::ParseExpiryDate;
 using nbsecmaster::ParseOptionSymbol;
-using nbsecmaster::SetOptionContractTypes;
 using nbsecmaster::StrikeText;
 using nbsecmaster::StrikeText2;
 
@@ -120,7 +120,8 @@ TEST_F(OptionTexts, NumberTexts) {
 }
 
 TEST_F(OptionTexts, DescriptionStyles) {
-  SetOptionContractTypes({{9, "Quarterly"}});
+  nbtest::FakeSecurityMaster master;
+  master.contractTypes = {{9, "Quarterly"}};
   auto aapl = Info("AAPL", "AAPL", 0, 2024, 1, 19, 'C', 150);
   auto spxw = Info("SPXW", ".SPX", 0, 2024, 1, 19, 'P', 4500.5);
   auto spx = Info("SPX", ".SPX", 0, 2024, 2, 2, 'C', 4800);
@@ -141,17 +142,16 @@ TEST_F(OptionTexts, DescriptionStyles) {
       {typed, "ABC Quarterly Jan 19, '24 Call 12.50", "Jan 19, Call 12.5", "Quarterly Jan 19, 12.5", "Quarterly"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OptionDescription(*c.info), c.description);
+    EXPECT_EQ(OptionDescription(*c.info, &master), c.description);
     EXPECT_EQ(OptionInfoTexts::GetDescription(*c.info, jan24), c.legs);
-    EXPECT_EQ(OptionInfoTexts::GetDisplayName(*c.info, jan24), c.displayName);
-    EXPECT_EQ(OptionInfoTexts::GetSettlementStyle(*c.info), c.settlement);
+    EXPECT_EQ(OptionInfoTexts::GetDisplayName(*c.info, &master, jan24), c.displayName);
+    EXPECT_EQ(OptionInfoTexts::GetSettlementStyle(*c.info, &master), c.settlement);
   }
-  SetOptionContractTypes({});
 
   // A month outside 1 to 12.
   auto bad = Info("AAPL", "AAPL", 0, 2024, 1, 19, 'C', 150);
   bad->expiryLocal.month = 13;
-  EXPECT_EQ(OptionDescription(*bad), "AAPL DateError 19, '24 Call 150.00");
+  EXPECT_EQ(OptionDescription(*bad, nullptr), "AAPL DateError 19, '24 Call 150.00");
   EXPECT_EQ(OptionDescriptionOfRecord(OptionSymbol::Parse("!AAPL/241319P12.5")), "AAPL DateError 19, '24 12.5 Put");
   EXPECT_EQ(OptionDescriptionOfRecord(OptionSymbol::Parse("!AAPL/050119C150")), "AAPL Jan 19, '5 150 Call");
 }
@@ -177,7 +177,7 @@ TEST_F(OptionTexts, YearOnlyForExpiriesAYearOrMoreAhead) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OptionInfoTexts::GetDescription(*mar26, c.current), c.description) << c.current;
-    EXPECT_EQ(OptionInfoTexts::GetDisplayName(*mar26, c.current), c.displayName) << c.current;
+    EXPECT_EQ(OptionInfoTexts::GetDisplayName(*mar26, nullptr, c.current), c.displayName) << c.current;
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(OptionTexts, OptionInfoFromTheReplyMessage) {
   EXPECT_EQ(info->expiryLocal.day, 19);
   EXPECT_EQ(GetOptionUnderlying("!RPLY1/240119C22.5"), "RPLY");
   // The underlier is part of the root: the root alone.
-  EXPECT_EQ(OptionDescription(*info), "RPLY1 Jan 19, '24 Call 22.50");
+  EXPECT_EQ(OptionDescription(*info, nullptr), "RPLY1 Jan 19, '24 Call 22.50");
 }
 
 TEST_F(OptionTexts, NormalizeOptionSymbol) {

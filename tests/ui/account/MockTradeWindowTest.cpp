@@ -307,7 +307,7 @@ TEST_F(MockTradeWindowTest, TypedSymbolsAreRequestedAndAnOptionGetsItsIntrinsicP
     Answer(call->symbol, call);
     EXPECT_EQ(D().priceSpin->GetValueText(), c.price) << c.underlying;
     EXPECT_EQ(D().GetSize(), 1);
-    EXPECT_EQ(D().symbolBox->GetSelectedKey(), OptionDescription(*call->option));
+    EXPECT_EQ(D().symbolBox->GetSelectedKey(), OptionDescription(*call->option, nullptr));
   }
 }
 

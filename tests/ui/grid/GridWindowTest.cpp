@@ -5,6 +5,10 @@
 #include <sstream>
 
 #include "tests/support/TestFrameEnvironment.h"
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
@@ -584,6 +588,34 @@ TEST_F(GridWindowTest, TheListDrawsSelectionGridlinesAndTheRunFrame) {
   EXPECT_EQ(pixel(unit, line1.top), GraphicsUnits::ToArgb(InterpolateColor(0.5, 0xFFFFFF, 0)))
       << "a run ending inside the drawn lines is framed in the half-way mix";
   EXPECT_EQ(pixel(unit, line0.top + 1), GraphicsUnits::ToArgb(0x000000)) << "no frame around line 0";
+}
+
+// A drawn option symbol is described with the contract type names of the window's security master.
+TEST_F(GridWindowTest, AnOptionSymbolIsDescribedWithTheWindowsContractTypeNames) {
+  nbconfig::QVConfig config{"trader", true};
+  config.Quotes()->OptContractTypes.value = {{7, "Mini"}};
+  nbsecmaster::SecurityMaster master(nullptr, [&config] { return &config; });
+  auto& w = Open(std::make_unique<TestGridWnd>(nbtest::TestContext().WithSecurityMaster(&master)),
+                 MakeKind(400, ListHeightFor(3)));
+  auto root = std::make_shared<nborders::RootInfo>();
+  root->root = "GWTX7";
+  root->underlying = "GWTX";
+  root->contractTypeCode = 7;
+  auto info = nborders::OptionInfoTable::GetOrAdd("!GWTX7/261218C50", root, 'C', 30, 0, 50);
+  auto under = std::make_shared<nborders::SymData>();
+  under->symbol = "GWTX";
+  nborders::SymbolDataTable::AddOrUpdate(info, under, 1.0);
+  auto row = MakeTestRow("a", 1);
+  auto cell = std::make_shared<nbui::grid::SymbolCell>("!GWTX7/261218C50");
+  row->SetCell(ColumnID::Get("NAME"), cell);
+  w.AddRow(row);
+  Settle();
+  auto& box = *w.ListBox();
+  CRect client;
+  box.GetClientRect(&client);
+  nbui::draw::Canvas canvas(client);
+  box.Draw(canvas);
+  EXPECT_EQ(cell->displayText.rfind("GWTX Mini ", 0), 0u) << cell->displayText;
 }
 
 TEST_F(GridWindowTest, HeaderItemsShowTheSortMarkAndExchangeColoursWhenShownForTheFrame) {

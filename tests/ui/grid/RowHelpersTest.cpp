@@ -23,6 +23,7 @@ using nborders::RootInfo;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 using nbui::grid::CallbackListener;
+using nbui::grid::CellDrawContext;
 using nbui::grid::ColumnSpec;
 using nbui::grid::FIFORowCache;
 using nbui::grid::FIFORowTracker;
@@ -229,8 +230,10 @@ TEST(SymbolRowMixinTest, SendsSymbolsToTheGroupAndRecordsThem) {
   SymbolDataTable::AddOrUpdate(info, under, 1.0);
   row.SetSymHere("!MIXU/261218C50", {});
   EXPECT_EQ(group->GetSymbol(), "MIXU");
-  // A symbol cell of a known option shows the option's description.
+  // A symbol cell of a known option shows the option's description once drawn.
   SymbolCell known("!MIXU/261218C50");
+  CellDrawContext ctx;
+  known.Draw(ctx, RECT{0, 0, 100, 20});
   EXPECT_EQ(known.displayText.substr(0, 5), "MIXU ");
   EXPECT_EQ(known.GetText(), "!MIXU/261218C50");
   EXPECT_TRUE(SymbolCell("!MIXN/261218C50").displayText.empty());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@
 #include "config/QuoteWindowSettings.h"
 #include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
@@ -32,6 +34,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/DC.h"
@@ -148,7 +151,6 @@ using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionDescription;
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
-using nbsecmaster::SetOptionContractTypes;
 using nbsecmaster::StrikeText2;
 
 namespace {
@@ -262,6 +264,14 @@ struct OptionsQuoteWndTest : testing::Test {
     QVConfig::current = nullptr;
   }
 
+  // The windows opened from here on read these contract type names from their security master.
+  void NameContractTypes(std::map<int32_t, std::string> names) {
+    config.Quotes()->OptContractTypes.value = std::move(names);
+    master_ = std::make_unique<nbsecmaster::SecurityMaster>(nullptr, [this] { return &config; });
+    manager.context = manager.context.WithSecurityMaster(master_.get());
+  }
+  std::unique_ptr<nbsecmaster::SecurityMaster> master_;
+
   QVOptionsQuote* Open() {
     std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2", &config);
     if (!layout) return nullptr;
@@ -353,10 +363,10 @@ TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLaunch
 // strike its own expirations, and both the roots that have them; a root of another contract
 // type is listed and titled under its type's name.
 TEST_F(OptionsQuoteWndTest, TheChoiceListsNarrowToTheChainAndNameTheRootsContractType) {
+  NameContractTypes({{7, "Mini"}});
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
   QVOptionsQuoteImpl& m = *w->impl;
-  SetOptionContractTypes({{7, "Mini"}});
   auto standard = std::make_shared<RootInfo>();
   standard->root = standard->underlying = "XYZ";
   auto mini = std::make_shared<RootInfo>();
@@ -402,17 +412,16 @@ TEST_F(OptionsQuoteWndTest, TheChoiceListsNarrowToTheChainAndNameTheRootsContrac
   m.SelectRoot("Mini XYZ7");
   EXPECT_EQ(m.optionSymbol, "!XYZ7/270115C50.00");
   EXPECT_NE(w->Impl().caption.find("50.00 Call (Mini XYZ7)"), std::string::npos) << w->Impl().caption;
-  SetOptionContractTypes({});
 }
 
 // The root box names a quoted option's root: "Std" for the underlier's own root name (a leading
 // '.' of the underlier ignored), whatever the root's contract type; any other root by its
 // contract type's text, or by itself when the type has none.
 TEST_F(OptionsQuoteWndTest, TheRootBoxShowsStdForTheUnderliersOwnRootAndTheTypeOfAnyOther) {
+  NameContractTypes({{7, "Mini"}});
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
   QVOptionsQuoteImpl& m = *w->impl;
-  SetOptionContractTypes({{7, "Mini"}});
   const struct {
     const char* underlier;
     const char* root;
@@ -443,7 +452,6 @@ TEST_F(OptionsQuoteWndTest, TheRootBoxShowsStdForTheUnderliersOwnRootAndTheTypeO
     m.ApplyOptionInfo(info);
     EXPECT_EQ(m.rootBox->GetSelectedItem().caption, c.shown) << c.underlier << " " << c.root << " type " << c.type;
   }
-  SetOptionContractTypes({});
 }
 
 // An option quoted before its underlier's chain came takes its expiration, strike and title
@@ -480,6 +488,7 @@ TEST_F(OptionsQuoteWndTest, AnOptionQuotedBeforeItsChainTakesItsChoiceWhenTheCha
 // strike box offers the highest strike below the underlier's price, and no side leaves both
 // sides unselected.
 TEST_F(OptionsQuoteWndTest, TheBoxesShowTheRootsTypeTheProposedStrikeAndTheSide) {
+  NameContractTypes({{7, "Mini"}});
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
   QVOptionsQuoteImpl& m = *w->impl;
@@ -504,7 +513,6 @@ TEST_F(OptionsQuoteWndTest, TheBoxesShowTheRootsTypeTheProposedStrikeAndTheSide)
   m.underlierQuote->last = 0;
 
   // Two roots: the mini root chosen from its list entry reads as its type.
-  SetOptionContractTypes({{7, "Mini"}});
   auto chain = optiontest::Chain("TUV");
   auto mini = std::make_shared<RootInfo>();
   mini->root = "TUV7";
@@ -535,7 +543,6 @@ TEST_F(OptionsQuoteWndTest, TheBoxesShowTheRootsTypeTheProposedStrikeAndTheSide)
   m.SelectRoot("Mini TUV7");
   EXPECT_EQ(m.optionSymbol, "");
   EXPECT_EQ(m.rootBox->GetSelectedItem().caption, "Mini");
-  SetOptionContractTypes({});
 }
 
 // The option's bid and ask follow its level 1 updates (the feed sends its book once; its
@@ -1176,7 +1183,7 @@ TEST_F(OptionsQuoteWndTest, TheMenuOffersTheQuotedOptionAndTheSectionsByRightsAn
   m.optionQuote->l1Valid = false;
   EXPECT_EQ(option.id, 30651u);
   EXPECT_FALSE(option.greyed);
-  EXPECT_EQ(option.text, "Add option '" + OptionDescription(*chain->options[2]) + "' to COE");
+  EXPECT_EQ(option.text, "Add option '" + OptionDescription(*chain->options[2], nullptr) + "' to COE");
 }
 
 // The quoted option goes to the group's complex order window, which is opened when none is.
@@ -1328,10 +1335,10 @@ TEST_F(OptionsQuoteWndTest, RecentOptionsAreListedAndSteppedBothWaysThroughTheGr
 TEST_F(OptionsQuoteWndTest, RecentOptionEntriesNameTheRootAsTheRootListDoes) {
   PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
   recent.bangNames.clear();
+  NameContractTypes({{7, "Mini"}});
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
   QVOptionsQuoteImpl& m = *w->impl;
-  SetOptionContractTypes({{7, "Mini"}});
   const struct {
     const char* root;
     int32_t type;
@@ -1362,9 +1369,8 @@ TEST_F(OptionsQuoteWndTest, RecentOptionEntriesNameTheRootAsTheRootListDoes) {
     const OptionInfo& o = *chain->options[i];
     auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == o.symbol; });
     ASSERT_NE(e, entries.end()) << o.symbol;
-    EXPECT_EQ(e->caption, OptionInfoTexts::GetDisplayName(o) + cases[i].caption) << o.symbol;
+    EXPECT_EQ(e->caption, OptionInfoTexts::GetDisplayName(o, master_.get()) + cases[i].caption) << o.symbol;
   }
-  SetOptionContractTypes({});
   recent.bangNames.clear();
 }
 

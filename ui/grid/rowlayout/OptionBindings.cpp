@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "Business/marketdata/MarketDataHost.h"
+#include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
@@ -36,6 +38,15 @@ ValueFunction<V> Opt(F f) {
   return [f](const DataPtr& d) -> V {
     const OptionInfo* o = rf::Option(*d);
     return o ? static_cast<V>(f(*o)) : V{};
+  };
+}
+
+// As Opt, with the security master the data's host follows (its contract type names).
+template <class V, class F>
+ValueFunction<V> OptNamed(F f) {
+  return [f](const DataPtr& d) -> V {
+    const OptionInfo* o = rf::Option(*d);
+    return o ? static_cast<V>(f(*o, d->Host().SecurityMaster().FollowedMaster())) : V{};
   };
 }
 
@@ -85,9 +96,11 @@ void RegisterOptionBindings() {
       {&COL_ADJUSTFLAG, Size(Opt<int64_t>([](const OptionInfo& o) { return RootOf(o).adjustFlag; }), 0, Feed::OPT())},
       {&COL_PREMIUMMULTIPLIER,
        Price(Opt<double>([](const OptionInfo& o) { return RootOf(o).premiumMultiplier; }), kZero, Feed::OPT())},
-      {&COL_CONTRACTTYPE, String(Opt<std::string>(OptionInfoTexts::GetSettlementStyle), Feed::OPT())},
+      {&COL_CONTRACTTYPE, String(OptNamed<std::string>(OptionInfoTexts::GetSettlementStyle), Feed::OPT())},
       {&COL_EXPIRATIONTYPE, String(Opt<std::string>(ExpirationTypeText), Feed::OPT())},
-      {&COL_OPT_DESC, String(Opt<std::string>([](const OptionInfo& o) { return OptionInfoTexts::GetDisplayName(o); }),
+      {&COL_OPT_DESC, String(OptNamed<std::string>([](const OptionInfo& o, const nborders::SecurityMasterLink* master) {
+                               return OptionInfoTexts::GetDisplayName(o, master);
+                             }),
                              Feed::OPT())},
       {&COL_OPENINTEREST, Size([](const DataPtr& d) { return int64_t{rf::OpenInterest(*d)}; }, 0, Feed::Topt())},
       {&COL_PREVOPENINTEREST,

@@ -13,6 +13,8 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeMarketDataHost.h"
+#include "tests/support/FakeSecurityMaster.h"
 #include "ui/grid/rowlayout/Level1Bindings.h"
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -413,6 +415,35 @@ TEST_F(MarketDataBindingsTest, FeedRulesByColumnAndSymbolKind) {
 }
 
 // The borrowed shares column reads the current configuration's short position limits.
+// The option columns name contract types as the security master the data's host follows does.
+TEST_F(MarketDataBindingsTest, OptionColumnsNameContractTypesAsTheHostsFollowedMaster) {
+  nbtest::FakeSecurityMaster names;
+  names.contractTypes = {{7, "Mini"}};
+  struct Following : nbmarketdata::QuoteSecurityMaster {
+    const nborders::SecurityMasterLink* master = nullptr;
+    const nborders::SecurityMasterLink* FollowedMaster() override { return master; }
+  } following;
+  following.master = &names;
+  nbtest::FakeMarketDataHost host;
+  host.securityMaster = &following;
+  const ColumnIDPtr type = ColumnID::Get("CONTRACTTYPE"), description = ColumnID::Get("OPT_DESC");
+  Run([&] {
+    auto data = std::make_shared<MarketData::Data>(host, "!IBM7/261218C150");
+    Option(*data->impl, true);
+    auto root = std::make_shared<RootInfo>(*data->impl->optionInfo->root);
+    root->root = "IBM7";
+    root->contractTypeCode = 7;
+    auto info = std::make_shared<OptionInfo>(*data->impl->optionInfo);
+    info->root = root;
+    data->impl->optionInfo = info;
+    rowtest::PlainRow row;
+    UpdateMarketDataCells({type, description}, 0, row, data, nullptr, "");
+    ASSERT_TRUE(row.GetCell(type) && row.GetCell(description));
+    EXPECT_EQ(row.GetCell(type)->GetText(), "Mini");
+    EXPECT_EQ(row.GetCell(description)->GetText().rfind("Mini ", 0), 0u) << row.GetCell(description)->GetText();
+  });
+}
+
 TEST_F(MarketDataBindingsTest, BorrowedSharesFromTheConfiguration) {
   struct BorrowCase {
     const char* symbol;

@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 #include "platform/gui/DragDrop.h"
@@ -78,6 +79,8 @@ struct QtPeer : WindowPeer {
   bool own = true;  // our plain peer widget, not a control's widget
   bool applying = false;
   bool atOnce = false;  // painted at the end of the queue's turn (PaintsAtOnce.h)
+  bool scrolled = false;  // scrolled by the toolkit in this turn: painted by the toolkit till it ends
+  bool pendingNow = false;  // asked to paint its invalid parts now in this turn
 };
 
 // A window made under another backend (tests switch backends) has no Qt peer.
@@ -378,7 +381,7 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   QWidget* w = WidgetOf(wnd);
   if (!w) return;
   if (turns_ > 0) {
-    if (auto* p = PeerOf(wnd); p && p->own && p->atOnce) {
+    if (auto* p = PeerOf(wnd); p && p->own && p->atOnce && !p->scrolled) {
       atOnce_.emplace_back(wnd.m_hWnd, rect ? ToQ(*rect) : w->rect());
       return;
     }
@@ -401,6 +404,28 @@ void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
 void QtWindowBackend::EndTurn() {
   if (turns_ > 0) --turns_;
   PaintAtOnce();
+  if (turns_ > 0) return;
+  for (HWND h : scrolledInTurn_)
+    if (CWnd* wnd = CWnd::FromHandle(h))
+      if (auto* p = PeerOf(*wnd)) p->scrolled = false;
+  scrolledInTurn_.clear();
+}
+
+// The toolkit's scroll copies the pixels its picture holds and moves its own invalid parts
+// with them; parts kept for the pass at once would stay behind, and the pixels they stand for
+// (not painted yet) would be moved where nothing paints them again.
+void QtWindowBackend::ScrollingPeer(CWnd& wnd) {
+  auto* p = PeerOf(wnd);
+  QWidget* w = WidgetOf(wnd);
+  if (!p || !w || !p->atOnce) return;
+  const HWND h = wnd.m_hWnd;
+  auto kept = std::stable_partition(atOnce_.begin(), atOnce_.end(), [h](const auto& e) { return e.first != h; });
+  for (auto it = kept; it != atOnce_.end(); ++it) w->update(it->second);
+  atOnce_.erase(kept, atOnce_.end());
+  if (turns_ > 0 && !p->scrolled) {
+    p->scrolled = true;
+    scrolledInTurn_.push_back(h);
+  }
 }
 
 namespace {
@@ -453,14 +478,20 @@ void QtWindowBackend::PaintAtOnce() {
     QPoint offset;   // its place in the top-level window
   };
   std::vector<std::pair<QWidget*, std::vector<Part>>> tops;
+  std::vector<QPointer<QWidget>> toolkitNow;
   for (const auto& [h, rect] : asked) {
     CWnd* wnd = CWnd::FromHandle(h);
     QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
     if (!w) continue;
     QRegion region(rect.intersected(w->rect()));
     if (region.isEmpty()) continue;
+    auto* peer = PeerOf(*wnd);
+    const bool now = peer && std::exchange(peer->pendingNow, false);
     if (!PaintableAtOnce(w, region)) {
       w->update(region);
+      // One asked to paint now is painted by the toolkit now, as it would have been.
+      if (now && std::find(toolkitNow.begin(), toolkitNow.end(), w->window()) == toolkitNow.end())
+        toolkitNow.push_back(w->window());
       continue;
     }
     if (region.isEmpty()) continue;
@@ -510,6 +541,11 @@ void QtWindowBackend::PaintAtOnce() {
     store->flush(all, top->windowHandle());
     SendPutProbe(top, g_atOnceToolkitPaints);
   }
+  for (const QPointer<QWidget>& top : toolkitNow) {
+    if (!top) continue;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(top, &request);
+  }
 }
 
 void QtWindowBackend::UpdatePeer(CWnd& wnd) {
@@ -521,6 +557,11 @@ void QtWindowBackend::UpdatePeer(CWnd& wnd) {
 void QtWindowBackend::PaintPendingPeer(CWnd& wnd) {
   QWidget* w = WidgetOf(wnd);
   if (!w || !w->isVisible()) return;
+  // Painted at the turn's end, sooner than the toolkit's pass would come.
+  if (auto* p = PeerOf(wnd); turns_ > 0 && p && p->own && p->atOnce && !p->scrolled) {
+    p->pendingNow = true;
+    return;
+  }
   QEvent request(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(w->window(), &request);
 }

@@ -82,6 +82,9 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void BeginTurn() { ++turns_; }
   void EndTurn();
   void SetPaintsAtOnce(CWnd& wnd, bool atOnce);
+  // The toolkit is about to scroll the window's pixels: what it kept for the turn's end goes
+  // to the toolkit first (so the scroll moves it too), and so does the rest of the turn's.
+  void ScrollingPeer(CWnd& wnd);
 
  private:
   void PaintAtOnce();
@@ -92,6 +95,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   std::set<UINT> liveKeys_;
   int turns_ = 0;
   std::vector<std::pair<HWND, QRect>> atOnce_;
+  std::vector<HWND> scrolledInTurn_;
 };
 
 }  // namespace plat

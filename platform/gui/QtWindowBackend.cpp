@@ -81,6 +81,9 @@ struct QtPeer : WindowPeer {
   bool atOnce = false;  // painted at the end of the queue's turn (PaintsAtOnce.h)
   bool scrolled = false;  // scrolled by the toolkit in this turn: painted by the toolkit till it ends
   bool pendingNow = false;  // asked to paint its invalid parts now in this turn
+  // The toolkit's scroll moved its pixels: the store may keep them on the server's side until
+  // it is told of a paint over them, so its next pass at once paints all of it and tells it.
+  bool toolkitScrolled = false;
 };
 
 // A window made under another backend (tests switch backends) has no Qt peer.
@@ -418,6 +421,7 @@ void QtWindowBackend::ScrollingPeer(CWnd& wnd) {
   auto* p = PeerOf(wnd);
   QWidget* w = WidgetOf(wnd);
   if (!p || !w || !p->atOnce) return;
+  p->toolkitScrolled = true;
   const HWND h = wnd.m_hWnd;
   auto kept = std::stable_partition(atOnce_.begin(), atOnce_.end(), [h](const auto& e) { return e.first != h; });
   for (auto it = kept; it != atOnce_.end(); ++it) w->update(it->second);
@@ -477,7 +481,12 @@ void QtWindowBackend::PaintAtOnce() {
     QRegion region;  // the window's own coordinates
     QPoint offset;   // its place in the top-level window
   };
-  std::vector<std::pair<QWidget*, std::vector<Part>>> tops;
+  struct Top {
+    QWidget* top;
+    std::vector<Part> parts;
+    bool tell = false;  // the store is told the parts whatever the probe says
+  };
+  std::vector<Top> tops;
   std::vector<QPointer<QWidget>> toolkitNow;
   for (const auto& [h, rect] : asked) {
     CWnd* wnd = CWnd::FromHandle(h);
@@ -486,6 +495,8 @@ void QtWindowBackend::PaintAtOnce() {
     QRegion region(rect.intersected(w->rect()));
     if (region.isEmpty()) continue;
     auto* peer = PeerOf(*wnd);
+    const bool scrolled = peer && peer->toolkitScrolled;
+    if (scrolled) region = QRegion(w->rect());
     const bool now = peer && std::exchange(peer->pendingNow, false);
     if (!PaintableAtOnce(w, region)) {
       w->update(region);
@@ -496,15 +507,17 @@ void QtWindowBackend::PaintAtOnce() {
     }
     if (region.isEmpty()) continue;
     QWidget* top = w->window();
-    auto t = std::find_if(tops.begin(), tops.end(), [&](const auto& e) { return e.first == top; });
-    if (t == tops.end()) t = tops.emplace(tops.end(), top, std::vector<Part>());
-    auto part = std::find_if(t->second.begin(), t->second.end(), [&](const Part& p) { return p.window == h; });
-    if (part != t->second.end())
+    auto t = std::find_if(tops.begin(), tops.end(), [&](const Top& e) { return e.top == top; });
+    if (t == tops.end()) t = tops.insert(tops.end(), Top{top, {}});
+    t->tell = t->tell || scrolled;
+    if (scrolled) peer->toolkitScrolled = false;
+    auto part = std::find_if(t->parts.begin(), t->parts.end(), [&](const Part& p) { return p.window == h; });
+    if (part != t->parts.end())
       part->region += region;
     else
-      t->second.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0))});
+      t->parts.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0))});
   }
-  for (auto& [top, parts] : tops) {
+  for (auto& [top, parts, tell] : tops) {
     QBackingStore* store = top->backingStore();
     QRegion all;
     for (const Part& p : parts) all += p.region.translated(p.offset);
@@ -516,7 +529,7 @@ void QtWindowBackend::PaintAtOnce() {
     const auto* image = dynamic_cast<const QImage*>(device);
     const bool plain = image && (image->format() == QImage::Format_RGB32 ||
                                  image->format() == QImage::Format_ARGB32_Premultiplied);
-    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && plain;
+    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && plain && !tell;
     store->beginPaint(read ? QRegion() : all);
     device = store->paintDevice();
     if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(all);

@@ -20,6 +20,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 using plat::CPaintDC;
 using plat::CRect;
 using plat::CWnd;
@@ -86,6 +88,86 @@ TEST(PaintAtOnceX11, EachTurnsPaintReachesTheServerAndTheProbeIsAnsweredAfterARo
   EXPECT_FALSE(plat::PutProbeAnswered(widget, 7));
 
   tile.DestroyWindow();
+  top.DestroyWindow();
+  plat::SetBackend(previous);
+}
+
+// Five lines of colour, ten pixels high; a posted message recolours one of them.
+class LinesWnd : public CWnd {
+ public:
+  static constexpr UINT kRecolourLine = WM_APP + 8;
+  std::vector<COLORREF> lines = std::vector<COLORREF>(5, RGB(255, 255, 255));
+  int changes = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) {
+      CPaintDC dc(this);
+      for (int i = 0; i < 5; ++i) {
+        const CRect r(0, 10 * i, 100, 10 * i + 10);
+        dc.FillSolidRect(&r, lines[static_cast<size_t>(i)]);
+      }
+      return 0;
+    }
+    if (message == kRecolourLine) {
+      lines[static_cast<size_t>(lParam)] = static_cast<COLORREF>(wParam);
+      const CRect r(0, 10 * static_cast<int>(lParam), 100, 10 * static_cast<int>(lParam) + 10);
+      InvalidateRect(&r, FALSE);
+      ++changes;
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// After the toolkit scrolled a window that paints at once (its pixels moved on the server's
+// side), a later turn's paint of a line it moved still reaches the server, though the turn
+// before painted another line and the probe answered.
+TEST(PaintAtOnceX11, ALineMovedByTheToolkitsScrollShowsALaterTurnsPaint) {
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  Display* display = x11->display();
+  ColourWnd top{RGB(255, 255, 255)};
+  LinesWnd list;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(300, 40, 500, 140), nullptr, 0));
+  ASSERT_TRUE(list.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 70), &top, 1));
+  list.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(list, true);
+  QWidget* widget = plat::QtWindowBackend::WidgetOf(top);
+  const unsigned long window = widget->winId();
+  auto& app = *plat::GuiApplication::Instance();
+  ASSERT_TRUE(app.RunUntil([&] { return widget->windowHandle() && widget->windowHandle()->isExposed(); }, 10000));
+  nbtest::SettleQtShot();
+  XSync(display, False);
+  const auto line = [&](int i) { return ServerPixel(display, window, 70, 25 + 10 * i); };
+  const auto recolour = [&](int i, COLORREF colour) {
+    const int before = list.changes;
+    PostMessage(list.m_hWnd, LinesWnd::kRecolourLine, colour, i);
+    EXPECT_TRUE(app.RunUntil([&] { return list.changes > before; }, 10000));
+    XSync(display, False);
+  };
+  recolour(0, RGB(255, 0, 0));
+  ASSERT_EQ(line(0), 0xFF0000ul);
+
+  // The toolkit scrolls the lines down by one; its paint of the uncovered line follows.
+  list.lines.insert(list.lines.begin(), RGB(0, 0, 255));
+  list.lines.pop_back();
+  CRect client;
+  list.GetClientRect(&client);
+  plat::ScrollWindow(list.m_hWnd, 0, 10, &client, &client);
+  ASSERT_TRUE(app.RunUntil([&] { XSync(display, False); return line(0) == 0x0000FFul; }, 10000));
+  EXPECT_EQ(line(1), 0xFF0000ul) << "moved";
+
+  recolour(4, RGB(0, 160, 0));
+  EXPECT_EQ(line(4), 0x00A000ul);
+  recolour(2, RGB(255, 0, 255));
+  EXPECT_EQ(line(2), 0xFF00FFul) << "a moved line's paint of a later turn";
+  EXPECT_EQ(line(1), 0xFF0000ul);
+
+  list.DestroyWindow();
   top.DestroyWindow();
   plat::SetBackend(previous);
 }

@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct QtPeer : WindowPeer {
   // The toolkit's scroll moved its pixels: the store may keep them on the server's side until
   // it is told of a paint over them, so its next pass at once paints all of it and tells it.
   bool toolkitScrolled = false;
+  bool toolkitOwes = false;  // handed invalid parts the toolkit has not painted yet
 };
 
 // A window made under another backend (tests switch backends) has no Qt peer.
@@ -111,7 +113,10 @@ class PeerWidget : public QWidget {
   }
   void paintEvent(QPaintEvent* e) override {
     if (!wnd_) return;
-    if (auto* p = PeerOf(*wnd_); p && p->atOnce) ++g_atOnceToolkitPaints;
+    if (auto* p = PeerOf(*wnd_); p && p->atOnce) {
+      ++g_atOnceToolkitPaints;
+      p->toolkitOwes = false;
+    }
     QPainter painter(this);
     PaintSurface s;
     s.painter = &painter;
@@ -385,10 +390,11 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   if (!w) return;
   if (turns_ > 0) {
     if (auto* p = PeerOf(wnd); p && p->own && p->atOnce && !p->scrolled) {
-      atOnce_.emplace_back(wnd.m_hWnd, rect ? ToQ(*rect) : w->rect());
+      atOnce_.push_back(Kept{wnd.m_hWnd, rect ? ToQ(*rect) : w->rect()});
       return;
     }
   }
+  if (auto* p = PeerOf(wnd); p && p->atOnce) p->toolkitOwes = true;
   if (rect) {
     w->update(ToQ(*rect));
   } else {
@@ -401,7 +407,25 @@ void SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
 }
 
 void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
-  if (auto* p = PeerOf(wnd)) p->atOnce = atOnce;
+  auto* p = PeerOf(wnd);
+  if (!p) return;
+  p->atOnce = atOnce;
+  const auto at = std::find(atOnceWindows_.begin(), atOnceWindows_.end(), wnd.m_hWnd);
+  if (atOnce && at == atOnceWindows_.end()) atOnceWindows_.push_back(wnd.m_hWnd);
+  if (!atOnce && at != atOnceWindows_.end()) atOnceWindows_.erase(at);
+}
+
+// The toolkit moves a shown opaque widget's pixels in its store (on the server's side): the
+// windows painting at once inside it paint all of themselves at their next pass.
+void QtWindowBackend::ToolkitMoved(QWidget* moved) {
+  atOnceWindows_.erase(std::remove_if(atOnceWindows_.begin(), atOnceWindows_.end(), [&](HWND h) {
+                         CWnd* wnd = CWnd::FromHandle(h);
+                         auto* p = wnd ? PeerOf(*wnd) : nullptr;
+                         if (!p || !p->atOnce || !p->widget) return true;
+                         if (p->widget == moved || moved->isAncestorOf(p->widget)) p->toolkitScrolled = true;
+                         return false;
+                       }),
+                       atOnceWindows_.end());
 }
 
 void QtWindowBackend::EndTurn() {
@@ -423,16 +447,69 @@ void QtWindowBackend::ScrollingPeer(CWnd& wnd) {
   if (!p || !w || !p->atOnce) return;
   p->toolkitScrolled = true;
   const HWND h = wnd.m_hWnd;
-  auto kept = std::stable_partition(atOnce_.begin(), atOnce_.end(), [h](const auto& e) { return e.first != h; });
-  for (auto it = kept; it != atOnce_.end(); ++it) w->update(it->second);
-  atOnce_.erase(kept, atOnce_.end());
+  // What it kept, in the order asked (an earlier scroll of the turn included).
+  std::vector<Kept> mine;
+  atOnce_.erase(std::remove_if(atOnce_.begin(), atOnce_.end(), [&](const Kept& k) {
+                  if (k.window != h) return false;
+                  mine.push_back(k);
+                  return true;
+                }),
+                atOnce_.end());
+  for (const Kept& k : mine) {
+    if (k.dy == 0) {
+      w->update(k.rect);
+    } else {
+      w->scroll(0, k.dy, k.rect);
+    }
+  }
   if (turns_ > 0 && !p->scrolled) {
     p->scrolled = true;
     scrolledInTurn_.push_back(h);
   }
 }
 
+// A vertical scroll of a window painting at once, kept for its pass: there the lines move
+// within the store's picture and the uncovered part is painted with the rest. Only while the
+// picture holds what the window shows: not after a scroll or move by the toolkit (till it
+// is painted whole) nor while the toolkit owes it a paint.
+bool QtWindowBackend::ScrollPeerAtOnce(CWnd& wnd, int dx, int dy, const RECT& area) {
+  auto* p = PeerOf(wnd);
+  if (turns_ == 0 || !p || !p->own || !p->atOnce || p->scrolled || p->toolkitScrolled || p->toolkitOwes) return false;
+  if (dx != 0 || dy == 0) return false;
+  atOnce_.push_back(Kept{wnd.m_hWnd, ToQ(area), dy});
+  return true;
+}
+
 namespace {
+
+// The store's picture when its pixels go to the server as they are (a plain 32-bit picture
+// at one pixel a point): lines can be moved within it.
+QImage* PlainPicture(QWidget* top) {
+  QBackingStore* store = top->backingStore();
+  auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+  if (!image || image->devicePixelRatio() != 1.0) return nullptr;
+  const bool plain = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+  return plain ? image : nullptr;
+}
+
+// Moves the pixels of `dest` (picture coordinates) from `dy` lines above it; the source lies
+// in the picture too. Bottom first when moving down, so nothing is read after it was written.
+void MoveLines(QImage& picture, const QRegion& dest, int dy) {
+  std::vector<QRect> rects(dest.begin(), dest.end());
+  if (dy > 0) std::reverse(rects.begin(), rects.end());
+  const qsizetype stride = picture.bytesPerLine();
+  uchar* bits = picture.bits();
+  for (const QRect& r : rects) {
+    const QRect in = r.intersected(picture.rect()).intersected(picture.rect().translated(0, dy));
+    if (in.isEmpty()) continue;
+    const size_t bytes = static_cast<size_t>(in.width()) * 4;
+    for (int i = 0; i < in.height(); ++i) {
+      const int y = dy > 0 ? in.bottom() - i : in.top() + i;
+      uchar* to = bits + y * stride + static_cast<qsizetype>(in.left()) * 4;
+      std::memmove(to, to - dy * stride, bytes);
+    }
+  }
+}
 
 // Whether the widget's part `region` (its own coordinates) can be painted straight into its
 // top-level window's backing store: shown, opaque, with no widget of its own over it and
@@ -474,12 +551,17 @@ bool PaintableAtOnce(QWidget* w, QRegion& region) {
 // each window's paint translated and clipped to its part, then one flush of their parts.
 void QtWindowBackend::PaintAtOnce() {
   if (atOnce_.empty()) return;
-  std::vector<std::pair<HWND, QRect>> asked;
+  std::vector<Kept> asked;
   asked.swap(atOnce_);
+  struct Move {
+    QRegion dest;  // the window's own coordinates
+    int dy;
+  };
   struct Part {
     HWND window;
     QRegion region;  // the window's own coordinates
     QPoint offset;   // its place in the top-level window
+    std::vector<Move> moves;  // lines moved within the picture before the paint
   };
   struct Top {
     QWidget* top;
@@ -488,57 +570,91 @@ void QtWindowBackend::PaintAtOnce() {
   };
   std::vector<Top> tops;
   std::vector<QPointer<QWidget>> toolkitNow;
-  for (const auto& [h, rect] : asked) {
+  std::vector<HWND> windows;
+  for (const Kept& k : asked)
+    if (std::find(windows.begin(), windows.end(), k.window) == windows.end()) windows.push_back(k.window);
+  for (const HWND h : windows) {
     CWnd* wnd = CWnd::FromHandle(h);
     QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
-    if (!w) continue;
-    QRegion region(rect.intersected(w->rect()));
-    if (region.isEmpty()) continue;
-    auto* peer = PeerOf(*wnd);
-    const bool scrolled = peer && peer->toolkitScrolled;
-    if (scrolled) region = QRegion(w->rect());
-    const bool now = peer && std::exchange(peer->pendingNow, false);
-    if (!PaintableAtOnce(w, region)) {
-      w->update(region);
+    auto* peer = wnd ? PeerOf(*wnd) : nullptr;
+    if (!w || !peer) continue;
+    const bool now = std::exchange(peer->pendingNow, false);
+    bool scrolls = false;
+    for (const Kept& k : asked) scrolls = scrolls || (k.window == h && k.dy != 0);
+    QRegion shown(w->rect());
+    if (!PaintableAtOnce(w, shown) || (scrolls && !PlainPicture(w->window()))) {
+      // The toolkit's way, in the order asked.
+      for (const Kept& k : asked) {
+        if (k.window != h) continue;
+        if (k.dy == 0) {
+          w->update(k.rect.intersected(w->rect()));
+        } else {
+          w->scroll(0, k.dy, k.rect);
+        }
+      }
+      peer->toolkitOwes = true;
+      peer->toolkitScrolled = peer->toolkitScrolled || scrolls;
       // One asked to paint now is painted by the toolkit now, as it would have been.
       if (now && std::find(toolkitNow.begin(), toolkitNow.end(), w->window()) == toolkitNow.end())
         toolkitNow.push_back(w->window());
       continue;
     }
-    if (region.isEmpty()) continue;
+    // What is left to paint after each scroll: the parts asked before it, moved with it where
+    // their pixels went, and what it uncovered.
+    QRegion region;
+    std::vector<Move> moves;
+    for (const Kept& k : asked) {
+      if (k.window != h) continue;
+      const QRect rect = k.rect.intersected(w->rect());
+      if (k.dy == 0) {
+        region += rect;
+        continue;
+      }
+      const QRegion area = QRegion(rect) & shown;
+      const QRegion dest = (area - region).translated(0, k.dy) & area;
+      if (!dest.isEmpty()) moves.push_back(Move{dest, k.dy});
+      region = (region - area) + (area - dest);
+    }
+    const bool whole = peer->toolkitScrolled;
+    if (whole) {
+      // The picture may not hold what it shows: all of it painted, nothing moved.
+      region = QRegion(w->rect());
+      moves.clear();
+      peer->toolkitScrolled = false;
+    }
+    region &= shown;
+    if (region.isEmpty() && moves.empty()) continue;
     QWidget* top = w->window();
     auto t = std::find_if(tops.begin(), tops.end(), [&](const Top& e) { return e.top == top; });
     if (t == tops.end()) t = tops.insert(tops.end(), Top{top, {}});
-    t->tell = t->tell || scrolled;
-    if (scrolled) peer->toolkitScrolled = false;
-    auto part = std::find_if(t->parts.begin(), t->parts.end(), [&](const Part& p) { return p.window == h; });
-    if (part != t->parts.end())
-      part->region += region;
-    else
-      t->parts.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0))});
+    t->tell = t->tell || whole;
+    t->parts.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0)), std::move(moves)});
   }
   for (auto& [top, parts, tell] : tops) {
     QBackingStore* store = top->backingStore();
     QRegion all;
-    for (const Part& p : parts) all += p.region.translated(p.offset);
+    for (const Part& p : parts) {
+      all += p.region.translated(p.offset);
+      for (const Move& m : p.moves) all += m.dest.translated(p.offset);
+    }
     // Told the parts, the store waits for the server to have read its last put of them; that
     // is known without a wait when the probe sent after the last pass at once was answered
     // and the toolkit painted none of these windows since. The picture's pixels need no
     // reordering for the server then (a plain 32-bit picture).
-    QPaintDevice* device = store->paintDevice();
-    const auto* image = dynamic_cast<const QImage*>(device);
-    const bool plain = image && (image->format() == QImage::Format_RGB32 ||
-                                 image->format() == QImage::Format_ARGB32_Premultiplied);
-    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && plain && !tell;
+    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && PlainPicture(top) && !tell;
     store->beginPaint(read ? QRegion() : all);
-    device = store->paintDevice();
+    QPaintDevice* device = store->paintDevice();
+    if (QImage* picture = PlainPicture(top)) {
+      for (const Part& p : parts)
+        for (const Move& m : p.moves) MoveLines(*picture, m.dest.translated(p.offset), m.dy);
+    }
     if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(all);
     {
       QPainter painter(device);
       for (const Part& p : parts) {
         // A window an earlier paint of this pass destroyed is left out.
         CWnd* wnd = CWnd::FromHandle(p.window);
-        if (!wnd || !WidgetOf(*wnd)) continue;
+        if (!wnd || !WidgetOf(*wnd) || p.region.isEmpty()) continue;
         painter.save();
         painter.translate(p.offset);
         painter.setClipRegion(p.region);
@@ -781,6 +897,13 @@ void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
 
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   QEvent::Type type = event->type();
+  if (type == QEvent::Move || type == QEvent::Show) {
+    // A move of a top-level window moves nothing within its store.
+    if (!atOnceWindows_.empty() && watched->isWidgetType() &&
+        (type == QEvent::Show || !static_cast<QWidget*>(watched)->isWindow()))
+      ToolkitMoved(static_cast<QWidget*>(watched));
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;

@@ -582,8 +582,9 @@ BEGIN_MESSAGE_MAP(LinesWnd, CWnd)
 END_MESSAGE_MAP()
 
 // A window painting at once whose lines change and then scroll in one turn (a list's line
-// changed, then a line added above it) shows, once the turn's paints are done, the picture a
-// whole repaint makes: the changed line where it moved to, not its old pixels.
+// changed, then a line added above it) shows at the turn's end, with no paint event of the
+// toolkit's, the picture a whole repaint makes: the changed line where it moved to, not its
+// old pixels.
 TEST(WndQtTest, AWindowPaintingAtOnceThatScrollsInATurnShowsWhatAWholeRepaintShows) {
   auto& app = App();
   WhiteWnd top;
@@ -621,7 +622,8 @@ TEST(WndQtTest, AWindowPaintingAtOnceThatScrollsInATurnShowsWhatAWholeRepaintSho
     ran = true;
   };
   PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
-  ASSERT_TRUE(app.RunUntil([&] { return ran && counter.paints.size() == 1 && line(0) == 0xFFFF00u; }, kLimitMs));
+  ASSERT_TRUE(app.RunUntil([&] { return ran && line(0) == 0xFFFF00u; }, kLimitMs));
+  EXPECT_EQ(counter.paints.size(), 0u) << "moved and painted in the turn's pass";
   EXPECT_EQ(line(1), 0x0000FFu);
   EXPECT_EQ(line(2), 0x00FF00u) << "the changed line, moved down";
   EXPECT_EQ(line(3), 0x000096u);

@@ -96,6 +96,7 @@ TEST(PaintAtOnceX11, EachTurnsPaintReachesTheServerAndTheProbeIsAnsweredAfterARo
 class LinesWnd : public CWnd {
  public:
   static constexpr UINT kRecolourLine = WM_APP + 8;
+  static constexpr UINT kAddLine = WM_APP + 9;
   std::vector<COLORREF> lines = std::vector<COLORREF>(5, RGB(255, 255, 255));
   int changes = 0;
 
@@ -107,6 +108,16 @@ class LinesWnd : public CWnd {
         const CRect r(0, 10 * i, 100, 10 * i + 10);
         dc.FillSolidRect(&r, lines[static_cast<size_t>(i)]);
       }
+      return 0;
+    }
+    if (message == kAddLine) {
+      // A line added on top: the others move down by one.
+      lines.insert(lines.begin(), static_cast<COLORREF>(wParam));
+      lines.pop_back();
+      const CRect client(0, 0, 100, 50), top(0, 0, 100, 10);
+      plat::ScrollWindow(m_hWnd, 0, 10, &client, &client);
+      InvalidateRect(&top, FALSE);
+      ++changes;
       return 0;
     }
     if (message == kRecolourLine) {
@@ -122,7 +133,8 @@ class LinesWnd : public CWnd {
 
 // After the toolkit scrolled a window that paints at once (its pixels moved on the server's
 // side), a later turn's paint of a line it moved still reaches the server, though the turn
-// before painted another line and the probe answered.
+// before painted another line and the probe answered; lines moved by the pass at once itself
+// reach it too.
 TEST(PaintAtOnceX11, ALineMovedByTheToolkitsScrollShowsALaterTurnsPaint) {
   plat::WindowBackend* previous = nullptr;
   nbtest::UseQtBackendOnDisplay(previous);
@@ -166,6 +178,18 @@ TEST(PaintAtOnceX11, ALineMovedByTheToolkitsScrollShowsALaterTurnsPaint) {
   recolour(2, RGB(255, 0, 255));
   EXPECT_EQ(line(2), 0xFF00FFul) << "a moved line's paint of a later turn";
   EXPECT_EQ(line(1), 0xFF0000ul);
+
+  // Lines added in turns of their own move in the pass at once and reach the server.
+  const std::vector<unsigned long> before{line(0), line(1), line(2), line(3)};
+  for (const COLORREF added : {RGB(0, 255, 255), RGB(128, 0, 0)}) {
+    const int count = list.changes;
+    PostMessage(list.m_hWnd, LinesWnd::kAddLine, added, 0);
+    ASSERT_TRUE(app.RunUntil([&] { return list.changes > count; }, 10000));
+    XSync(display, False);
+  }
+  EXPECT_EQ(line(0), 0x800000ul);
+  EXPECT_EQ(line(1), 0x00FFFFul);
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(line(i), before[static_cast<size_t>(i - 2)]) << "line " << i;
 
   list.DestroyWindow();
   top.DestroyWindow();

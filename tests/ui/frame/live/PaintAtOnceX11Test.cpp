@@ -19,7 +19,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using plat::CPaintDC;
@@ -194,6 +198,34 @@ TEST(PaintAtOnceX11, ALineMovedByTheToolkitsScrollShowsALaterTurnsPaint) {
   list.DestroyWindow();
   top.DestroyWindow();
   plat::SetBackend(previous);
+}
+
+// With the toolkit's pictures put without shared memory (it then uploads only the parts a
+// paint tells it of), every turn's paint, a toolkit's scroll and the lines moved at once still
+// reach the server: the test above, run again in a program of its own so set up.
+TEST(PaintAtOnceX11, WithoutSharedMemoryTheTurnsPaintsStillReachTheServer) {
+  if (std::getenv("QT_XCB_NO_MITSHM")) GTEST_SKIP() << "run from the test without shared memory";
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);  // the display the program run again uses
+  if (IsSkipped() || HasFatalFailure()) return;
+  plat::SetBackend(previous);
+  std::vector<std::string> words{"QT_XCB_NO_MITSHM=1"};
+  for (char** e = environ; *e; ++e) words.emplace_back(*e);
+  std::vector<char*> env;
+  for (std::string& w : words) env.push_back(w.data());
+  env.push_back(nullptr);
+  std::string self = "self", filter = "--gtest_filter=PaintAtOnceX11.ALineMovedByTheToolkitsScrollShowsALaterTurnsPaint";
+  char* args[] = {self.data(), filter.data(), nullptr};
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execve("/proc/self/exe", args, env.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "its output above";
 }
 
 }  // namespace

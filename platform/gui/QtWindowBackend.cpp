@@ -492,6 +492,14 @@ QImage* PlainPicture(QWidget* top) {
   return plain ? image : nullptr;
 }
 
+// A plain picture of a window without alpha: the store clears a translucent window's picture
+// where it is told of a paint, which would clear the lines' pixels before they move.
+QImage* MovablePicture(QWidget* top) {
+  QImage* image = PlainPicture(top);
+  const QWindow* handle = top->windowHandle();
+  return image && handle && !handle->format().hasAlpha() ? image : nullptr;
+}
+
 // Moves the pixels of `dest` (picture coordinates) from `dy` lines above it; the source lies
 // in the picture too. Bottom first when moving down, so nothing is read after it was written.
 void MoveLines(QImage& picture, const QRegion& dest, int dy) {
@@ -582,7 +590,7 @@ void QtWindowBackend::PaintAtOnce() {
     bool scrolls = false;
     for (const Kept& k : asked) scrolls = scrolls || (k.window == h && k.dy != 0);
     QRegion shown(w->rect());
-    if (!PaintableAtOnce(w, shown) || (scrolls && !PlainPicture(w->window()))) {
+    if (!PaintableAtOnce(w, shown) || (scrolls && !MovablePicture(w->window()))) {
       // The toolkit's way, in the order asked.
       for (const Kept& k : asked) {
         if (k.window != h) continue;
@@ -644,9 +652,13 @@ void QtWindowBackend::PaintAtOnce() {
     const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && PlainPicture(top) && !tell;
     store->beginPaint(read ? QRegion() : all);
     QPaintDevice* device = store->paintDevice();
-    if (QImage* picture = PlainPicture(top)) {
+    if (QImage* picture = MovablePicture(top)) {
       for (const Part& p : parts)
         for (const Move& m : p.moves) MoveLines(*picture, m.dest.translated(p.offset), m.dy);
+    } else {
+      // Not moved after all: what they would have covered is painted.
+      for (Part& p : parts)
+        for (const Move& m : p.moves) p.region += m.dest;
     }
     if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(all);
     {

@@ -1278,6 +1278,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   }
   QWidget* widget = dynamic_cast<plat::QtWindowBackend*>(plat::CurrentBackend()) ? plat::QtWindowBackend::WidgetOf(*wnd) : nullptr;
   if (widget) {
+    auto* backend = static_cast<plat::QtWindowBackend*>(plat::CurrentBackend());
+    if (backend->ScrollPeerAtOnce(*wnd, dx, dy, area)) return TRUE;
+    backend->ScrollingPeer(*wnd);
     // Moves the pixels and invalidates what was uncovered.
     widget->scroll(dx, dy, plat::QtRect(area));
     return TRUE;

@@ -1,6 +1,8 @@
 #include "platform/gui/PutProbe.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <QPointer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -27,9 +29,32 @@ std::vector<Probe>& Probes() {
   return probes;
 }
 
+// Whether the toolkit's pictures reach this server through shared memory: the server local,
+// its shared-memory extension there and not turned off. Otherwise the toolkit uploads only
+// the parts a paint told it of, and no pass may leave them untold (its paint would be lost).
+bool PutsShared(xcb_connection_t* c) {
+  if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return false;
+  const QByteArray display = qgetenv("DISPLAY");
+  if (!display.startsWith(':') && !display.startsWith("unix:")) return false;
+  static constexpr char kName[] = "MIT-SHM";
+  xcb_query_extension_reply_t* reply =
+      xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
+  const bool present = reply && reply->present;
+  std::free(reply);
+  return present;
+}
+
 xcb_connection_t* Connection() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return nullptr;
+  static xcb_connection_t* asked = nullptr;
+  static bool shared = false;
+  if (asked != c) {
+    asked = c;
+    shared = PutsShared(c);
+  }
+  return shared ? c : nullptr;
 }
 
 }  // namespace

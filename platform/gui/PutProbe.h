@@ -13,7 +13,8 @@ namespace plat {
 // other passes over the same parts stood at.
 void SendPutProbe(const QWidget* top, uint64_t stamp);
 // True when the last probe of the window was answered and the count still stands at its
-// stamp: nothing put since is unread. Either way the probe is used up. False off X11.
+// stamp: nothing put since is unread. Either way the probe is used up. False off X11 and
+// where the pictures do not go through shared memory.
 bool PutProbeAnswered(const QWidget* top, uint64_t stamp);
 
 }  // namespace plat

@@ -23,6 +23,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/DragDrop.h"
@@ -78,6 +80,12 @@ struct QtPeer : WindowPeer {
   bool own = true;  // our plain peer widget, not a control's widget
   bool applying = false;
   bool atOnce = false;  // painted at the end of the queue's turn (PaintsAtOnce.h)
+  bool scrolled = false;  // scrolled by the toolkit in this turn: painted by the toolkit till it ends
+  bool pendingNow = false;  // asked to paint its invalid parts now in this turn
+  // The toolkit's scroll moved its pixels: the store may keep them on the server's side until
+  // it is told of a paint over them, so its next pass at once paints all of it and tells it.
+  bool toolkitScrolled = false;
+  bool toolkitOwes = false;  // handed invalid parts the toolkit has not painted yet
 };
 
 // A window made under another backend (tests switch backends) has no Qt peer.
@@ -105,7 +113,10 @@ class PeerWidget : public QWidget {
   }
   void paintEvent(QPaintEvent* e) override {
     if (!wnd_) return;
-    if (auto* p = PeerOf(*wnd_); p && p->atOnce) ++g_atOnceToolkitPaints;
+    if (auto* p = PeerOf(*wnd_); p && p->atOnce) {
+      ++g_atOnceToolkitPaints;
+      p->toolkitOwes = false;
+    }
     QPainter painter(this);
     PaintSurface s;
     s.painter = &painter;
@@ -378,11 +389,12 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   QWidget* w = WidgetOf(wnd);
   if (!w) return;
   if (turns_ > 0) {
-    if (auto* p = PeerOf(wnd); p && p->own && p->atOnce) {
-      atOnce_.emplace_back(wnd.m_hWnd, rect ? ToQ(*rect) : w->rect());
+    if (auto* p = PeerOf(wnd); p && p->own && p->atOnce && !p->scrolled) {
+      atOnce_.push_back(Kept{wnd.m_hWnd, rect ? ToQ(*rect) : w->rect()});
       return;
     }
   }
+  if (auto* p = PeerOf(wnd); p && p->atOnce) p->toolkitOwes = true;
   if (rect) {
     w->update(ToQ(*rect));
   } else {
@@ -395,15 +407,117 @@ void SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
 }
 
 void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
-  if (auto* p = PeerOf(wnd)) p->atOnce = atOnce;
+  auto* p = PeerOf(wnd);
+  if (!p) return;
+  p->atOnce = atOnce;
+  const auto at = std::find(atOnceWindows_.begin(), atOnceWindows_.end(), wnd.m_hWnd);
+  if (atOnce && at == atOnceWindows_.end()) atOnceWindows_.push_back(wnd.m_hWnd);
+  if (!atOnce && at != atOnceWindows_.end()) atOnceWindows_.erase(at);
+}
+
+// The toolkit moves a shown opaque widget's pixels in its store (on the server's side): the
+// windows painting at once inside it paint all of themselves at their next pass.
+void QtWindowBackend::ToolkitMoved(QWidget* moved) {
+  atOnceWindows_.erase(std::remove_if(atOnceWindows_.begin(), atOnceWindows_.end(), [&](HWND h) {
+                         CWnd* wnd = CWnd::FromHandle(h);
+                         auto* p = wnd ? PeerOf(*wnd) : nullptr;
+                         if (!p || !p->atOnce || !p->widget) return true;
+                         if (p->widget == moved || moved->isAncestorOf(p->widget)) p->toolkitScrolled = true;
+                         return false;
+                       }),
+                       atOnceWindows_.end());
 }
 
 void QtWindowBackend::EndTurn() {
   if (turns_ > 0) --turns_;
   PaintAtOnce();
+  if (turns_ > 0) return;
+  for (HWND h : scrolledInTurn_)
+    if (CWnd* wnd = CWnd::FromHandle(h))
+      if (auto* p = PeerOf(*wnd)) p->scrolled = false;
+  scrolledInTurn_.clear();
+}
+
+// The toolkit's scroll copies the pixels its picture holds and moves its own invalid parts
+// with them; parts kept for the pass at once would stay behind, and the pixels they stand for
+// (not painted yet) would be moved where nothing paints them again.
+void QtWindowBackend::ScrollingPeer(CWnd& wnd) {
+  auto* p = PeerOf(wnd);
+  QWidget* w = WidgetOf(wnd);
+  if (!p || !w || !p->atOnce) return;
+  p->toolkitScrolled = true;
+  const HWND h = wnd.m_hWnd;
+  // What it kept, in the order asked (an earlier scroll of the turn included).
+  std::vector<Kept> mine;
+  atOnce_.erase(std::remove_if(atOnce_.begin(), atOnce_.end(), [&](const Kept& k) {
+                  if (k.window != h) return false;
+                  mine.push_back(k);
+                  return true;
+                }),
+                atOnce_.end());
+  for (const Kept& k : mine) {
+    if (k.dy == 0) {
+      w->update(k.rect);
+    } else {
+      w->scroll(0, k.dy, k.rect);
+    }
+  }
+  if (turns_ > 0 && !p->scrolled) {
+    p->scrolled = true;
+    scrolledInTurn_.push_back(h);
+  }
+}
+
+// A vertical scroll of a window painting at once, kept for its pass: there the lines move
+// within the store's picture and the uncovered part is painted with the rest. Only while the
+// picture holds what the window shows: not after a scroll or move by the toolkit (till it
+// is painted whole) nor while the toolkit owes it a paint.
+bool QtWindowBackend::ScrollPeerAtOnce(CWnd& wnd, int dx, int dy, const RECT& area) {
+  auto* p = PeerOf(wnd);
+  if (turns_ == 0 || !p || !p->own || !p->atOnce || p->scrolled || p->toolkitScrolled || p->toolkitOwes) return false;
+  if (dx != 0 || dy == 0) return false;
+  atOnce_.push_back(Kept{wnd.m_hWnd, ToQ(area), dy});
+  return true;
 }
 
 namespace {
+
+// The store's picture when its pixels go to the server as they are (a plain 32-bit picture
+// at one pixel a point): lines can be moved within it.
+QImage* PlainPicture(QWidget* top) {
+  QBackingStore* store = top->backingStore();
+  auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+  if (!image || image->devicePixelRatio() != 1.0) return nullptr;
+  const bool plain = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+  return plain ? image : nullptr;
+}
+
+// A plain picture of a window without alpha: the store clears a translucent window's picture
+// where it is told of a paint, which would clear the lines' pixels before they move.
+QImage* MovablePicture(QWidget* top) {
+  QImage* image = PlainPicture(top);
+  const QWindow* handle = top->windowHandle();
+  return image && handle && !handle->format().hasAlpha() ? image : nullptr;
+}
+
+// Moves the pixels of `dest` (picture coordinates) from `dy` lines above it; the source lies
+// in the picture too. Bottom first when moving down, so nothing is read after it was written.
+void MoveLines(QImage& picture, const QRegion& dest, int dy) {
+  std::vector<QRect> rects(dest.begin(), dest.end());
+  if (dy > 0) std::reverse(rects.begin(), rects.end());
+  const qsizetype stride = picture.bytesPerLine();
+  uchar* bits = picture.bits();
+  for (const QRect& r : rects) {
+    const QRect in = r.intersected(picture.rect()).intersected(picture.rect().translated(0, dy));
+    if (in.isEmpty()) continue;
+    const size_t bytes = static_cast<size_t>(in.width()) * 4;
+    for (int i = 0; i < in.height(); ++i) {
+      const int y = dy > 0 ? in.bottom() - i : in.top() + i;
+      uchar* to = bits + y * stride + static_cast<qsizetype>(in.left()) * 4;
+      std::memmove(to, to - dy * stride, bytes);
+    }
+  }
+}
 
 // Whether the widget's part `region` (its own coordinates) can be painted straight into its
 // top-level window's backing store: shown, opaque, with no widget of its own over it and
@@ -445,56 +559,114 @@ bool PaintableAtOnce(QWidget* w, QRegion& region) {
 // each window's paint translated and clipped to its part, then one flush of their parts.
 void QtWindowBackend::PaintAtOnce() {
   if (atOnce_.empty()) return;
-  std::vector<std::pair<HWND, QRect>> asked;
+  std::vector<Kept> asked;
   asked.swap(atOnce_);
+  struct Move {
+    QRegion dest;  // the window's own coordinates
+    int dy;
+  };
   struct Part {
     HWND window;
     QRegion region;  // the window's own coordinates
     QPoint offset;   // its place in the top-level window
+    std::vector<Move> moves;  // lines moved within the picture before the paint
   };
-  std::vector<std::pair<QWidget*, std::vector<Part>>> tops;
-  for (const auto& [h, rect] : asked) {
+  struct Top {
+    QWidget* top;
+    std::vector<Part> parts;
+    bool tell = false;  // the store is told the parts whatever the probe says
+  };
+  std::vector<Top> tops;
+  std::vector<QPointer<QWidget>> toolkitNow;
+  std::vector<HWND> windows;
+  for (const Kept& k : asked)
+    if (std::find(windows.begin(), windows.end(), k.window) == windows.end()) windows.push_back(k.window);
+  for (const HWND h : windows) {
     CWnd* wnd = CWnd::FromHandle(h);
     QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
-    if (!w) continue;
-    QRegion region(rect.intersected(w->rect()));
-    if (region.isEmpty()) continue;
-    if (!PaintableAtOnce(w, region)) {
-      w->update(region);
+    auto* peer = wnd ? PeerOf(*wnd) : nullptr;
+    if (!w || !peer) continue;
+    const bool now = std::exchange(peer->pendingNow, false);
+    bool scrolls = false;
+    for (const Kept& k : asked) scrolls = scrolls || (k.window == h && k.dy != 0);
+    QRegion shown(w->rect());
+    if (!PaintableAtOnce(w, shown) || (scrolls && !MovablePicture(w->window()))) {
+      // The toolkit's way, in the order asked.
+      for (const Kept& k : asked) {
+        if (k.window != h) continue;
+        if (k.dy == 0) {
+          w->update(k.rect.intersected(w->rect()));
+        } else {
+          w->scroll(0, k.dy, k.rect);
+        }
+      }
+      peer->toolkitOwes = true;
+      peer->toolkitScrolled = peer->toolkitScrolled || scrolls;
+      // One asked to paint now is painted by the toolkit now, as it would have been.
+      if (now && std::find(toolkitNow.begin(), toolkitNow.end(), w->window()) == toolkitNow.end())
+        toolkitNow.push_back(w->window());
       continue;
     }
-    if (region.isEmpty()) continue;
+    // What is left to paint after each scroll: the parts asked before it, moved with it where
+    // their pixels went, and what it uncovered.
+    QRegion region;
+    std::vector<Move> moves;
+    for (const Kept& k : asked) {
+      if (k.window != h) continue;
+      const QRect rect = k.rect.intersected(w->rect());
+      if (k.dy == 0) {
+        region += rect;
+        continue;
+      }
+      const QRegion area = QRegion(rect) & shown;
+      const QRegion dest = (area - region).translated(0, k.dy) & area;
+      if (!dest.isEmpty()) moves.push_back(Move{dest, k.dy});
+      region = (region - area) + (area - dest);
+    }
+    const bool whole = peer->toolkitScrolled;
+    if (whole) {
+      // The picture may not hold what it shows: all of it painted, nothing moved.
+      region = QRegion(w->rect());
+      moves.clear();
+      peer->toolkitScrolled = false;
+    }
+    region &= shown;
+    if (region.isEmpty() && moves.empty()) continue;
     QWidget* top = w->window();
-    auto t = std::find_if(tops.begin(), tops.end(), [&](const auto& e) { return e.first == top; });
-    if (t == tops.end()) t = tops.emplace(tops.end(), top, std::vector<Part>());
-    auto part = std::find_if(t->second.begin(), t->second.end(), [&](const Part& p) { return p.window == h; });
-    if (part != t->second.end())
-      part->region += region;
-    else
-      t->second.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0))});
+    auto t = std::find_if(tops.begin(), tops.end(), [&](const Top& e) { return e.top == top; });
+    if (t == tops.end()) t = tops.insert(tops.end(), Top{top, {}});
+    t->tell = t->tell || whole;
+    t->parts.push_back(Part{h, region, w->mapTo(top, QPoint(0, 0)), std::move(moves)});
   }
-  for (auto& [top, parts] : tops) {
+  for (auto& [top, parts, tell] : tops) {
     QBackingStore* store = top->backingStore();
     QRegion all;
-    for (const Part& p : parts) all += p.region.translated(p.offset);
+    for (const Part& p : parts) {
+      all += p.region.translated(p.offset);
+      for (const Move& m : p.moves) all += m.dest.translated(p.offset);
+    }
     // Told the parts, the store waits for the server to have read its last put of them; that
     // is known without a wait when the probe sent after the last pass at once was answered
     // and the toolkit painted none of these windows since. The picture's pixels need no
     // reordering for the server then (a plain 32-bit picture).
-    QPaintDevice* device = store->paintDevice();
-    const auto* image = dynamic_cast<const QImage*>(device);
-    const bool plain = image && (image->format() == QImage::Format_RGB32 ||
-                                 image->format() == QImage::Format_ARGB32_Premultiplied);
-    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && plain;
+    const bool read = PutProbeAnswered(top, g_atOnceToolkitPaints) && PlainPicture(top) && !tell;
     store->beginPaint(read ? QRegion() : all);
-    device = store->paintDevice();
+    QPaintDevice* device = store->paintDevice();
+    if (QImage* picture = MovablePicture(top)) {
+      for (const Part& p : parts)
+        for (const Move& m : p.moves) MoveLines(*picture, m.dest.translated(p.offset), m.dy);
+    } else {
+      // Not moved after all: what they would have covered is painted.
+      for (Part& p : parts)
+        for (const Move& m : p.moves) p.region += m.dest;
+    }
     if (QPaintEngine* engine = device ? device->paintEngine() : nullptr) engine->setSystemClip(all);
     {
       QPainter painter(device);
       for (const Part& p : parts) {
         // A window an earlier paint of this pass destroyed is left out.
         CWnd* wnd = CWnd::FromHandle(p.window);
-        if (!wnd || !WidgetOf(*wnd)) continue;
+        if (!wnd || !WidgetOf(*wnd) || p.region.isEmpty()) continue;
         painter.save();
         painter.translate(p.offset);
         painter.setClipRegion(p.region);
@@ -510,6 +682,11 @@ void QtWindowBackend::PaintAtOnce() {
     store->flush(all, top->windowHandle());
     SendPutProbe(top, g_atOnceToolkitPaints);
   }
+  for (const QPointer<QWidget>& top : toolkitNow) {
+    if (!top) continue;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(top, &request);
+  }
 }
 
 void QtWindowBackend::UpdatePeer(CWnd& wnd) {
@@ -521,6 +698,11 @@ void QtWindowBackend::UpdatePeer(CWnd& wnd) {
 void QtWindowBackend::PaintPendingPeer(CWnd& wnd) {
   QWidget* w = WidgetOf(wnd);
   if (!w || !w->isVisible()) return;
+  // Painted at the turn's end, sooner than the toolkit's pass would come.
+  if (auto* p = PeerOf(wnd); turns_ > 0 && p && p->own && p->atOnce && !p->scrolled) {
+    p->pendingNow = true;
+    return;
+  }
   QEvent request(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(w->window(), &request);
 }
@@ -727,6 +909,13 @@ void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
 
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   QEvent::Type type = event->type();
+  if (type == QEvent::Move || type == QEvent::Show) {
+    // A move of a top-level window moves nothing within its store.
+    if (!atOnceWindows_.empty() && watched->isWidgetType() &&
+        (type == QEvent::Show || !static_cast<QWidget*>(watched)->isWindow()))
+      ToolkitMoved(static_cast<QWidget*>(watched));
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;

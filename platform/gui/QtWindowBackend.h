@@ -82,6 +82,11 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void BeginTurn() { ++turns_; }
   void EndTurn();
   void SetPaintsAtOnce(CWnd& wnd, bool atOnce);
+  // The toolkit is about to scroll the window's pixels: what it kept for the turn's end goes
+  // to the toolkit first (so the scroll moves it too), and so does the rest of the turn's.
+  void ScrollingPeer(CWnd& wnd);
+  // Keeps a scroll of a window painting at once for the turn's pass; false: the toolkit's.
+  bool ScrollPeerAtOnce(CWnd& wnd, int dx, int dy, const RECT& area);
 
  private:
   void PaintAtOnce();
@@ -91,7 +96,16 @@ class QtWindowBackend : public QObject, public WindowBackend {
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
   int turns_ = 0;
-  std::vector<std::pair<HWND, QRect>> atOnce_;
+  // An invalid part, or a scroll of the lines of `rect` by `dy` (not 0).
+  struct Kept {
+    HWND window;
+    QRect rect;
+    int dy = 0;
+  };
+  void ToolkitMoved(QWidget* moved);
+  std::vector<Kept> atOnce_;
+  std::vector<HWND> scrolledInTurn_;
+  std::vector<HWND> atOnceWindows_;
 };
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
+#include "platform/gui/PaintsAtOnce.h"
 #include "platform/gui/WinControls.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
@@ -340,6 +341,8 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
                  RECT{}, this, kListId);
   // Its paint fills all it is asked to paint: a scroll of its lines can move their pixels.
   g.list->SetOpaquePaint(true);
+  // Its rows change with the data: what a turn of the queue changed is painted when it ends.
+  plat::SetPaintsAtOnce(*g.list, true);
   g.hScroll = std::make_unique<NBScrollBar>();
   g.hScroll->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, kHScrollId);
   g.vScroll = std::make_unique<NBScrollBar>();

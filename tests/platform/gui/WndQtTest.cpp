@@ -559,6 +559,82 @@ TEST(WndQtTest, ALoopInsideATurnPaintsTheWindowsPaintingAtOnceBeforeItWaits) {
   top.DestroyWindow();
 }
 
+// Lines of colour, ten pixels high, the first at the top.
+class LinesWnd : public CWnd {
+ public:
+  static constexpr int kLine = 10;
+  std::vector<COLORREF> lines;
+  RECT Line(int i) const { return RECT{0, i * kLine, 60, (i + 1) * kLine}; }
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+      const RECT r = Line(i);
+      dc.FillSolidRect(&r, lines[static_cast<size_t>(i)]);
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(LinesWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// A window painting at once whose lines change and then scroll in one turn (a list's line
+// changed, then a line added above it) shows at the turn's end, with no paint event of the
+// toolkit's, the picture a whole repaint makes: the changed line where it moved to, not its
+// old pixels.
+TEST(WndQtTest, AWindowPaintingAtOnceThatScrollsInATurnShowsWhatAWholeRepaintShows) {
+  auto& app = App();
+  WhiteWnd top;
+  LinesWnd list;
+  TurnWnd driver;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 600, 220, 700), nullptr, 0));
+  ASSERT_TRUE(list.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 60), &top, 1));
+  ASSERT_TRUE(driver.CreateEx(0, "D", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  list.lines = {RGB(0, 0, 255), RGB(0, 0, 200), RGB(0, 0, 150), RGB(0, 0, 100), RGB(0, 0, 50)};
+  list.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(list, true);
+  PaintEventCounter counter;
+  QtWindowBackend::WidgetOf(list)->installEventFilter(&counter);
+  QWidget* window = QtWindowBackend::WidgetOf(top);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return counter.paints.size() == 1; }, kLimitMs));
+  auto* picture = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+  ASSERT_TRUE(picture);
+  const auto line = [&](int i) { return picture->pixel(40, 15 + LinesWnd::kLine * i) & 0xFFFFFF; };
+  ASSERT_EQ(line(1), 0x0000C8u);
+
+  counter.paints.clear();
+  bool ran = false;
+  driver.inTurn = [&] {
+    list.lines[1] = RGB(0, 255, 0);
+    const RECT changed = list.Line(1);
+    list.InvalidateRect(&changed, FALSE);
+    list.lines.insert(list.lines.begin(), RGB(255, 255, 0));
+    list.lines.pop_back();
+    RECT client;
+    list.GetClientRect(&client);
+    plat::ScrollWindow(list.m_hWnd, 0, LinesWnd::kLine, &client, &client);
+    const RECT added = list.Line(0);
+    list.InvalidateRect(&added, FALSE);
+    ran = true;
+  };
+  PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return ran && line(0) == 0xFFFF00u; }, kLimitMs));
+  EXPECT_EQ(counter.paints.size(), 0u) << "moved and painted in the turn's pass";
+  EXPECT_EQ(line(1), 0x0000FFu);
+  EXPECT_EQ(line(2), 0x00FF00u) << "the changed line, moved down";
+  EXPECT_EQ(line(3), 0x000096u);
+  EXPECT_EQ(line(4), 0x000064u);
+  const QImage shown = picture->copy(window->rect());
+  QtWindowBackend::WidgetOf(list)->repaint();
+  EXPECT_EQ(line(2), 0x00FF00u) << "the whole repaint";
+  EXPECT_EQ(picture->copy(window->rect()), shown);
+  driver.DestroyWindow();
+  top.DestroyWindow();
+}
+
 // A focus overlay (a drag frame) is inverted over each paint until it is cleared: every other
 // pixel of its border, nothing inside it.
 TEST(WndQtTest, AFocusOverlayIsInvertedOverThePaintUntilCleared) {

@@ -31,6 +31,7 @@
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
+#include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Layout.h"
@@ -198,6 +199,25 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return recorder.Count(edit) == 1 ? "announced" : "not announced";
        },
        "announced"},
+      // A trace window traces the session's connections.
+      {"a trace window's connections",
+       [](Application& app, QVConfig& config) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::devtools::InstallTraceWnd();  // as the program's start-up does
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Trace", &config), false));
+         nbui::frame::SetTraceWndCreator(nullptr);
+         auto* trace = dynamic_cast<nbui::devtools::QVTraceWnd*>(window.get());
+         if (!trace) return "no trace window";
+         const int32_t before = app.GetConfigService().Impl()->rawWatchers.load();
+         trace->OnCommand(17009, 0);  // Config
+         const bool traced = app.GetConfigService().Impl()->rawWatchers.load() > before;
+         trace->OnCommand(17009, 0);
+         window->DestroyWindow();
+         return traced ? "traced" : "not traced";
+       },
+       "traced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -352,6 +352,7 @@ void CQuivaraApp::StartMainFrame() {
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
   HandExtensionStore(&store_);
+  HandExtensionSettings(app_.get());
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -601,6 +602,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   HandExtensionStore(nullptr);
+  HandExtensionSettings(nullptr);
   ReleaseFrameServices();
   frame_.reset();
   orderEntry_.reset();

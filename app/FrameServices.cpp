@@ -124,4 +124,12 @@ void HandExtensionStore(plat::RegistryStore* store) {
     hooks.store = nullptr;
 }
 
+void HandExtensionSettings(nbbusiness::Application* session) {
+  auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
+  if (session)
+    hooks.settings = [session] { return nbextensions::ExtensionSettings::FromApplication(*session); };
+  else
+    hooks.settings = nullptr;
+}
+
 }  // namespace nbapp

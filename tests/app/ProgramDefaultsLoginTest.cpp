@@ -32,6 +32,8 @@
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/devtools/QVTraceWnd.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
+#include "Business/extensions/NBExtension.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Layout.h"
@@ -218,6 +220,16 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return traced ? "traced" : "not traced";
        },
        "traced"},
+      // A started extension takes the session's log and services.
+      {"an extension's settings",
+       [](Application& app, QVConfig&) -> std::string {
+         const auto& settings = nbui::extensions::GrayBoxWndHooks::Instance().settings;
+         if (!settings) return "no settings";
+         const nbextensions::ExtensionSettings given = settings();
+         return given.logSession == &app.GetLogSession() && given.marketData == &app.MarketData() ? "the session's"
+                                                                                                  : "not the session's";
+       },
+       "the session's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

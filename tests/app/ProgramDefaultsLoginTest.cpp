@@ -161,7 +161,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
        },
        "asked to save: saved"},
       // A quote window's paging keys go to the grid window whose selection changed last.
-      {"QuoteWndHooks::designatedMember",
+      {"a quote window's paging keys",
        [](Application&, QVConfig&) -> std::string {
          QVFrameWnd* frame = QVFrameWnd::Get();
          if (!frame) return "no frame";

@@ -245,6 +245,8 @@ void CQuivaraApp::StartMainFrame() {
                                   .WithSecurityMaster(app_->GetSecurityMaster()));
   // The groups check their symbols with the login's security master.
   groups_->SetSecurityMaster(app_->GetSecurityMaster());
+  // Extension windows of the saved layout may start as the frame is made.
+  HandExtensionSettings(app_.get());
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -352,7 +354,6 @@ void CQuivaraApp::StartMainFrame() {
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
   HandExtensionStore(&store_);
-  HandExtensionSettings(app_.get());
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =

@@ -34,6 +34,8 @@
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "Business/extensions/NBExtension.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "config/QVConfigTrading.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Layout.h"
@@ -230,6 +232,17 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
                                                                                                   : "not the session's";
        },
        "the session's"},
+      // A complex order reads the trader's confirmation settings through its account.
+      {"a complex order's settings",
+       [](Application& app, QVConfig& config) -> std::string {
+         config.Trading().ConfirmLegData.value = !config.Trading().ConfirmLegData.value;
+         config.Trading().WarnSpreadOpt.value = 0.35;
+         auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "IBM", &app.DefaultAccount(), nullptr);
+         const nbcomplexorders::ComplexOrderSettings s = launcher->Settings();
+         return s.confirmLegData == config.Trading().ConfirmLegData.value && s.warnSpreadOpt == 0.35 ? "the trader's"
+                                                                                                      : "not the trader's";
+       },
+       "the trader's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -255,6 +255,8 @@ void CQuivaraApp::StartMainFrame() {
                                   .WithSecurityMaster(app_->GetSecurityMaster()));
   // The groups check their symbols with the login's security master.
   groups_->SetSecurityMaster(app_->GetSecurityMaster());
+  // Extension windows of the saved layout may start as the frame is made.
+  HandExtensionSettings(app_.get());
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -618,6 +620,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbui::orders::InstallOrderModificationWindows(nullptr);
   plat::SetProgramMainWnd(nullptr);
   HandExtensionStore(nullptr);
+  HandExtensionSettings(nullptr);
   ReleaseFrameServices();
   if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();

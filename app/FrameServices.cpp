@@ -136,4 +136,12 @@ void ReleaseFrameServices() {
   options.messageLine = [](const std::string&) {};
 }
 
+void HandExtensionSettings(nbbusiness::Application* session) {
+  auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
+  if (session)
+    hooks.settings = [session] { return nbextensions::ExtensionSettings::FromApplication(*session); };
+  else
+    hooks.settings = nullptr;
+}
+
 }  // namespace nbapp

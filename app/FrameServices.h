@@ -17,5 +17,7 @@ void ReleaseFrameServices();
 // The extension windows remember the libraries started by hand in the program's store (null:
 // none is handed any more; it must outlive the hand-over).
 void HandExtensionStore(plat::RegistryStore* store);
+// A started extension takes the session's services and rights.
+void HandExtensionSettings(nbbusiness::Application* session);
 
 }  // namespace nbapp

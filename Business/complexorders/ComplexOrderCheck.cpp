@@ -65,11 +65,6 @@ namespace nbcomplexorders {
 
 namespace {
 
-ComplexOrderSettings Settings() {
-  auto& s = ComplexOrderHooks::Instance().settings;
-  return s ? s() : ComplexOrderSettings::Current();
-}
-
 bool HasTag(const std::string& type, const char* tag) { return HasBracketTag(type, tag) || type == tag; }
 
 std::string SsmPendingText(const char* head, const std::string& symbol, int64_t shares, int64_t pending,

@@ -76,9 +76,8 @@ ComplexOrderHooks& ComplexOrderHooks::Instance() {
   return hooks;
 }
 
-ComplexOrderSettings ComplexOrderSettings::Current() {
+ComplexOrderSettings ComplexOrderSettings::Of(QVConfig* c) {
   ComplexOrderSettings s;
-  QVConfig* c = QVConfig::current;
   if (!c) return s;
   const QVConfigTrading& t = c->Trading();
   s.confirmLegData = t.ConfirmLegData.value;
@@ -469,8 +468,11 @@ double ComplexOrderLauncher::NetVega() const { return NetGreek(legs, 3); }
 double ComplexOrderLauncher::NetTheta() const { return NetGreek(legs, 5); }
 
 std::string ComplexOrderLauncher::TraceText() const {
-  auto& settings = ComplexOrderHooks::Instance().settings;
-  return TraceText((settings ? settings() : ComplexOrderSettings::Current()).confirmLegData);
+  return TraceText(Settings().confirmLegData);
+}
+
+ComplexOrderSettings ComplexOrderLauncher::Settings() const {
+  return ComplexOrderSettings::Of(account ? account->Services().UserConfig() : nullptr);
 }
 
 std::string ComplexOrderLauncher::TraceText(bool legData) const {

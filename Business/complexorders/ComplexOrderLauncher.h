@@ -22,6 +22,7 @@
 #include "runtime/Observer.h"
 
 namespace nbaccounts { class Account; }
+namespace nbconfig { class QVConfig; }
 namespace nborders { class Order; }
 namespace nbaccounts { class SymDataRequest; }
 namespace nborders {
@@ -61,13 +62,12 @@ struct ComplexOrderSettings {
   double warnSpreadOpt = -1;
   int32_t actionSpreadOpt = 0;
   bool shortSaleManagement = false;  // rights "UserRightsShortSaleManagement"
-  // The current configuration's values; the defaults without one.
-  static ComplexOrderSettings Current();
+  // The configuration's values; the defaults without one.
+  static ComplexOrderSettings Of(nbconfig::QVConfig* config);
 };
 
 // What the launcher reaches outside the business core through; tests replace the entries.
 struct ComplexOrderHooks {
-  std::function<ComplexOrderSettings()> settings;  // ComplexOrderSettings::Current when empty
   // A call on the user-interface thread's context after delay ticks; the target's own queue
   // (Observer::Post) when empty.
   std::function<void(nbrt::Observer& target, std::function<void()> fn, int64_t delay)> post;
@@ -140,6 +140,9 @@ class ComplexOrderLauncher : public nbrt::Observer,
   double NetTheta() const;
   double NetVega() const;
   std::string TraceText() const;
+  // The trader's settings, read at each use from the configuration the account's services
+  // give; the defaults without an account.
+  ComplexOrderSettings Settings() const;
   std::string TraceText(bool legData) const;
 
   void ReportError(const std::string& text);

@@ -184,10 +184,9 @@ ApiApplication::~ApiApplication() {
   strands_.clear();
 }
 
-ExtensionSettings ExtensionSettings::FromApplication() {
+ExtensionSettings ExtensionSettings::FromApplication(Application& session) {
   ExtensionSettings settings;
-  Application* app = Application::Get();
-  if (!app) return settings;
+  Application* app = &session;
   settings.marketData = &app->MarketData();
   settings.summaryFeeds = app->SessionSummaryFeeds();
   if (ServiceQuote* quote = app->QuoteService()) {

@@ -25,6 +25,7 @@
 namespace nbaccounts { class Account; }
 namespace nbbusiness {
 class LogSession;
+class Application;
 }  // namespace nbbusiness
 namespace nbsorter {
 class MarketSorter;
@@ -89,8 +90,8 @@ struct ExtensionSettings {
   std::function<nbsorter::MarketSorter*()> marketSorter;
   nbrt::StrandPtr defaultStrand;
 
-  // The running program's: its rights, log session, services and the current account.
-  static ExtensionSettings FromApplication();
+  // The session's: its rights, log session, services and the current account.
+  static ExtensionSettings FromApplication(nbbusiness::Application& app);
 };
 
 // The host's interface version and the oldest it accepts (before "GrayBoxMinVer").

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/BPModel.h"
@@ -72,20 +74,24 @@ struct Bench : LoopbackAccount {
       a.impl->bpModel->AddOrder(true, 100, 2'000'000 + i, data, 9.99, 10.01, 10.0);
       if (i % 256 == 255) nbtest::PumpPending();
     }
+    // The trader's settings, read through the account's services: no confirmations.
+    config.Init();
+    config.Trading().OptionsConfirm.value = config.Trading().ChainConfirm.value =
+        config.Trading().SellToOpenConfirm.value = false;
+    nbtest::PlainAccountServices().userConfig = [this] { return &config; };
     ComplexOrderHooks& h = ComplexOrderHooks::Instance();
-    h.settings = [] {
-      nbcomplexorders::ComplexOrderSettings s;
-      s.optionsConfirm = s.chainConfirm = s.sellToOpenConfirm = false;
-      return s;
-    };
     h.post = [this](Observer&, std::function<void()> fn, int64_t delay) {
       if (delay == 0) posted.push_back(std::move(fn));
     };
   }
-  ~Bench() { ComplexOrderHooks::Instance().Reset(); }
+  ~Bench() {
+    ComplexOrderHooks::Instance().Reset();
+    nbtest::PlainAccountServices().userConfig = nullptr;
+  }
 
   Arrivals arrivals;
   std::vector<std::function<void()>> posted;
+  nbconfig::QVConfig config{"bench", false};
 };
 
 void BM_CheckAndSendFourLegs(benchmark::State& state) {

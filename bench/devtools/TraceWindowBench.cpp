@@ -36,11 +36,21 @@ using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::devtools::InstallTraceWnd;
 using nbui::devtools::QVTraceWnd;
-using nbui::devtools::TraceWndHooks;
+using nbui::devtools::TraceSources;
 
 using nbrt::SetScreenDpiProvider;
 
 namespace {
+
+// The bench's one connection.
+struct Sources : TraceSources {
+  Service* quote;
+  explicit Sources(Service* quote) : quote(quote) {}
+  std::vector<Service*> Named(const std::string& name) const override {
+    if (name == "Quote") return {quote};
+    return {};
+  }
+};
 
 struct TraceScene : benchwnd::Stage {
   StrandPtr strand = Strand::Create(AppRuntime::AppPort());
@@ -52,15 +62,11 @@ struct TraceScene : benchwnd::Stage {
     config.Init();
     config.Test().TraceServices.Set(traced ? std::set<std::string>{"Quote"} : std::set<std::string>{}, false);
     InstallTraceWnd();
-    TraceWndHooks::Instance().services = [this](const std::string& name) -> std::vector<Service*> {
-      if (name == "Quote") return {quote.get()};
-      return {};
-    };
     OpenHost(RECT{0, 0, 800, 600});
     auto layout = CreateLayoutForType("Trace", &config);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 780, 560};
-    wnd = dynamic_cast<QVTraceWnd*>(layout->creator(nbtest::TestContext()));
+    wnd = new QVTraceWnd(nbtest::TestContext(), std::make_unique<Sources>(quote.get()));
     wnd->Create(layout);
     Settle();
   }
@@ -68,7 +74,6 @@ struct TraceScene : benchwnd::Stage {
     wnd->DestroyWindow();
     delete wnd;
     nbtest::PumpPending();
-    TraceWndHooks::Instance() = TraceWndHooks();
     SetTraceWndCreator(nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);

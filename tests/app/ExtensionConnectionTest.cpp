@@ -67,7 +67,7 @@ TEST_P(ExtensionConnectionTest, TheWideAreaFlagAndItsLimitsComeFromTheProgram) {
   config->Settings().VPN.value = c.vpn;
   config->Rights().UserRightsIgnoreWan.value = c.ignoreWan;
   {
-    ExtensionSettings settings = ExtensionSettings::FromApplication();
+    ExtensionSettings settings = ExtensionSettings::FromApplication(*app);
     EXPECT_EQ(settings.wan, !c.direct);
     std::shared_ptr<NBExtension> extension =
         NBExtension::Create("/none/wan.so", "wan", DataFolder().string(), std::move(settings));

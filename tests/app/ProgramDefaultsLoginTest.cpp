@@ -31,6 +31,11 @@
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/account/NBExecutionsWnd.h"
+#include "ui/devtools/QVTraceWnd.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
+#include "Business/extensions/NBExtension.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "config/QVConfigTrading.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Layout.h"
@@ -159,7 +164,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
        },
        "asked to save: saved"},
       // A quote window's paging keys go to the grid window whose selection changed last.
-      {"QuoteWndHooks::designatedMember",
+      {"a quote window's paging keys",
        [](Application&, QVConfig&) -> std::string {
          QVFrameWnd* frame = QVFrameWnd::Get();
          if (!frame) return "no frame";
@@ -221,6 +226,46 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return sorting.strand == app.MarketSortStrand() ? "the session's" : "another strand";
        },
        "the session's"},
+      // A trace window traces the session's connections.
+      {"a trace window's connections",
+       [](Application& app, QVConfig& config) -> std::string {
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         if (!frame) return "no frame";
+         nbui::devtools::InstallTraceWnd();  // as the program's start-up does
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Trace", &config), false));
+         nbui::frame::SetTraceWndCreator(nullptr);
+         auto* trace = dynamic_cast<nbui::devtools::QVTraceWnd*>(window.get());
+         if (!trace) return "no trace window";
+         const int32_t before = app.GetConfigService().Impl()->rawWatchers.load();
+         trace->OnCommand(17009, 0);  // Config
+         const bool traced = app.GetConfigService().Impl()->rawWatchers.load() > before;
+         trace->OnCommand(17009, 0);
+         window->DestroyWindow();
+         return traced ? "traced" : "not traced";
+       },
+       "traced"},
+      // A started extension takes the session's log and services.
+      {"an extension's settings",
+       [](Application& app, QVConfig&) -> std::string {
+         const auto& settings = nbui::extensions::GrayBoxWndHooks::Instance().settings;
+         if (!settings) return "no settings";
+         const nbextensions::ExtensionSettings given = settings();
+         return given.logSession == &app.GetLogSession() && given.marketData == &app.MarketData() ? "the session's"
+                                                                                                  : "not the session's";
+       },
+       "the session's"},
+      // A complex order reads the trader's confirmation settings through its account.
+      {"a complex order's settings",
+       [](Application& app, QVConfig& config) -> std::string {
+         config.Trading().ConfirmLegData.value = !config.Trading().ConfirmLegData.value;
+         config.Trading().WarnSpreadOpt.value = 0.35;
+         auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "IBM", &app.DefaultAccount(), nullptr);
+         const nbcomplexorders::ComplexOrderSettings s = launcher->Settings();
+         return s.confirmLegData == config.Trading().ConfirmLegData.value && s.warnSpreadOpt == 0.35 ? "the trader's"
+                                                                                                      : "not the trader's";
+       },
+       "the trader's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -182,7 +182,7 @@ TEST_F(QuoteWiringTest, AnExtensionsSummariesSubscribeAtTheLoginsQuoteServer) {
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService() && app_->QuoteService()->IsLoginAccepted(); }));
   app_->AddAccount("ACC1", "");
   app_->SelectAccount(app_->AddAccount("ACC2", "").get());
-  const nbextensions::ExtensionSettings settings = nbextensions::ExtensionSettings::FromApplication();
+  const nbextensions::ExtensionSettings settings = nbextensions::ExtensionSettings::FromApplication(*app_);
   nbsecmaster::Summary summary("IBM");
   summary.Subscribe(nbsecmaster::Summary::kQuote, settings.summaryFeeds);
   ASSERT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "IBM"); }));
@@ -282,7 +282,7 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   EXPECT_TRUE(accounts.IsNyseSymbol("IBM"));
   EXPECT_FALSE(accounts.IsNyseSymbol("AAPL"));
   // The summaries the program makes take their NYSE listing from the login's master.
-  const auto feeds = nbextensions::ExtensionSettings::FromApplication().summaryFeeds;
+  const auto feeds = nbextensions::ExtensionSettings::FromApplication(*app_).summaryFeeds;
   ASSERT_NE(feeds, nullptr);
   nbsecmaster::Summary ibm("IBM"), aapl("AAPL");
   ibm.Subscribe(nbsecmaster::Summary::kQuote, feeds);

@@ -65,10 +65,8 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     nbcomplexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
       if (delay == 0) due.push_back(std::move(fn));
     };
-    verolith::Hooks& hooks = verolith::Hooks::Instance();
     // The window's application log lines, through the desk's host.
     marketData->appLog = [this](const std::string& c, const std::string& t) { pageLines.push_back(c + ": " + t); };
-    hooks.requestTokens = [](auto) {};
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}?{mode}");
     HeadlessWebPages::Install();
 
@@ -101,7 +99,6 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     Settle();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     HeadlessWebPages::Reset();
-    verolith::Hooks::Reset();
     due.clear();
     nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     OrderConfirmer::Instance().showOrderConfirm = nullptr;

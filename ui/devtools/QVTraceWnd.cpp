@@ -89,18 +89,23 @@ std::vector<Service*> ApplicationServices(Application* app, const std::string& n
   return out;
 }
 
-std::vector<Service*> ServicesNamed(Application* session, const std::string& name) {
-  if (const auto& hook = TraceWndHooks::Instance().services) return hook(name);
-  return ApplicationServices(session, name);
-}
+class ApplicationTraceSources : public TraceSources {
+ public:
+  explicit ApplicationTraceSources(Application* session) : session_(session) {}
+  std::vector<Service*> Named(const std::string& name) const override { return ApplicationServices(session_, name); }
 
-QVWnd* MakeTraceWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) QVTraceWnd(context); }
+ private:
+  Application* session_;
+};
+
+QVWnd* MakeTraceWnd(nbui::frame::WindowContext& context) {
+  return new (std::nothrow) QVTraceWnd(context, SessionTraceSources(context));
+}
 
 }  // namespace
 
-TraceWndHooks& TraceWndHooks::Instance() {
-  static TraceWndHooks hooks;
-  return hooks;
+std::unique_ptr<TraceSources> SessionTraceSources(const nbui::frame::WindowContext& context) {
+  return std::make_unique<ApplicationTraceSources>(context.Session());
 }
 
 void InstallTraceWnd() { SetTraceWndCreator(MakeTraceWnd); }
@@ -140,7 +145,8 @@ const char* QVTraceWnd::ServiceOfCommand(UINT id) {
   return id >= kCmdFirstService && id <= kCmdLastService ? kTraceServiceNames[id - kCmdFirstService] : nullptr;
 }
 
-QVTraceWnd::QVTraceWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVStreamWindow(context) {
+QVTraceWnd::QVTraceWnd(const nbui::frame::WindowContext& context, std::unique_ptr<TraceSources> sources)
+    : nbui::grid::QVStreamWindow(context), sources_(std::move(sources)) {
   if (QVConfigTest* test = TestSettings(Config())) {
     filterMode_ = ModeOf(test->TraceFilterCond.value);
     traced_ = test->TraceServices.value;
@@ -182,7 +188,7 @@ LRESULT QVTraceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool forced) {
-  const std::vector<Service*> services = ServicesNamed(Context().Session(), name);
+  const std::vector<Service*> services = sources_->Named(name);
   if (services.empty()) return;
   for (Service* s : services) serviceNames_[s] = name;
   const bool present = traced_.count(name) && !forced;

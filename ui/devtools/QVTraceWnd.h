@@ -38,11 +38,15 @@ class TraceLine : public nbui::grid::ColumnedObject {
   void DrawCell(nbui::draw::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
 };
 
-// The connections a traced name stands for; unset: the application's.
-struct TraceWndHooks {
-  std::function<std::vector<nbnet::Service*>(const std::string& name)> services;
-  static TraceWndHooks& Instance();
+// The connections a traced name stands for.
+class TraceSources {
+ public:
+  virtual ~TraceSources() = default;
+  virtual std::vector<nbnet::Service*> Named(const std::string& name) const = 0;
 };
+
+// The session's connections of that name (none without a session).
+std::unique_ptr<TraceSources> SessionTraceSources(const nbui::frame::WindowContext& context);
 
 class QVTraceWnd : public nbui::grid::QVStreamWindow, public nbrt::Observer {
  public:
@@ -53,7 +57,7 @@ class QVTraceWnd : public nbui::grid::QVStreamWindow, public nbrt::Observer {
   // The names of commands 17001 to 17013.
   static const char* ServiceOfCommand(UINT id);
 
-  explicit QVTraceWnd(const nbui::frame::WindowContext& context);
+  QVTraceWnd(const nbui::frame::WindowContext& context, std::unique_ptr<TraceSources> sources);
   ~QVTraceWnd() override;
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
@@ -84,6 +88,7 @@ class QVTraceWnd : public nbui::grid::QVStreamWindow, public nbrt::Observer {
   // Lets go of every connection it watches (slots and its share of the raw-text notices).
   void ReleaseAll();
 
+  std::unique_ptr<TraceSources> sources_;
   std::string observerName_ = "TRACE:";
   int filterMode_ = 1;
   bool hideSent_ = false, hideReceived_ = false;

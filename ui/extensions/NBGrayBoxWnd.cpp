@@ -231,7 +231,7 @@ std::string NBGrayBoxWndImpl::GetLogFolder() const {
 
 void NBGrayBoxWndImpl::OpenLogFile() {
   const ExtensionSettings settings =
-      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
+      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings();
   const std::string extension = dllName.value.empty() ? std::string() : ExtensionNameFromPath(GetDllPath());
   // Without an extension the name would be the trader's alone, the program's own log file.
   if (!settings.logSession || extension.empty()) {
@@ -290,7 +290,7 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
   // The library is accepted: its log opens now (a refused one opens none).
   OpenLogFile();
   ExtensionSettings settings =
-      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
+      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings();
   if (wnd->GetSafeHwnd()) settings.mainWnd = wnd->GetSafeHwnd();
   extension = NBExtension::Create(path, ExtensionNameFromPath(path), GetLogFolder(), std::move(settings), std::move(file));
   if (!extension) {

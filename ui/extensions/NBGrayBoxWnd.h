@@ -68,9 +68,9 @@ class GrayBoxRow : public nbui::grid::RowData {
   uint32_t colour;
 };
 
-// What the window reaches outside itself; unset entries take the program's own.
+// What the window reaches outside itself: the program fills both.
 struct GrayBoxWndHooks {
-  // What a started extension takes from the program.
+  // What a started extension takes from the program: the session's; none, and it takes nothing.
   std::function<nbextensions::ExtensionSettings()> settings;
   // The store of the libraries started by hand: the program's (it fills it); none, and no
   // library starts.

@@ -257,13 +257,8 @@ std::optional<std::string> TextKey(const EngineValuePtr& payload, std::string_vi
 
 }  // namespace
 
-// ---- hooks, tables and legs
+// ---- tables and legs
 
-verolith::Hooks& verolith::Hooks::Instance() {
-  static Hooks hooks;
-  return hooks;
-}
-void verolith::Hooks::Reset() { Instance() = Hooks(); }
 
 const std::vector<std::pair<std::string, int32_t>>& verolith::TimeInForceTable() {
   static const std::vector<std::pair<std::string, int32_t>> table{
@@ -642,8 +637,7 @@ void NBVerolithWndImpl::InitAuth() {
   auto callback = [onWindow](const std::string& access, const std::string& refresh, const std::string&) {
     onWindow(Texts(access, refresh));
   };
-  if (auto& request = verolith::Hooks::Instance().requestTokens) request(std::move(callback));
-  else if (QVConfig* c = window.Config()) c->RequestAuthToken(std::move(callback));
+  if (QVConfig* c = window.Config()) c->RequestAuthToken(std::move(callback));
 }
 
 void NBVerolithWndImpl::SendUIData() {

@@ -47,12 +47,6 @@ std::vector<std::string> SplitCommas(const std::string& text);
 std::string PageAddress(const std::string& addressTemplate, const std::string& symbol, bool dark);
 // The "test" hook's dialog: the form's background, a picture and the text in Calibri 12 pt.
 std::shared_ptr<nbui::controls::FormLayout> TestHookForm(const std::string& text);
-// Who answers the window's token requests (tests replace it).
-struct Hooks {
-  std::function<void(std::function<void(const std::string&, const std::string&, const std::string&)>)> requestTokens;
-  static Hooks& Instance();
-  static void Reset();
-};
 }  // namespace verolith
 
 // Positions handed over to be closed: the closing legs reduced by their common divisor.

@@ -164,9 +164,6 @@ struct QuoteWndHooks {
   std::function<void(const std::string& text, int category, uint32_t colour)> postMessageLine;
   // Posts through postMessageLine when it is set.
   static void PostMessageLine(const std::string& text, int category, uint32_t colour);
-  // The member window the main frame designates for Home, End, Page Up and Page Down; without
-  // it, the grid window whose selection changed last.
-  std::function<plat::CWnd*()> designatedMember;
   // "AddAlert" (30116): the add-alert dialog for the window's symbol and last price, placed by
   // the window's rectangle.
   std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, plat::RECT place)> addAlert;

@@ -296,11 +296,8 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     case 30278: case 30249: case 30426: case 30425:
       // Home, End, Page Up and Page Down belong to the member window the main frame designates:
       // the grid window whose selection changed last.
-      {
-        auto& designated = QuoteWndHooks::Instance().designatedMember;
-        CWnd* target = designated ? designated() : GridFrameState::Instance().LatestSelection();
-        if (target && target != this && target->GetSafeHwnd()) target->SendMessage(WM_COMMAND, id, 0);
-      }
+      if (CWnd* target = GridFrameState::Instance().LatestSelection(); target && target->GetSafeHwnd())
+        target->SendMessage(WM_COMMAND, id, 0);
       return true;
     case 30065: StockEnter(); return true;
     case 30638: case 30663: StepHistory(-1); return true;

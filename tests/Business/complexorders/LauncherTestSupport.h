@@ -10,6 +10,9 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/secmaster/MarketData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "OrderRoadSupport.h"
 
@@ -69,7 +72,13 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     OrderRoadFixture::SetUp();
     ComplexOrderHooks& h = ComplexOrderHooks::Instance();
     h.Reset();
-    h.settings = [this] { return settings; };
+    // The launchers read the trader's settings through their accounts' services: the
+    // configuration given is the test's settings, as they are when asked.
+    settingsConfig.Init();
+    accountServices.userConfig = [this] {
+      WriteSettings();
+      return &settingsConfig;
+    };
     h.post = [this](nbrt::Observer&, std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
     utcClock.Set(now);  // the launcher's times, on the accounts' clock
     plat::SetUtcClock(&utcClock);
@@ -116,7 +125,23 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     return std::make_shared<COL>(kind, underlier, &a, std::move(replaced));
   }
 
+  void WriteSettings() {
+    nbconfig::QVConfigTrading& t = settingsConfig.Trading();
+    t.ConfirmLegData.value = settings.confirmLegData;
+    t.OrderReplaceConfirm.value = settings.orderReplaceConfirm;
+    t.OrderConfirm.value = settings.orderConfirm;
+    t.ChainConfirm.value = settings.chainConfirm;
+    t.OptionsConfirm.value = settings.optionsConfirm;
+    t.SellToOpenConfirm.value = settings.sellToOpenConfirm;
+    t.WarnPriceOpt.value = settings.warnPriceOpt;
+    t.ActionPriceOpt.value = settings.actionPriceOpt;
+    t.WarnSpreadOpt.value = settings.warnSpreadOpt;
+    t.ActionSpreadOpt.value = settings.actionSpreadOpt;
+    settingsConfig.Rights().UserRightsShortSaleManagement.value = settings.shortSaleManagement;
+  }
+
   ComplexOrderSettings settings;
+  nbconfig::QVConfig settingsConfig{"complex-orders", false};
   plat::ManualUtcClock utcClock;
   bool answer = true;
   std::vector<nbaccounts::ConfirmationList> confirmations, replaceConfirmations;

@@ -36,7 +36,7 @@ using nbrt::StrandPtr;
 using nbui::devtools::InstallTraceWnd;
 using nbui::devtools::QVTraceWnd;
 using nbui::devtools::TraceLine;
-using nbui::devtools::TraceWndHooks;
+using nbui::devtools::TraceSources;
 
 using nbrt::SetScreenDpiProvider;
 
@@ -58,16 +58,20 @@ struct TraceWindow : testing::Test {
     QVConfig::current = &config;
     config.Init();
     InstallTraceWnd();
-    TraceWndHooks::Instance().services = [this](const std::string& name) -> std::vector<Service*> {
-      if (name == "Executor") return {executor.get()};
-      if (name == "Quote" || name == "Scanner") return {quote.get()};  // no scanner server of its own
-      if (name == "News") return {news.get()};
-      return {};
-    };
   }
+  // The test's connections.
+  struct Sources : TraceSources {
+    TraceWindow* test;
+    explicit Sources(TraceWindow* test) : test(test) {}
+    std::vector<Service*> Named(const std::string& name) const override {
+      if (name == "Executor") return {test->executor.get()};
+      if (name == "Quote" || name == "Scanner") return {test->quote.get()};  // no scanner server of its own
+      if (name == "News") return {test->news.get()};
+      return {};
+    }
+  };
   ~TraceWindow() override {
     nbtest::PumpPending();
-    TraceWndHooks::Instance() = TraceWndHooks();
     SetTraceWndCreator(nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
@@ -77,8 +81,7 @@ struct TraceWindow : testing::Test {
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 600, 300};
-    auto* wnd = dynamic_cast<QVTraceWnd*>(layout->creator(nbtest::TestContext()));
-    EXPECT_NE(wnd, nullptr);
+    auto* wnd = new QVTraceWnd(nbtest::TestContext(), std::make_unique<Sources>(this));
     EXPECT_TRUE(wnd->Create(layout));
     return wnd;
   }

@@ -30,6 +30,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/options/VerolithWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/TokenAnsweringLink.h"
 
 namespace GroupMessages = nbui::frame::GroupMessages;
 using nbui::frame::Group;
@@ -66,19 +67,19 @@ struct VerolithTest : WindowFixture {
   nbtest::LogRecordingMarketData marketData;
   std::vector<std::pair<std::string, std::string>>& lines = marketData.logLines;
   std::vector<std::string> dialogs;
-  std::vector<std::function<void(const std::string&, const std::string&, const std::string&)>> requests;
+  // The configuration's token requests, answered by the test.
+  nbtest::TokenAnsweringLink tokens{*config};
+  const int& requests = tokens.requests;
   std::unique_ptr<NBVerolithWnd> wnd;
   HeadlessBrowserPage* page = nullptr;
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(7);
 
   VerolithTest() {
-    auto& hooks = verolith::Hooks::Instance();
     // The program's message boxes, answered here.
     plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
       dialogs.push_back(text);
       return plat::IDOK;
     });
-    hooks.requestTokens = [this](auto callback) { requests.push_back(std::move(callback)); };
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}/trade?{mode}");
     group->SetSymbol("IBM", 0, "", nullptr);
     wnd = std::make_unique<NBVerolithWnd>(nbtest::TestWindowContext(nbconfig::QVConfig::current, marketData));
@@ -96,7 +97,6 @@ struct VerolithTest : WindowFixture {
     }
     wnd.reset();
     Settle();
-    verolith::Hooks::Reset();
     plat::SetMessageBoxHandler(nullptr);
   }
   void Ready(const std::string& url = {}) {
@@ -105,8 +105,8 @@ struct VerolithTest : WindowFixture {
     Settle();
   }
   void Tokens(const std::string& access = "acc-1", const std::string& refresh = "ref-1") {
-    ASSERT_FALSE(requests.empty());
-    requests.back()(access, refresh, "Bearer");
+    ASSERT_GT(requests, 0);
+    tokens.Answer({access, refresh, "Bearer"});
     Settle();
   }
   void Page(const std::string& json) {
@@ -142,7 +142,7 @@ TEST_F(VerolithTest, ThePageLoadsItsAddressAndTheBridgeAsksForTokens) {
   EXPECT_TRUE(page->options.stayOnOrigin);
   Ready();
   EXPECT_EQ(page->scripts, (std::vector<std::string>{NBVerolithWnd::kBridgeScript}));
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests, 1);
   config->Rights().UserRightsHtmlTestWnd.Set(true);
   Tokens("secret-access", "secret-refresh");
   ASSERT_EQ(Sent("nb-trader-verolith-auth").size(), 1u);
@@ -154,7 +154,10 @@ TEST_F(VerolithTest, ThePageLoadsItsAddressAndTheBridgeAsksForTokens) {
   Ready();
   EXPECT_EQ(page->scripts.size(), 2u);
   Page(R"(["event","nb-request-token",{}])");
-  EXPECT_EQ(requests.size(), 3u);
+  // The configuration sends one request at a time: the third goes once the second is answered.
+  EXPECT_EQ(requests, 2);
+  Tokens();
+  EXPECT_EQ(requests, 3);
   EXPECT_EQ(Logged("VerolithHandleEvent").size(), 1u);
 }
 
@@ -192,7 +195,7 @@ TEST_F(VerolithTest, MessageShapesAndTheTestHook) {
     if (c.invalid) EXPECT_EQ(Logged("Verolith")[0].rfind("Invalid event - ", 0), 0u);
     EXPECT_TRUE(Logged("VerolithHandleEvent").empty()) << c.message;
   }
-  EXPECT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests, 1);
   // The test hook shows the printed value in its dialog: no line, nothing sent to the page.
   lines.clear();
   const size_t sent = page->sent.size();

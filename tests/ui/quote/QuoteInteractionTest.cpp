@@ -1596,28 +1596,7 @@ TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
   w->DestroyPrintsList();
 }
 
-TEST_F(QuoteInteractionTest, HomeEndAndPagingGoToTheDesignatedMember) {
-  struct CommandSink : CWnd {
-    std::vector<UINT> commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
-      commands.push_back(static_cast<UINT>(LOWORD(wParam)));
-      return TRUE;
-    }
-  } sink;
-  ASSERT_TRUE(sink.CWnd::Create(nullptr, "member", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &host, 7));
-  QVQuoteWnd* w = FixedMontage();
-  ASSERT_NE(w, nullptr);
-  w->SendMessage(WM_COMMAND, 30278, 0);  // no member designated: nothing, and no crash
-  CWnd* designated = &sink;
-  QuoteWndHooks::Instance().designatedMember = [&designated] { return designated; };
-  for (UINT id : {30278u, 30249u, 30426u, 30425u}) w->SendMessage(WM_COMMAND, id, 0);
-  EXPECT_EQ(sink.commands, (std::vector<UINT>{30278, 30249, 30426, 30425}));
-  designated = w;  // the window itself is never sent its own command again
-  w->SendMessage(WM_COMMAND, 30249, 0);
-  EXPECT_EQ(sink.commands.size(), 4u);
-}
-
-// Without a hook the designated member is the grid window whose selection changed last.
+// Home, End and the paging keys go to the grid window whose selection changed last.
 TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast) {
   struct GridSink : QVColumnedWnd2 {
     using QVColumnedWnd2::QVColumnedWnd2;

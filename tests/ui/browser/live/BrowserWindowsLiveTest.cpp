@@ -63,6 +63,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/TokenAnsweringLink.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -207,7 +208,6 @@ struct BrowserWindowsLive : ::testing::Test {
     windows.clear();
     HTMLLoggedInWnd::ResetLogin();
     NBAIChatWnd::SetTokenRequester(nullptr);
-    verolith::Hooks::Reset();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     Settle();
     plat::ShutdownWebEngine();
@@ -362,11 +362,9 @@ QMenu* ShownMenu() {
 // page's events reach the window, the host's reach the page; a page on another origin gets
 // nothing and is not heard.
 TEST_F(BrowserWindowsLive, TheStrategyPageBridgeOnTheEngine) {
-  int requests = 0;
-  verolith::Hooks::Instance().requestTokens = [&](auto callback) {
-    ++requests;
-    callback("strategy-access", "strategy-refresh", "Bearer");
-  };
+  nbtest::TokenAnsweringLink tokens{*config};
+  tokens.atOnce = nbtest::TokenAnsweringLink::Tokens{"strategy-access", "strategy-refresh", "Bearer"};
+  const int& requests = tokens.requests;
   auto group = nbtest::TestGroups().GetGroup(9);
   group->SetSymbol("IBM", 0, "", nullptr);
   auto open = [&](const std::string& url) {

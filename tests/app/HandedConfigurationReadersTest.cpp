@@ -28,6 +28,7 @@
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/controls/NBEditInput.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/settings/CommandListBox.h"
 

@@ -52,6 +52,7 @@
 #include "runtime/ObserverSet.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/MessageRecorder.h"
+#include "config/ServiceConfig.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
 namespace {

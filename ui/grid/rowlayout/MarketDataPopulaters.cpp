@@ -2,6 +2,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/SymData.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"

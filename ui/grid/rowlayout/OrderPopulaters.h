@@ -8,6 +8,10 @@
 #include "config/Watchlist.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 
+namespace nbaccounts {
+class Account;
+}  // namespace nbaccounts
+
 namespace nborders {
 class SecurityMasterLink;
 }  // namespace nborders

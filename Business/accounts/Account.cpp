@@ -442,7 +442,9 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
       if (outScale) *outScale = 0;
       return 0;
     }
-    scale = PriceGrid::TicksPerDollar(symData.securityType, price);
+    // An OTC security (one-letter class "O") keeps the fine grid at any price, as an option does.
+    const bool fineGrid = symData.marketCode == "O" || PriceGrid::IsOptionType(symData.securityType);
+    scale = fineGrid ? PriceGrid::kSubDollarTicks : PriceGrid::TicksPerDollar(price);
   }
   double rounded = RoundToFraction(price, scale, roundDown ? 1 : 2);
   if (outPrice) *outPrice = rounded;

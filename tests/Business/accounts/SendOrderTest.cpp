@@ -613,18 +613,19 @@ TEST_F(BasicOrderTest, PriceTypes) {
   EXPECT_EQ(CountLines("APIOrder_Send ACCT1|buy 100 IBM 10.15 EDGX "), 1) << Lines();
 }
 
-// The placed price is rounded on the symbol's own grid: an OTC security (class "O") keeps four
-// decimals at any price, a listed one two from 1.01 on; buys round down.
+// The placed price is rounded on the symbol's own grid: an OTC stock (security type 1, class
+// letter "O") keeps four decimals at any price, a listed one two from 1.01 on; buys round down.
 TEST_F(BasicOrderTest, ThePlacedPriceIsRoundedOnTheSymbolsClassGrid) {
   struct Row {
     const char* securityClass;
     double p, price;
-  } rows[] = {{"O", 12.34567, 12.3456}, {"E", 12.34567, 12.34}, {"O", 0.56789, 0.5678}, {"E", 0.56789, 0.5678}};
+  } rows[] = {{"O", 12.34567, 12.3456}, {"Q", 12.34567, 12.34}, {"O", 0.56789, 0.5678}, {"Q", 0.56789, 0.5678}};
   Account& a = Ready();
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.securityClass) + " " + std::to_string(row.p));
     auto d = std::const_pointer_cast<SymData>(Listed("NASDAQ"));
-    d->securityType = row.securityClass;
+    d->securityType = "1";
+    d->marketCode = row.securityClass;
     auto* reply = Send(a, 0, row.p, 1, d);
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->resultCode, 0) << reply->errorText;

@@ -684,6 +684,16 @@ std::string QuoteServer::HaltNow(const std::string& symbol) {
   return halted;
 }
 
+bool QuoteServer::PrintNow(const std::string& symbol, double price, int32_t shares) {
+  bool printed = false;
+  Run([&] {
+    if (!market_ || !market_->IsStock(symbol) || price <= 0 || shares <= 0) return;
+    market_->Traded(symbol, "NSDQ", true, price, shares);
+    printed = true;
+  });
+  return printed;
+}
+
 std::string QuoteServer::ImbalanceNow(const std::string& symbol) {
   std::string reported;
   Run([&] {

@@ -115,6 +115,9 @@ class QuoteServer : public LineSessions {
   // out; the symbol reported, or empty (no day running, outside the imbalance periods, a stock
   // whose market reports none).
   std::string ImbalanceNow(const std::string& symbol);
+  // A print of shares at price on the moving market's tape now (it goes out with the next
+  // step, as our own fills do); false without a moving market or for a symbol it has no stock of.
+  bool PrintNow(const std::string& symbol, double price, int32_t shares);
   void SetStreamBound(size_t bytes);
   struct StreamStats {
     uint64_t steps = 0;

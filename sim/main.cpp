@@ -110,6 +110,7 @@ const char* kUsage =
     "                                      now, in the half hour before the open or the ten minutes\n"
     "                                      before the close; new imbalance subscribers hear the day's\n"
     "                                      latest report of each symbol first\n"
+    "  print <symbol> <price> [shares]     a print on the moving market's tape now (default 100 shares)\n"
     "  quotes hold|release                 a slow quote server: everything its sessions are sent is\n"
     "                                      kept back in order until released";
 // A whole decimal number within [low, high].
@@ -592,6 +593,16 @@ int main(int argc, char** argv) {
         } else if (verb == "quotes" && (user == "hold" || user == "release")) {
           quote.HoldOutput(user == "hold");
           std::printf("quotes %s\n", user == "hold" ? "held" : "released");
+          std::fflush(stdout);
+        } else if (verb == "print") {
+          // print <symbol> <price> [shares]: user, kind, then the rest.
+          char* end = nullptr;
+          const double price = std::strtod(kind.c_str(), &end);
+          long long shares = 100;
+          const bool read = !user.empty() && end && end != kind.c_str() && !*end &&
+                            (reason.empty() || ParseNumber(reason.c_str(), 1, 1'000'000'000, shares));
+          const bool printed = read && quote.PrintNow(user, price, static_cast<int32_t>(shares));
+          std::printf("print %s\n", printed ? "done" : "refused");
           std::fflush(stdout);
         } else if (verb == "imbalance") {
           const std::string reported = quote.ImbalanceNow(user);

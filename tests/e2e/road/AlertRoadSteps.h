@@ -1,6 +1,6 @@
 // Personal alerts on the road: the montage's "Add Alert" opens the dialog on AAPL's last price,
-// its OK arrow sets the alert (Return in it does too), the moving market fires it: its popup shows, and the Alerts
-// window opened from "New" lists it in its alert colour.
+// its OK arrow sets the alert (Return in it does too), prints through the price fire it: its popup shows, and the
+// Alerts window opened from "New" lists it in its alert colour.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 // The demo configuration with the popups' origin in an empty part of the screen.
@@ -45,11 +45,20 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
   const double unit = dialog.width / 177.0;
   x_.Click(dialog.x + static_cast<int>(std::lround(160 * unit)), dialog.y + static_cast<int>(std::lround(15 * unit)));
   ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << "the dialog stayed";
-  // The market moves through the price: the popup (260 points wide, blinking) appears.
+  // The market moves through the price: the popup (260 points wide, blinking) appears. The
+  // walk may have left the price for good, so the tape prints far above it and then far below:
+  // the alert waits on one side or the other and one of the two crosses it. Until the alert's
+  // own quote is in the pair may come too soon, so it is printed again until the popup shows.
   XWin popup;
-  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width == 260 && w.height < 150; }, popup,
-                            kDeadline))
-      << x_.Describe() << Logs();
+  const auto isPopup = [&](const XWin& w) { return !Among(known, w) && w.width == 260 && w.height < 150; };
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    ASSERT_TRUE(sim_.Tell("print AAPL 40.00 100"));
+    ASSERT_TRUE(sim_.Tell("print AAPL 10.00 100"));
+    shown = WaitForWindow(isPopup, popup, 5s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  EXPECT_NE(SimOut().find("print done"), std::string::npos) << SimOut();
   EXPECT_EQ(popup.x, 900) << "at the stored origin";
   EXPECT_EQ(popup.y, 700);
   Snap("alert-popup", &popup);

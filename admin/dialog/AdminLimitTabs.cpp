@@ -1,5 +1,7 @@
 #include "admin/dialog/AdminLimitTabs.h"
 
+#include <cstdint>
+
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -112,8 +114,9 @@ QVFormAdminTrading2::QVFormAdminTrading2(CWnd* host, bool editable)
   if (QVConfig* config = Config()) {
     QVConfigTrading& t = config->Trading();
     QVConfigRights& r = config->Rights();
-    unsignedEdits.Add(&listOrderLimit, &t.ListOrderLimit);
-    unsignedEdits.Add(&dupOrderLimit, &t.DupOrderLimit);
+    // Neither edit has a spin control.
+    unsignedEdits.Add(&listOrderLimit, &t.ListOrderLimit, nullptr, 0, UINT32_MAX, 1);
+    unsignedEdits.Add(&dupOrderLimit, &t.DupOrderLimit, nullptr, 0, UINT32_MAX, 1);
     longEdits.Add(&l1AbsMax, &r.GrayBoxL1LimitAbs);
     longEdits.Add(&l2AbsMax, &r.GrayBoxL2LimitAbs);
     longEdits.Add(&l1WanMax, &r.GrayBoxL1Limit);

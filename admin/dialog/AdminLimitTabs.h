@@ -48,7 +48,7 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
       l1WanMax, l2WanMax;
   std::array<nbui::controls::CShadeButtonST, 3> setButtons, clearButtons;
   std::array<plat::CListBox, 3> lists;
-  nbui::settings::ConfigurationApplierEditValidate<uint32_t> unsignedEdits;
+  nbui::settings::ConfigurationApplierEditValidateNumeric unsignedEdits;
   nbui::settings::ConfigurationApplierEditValidate<int32_t> longEdits;
   nbui::settings::ConfigurationApplierEditValidate<double> doubleEdits;
 

@@ -12,6 +12,7 @@
 
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/Order.h"
+#include "commands/CommandCancel.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
@@ -20,6 +21,7 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/OrderWindowsDisplay.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/orders/OrderWindows.h"
@@ -172,6 +174,29 @@ TEST_F(OrdersWindowE2E, RowsFollowTheExecutorAndTheCommandsSendWhatTheySay) {
   Settle();
   EXPECT_EQ(SimReceived("CANCEL"), 3);
   EXPECT_EQ(wnd->RowTextColor(RowOf(first)), 6618980u) << "done with something executed";
+}
+
+// The cancel command's "cancel the selection", as the main frame hands it to the orders
+// windows: the selected row's order alone is cancelled, once.
+TEST_F(OrdersWindowE2E, TheCancelCommandsSelectionModeCancelsTheSelectedRowOnly) {
+  Open();
+  if (HasFatalFailure()) return;
+  nbui::orders::InstallOrderWindows();
+  auto chosen = Send(40.00);
+  auto other = Send(39.90);
+  ASSERT_TRUE(chosen && other);
+  ASSERT_TRUE(Wait([&] {
+    return chosen->isAcknowledged && other->isAcknowledged && Text(chosen, COL_STATE) == "A" &&
+           Text(other, COL_STATE) == "A";
+  }));
+  ASSERT_GE(wnd->SelectRow(RowOf(chosen), false), 0);
+  const auto& post = nbui::frame::OrderWindowsDisplay::Instance().postToOrderWindows;
+  ASSERT_TRUE(post);
+  post(nbcommands::CommandCancel::kCancelSelectionCommand);
+  ASSERT_TRUE(Wait([&] { return Text(chosen, COL_STATE) == "C"; })) << Text(chosen, COL_STATE);
+  Settle();
+  EXPECT_EQ(SimReceived("CANCEL"), 1);
+  EXPECT_EQ(Text(other, COL_STATE), "A");
 }
 
 // The ticket opened by the row's "Modify", closed by its frame's close box instead of Modify or

@@ -361,8 +361,8 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
   if (vk == VK_LEFT || vk == VK_RIGHT) {
     const double step = ticket->PriceIncrement(vk == VK_RIGHT, alt, shift, ctrl);
     if (step != 0) {
-      t.price = std::max(0.0, t.price + step);
-      ticket->ScheduleSettingsApply();
+      // A stop limit's stop moves with its price, a trailing stop's offset alone.
+      ticket->AdjustPrices(step);
       return true;
     }
   } else if (vk == VK_OEM_COMMA || vk == VK_OEM_PERIOD) {

@@ -101,8 +101,6 @@ void OrderCache::PostToOrderWindows(uint32_t command) {
   for (OrderCacheWindow* w : windows) w->PostWindowCommand(command);
 }
 
-void OrderCache::NotifyWindowsAfterCancel() { PostToOrderWindows(CommandCancel::kCancelSelectionCommand); }
-
 OrderCache::OrderCache(const OrderRowSession& session, QVConfig* config)
     : config(config),
       orderRows([session](const std::shared_ptr<Order>& o) { return std::make_shared<OrderRow>(o, session); }),

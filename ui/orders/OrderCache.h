@@ -60,12 +60,11 @@ class OrderCache : public nbrt::Observer, public nbui::grid::RowContainer {
   static void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor);
   // Runs the command on the row the shared selection names.
   static void ForwardCommand(int32_t command);
-  // "Cancel Selected Order" on each selected row, over a copy of the selection.
+  // "Cancel Selected Order" on each selected row, over a copy of the selection (the cancel
+  // command's mode 6).
   static void CancelSelectedRows();
   // Posts the window command to every orders window.
   static void PostToOrderWindows(uint32_t command);
-  // The cancel command's mode 6: every orders window cancels its own selection.
-  static void NotifyWindowsAfterCancel();
 
   // The session whose accounts' orders it holds, handed to its rows, and the configuration it
   // follows (they outlive the cache; null: none).

@@ -202,8 +202,9 @@ void InstallOrderWindows() {
   };
   display.removeSupervisor = [](const std::shared_ptr<OrderSupervisor>& s) { OrderCache::RemoveSupervisor(s); };
   display.postToOrderWindows = [](uint32_t command) {
+    // The cancel command's mode 6 cancels the rows of the windows' shared selection.
     if (command == CommandCancel::kCancelSelectionCommand)
-      OrderCache::NotifyWindowsAfterCancel();
+      OrderCache::CancelSelectedRows();
     else
       OrderCache::PostToOrderWindows(command);
   };

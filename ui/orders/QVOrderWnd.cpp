@@ -588,10 +588,6 @@ bool QVOrderWnd::OnOrderCommand(UINT id) {
     case kCmdCancelSelected:
       CancelSelected("Menu Cancel");
       return true;
-    case kCmdCancelSelection:
-      for (const auto& [line, row] : GetSelectedRows())
-        if (row) row->OnCommand(static_cast<int32_t>(kCmdCancelSelection), {});
-      return true;
     case kCmdCancelAll:
       CancelAll(false);
       return true;

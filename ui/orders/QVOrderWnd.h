@@ -85,7 +85,7 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
   static constexpr UINT kCmdCancelAll = 18925, kCmdChangeDisplay = 18926, kCmdCancelSelected = 18927,
                         kCmdCancelAllExcept = 18928, kCmdManualCancelAll = 18929, kCmdRefreshSupervisors = 31636,
                         kCmdCollapse = 30638, kCmdExpand = 30639, kCmdShowAllAccounts = 31713,
-                        kCmdGroupByAccount = 31714, kCmdCancelSelection = 30161;
+                        kCmdGroupByAccount = 31714;
 
   explicit QVOrderWnd(const nbui::frame::WindowContext& context);
   ~QVOrderWnd() override;

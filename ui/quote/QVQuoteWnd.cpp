@@ -436,12 +436,6 @@ void QVQuoteWnd::TakeImbalancePresence(const Quote& q) {
                                    : std::array<int32_t, 2>{};
 }
 
-void QVQuoteWnd::SetSavedFields(bool flag, int value1, int value2) {
-  savedFlag = flag;
-  savedValue1 = value1;
-  savedValue2 = value2;
-}
-
 void QVQuoteWnd::ReapplySettings() {
   InvalidateArea(geo_.contentRect);
   if (windowKind == kKindLevel1)

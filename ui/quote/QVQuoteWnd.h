@@ -390,7 +390,6 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   bool SavedFlag() const { return savedFlag; }
   int SavedValue1() const { return savedValue1; }
   int SavedValue2() const { return savedValue2; }
-  void SetSavedFields(bool flag, int value1, int value2);
   bool InTabGroup() const { return inTabGroup; }
   int WindowOrdinal() const { return windowOrdinal; }
   // Refreshes and relayouts run and queued (tests wait on them), the thermographs' timer.

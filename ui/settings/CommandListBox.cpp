@@ -83,13 +83,6 @@ void CommandListBox::ResetContent() {
   shades_.clear();
 }
 
-void CommandListBox::RemoveEntry(int index) {
-  if (!GetSafeHwnd() || index < 0 || index >= GetCount()) return;
-  auto* holder = static_cast<Entry*>(GetItemDataPtr(index));
-  DeleteString(static_cast<UINT>(index));
-  if (holders_.erase(holder)) delete holder;
-}
-
 COLORREF CommandListBox::CategoryColour(int32_t category) {
   switch (category) {
     case 1: return 0x800000;

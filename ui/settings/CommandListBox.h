@@ -34,7 +34,6 @@ class CommandListBox : public ConfigLB {
   Entry GetSelectedEntry() const;
   // Empties the list, freeing every holder.
   void ResetContent();
-  void RemoveEntry(int index);
 
   // Text colour of a category.
   static COLORREF CategoryColour(int32_t category);

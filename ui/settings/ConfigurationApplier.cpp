@@ -129,10 +129,6 @@ void ConfigurationApplierCheckBoxBool::SetReadOnly(bool readOnly) {
   for (auto& r : bindings) EnableButton(r->control, !readOnly);
 }
 
-void ConfigurationApplierCheckBoxBool::LoadOne(const ValueAtomic<bool>* value) {
-  if (auto* r = ByValue(value); r && r->control) r->control->checked = r->value->value;
-}
-
 void ConfigurationApplierCheckBoxBool::OnClicked(int controlId) {
   if (auto* r = ByControl(controlId); r && r->applyAtOnce) r->value->Set(IsChecked(r->control), true);
 }
@@ -296,21 +292,6 @@ void ConfigurationApplierEditValidateNumeric::SetReadOnly(bool readOnly) {
   }
 }
 
-void ConfigurationApplierEditValidateNumeric::OnEditChange(int controlId) {
-  if (auto* r = ByControl(controlId); r && r->applyAtOnce && r->control->GetSafeHwnd() &&
-                                      r->control->GetDlgCtrlID() == controlId)
-    r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
-}
-
-void ConfigurationApplierEditValidateNumeric::OnSpin(int spinId) {
-  NumericEditBinding* r = ByControl(spinId);
-  if (r == nullptr || r->spin == nullptr || !r->spin->GetSafeHwnd() || !r->control->GetSafeHwnd()) return;
-  const int64_t v = r->window.low + (r->spin->GetPos32() + r->window.offset) * r->step;
-  const std::string text = ValueText<uint32_t>::Write(static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX)));
-  if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
-  if (r->applyAtOnce) r->value->SetText(text);
-}
-
 template class ConfigurationApplierDetails::Bindings<CheckBoxBinding>;
 template class ConfigurationApplierDetails::Bindings<NumericEditBinding>;
 template class ConfigurationApplierDetails::Bindings<TifBinding>;
@@ -318,8 +299,6 @@ template class ConfigurationApplierDetails::Bindings<EditBinding<std::string>>;
 template class ConfigurationApplierEditValidate<std::string>;
 template class ConfigurationApplierDetails::Bindings<EditBinding<long>>;
 template class ConfigurationApplierEditValidate<long>;
-template class ConfigurationApplierDetails::Bindings<EditBinding<int32_t>>;
-template class ConfigurationApplierEditValidate<int32_t>;
 template class ConfigurationApplierDetails::Bindings<EditBinding<double>>;
 template class ConfigurationApplierEditValidate<double>;
 template class ConfigurationApplierDetails::Bindings<ComboBinding<std::string>>;

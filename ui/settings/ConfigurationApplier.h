@@ -68,8 +68,6 @@ class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bin
   void LoadControls(nbconfig::QVConfig* config) override;
   void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
-  // Sets the box of the value from it, without repainting.
-  void LoadOne(const nbconfig::ValueAtomic<bool>* value);
   // The page's click handler: a box bound with apply at once stores its state now.
   void OnClicked(int controlId);
 };
@@ -169,9 +167,6 @@ class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetai
   void LoadControls(nbconfig::QVConfig* config) override;
   void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
-  void OnEditChange(int controlId);
-  // The spin control moved: its edit shows the value it stands for now.
-  void OnSpin(int spinId);
 };
 
 template <class T>
@@ -402,8 +397,6 @@ extern template class ConfigurationApplierDetails::Bindings<EditBinding<std::str
 extern template class ConfigurationApplierEditValidate<std::string>;
 extern template class ConfigurationApplierDetails::Bindings<EditBinding<long>>;
 extern template class ConfigurationApplierEditValidate<long>;
-extern template class ConfigurationApplierDetails::Bindings<EditBinding<int32_t>>;
-extern template class ConfigurationApplierEditValidate<int32_t>;
 extern template class ConfigurationApplierDetails::Bindings<EditBinding<double>>;
 extern template class ConfigurationApplierEditValidate<double>;
 extern template class ConfigurationApplierDetails::Bindings<ComboBinding<std::string>>;

@@ -282,11 +282,10 @@ QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config, nbbu
   }
   SetControlObject(IDOK, &okButton);
   SetControlObject(IDCANCEL, &cancelButton);
-  for (const auto& t : kTabOrder) {
-    if (!IsTabAvailable(t.id, Config())) continue;
-    QVTabForm* page = Makers()[t.id](this);
+  for (UINT id : AvailableTabs(Config())) {
+    QVTabForm* page = Makers()[id](this);
     if (page == nullptr) continue;
-    tabButtons.push_back(ButtonById(t.id));
+    tabButtons.push_back(ButtonById(id));
     pages.push_back(page);
   }
 }

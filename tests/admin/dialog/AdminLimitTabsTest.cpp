@@ -69,9 +69,11 @@ TEST_F(AdminLimitsTest, PositionLimitsAreSetUpperCaseClearedAcrossColumnsAndSave
   EXPECT_EQ(tab.maxPosSize.GetWindowTextString(), "12");
   Type(tab.l1AbsMax, "-7");
   EXPECT_EQ(tab.l1AbsMax.GetWindowTextString(), "-7");
+  EXPECT_EQ(tab.listOrderLimit.GetWindowTextString(), "50") << "the order limits load their values";
+  Type(tab.listOrderLimit, "75");
   PressOK();
   const std::vector<std::string> keys = Keys(SettledRequests());
-  for (const char* want : {"GrayBoxL1LimitAbs=-7", "MaximumPositionSize=12.00"})
+  for (const char* want : {"GrayBoxL1LimitAbs=-7", "MaximumPositionSize=12.00", "ListOrderLimit=75"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), want), keys.end()) << want;
   EXPECT_EQ(QVConfig::current->Trading().LongPositionSizeLimit.value, (std::map<std::string, int32_t>{{"IBM", 500}}));
   EXPECT_TRUE(QVConfig::current->Trading().ShortPositionSizeLimit.value.empty());

@@ -631,6 +631,36 @@ TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
   }
 }
 
+// Right and Left step the ticket's prices: a stop limit's stop moves with its price, a trailing
+// stop's offset alone, never below 0.
+TEST_F(LargePopupTest, PriceKeysMoveTheStopWhereTheOrderTypeSays) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  nbtest::SetPriceSteps(*config, 0.5);
+  const struct {
+    const char* type;
+    UINT key;
+    double price, stop, priceAfter, stopAfter;
+  } rows[] = {{"Limit", VK_RIGHT, 10, 9, 10.5, 9},
+              {"Stop Limit", VK_LEFT, 10, 9, 9.5, 8.5},
+              {"Trailing Stop", VK_LEFT, 10, 0.2, 10, 0}};
+  for (const auto& row : rows) {
+    auto& t = ticket->Ticket();
+    t.orderType = row.type;
+    t.price = row.price;
+    t.secondaryPrice = row.stop;
+    MSG key{};
+    key.hwnd = ticket->GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    key.wParam = row.key;
+    EXPECT_TRUE(popup->HandleKey(&key));
+    EXPECT_DOUBLE_EQ(t.price, row.priceAfter) << row.type;
+    EXPECT_DOUBLE_EQ(t.secondaryPrice, row.stopAfter) << row.type;
+  }
+}
+
 // The large popup's saved frame starts, in a configuration made after the program's installs,
 // from the popup's own default: the "Order" ticket's 417 by 150 units and its default
 // settings, named "Order Entry Popup".

@@ -250,7 +250,6 @@ TEST_F(OrderCacheTest, SupervisorRowsComeAndGo) {
   OrderCache::RemoveSupervisor(supervisor);
   OrderCache::ForwardCommand(30050);
   OrderCache::CancelSelectedRows();
-  OrderCache::NotifyWindowsAfterCancel();
   EXPECT_EQ(OrderCache::Find(), nullptr);
 
   auto cache = MakeCache();
@@ -266,8 +265,6 @@ TEST_F(OrderCacheTest, SupervisorRowsComeAndGo) {
   OrderCache::RemoveSupervisor(supervisor);
   EXPECT_EQ(cache->supervisorRows.Size(), 0u);
   EXPECT_EQ(rows.removed.size(), 1u);
-  OrderCache::NotifyWindowsAfterCancel();
-  EXPECT_EQ(window.commands, std::vector<uint32_t>{30161});
   cache->DetachWindow(&window, &rows);
 }
 

@@ -241,8 +241,7 @@ TEST_F(QuoteWindowTest, AShownQuoteWindowNamesItsGroupInTheLinkLists) {
 TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   QVQuoteWnd* w = Make(true);
   ASSERT_NE(w, nullptr);
-  w->SetGroup(nbtest::TestGroups().GetGroup(5));
-  w->SetSavedFields(true, 7, w->SavedValue2());
+  w->ApplySettingsText("4&.&&1&7&49&0&");  // group 5, the saved flag and a first value
   w->ColumnLayout().TakeSaved("CPCT:40:30:20:10:", {40, 30, 20, 10});
   mmb->MMB_RememberStock.Set(false, false);
   EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");

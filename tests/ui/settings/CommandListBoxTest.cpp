@@ -151,8 +151,6 @@ TEST_F(CommandListBoxTest, CompareOrdersPlaceAddedEntries) {
     EXPECT_EQ(list.GetEntry(-1), nullptr);
     EXPECT_EQ(list.GetEntry(4), nullptr);
     EXPECT_EQ(list.GetSelectedEntry(), nullptr);
-    list.RemoveEntry(0);
-    EXPECT_EQ(Descriptions(list), (std::vector<std::string>{"Buy 100", "Sell", "buy"}));
   }
 }
 

@@ -28,15 +28,6 @@ using nboptions::ProfitLossLeg;
 
 namespace coentry {
 
-int32_t Gcd(int32_t a, int32_t b) {
-  while (b != 0) {
-    const int32_t t = a % b;
-    a = b;
-    b = t;
-  }
-  return a;
-}
-
 double RoundHalfAway(double v, int decimals) {
   if (!std::isfinite(v)) return v;
   const double scale = std::pow(10.0, decimals);

@@ -8,9 +8,7 @@ namespace nbui::options {
 
 namespace coentry {
 
-namespace {
-
-int32_t Euclid(int32_t a, int32_t b) {
+int32_t Gcd(int32_t a, int32_t b) {
   while (b != 0) {
     const int32_t t = a % b;
     a = b;
@@ -19,14 +17,12 @@ int32_t Euclid(int32_t a, int32_t b) {
   return a;
 }
 
-}  // namespace
-
 int32_t CommonDivisor(const std::vector<int32_t>& quantities) {
   std::set<int32_t> values;
   for (int32_t q : quantities)
     if (q != 0) values.insert(q == INT32_MIN ? INT32_MAX : std::abs(q));
   int32_t v = 0;
-  for (int32_t a : values) v = v == 0 ? a : Euclid(a, v);
+  for (int32_t a : values) v = v == 0 ? a : Gcd(a, v);
   return v;
 }
 

@@ -48,7 +48,9 @@ struct PopulationPlan {
 PopulationPlan PlanPopulation(const PopulationRequest& request, const std::vector<std::string>& currentLegs,
                               bool single, bool strategyKnown);
 
-// Euclid over the distinct absolute values, smallest first; zeros are left out; 0 for none.
+// Greatest common divisor (Euclid on 32 bits); Gcd(a, 0) is a.
+int32_t Gcd(int32_t a, int32_t b);
+// Gcd over the distinct absolute values, smallest first; zeros are left out; 0 for none.
 int32_t CommonDivisor(const std::vector<int32_t>& quantities);
 
 }  // namespace coentry

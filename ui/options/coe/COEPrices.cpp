@@ -45,12 +45,6 @@ coentry::LegQuoteFigures FiguresOf(const MarketData::Data* quote, const std::sha
 
 }  // namespace
 
-double NBComplexOptionOrderEntryImpl::LegMarketValue(bool natural, bool buying, int32_t ratio,
-                                                     const MarketData::Data* quote) const {
-  if (!quote) return 0;
-  return coentry::LegMarketValue(natural, buying, ratio, FiguresOf(quote, FindOption(quote->GetSymbol())));
-}
-
 double NBComplexOptionOrderEntryImpl::SpreadPrice(bool natural) const {
   std::vector<coentry::SpreadLegValue> legs;
   for (int i = 0; i < legCount; ++i) {

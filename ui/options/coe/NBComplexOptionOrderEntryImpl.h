@@ -103,9 +103,6 @@ constexpr uint32_t kTimerSpreadLoad = 22822;        // 400 ms, after the underli
 // The window's leg price fill: the prices of a closing set, or those a strategy plans.
 constexpr uint32_t kTimerLegPriceFill = 94014;      // 400 ms
 
-// Greatest common divisor (Euclid on 32 bits); Gcd(a, 0) is a.
-int32_t Gcd(int32_t a, int32_t b);
-
 // Half away from zero to `decimals` places through a 64-bit integer of one digit more
 // (v x 10^(decimals+1) truncated, +-5, /10, / 10^decimals).
 double RoundHalfAway(double v, int decimals);
@@ -331,12 +328,10 @@ class NBComplexOptionOrderEntryImpl : public nbrt::Observer {
   void ResetStrategyChoice();
   void ApplyStrategySides();
   void ClearDerivedPrices();
-  static int32_t Gcd(int32_t a, int32_t b) { return coentry::Gcd(a, b); }
   double UnderlierPrice() const;
 
   // ---- spread price and diagram
   double SpreadPrice(bool natural) const;
-  double LegMarketValue(bool natural, bool buying, int32_t ratio, const nbsecmaster::MarketData::Data* quote) const;
   void UpdateDiagram();
   PLVisualParams BuildVisualParams() const;
   nboptions::OptionProfitLoss BuildProfitLoss() const;

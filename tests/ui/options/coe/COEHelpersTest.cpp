@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/options/coe/COEPopulate.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 namespace coentry = nbui::options::coentry;

@@ -453,7 +453,6 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
 
   // Badges.
   QuotePaint::BadgeInputs b;
-  b.fiveCents = valid && quote->fiveCentFigure > 0;
   b.marginText = marginText;
   b.marginsDefault = longDefault && shortDefault;
   b.borrowLetter = borrowLetter;

@@ -500,7 +500,7 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
 }
 
 // A level 1 snapshot into the window's quote: the "CB" badge shows while its circuit breaker
-// character is '1' (in the down colour, as the ".05" badge, which no feed turns on), and the
+// character is '1' (in the down colour), and the
 // 52W LO and 52W HI fields show the year's low and high.
 TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMontage) {
   QVQuoteWnd* w = FixedMontage();

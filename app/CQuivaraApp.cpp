@@ -248,11 +248,8 @@ void CQuivaraApp::StartMainFrame() {
   // through the session's manager, send their tickets through the session's outlet and read the
   // session's accounts and services.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
-  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_)
-                                  .WithOrderEntry(*orderEntry_)
-                                  .WithCommands(*commands_)
-                                  .WithSession(app_.get())
-                                  .WithSecurityMaster(app_->GetSecurityMaster()));
+  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_, *orderEntry_, *commands_,
+                                            *app_, app_->GetSecurityMaster()));
   // The groups check their symbols with the login's security master.
   groups_->SetSecurityMaster(app_->GetSecurityMaster());
   // Extension windows of the saved layout may start as the frame is made.

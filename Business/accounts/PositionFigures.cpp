@@ -68,7 +68,7 @@ double LastOrClose(const Position& p) {
 double EquityMark(const Position& p) {
   const PositionSettings& settings = PositionSettings::Instance();
   int32_t rule = settings.pnlMode();
-  if ((p.quote && p.quote->markingFlag) || (rule == 0 && settings.marketStatus() != 'F')) return LastOrClose(p);
+  if (rule == 0 && settings.marketStatus() != 'F') return LastOrClose(p);
   switch (rule) {
     case 0:
       if (p.shares > 0 && Inside(p.bid)) return p.bid;

@@ -362,18 +362,13 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   bool nyseBook = false;
   // What positions read beside the figures above: the one-letter listing market code, the
   // fallback prices and the second option pair used when an option's bid or ask is
-  // missing, the marking flag (mark from last and close) and the inside-update flag (set by
-  // every level 1 inside the quote takes, cleared with its market data: positions take their
-  // bid and ask from level 1 updates while it is set).
+  // missing, and the inside-update flag (set by every level 1 inside the quote takes, cleared
+  // with its market data: positions take their bid and ask from level 1 updates while it is
+  // set).
   std::string listingMarket;
   std::array<double, 2> fallbackPrices{};
   std::array<double, 2> secondOptionBidAsk{};
-  // No feed message carries a marking flag: positions mark by the marking rule alone.
-  static constexpr bool markingFlag = false;
   bool insideUpdate = false;
-  // The five-cent figure (above 0 the montage shows its ".05" badge): no feed message
-  // carries one, so the badge stays off.
-  static constexpr double fiveCentFigure = 0;
   // The year's low and high: the level 1 snapshot's two extremes, widened by the day's low
   // and high (0 until a snapshot brings them).
   double week52Low = 0, week52High = 0;

@@ -422,6 +422,13 @@ void QVQuoteWnd::LayoutHeader() {
     row({kSize, kBidAskSizes}, geo_.v1);
     row({kTier, kLast, kChange}, v2);
     row({kHigh, kLow, kVolume}, geo_.v3);
+    // The layout's tier box (its size unchanged): 2 pixels left of the tier value, centred on it.
+    if (layout)
+      if (const auto& box = static_cast<const LayoutQuote*>(layout.get())->level1.tierBoxFrame) {
+        const RECT& cell = geo_.l1ValueCells[kTier];
+        const int left = cell.left - 2, top = (cell.top + cell.bottom) / 2 - box->height / 2;
+        tierBox_.Place(RECT{left, top, left + box->width, top + box->height});
+      }
     LayoutBook();
     geo_.levelOneRect.top = geo_.l1TradeRect.top = geo_.v1 - c;
     geo_.levelOneRect.bottom = geo_.l1TradeRect.bottom = geo_.v3;

@@ -225,7 +225,6 @@ std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBott
     out.push_back(std::move(b));
     r += gap + w + p;
   };
-  if (in.fiveCents) add(".05", in.downColor, 0);
   add(in.marginText, in.marginsDefault ? in.haltedColor : in.downColor, in.nightSession ? textHeight / 2 : 0);
   const COLORREF borrow = in.borrowLetter == "E" ? in.upColor : in.borrowLetter == "L" ? in.haltedColor : in.downColor;
   add(in.borrowLetter, borrow, 0);

@@ -92,7 +92,6 @@ struct Badge {
   plat::RECT moon{};              // its night-session mark, right of the text
 };
 struct BadgeInputs {
-  bool fiveCents = false;
   std::string marginText;
   bool marginsDefault = true;
   std::string borrowLetter;

@@ -453,7 +453,6 @@ void QVQuoteWnd::PaintMontage(nbui::draw::Canvas& canvas, const RECT& paintRect)
 
   // Badges.
   QuotePaint::BadgeInputs b;
-  b.fiveCents = valid && quote->fiveCentFigure > 0;
   b.marginText = marginText;
   b.marginsDefault = longDefault && shortDefault;
   b.borrowLetter = borrowLetter;
@@ -555,7 +554,7 @@ void QVQuoteWnd::PaintLevel1Window(nbui::draw::Canvas& canvas, const RECT& paint
       canvas.DrawTextInRect(std::to_string(fig.size), &look_.Fonts().lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
       if (l1_.visibleFieldCount != 0) {
         // The integer part up to the split, then exactly three fraction digits; with the
-        // layout's split the parts move apart by s = 5 x (size class + 1): the integer part
+        // layout's split the parts move apart by s = 5 x (visible fields + 1): the integer part
         // ends s / 2 right of the split, the fraction starts s + s / 2 right of it.
         const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
         const int s = 5 * (l1_.visibleFieldCount + 1);
@@ -690,8 +689,10 @@ void QVQuoteWnd::PaintLevel1Window(nbui::draw::Canvas& canvas, const RECT& paint
     if (ctl::RectsMeet(geo_.l1LabelCells[static_cast<size_t>(i)], paintRect))
       canvas.DrawTextInRect(kLabels[i], &look_.Fonts().windowFont, labelColour, geo_.l1LabelCells[static_cast<size_t>(i)], 2, 2);
   if (tierBox_.Open()) {
-    if (look.tierBoxFrame)
+    if (look.tierBoxFrame) {
+      look.tierBoxFrame->Place(tierBox_.Rect());
       look.tierBoxFrame->Draw(canvas);
+    }
     else
       ctl::DrawDottedFrame(canvas.GetView(), tierBox_.Rect(), labelColour);
   }

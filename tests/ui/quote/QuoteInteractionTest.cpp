@@ -500,7 +500,7 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
 }
 
 // A level 1 snapshot into the window's quote: the "CB" badge shows while its circuit breaker
-// character is '1' (in the down colour, as the ".05" badge, which no feed turns on), and the
+// character is '1' (in the down colour), and the
 // 52W LO and 52W HI fields show the year's low and high.
 TEST_F(QuoteInteractionTest, TheSnapshotsCircuitBreakerAndYearRangeReachTheMontage) {
   QVQuoteWnd* w = FixedMontage();
@@ -852,6 +852,57 @@ TEST_F(QuoteInteractionTest, TheProgramsLevel1LayoutGivesItsWindowStripFramesAnd
   EXPECT_FALSE(HasColour(*halted, RECT{client.right - 1, 100, client.right, 101}, RGB(0, 0, 96)));
   auto open = paint('U');
   EXPECT_FALSE(HasColour(*open, status, RGB(255, 0, 0))) << "the button, not the halted picture";
+}
+
+// The program's level 1 layout places the tier box over the tier value, where a click opens
+// it and its frame is drawn while it is open; the symbol area keeps its background over the
+// frame's corner.
+TEST_F(QuoteInteractionTest, TheProgramsLevel1LayoutPlacesTheTierBoxAndItsFrame) {
+  const ProgramBitmaps bitmaps;
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 330, 200});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w, 'U');
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+  const COLORREF back = RGB(0, 0, 96);
+  w->Look().SetBackColor(back);
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const auto paint = [&] {
+    auto canvas = std::make_unique<nbui::draw::Canvas>(client);
+    w->PaintContent(*canvas);
+    return canvas;
+  };
+  const auto everywhere = [](const nbui::draw::Canvas& canvas, RECT r, COLORREF colour) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (canvas.GetView().At(x, y) != GraphicsUnits::ToArgb(colour)) return false;
+    return true;
+  };
+  auto closed = paint();
+  EXPECT_TRUE(everywhere(*closed, RECT{0, 0, 100, 26}, 0xA1B99C)) << "the symbol area's background";
+
+  const RECT tierValue = w->Geometry().l1ValueCells[QVQuoteWnd::kTier];
+  w->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tierValue.left + 4, (tierValue.top + tierValue.bottom) / 2));
+  ASSERT_TRUE(w->TierBox().Open()) << "a click on the tier value opens the tier box";
+  const RECT box = w->TierBox().Rect();
+  EXPECT_LE(box.left, tierValue.left);
+  EXPECT_LE(box.top, tierValue.top);
+  EXPECT_GE(box.bottom, tierValue.bottom);
+  ASSERT_NE(w->TierBox().Edit(), nullptr);
+  RECT edit{};
+  w->TierBox().Edit()->GetWindowRect(&edit);
+  w->ScreenToClient(&edit);
+  EXPECT_EQ(edit.left, box.left);
+  EXPECT_EQ(edit.bottom, box.bottom);
+  // The frame runs along the box's edges while it is open, and is gone once it closes.
+  const RECT topEdge{box.left + 4, box.top, box.right - 4, box.top + 1};
+  EXPECT_TRUE(everywhere(*closed, topEdge, back));
+  auto open = paint();
+  EXPECT_FALSE(HasColour(*open, topEdge, back));
+  EXPECT_FALSE(HasColour(*open, topEdge, w->GetLayout() ? static_cast<LayoutQuote*>(w->GetLayout().get())->level1.labelColour : 0))
+      << "the frame, not the dotted one";
+  w->CloseTierBox();
+  EXPECT_TRUE(everywhere(*paint(), topEdge, back));
 }
 
 TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) {

@@ -149,7 +149,6 @@ TEST(QuoteBadges, MarginBorrowAndOrder) {
   EXPECT_EQ(BorrowLetter(7, true), "");
 
   BadgeInputs in;
-  in.fiveCents = true;
   in.marginText = "30%";
   in.marginsDefault = true;
   in.borrowLetter = "L";
@@ -158,26 +157,26 @@ TEST(QuoteBadges, MarginBorrowAndOrder) {
   in.haltedColor = 2;
   int r = 0;
   const auto badges = LayOutBadges(in, 400, 40, 12, [](const std::string& t) { return 7 * static_cast<int>(t.size()); }, r);
-  ASSERT_EQ(badges.size(), 4u);
-  EXPECT_EQ(badges[0].text, ".05");
-  EXPECT_EQ(badges[1].colour, 2u);  // default margins: the halted colour
-  EXPECT_EQ(badges[2].text, "L");
-  EXPECT_EQ(badges[3].text, "C");
+  ASSERT_EQ(badges.size(), 3u);
+  EXPECT_EQ(badges[0].text, "30%");
+  EXPECT_EQ(badges[0].colour, 2u);  // default margins: the halted colour
+  EXPECT_EQ(badges[1].text, "L");
+  EXPECT_EQ(badges[2].text, "C");
   // Right to left without overlap, all inside the right edge.
   for (size_t i = 1; i < badges.size(); ++i) EXPECT_LT(badges[i].back.right, badges[i - 1].back.left);
   EXPECT_LT(badges[0].back.right, 400);
-  EXPECT_GT(r, 400 - badges[3].back.left);
+  EXPECT_GT(r, 400 - badges[2].back.left);
   // In the night session the margin badge is wider by half the text height, and shaded.
   in.nightSession = true;
   const auto night = LayOutBadges(in, 400, 40, 12, [](const std::string& t) { return 7 * static_cast<int>(t.size()); }, r);
-  EXPECT_EQ(night[1].back.right - night[1].back.left, badges[1].back.right - badges[1].back.left + 6);
-  EXPECT_TRUE(night[1].nightShade);
-  EXPECT_FALSE(night[0].nightShade);
+  EXPECT_EQ(night[0].back.right - night[0].back.left, badges[0].back.right - badges[0].back.left + 6);
+  EXPECT_TRUE(night[0].nightShade);
+  EXPECT_FALSE(night[1].nightShade);
   // Its moon takes the added width at the right of the text, which keeps clear of it.
-  EXPECT_EQ(night[1].moon.right - night[1].moon.left, 6);
-  EXPECT_EQ(night[1].text_rect.right, night[1].moon.left);
-  EXPECT_EQ(night[1].text_rect.right - night[1].text_rect.left, badges[1].text_rect.right - badges[1].text_rect.left);
-  EXPECT_EQ(night[0].moon.right - night[0].moon.left, 0);
+  EXPECT_EQ(night[0].moon.right - night[0].moon.left, 6);
+  EXPECT_EQ(night[0].text_rect.right, night[0].moon.left);
+  EXPECT_EQ(night[0].text_rect.right - night[0].text_rect.left, badges[0].text_rect.right - badges[0].text_rect.left);
+  EXPECT_EQ(night[1].moon.right - night[1].moon.left, 0);
 }
 
 TEST(QuoteCloseoutGuard, OffWithoutPositionsWhenTheRightIsSet) {

@@ -37,6 +37,20 @@ class WindowContext {
   // The same with the session's window groups (they outlive every window made with it).
   WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData, GroupManager& groups)
       : config_(std::move(config)), marketData_(&marketData), groups_(&groups) {}
+  // The logged-in session's context, as its frame hands it: the groups, the order entry outlet,
+  // the command manager and the session itself are all required; the security master is handed
+  // even when there is none (null: no quote service).
+  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData, GroupManager& groups,
+                orderentry::OrderEntryOutlet& orderEntry, nbcommands::CommandManager& commands,
+                nbbusiness::Application& session, nbsecmaster::SecurityMaster* securityMaster)
+      : config_(std::move(config)),
+        marketData_(&marketData),
+        groups_(&groups),
+        orderEntry_(&orderEntry),
+        commands_(&commands),
+        session_(&session),
+        securityMaster_(securityMaster),
+        securityMasterHanded_(true) {}
 
   // The configuration the window reads (none: the window reads no settings).
   const nbconfig::ConfigHandle& Config() const { return config_; }

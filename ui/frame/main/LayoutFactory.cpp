@@ -539,8 +539,9 @@ namespace {
 
 // The level 1 window's look: the montage's pictures placed on its top strip (the symbol area,
 // 26 pixels high, by which the window is dragged), the frames of the active and the other
-// quote windows, the inside markers and the offsets of each size class. In the side headers a
-// size class k moves the two price parts apart by s = 5 x (k + 1), which the painter applies.
+// quote windows, the inside markers, the tier box and the offsets of each size class. In the
+// side headers the two price parts move apart by s = 5 x (visible fields + 1), which the
+// painter applies.
 void BuildLevel1Look(LayoutQuote& q) {
   using nbui::draw::DEBorder;
   using nbui::draw::DEODBitmap;
@@ -570,6 +571,12 @@ void BuildLevel1Look(LayoutQuote& q) {
   look.statusPictures[2] = DEBitmap::DEBitmapSized(status, 1355, 1354);
   look.statusPictures[3] = DEBitmap::DEBitmapSized(status, 1344, 1354);
   look.openOrderPicture = DEBitmap::DEBitmapSized(POINT{status.x + strip + LayoutPx(2), (strip - LayoutPx(13)) / 2}, 1345, 1346);
+  // The tier box over the tier value, framed by the montage's small border: the window places
+  // it by its size.
+  look.tierBoxFrame = DEBorder::DEBorderPieces(RECT{LayoutPx(62), LayoutPx(43), LayoutPx(102), LayoutPx(61)},
+                                               {1260, 0, 1261, 1262, 0, 1263, 1264, 1265, 0, 1266, 1267, 0});
+  // The symbol area's background, around the symbol entry.
+  look.pictures.push_back(std::make_shared<DEBackground>(RECT{0, 0, LayoutPx(100), strip}, 0xA1B99C));
   look.widthBreakpoints = {LayoutPx(240), LayoutPx(300), LayoutPx(360)};
   for (int k = 0; k <= 3; ++k) {
     QuoteLevel1Look::Offsets o;

@@ -123,7 +123,7 @@ struct QuoteLevel1Look {
   std::shared_ptr<nbui::draw::DisplayElement> insideMarkers[4];   // bid without tier fill, bid with, ask without, ask with
   std::shared_ptr<nbui::draw::DisplayElement> statusPictures[4];  // status "U", "H", "N", any other
   std::shared_ptr<nbui::draw::DisplayElement> openOrderPicture;   // at its place while orders are open
-  std::shared_ptr<nbui::draw::DisplayElement> tierBoxFrame;       // at its place while the tier box is open
+  std::shared_ptr<nbui::draw::DisplayElement> tierBoxFrame;       // the tier box's size; drawn over it while open
   std::vector<std::shared_ptr<nbui::draw::DisplayElement>> pictures;  // drawn in every paint
 
   const Offsets& OffsetsOf(int sizeClass) const {

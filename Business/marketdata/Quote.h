@@ -462,7 +462,6 @@ class QuoteLatencyStatistics {
  public:
   static void SetEnabled(bool on);
   static bool Enabled();
-  static void CountSnapshot(bool nonEmpty);
   static void AddUpdateDelay(double milliseconds);
   static void CountInsideDifference();
   // The report lines, through the host's message line and debug log.

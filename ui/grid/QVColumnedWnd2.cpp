@@ -1243,7 +1243,6 @@ void QVColumnedWnd2::OnHeaderItemClick(int item) {
 }
 
 std::vector<ColumnSpec>& QVColumnedWnd2::GetColumnSpecs() { return grid_->style.COLS.value; }
-const std::vector<ColumnSpec>& QVColumnedWnd2::GetColumnSpecs() const { return grid_->style.COLS.value; }
 
 void QVColumnedWnd2::SetColumnSpecs(const std::vector<ColumnSpec>& specs) {
   auto& cols = grid_->style.COLS;

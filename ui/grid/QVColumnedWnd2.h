@@ -126,7 +126,6 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
 
   // Row set operations.
   void ReplaceRows(const std::vector<Row>& rows);
-  void ClearRows();
   // Every row goes to the removal set and leaves at the next deferred update (rows added
   // before it stay).
   void RemoveAllRows();
@@ -183,7 +182,6 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
 
   // Columns.
   virtual std::vector<ColumnSpec>& GetColumnSpecs();
-  const std::vector<ColumnSpec>& GetColumnSpecs() const;
   virtual void SetColumnSpecs(const std::vector<ColumnSpec>& specs);
   // What the columns settings page hands in passes through here first.
   virtual std::vector<ColumnSpec> AdjustColumnSpecs(const std::vector<ColumnSpec>& specs) { return specs; }

@@ -415,7 +415,10 @@ void InstallWindowHooks() {
   WindowMessageHooks& messages = WindowMessageHooks::Instance();
   messages.sendToWindow = [](GroupMemberWindow* window, uint32_t id) { window->SendCommand(static_cast<int>(id)); };
   // Listener 9: the grid window whose selection changed last.
-  messages.lastActiveGridWindow = []() -> GroupMemberWindow* { return GridFrameState::Instance().LatestSelection(); };
+  messages.lastActiveGridWindow = []() -> GroupMemberWindow* {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    return frame ? GridFrameState(frame->GridState()).LatestSelection() : nullptr;
+  };
   // Cancel mode 5: the symbols of the selected rows of a grid member.
   InstallSelectedRowSymbols();
   // Escape reaches the focused window when the configuration says Escape does nothing.

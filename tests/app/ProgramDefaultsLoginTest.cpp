@@ -177,7 +177,7 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          if (!quote || !quote->GetSafeHwnd()) return "no quote window";
          GridSink grid{quote->Context()};
          if (!grid.CWnd::Create(nullptr, "grid", WS_CHILD, plat::RECT{0, 0, 50, 50}, quote, 8)) return "no grid window";
-         GridFrameState::Instance().SetLatestSelection(&grid);
+         GridFrameState(frame->GridState()).SetLatestSelection(&grid);
          quote->SendMessage(WM_COMMAND, 30426, 0);  // Page Up
          const bool reached = grid.commands == std::vector<UINT>{30426};
          grid.DestroyWindow();

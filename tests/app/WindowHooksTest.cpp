@@ -465,9 +465,10 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
 TEST_F(WindowHooksTest, ListenerNineIsTheGridWindowWhoseSelectionChangedLast) {
   auto& pick = WindowMessageHooks::Instance().lastActiveGridWindow;
   ASSERT_TRUE(pick);
+  nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};  // keeps the latest selection
   {
     QVColumnedWnd2 grid{nbtest::TestContext()};
-    GridFrameState::Instance().SetLatestSelection(&grid);
+    GridFrameState(frame.GridState()).SetLatestSelection(&grid);
     EXPECT_EQ(pick(), static_cast<GroupMemberWindow*>(&grid));
   }
   EXPECT_EQ(pick(), nullptr);  // a grid window going away is forgotten

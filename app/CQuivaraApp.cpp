@@ -68,6 +68,7 @@
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/groups/SavedLayouts.h"
+#include "ui/grid/QVColumnedWnd2.h"
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/login/NewVersionDialogDialog.h"
 #include "ui/login/QVLoginDlg.h"
@@ -363,6 +364,11 @@ void CQuivaraApp::StartMainFrame() {
     main->SendMessage(WM_COMMAND, id, 0);
     return true;
   };
+  // Listener 9: the grid window whose selection changed last, as this frame keeps it.
+  nbcommands::WindowMessageHooks::Instance().lastActiveGridWindow =
+      [main = frame.get()]() -> nbui::frame::GroupMemberWindow* {
+    return nbui::grid::GridFrameState(main->GridState()).LatestSelection();
+  };
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
   // The boxes and dialogs of callers without a window of their own open over the main frame.
@@ -613,6 +619,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   ExitWaitDlg::Close();
   OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
+  nbcommands::WindowMessageHooks::Instance().lastActiveGridWindow = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   plat::SetProgramMainWnd(nullptr);

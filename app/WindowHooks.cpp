@@ -98,7 +98,6 @@ using nbaccounts::AccountHost;
 using nbaccounts::GroupObjectStore;
 using nborders::cancel_type;
 using nborders::chart;
-using nbui::grid::GridFrameState;
 using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::InstallSelectedRowSymbols;
 using nbconfig::AChartStyle;
@@ -410,12 +409,10 @@ void InstallWindowHooks() {
     std::shared_ptr<Group> focus = WindowGroups().FocusGroup();
     return focus ? focus->GetSymbol() : std::string();
   };
-  // Window-message commands: member windows (the main frame's comes with the frame, the current
-  // quote window and the last active grid window with their windows).
+  // Window-message commands: member windows (the main frame's and the last active grid window
+  // come with the frame, the current quote window with its windows).
   WindowMessageHooks& messages = WindowMessageHooks::Instance();
   messages.sendToWindow = [](GroupMemberWindow* window, uint32_t id) { window->SendCommand(static_cast<int>(id)); };
-  // Listener 9: the grid window whose selection changed last.
-  messages.lastActiveGridWindow = []() -> GroupMemberWindow* { return GridFrameState::Instance().LatestSelection(); };
   // Cancel mode 5: the symbols of the selected rows of a grid member.
   InstallSelectedRowSymbols();
   // Escape reaches the focused window when the configuration says Escape does nothing.

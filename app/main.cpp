@@ -188,10 +188,8 @@ plat::GuiApplication& Gui() {
     // The hidden game ("Tetris"), offered with its right, and the trace window ("Trace").
     InstallTetrisWnd();
     InstallTraceWnd();
-    QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
-                                            RECT place) {
-      OpenAddAlertDialog(window.Config(), symbol, decimals, price, place, &window);
-    };
+    QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const nbmarketdata::Quote& quote, double price,
+                                            RECT place) { OpenAddAlertDialog(window.Config(), quote, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {
       if (QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow(); window && window->GetSafeHwnd())
         window->PostMessage(WM_COMMAND, 30116, 0);

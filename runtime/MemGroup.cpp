@@ -223,18 +223,4 @@ bool MemGroup::IsClosed() {
   return closed_ != 0;
 }
 
-NBPtr::buffer* MakeRecordSnapshot(const void* record, MemGroup& group) {
-  constexpr size_t kSkip = 2 * sizeof(void*);
-  constexpr size_t kBytes = 464;
-  SizedMessageMemBase* block = group.GetSizedAllocatorBase(512).Allocate();
-  if (!block) return nullptr;
-  std::memcpy(block->GetData(), static_cast<const char*>(record) + kSkip, kBytes);
-  block->Init(0x7000000, 0, 0, nullptr);
-  if (!block->AddRef()) {
-    block->Release();
-    return nullptr;
-  }
-  return block;
-}
-
 }  // namespace nbrt

@@ -155,10 +155,4 @@ class MemGroup {
   QuietHandle arenaTrim_;
 };
 
-// A copy of a plain record (the 464 bytes after its two leading pointer-sized fields) in a
-// block of the 512-byte class, type 0x7000000, returned with one reference added; null when
-// no block can be had. Without a group, the application thread's group is used.
-NBPtr::buffer* MakeRecordSnapshot(const void* record, MemGroup& group);
-NBPtr::buffer* MakeRecordSnapshot(const void* record);
-
 }  // namespace nbrt

@@ -156,10 +156,4 @@ void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr
   group->FilePass(strand, DelayToNextPass());
 }
 
-NBPtr::buffer* MakeRecordSnapshot(const void* record) {
-  NBThread* app = NBThread::ApplicationThread();
-  if (!app || !app->Group()) return nullptr;
-  return MakeRecordSnapshot(record, *app->Group());
-}
-
 }  // namespace nbrt

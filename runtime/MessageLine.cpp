@@ -20,22 +20,6 @@ T ReadDecimal(const std::string& s) {
   return v;
 }
 
-std::string FormatSeconds(int64_t ticks) {
-  std::string out;
-  uint64_t mag = ticks < 0 ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
-  if (ticks < 0) out += '-';
-  out += std::to_string(mag / plat::kTicksPerSecond);
-  const uint64_t micros = mag % plat::kTicksPerSecond / 10;  // up to six decimals
-  if (micros) {
-    std::string frac = std::to_string(micros);
-    frac.insert(0, 6 - frac.size(), '0');
-    while (frac.back() == '0') frac.pop_back();
-    out += '.';
-    out += frac;
-  }
-  return out;
-}
-
 int64_t ParseSeconds(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -83,25 +67,6 @@ MessageLine::MessageLine(const Subject& s, const Category& c, std::string t, con
       receiveTime(plat::UtcNowTicks()) {
   if (c.index >= 0 && static_cast<size_t>(c.index) < alertColours.size()) colour = alertColours[static_cast<size_t>(c.index)];
   id = g_nextId.fetch_add(1);
-}
-
-std::string MessageLine::GetField(int index) const {
-  switch (index) {
-    case 0: return std::to_string(id);
-    case 1: return subject;
-    case 2: {
-      std::string s;
-      FormatFixed2(s, price);
-      return s;
-    }
-    case 3: return std::to_string(quantity);
-    case 4: return std::to_string(flag);
-    case 5: return text;
-    case 6: return FormatSeconds(receiveTime);
-    case 7: return std::to_string(colour);
-    case 8: return category;
-    default: return std::string();
-  }
 }
 
 void MessageLine::SetField(int index, const std::string& value) {

@@ -34,10 +34,9 @@ class MessageLine {
   MessageLine(const Subject& subject, const Category& category, std::string text,
               const std::vector<uint32_t>& alertColours);
 
-  // The line as fields for saving: 0 id, 1 subject, 2 price, 3 quantity, 4 flag,
-  // 5 message text, 6 receive time in seconds, 7 colour, 8 category text.
-  std::string GetField(int index) const;
-  // Loading; reading an id raises the process-wide counter past it. Other indices are ignored.
+  // Loading a field: 0 id, 1 subject, 2 price, 3 quantity, 4 flag, 5 message text, 6 receive
+  // time in seconds, 7 colour, 8 category text. Reading an id raises the process-wide counter
+  // past it. Other indices are ignored.
   void SetField(int index, const std::string& text);
 
   // The id the next new line gets.

@@ -28,9 +28,6 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
-namespace nbbusiness {
-class LogFile;
-}  // namespace nbbusiness
 namespace nbnet::InternalMessages {
 struct MsgConnectionLost;
 }  // namespace nbnet::InternalMessages
@@ -137,9 +134,7 @@ class Quote : public nbrt::Observer, public nbrt::Observable, public std::enable
   bool IsValid() const { return symData != nullptr && l1Valid; }
   // A level 2 snapshot has come since the last reset and the montage holds entries.
   bool IsBookValid() const { return bookValid && !(bids.empty() && asks.empty()); }
-  // A diagnostic snapshot into a log session.
-  void Dump(nbbusiness::LogFile& logSession) const;
-  // The entries Dump writes, as (first, second) texts.
+  // A diagnostic snapshot, as the (first, second) texts of its log entries.
   std::vector<std::pair<std::string, std::string>> DumpEntries() const;
   bool SetTierSize(int32_t size);
   static bool SetTierSize(const std::string& symbol, int32_t size);
@@ -457,7 +452,6 @@ class QuoteLatencyStatistics {
  public:
   static void SetEnabled(bool on);
   static bool Enabled();
-  static void CountSnapshot(bool nonEmpty);
   static void AddUpdateDelay(double milliseconds);
   static void CountInsideDifference();
   // The report lines, through the host's message line and debug log.

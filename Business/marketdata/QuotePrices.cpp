@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Business/LogSession.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -16,7 +15,6 @@ using nbconfig::QVConfigMMBoxes;
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;
-using nbbusiness::LogFile;
 
 namespace nbmarketdata {
 
@@ -185,10 +183,6 @@ std::vector<std::pair<std::string, std::string>> Quote::DumpEntries() const {
     out.emplace_back(symbol, line);
   }
   return out;
-}
-
-void Quote::Dump(LogFile& logSession) const {
-  for (auto& [first, second] : DumpEntries()) logSession.OnLogMessage(first, second);
 }
 
 }  // namespace nbmarketdata

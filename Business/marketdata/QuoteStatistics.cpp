@@ -159,12 +159,6 @@ bool QuoteLatencyStatistics::Enabled() {
   return Latency().enabled;
 }
 
-void QuoteLatencyStatistics::CountSnapshot(bool nonEmpty) {
-  std::lock_guard<std::mutex> lock(Latency().mutex);
-  ++Latency().snapshots;
-  if (nonEmpty) ++Latency().nonEmptySnapshots;
-}
-
 void QuoteLatencyStatistics::AddUpdateDelay(double milliseconds) {
   LatencyState& s = Latency();
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -143,12 +143,12 @@ void test_rect_region(test_case& t) {
 
 }  // namespace nbadmin
 
+#include "ui/controls/Colors.h"
 #include "ui/draw/ArcSegment.h"
-#include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
-using nbui::draw::ToPremultipliedARGB;
+using nbui::controls::MakePremultipliedARGB;
 
 namespace nbadmin {
 
@@ -194,7 +194,7 @@ void test_border_region(test_case& t) {
     test_check(section, SpanRowsAreNormalized(layer.BorderSpans(Rect(30, 30, 171, 171))), {});
   }
   {
-    layer_base layer = layer_base::FromArgbLine(1.5f, ToPremultipliedARGB(0x00FF4040, 220));
+    layer_base layer = layer_base::FromArgbLine(1.5f, MakePremultipliedARGB(220, 64, 64, 255, false));
     PathBuilder path(true);
     path.AddSubpath({PointD{1730, 268}, PointD{1760, 263}, PointD{1790, 257}});
     layer.AddShape(path);

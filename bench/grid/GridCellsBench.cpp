@@ -20,7 +20,7 @@ using nbui::grid::CellPtr;
 using nbui::grid::CellTicks;
 using nbui::grid::CellTime;
 using nbui::grid::MakePriceCell;
-using nbui::grid::MakeSizeCell;
+using nbui::grid::SizeCell;
 using nbui::grid::PercentageCell;
 using nbui::grid::TickCell;
 using nbui::grid::TimeCell;
@@ -48,7 +48,7 @@ struct Screen {
     for (int i = 0; i < kLines * kColumns; ++i) {
       switch (i % 5) {
         case 0: cells.push_back(MakePriceCell(price(rng), {2, 4})); break;
-        case 1: cells.push_back(MakeSizeCell(static_cast<int32_t>(rng() % 1000000))); break;
+        case 1: cells.push_back(std::make_shared<SizeCell>(static_cast<int64_t>(rng() % 1000000))); break;
         case 2: cells.push_back(std::make_shared<PercentageCell>(price(rng) / 50 - 5, 2, true, true)); break;
         case 3: cells.push_back(std::make_shared<TimeCell>(CellTime{CellTicks(now - int64_t(rng() % 3600) * 10000000)})); break;
         default: cells.push_back(std::make_shared<TickCell>(rng() % 2 ? 'U' : 'D')); break;

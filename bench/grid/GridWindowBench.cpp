@@ -31,7 +31,6 @@ using nbui::grid::ColumnSpecList;
 using nbui::grid::DayTimeCell;
 using nbui::grid::LayoutColumnedWnd2;
 using nbui::grid::MakePriceCell;
-using nbui::grid::MakeSizeCell;
 using nbui::grid::PercentageCell;
 using nbui::grid::PriceCell;
 using nbui::grid::QVColumnedWnd2;
@@ -82,7 +81,7 @@ struct GridScene {
     const double v = 10.0 + (seed * 7919 % 1000) / 10.0;
     switch (column % 5) {
       case 0: return MakePriceCell(v, {2, 4});
-      case 1: return MakeSizeCell(seed * 100);
+      case 1: return std::make_shared<SizeCell>(int64_t{seed * 100});
       case 2: return std::make_shared<PercentageCell>(v / 100.0 - 0.5, 2, true, true);
       case 3: return std::make_shared<DayTimeCell>(34200 + seed);
       default: return std::make_shared<TickStringCell>("+-+");

@@ -15,6 +15,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/alerts/FIFORowCache.h"
+#include "commands/CommandWMessage.h"
 #include "Business/alerts/LiveAlert.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
@@ -164,7 +165,8 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return asked + (std::filesystem::exists(target) ? ": saved" : ": not saved");
        },
        "asked to save: saved"},
-      // A quote window's paging keys go to the grid window whose selection changed last.
+      // A quote window's paging keys, and listener 9 of the window-message commands, go to the
+      // grid window whose selection changed last, as the main frame keeps it.
       {"a quote window's paging keys",
        [](Application&, QVConfig&) -> std::string {
          QVFrameWnd* frame = QVFrameWnd::Get();
@@ -177,13 +179,15 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          if (!quote || !quote->GetSafeHwnd()) return "no quote window";
          GridSink grid{quote->Context()};
          if (!grid.CWnd::Create(nullptr, "grid", WS_CHILD, plat::RECT{0, 0, 50, 50}, quote, 8)) return "no grid window";
-         GridFrameState::Instance().SetLatestSelection(&grid);
+         GridFrameState(frame->GridState()).SetLatestSelection(&grid);
          quote->SendMessage(WM_COMMAND, 30426, 0);  // Page Up
          const bool reached = grid.commands == std::vector<UINT>{30426};
+         const auto& listenerNine = nbcommands::WindowMessageHooks::Instance().lastActiveGridWindow;
+         const bool picked = listenerNine && listenerNine() == &grid;
          grid.DestroyWindow();
-         return reached ? "paged" : "not paged";
+         return std::string(reached ? "paged" : "not paged") + (picked ? ", listener 9 picks it" : ", listener 9 does not");
        },
-       "paged"},
+       "paged, listener 9 picks it"},
       // An executions window's model edit reaches its account's observers.
       {"ExecutionsWndEnvironment::makeModelEdit",
        [](Application& app, QVConfig&) -> std::string {

@@ -84,8 +84,6 @@ using nbui::frame::ToolWindowEnvironment;
 
 using nbaccounts::Account;
 using nbaccounts::GroupObjectStore;
-using nbui::grid::GridFrameState;
-using nbui::grid::QVColumnedWnd2;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
 using nbconfig::QVConfigStyle;
@@ -458,19 +456,6 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   ASSERT_TRUE(NBComplexOptionOrderEntryWnd::DefaultFontText());
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(nullptr), "");
   NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
-}
-
-// Window messages of listener 9 (list paging keys) go to the grid window whose selection
-// changed last.
-TEST_F(WindowHooksTest, ListenerNineIsTheGridWindowWhoseSelectionChangedLast) {
-  auto& pick = WindowMessageHooks::Instance().lastActiveGridWindow;
-  ASSERT_TRUE(pick);
-  {
-    QVColumnedWnd2 grid{nbtest::TestContext()};
-    GridFrameState::Instance().SetLatestSelection(&grid);
-    EXPECT_EQ(pick(), static_cast<GroupMemberWindow*>(&grid));
-  }
-  EXPECT_EQ(pick(), nullptr);  // a grid window going away is forgotten
 }
 
 // A quote selection's change reaches the members of its window's group that are observers.

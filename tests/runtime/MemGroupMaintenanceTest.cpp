@@ -38,7 +38,6 @@ using nbrt::ThreadCallCache;
 using nbrt::ThreadKind;
 using nbrt::WindowThreadPort;
 
-using nbrt::MakeRecordSnapshot;
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;
 using nbrt::SizedMsgPool;
@@ -348,23 +347,3 @@ TEST_F(MemGroupMaintenanceTest, GroupWithAPeriodicCallOnItsThreadsParks) {
 
 }  // namespace
 
-namespace {
-
-TEST(RecordSnapshotTest, ComesFromTheApplicationThreadsGroup) {
-  rt_test::AttachMain();
-  struct Record {
-    void* vtable;
-    void* owner;
-    unsigned char data[464];
-  } rec{};
-  rec.data[463] = 0x5A;
-  NBPtr::buffer* snap = MakeRecordSnapshot(&rec);
-  ASSERT_NE(snap, nullptr);
-  auto* block = static_cast<SizedMessageMemBase*>(snap);
-  EXPECT_EQ(block->Pool().get(), NBThread::ApplicationThread()->Group()->GetSizedAllocatorBase(512).pool.get());
-  EXPECT_EQ(static_cast<unsigned char*>(snap->GetData())[463], 0x5A);
-  EXPECT_EQ(snap->GetType(), 0x7000000u);
-  NBPtr::ReleaseBuffer(snap);
-}
-
-}  // namespace

@@ -13,7 +13,6 @@
 
 namespace NBPtr = nbrt::NBPtr;
 
-using nbrt::MakeRecordSnapshot;
 using nbrt::MemArena;
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;
@@ -251,25 +250,6 @@ TEST(MemGroupTest, DestroyedGroupFreesItsArenaAfterTheLastBlock) {
   EXPECT_TRUE(mem_test::ArenaListed(arena));
   b->Release();
   EXPECT_FALSE(mem_test::ArenaListed(arena));
-}
-
-TEST(MemGroupTest, RecordSnapshotCopiesThePlainPart) {
-  auto g = MemGroup::Create("snap");
-  struct Record {
-    void* vtable;
-    void* owner;
-    unsigned char data[464];
-  } rec{};
-  for (int i = 0; i < 464; ++i) rec.data[i] = static_cast<unsigned char>(i * 7);
-  NBPtr::buffer* snap = MakeRecordSnapshot(&rec, *g);
-  ASSERT_NE(snap, nullptr);
-  EXPECT_EQ(snap->GetType(), 0x7000000u);
-  EXPECT_EQ(snap->GetBegin(), snap->GetData());
-  EXPECT_EQ(std::memcmp(snap->GetData(), rec.data, 464), 0);
-  EXPECT_EQ(static_cast<SizedMessageMemBase*>(snap)->RefCount(), 2);
-  EXPECT_EQ(static_cast<SizedMessageMemBase*>(snap)->PayloadSize(), 512u);
-  snap->Release();
-  EXPECT_EQ(g->GetSizedAllocatorBase(512).pool->freeCount.load(), 1u);
 }
 
 }  // namespace

@@ -575,10 +575,9 @@ LRESULT PAlertAddStockDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   return QVForm::WindowProc(message, wParam, lParam);
 }
 
-void OpenAddAlertDialog(QVConfig* config, const std::string& symbol, int decimals, double price, RECT caller,
-                        CWnd* parent) {
-  if (symbol.empty()) return;
-  PAlertAddStockDlg dialog(config, symbol, decimals, price, caller, parent);
+void OpenAddAlertDialog(QVConfig* config, const Quote& quote, double price, RECT caller, CWnd* parent) {
+  if (quote.symbol.empty()) return;
+  PAlertAddStockDlg dialog(config, quote, price, caller, parent);
   dialog.DoModal();
 }
 

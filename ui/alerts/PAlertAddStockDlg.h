@@ -116,8 +116,8 @@ class PAlertAddStockDlg : public nbui::controls::QVForm, public nbui::controls::
   void Finish(int result);
 };
 
-// Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
-void OpenAddAlertDialog(nbconfig::QVConfig* config, const std::string& symbol, int decimals, double price,
-                        plat::RECT caller, plat::CWnd* parent);
+// Opens the add dialog for a quote window's quote (the quote window's "AddAlert").
+void OpenAddAlertDialog(nbconfig::QVConfig* config, const nbmarketdata::Quote& quote, double price, plat::RECT caller,
+                        plat::CWnd* parent);
 
 }  // namespace nbui::alerts

@@ -31,11 +31,6 @@ int PersonalTickerColorComboBox::AddColour(COLORREF colour, std::string caption)
   return at;
 }
 
-void PersonalTickerColorComboBox::ResetColours() {
-  if (GetSafeHwnd()) ResetContent();
-  items_.clear();
-}
-
 const PersonalTickerColorComboBox::Item* PersonalTickerColorComboBox::ItemAt(int index) const {
   if (!GetSafeHwnd() || index < 0 || index >= GetCount()) return nullptr;
   const auto* item = static_cast<const Item*>(GetItemDataPtr(index));

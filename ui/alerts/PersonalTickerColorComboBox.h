@@ -25,8 +25,6 @@ class PersonalTickerColorComboBox : public plat::CComboBox {
 
   // Appends a swatch; the index, or a negative error.
   int AddColour(COLORREF colour, std::string caption = {});
-  // Removes every item and frees its record.
-  void ResetColours();
   // The colour of the selection; fallback without one.
   COLORREF SelectedColour(COLORREF fallback = 0) const;
   // How many item records are held.

@@ -16,6 +16,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
@@ -415,7 +416,14 @@ void NBCAEarningsWatcher::RegisterSymClicks() {
   auto doc = Document();
   if (!doc) return;
   std::weak_ptr<bool> alive = Alive();
-  for (const auto& e : doc->All()) {
+  const nbui::html::ComPtr<nbui::html::HtmlElementCollection> all(nbui::html::HtmlElementCollection::AllOf(doc),
+                                                                   nbui::html::HtmlStatus::kOk);
+  nbui::html::HtmlCollection cursor(all);
+  const int32_t length = all->Length();
+  for (cursor.position = 0; cursor.position < length; ++cursor.position) {
+    const auto item = cursor.Item();
+    if (!item) continue;
+    const auto& e = item.shared();
     if (e->IsText()) continue;
     std::string tag = e->Tag();
     for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -92,7 +92,6 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   static const std::array<uint32_t, 26> kNewStudyPalette;
   // The default study of a kind (by study index 0 to 19); empty for others.
   static PlotParam::Ptr DefaultStudy(int32_t studyIndex);
-  static const char* StudyKey(int32_t studyIndex);
   // The blocks' colour cells, or the block elements whose changes store the page (all but the
   // trendline's unit and the Fibonacci levels).
   static std::vector<std::string> BlockElements(bool colourCells);

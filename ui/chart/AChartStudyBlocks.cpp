@@ -412,10 +412,6 @@ const std::array<uint32_t, 26> QVFormWindowsAChartStudies::kNewStudyPalette = {
     0xFF00BA, 0xA50873, 0xFF0000, 0x8080FF, 0xFF00FF, 0x8000FF, 0x5500FF, 0x80FF80, 0x00FF80,
     0xFF8080, 0xFF0080, 0x00FF55, 0xFF0055, 0xFFFF00, 0x80FF00, 0x55FF00, 0xFF8000};
 
-const char* QVFormWindowsAChartStudies::StudyKey(int32_t studyIndex) {
-  return studyIndex >= 0 && studyIndex < PlotParam::kStudyKinds ? Blocks()[static_cast<size_t>(studyIndex)].key : "";
-}
-
 PlotParam::Ptr QVFormWindowsAChartStudies::DefaultStudy(int32_t studyIndex) {
   if (studyIndex < 0 || studyIndex >= PlotParam::kStudyKinds) return nullptr;
   return PlotParam::FromString(Blocks()[static_cast<size_t>(studyIndex)].defaults);

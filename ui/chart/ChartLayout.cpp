@@ -84,12 +84,6 @@ void OffDrawParamPaneRange::SetGridSteps(int32_t spacing) {
   gridRemainder = remainder(gridStep);
 }
 
-int32_t OffDrawParamPaneRange::PixelOffset(double distance) const {
-  const double span = top - bottom;
-  if (!(span != 0)) return 0;
-  return static_cast<int32_t>(std::lround(std::clamp((rect.bottom - rect.top) * distance / span, -1e9, 1e9)));
-}
-
 RECT OffDrawParamPaneRange::LastBarsRect(int32_t bars) const {
   RECT r = rect;
   if (bars <= 0) {
@@ -98,11 +92,6 @@ RECT OffDrawParamPaneRange::LastBarsRect(int32_t bars) const {
     r.left = rect.left + static_cast<int32_t>(static_cast<int64_t>(bars - 2) * plotWidth / bars);
   }
   return r;
-}
-
-bool OffDrawParamPaneRange::GeometryDiffers(const OffDrawParamPaneRange& o) const {
-  return rect.right - rect.left != o.rect.right - o.rect.left || rect.bottom - rect.top != o.rect.bottom - o.rect.top ||
-         top != o.top || bottom != o.bottom;
 }
 
 ChartXMapping::ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode)

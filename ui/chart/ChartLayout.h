@@ -50,13 +50,9 @@ struct OffDrawParamPaneRange {
   // -1 when the range is not positive).
   double fineStep = 0, gridStep = 0, fineRemainder = -1, gridRemainder = -1;
   void SetGridSteps(int32_t spacing);
-  // A distance in values as pixels of this pane's height.
-  int32_t PixelOffset(double distance) const;
   // The strip holding the newest two of `bars` bars in view: from the newest-but-one's slot
   // to the pane's right (the whole pane up to two bars; none without bars).
   plat::RECT LastBarsRect(int32_t bars) const;
-  // True when the size or the value range differs.
-  bool GeometryDiffers(const OffDrawParamPaneRange& other) const;
 };
 
 struct ChartLayout {

@@ -101,10 +101,6 @@ template <class T>
 PlotParam::Ptr Parse(std::string_view text) {
   return std::make_shared<T>(text);
 }
-template <class T>
-PlotParam::Ptr Copy(const PlotParam& study) {
-  return std::make_shared<T>(static_cast<const T&>(study));
-}
 
 }  // namespace
 
@@ -476,13 +472,6 @@ PlotParam::Ptr PlotParam::FromString(std::string_view text) {
   return made ? made : std::make_shared<NullPlotParam>(text);
 }
 
-void PlotParam::CloneList(List& target, const List& source) {
-  target.clear();
-  for (const Ptr& s : source)
-    if (s)
-      if (Ptr copy = CloneByKind()[static_cast<size_t>(KindIndex(s->GetKind()))](*s)) target.push_back(std::move(copy));
-}
-
 namespace {
 
 // Bars in a whole day of an intraday period.
@@ -833,18 +822,6 @@ const std::array<PlotParamParser, PlotParam::kKinds + 1>& MakeByKind() {
       Parse<OrdersPlotParam>,
       [](std::string_view text) -> PlotParam::Ptr { return std::make_shared<NullPlotParam>(text); },
       [](std::string_view) -> PlotParam::Ptr { return nullptr; }};
-  return table;
-}
-
-const std::array<PlotParamCloner, PlotParam::kKinds + 1>& CloneByKind() {
-  static const std::array<PlotParamCloner, PlotParam::kKinds + 1> table = {
-      Copy<PricePlotParam>,     Copy<VolumePlotParam>,     Copy<SMAPlotParam>,         Copy<EMAPlotParam>,
-      Copy<TSMAPlotParam>,      Copy<TMAPlotParam>,        Copy<VWMAPlotParam>,        Copy<VMAPlotParam>,
-      Copy<BolBandPlotParam>,   Copy<ComparisonPlotParam>, Copy<MACDPlotParam>,        Copy<RSIPlotParam>,
-      Copy<STOPlotParam>,       Copy<LRPlotParam>,         Copy<LRSPlotParam>,         Copy<PrevClosePlotParam>,
-      Copy<TrendlinePlotParam>, Copy<FibonacciLinesPlotParam>, Copy<PivotLinesPlotParam>, Copy<CPPPlotParam>,
-      Copy<LRCPlotParam>,       Copy<VWAPPlotParam>,       Copy<ExecutionsPlotParam>,  Copy<OrdersPlotParam>,
-      Copy<NullPlotParam>, [](const PlotParam&) -> PlotParam::Ptr { return nullptr; }};
   return table;
 }
 

@@ -80,8 +80,6 @@ class PlotParam {
   static int32_t StudyIndex(Kind kind);
   // Never empty.
   static Ptr FromString(std::string_view text);
-  // The target becomes copies of the source's elements (it shares none of them).
-  static void CloneList(List& target, const List& source);
   // The history length for the chart's parameters and a study's look-back.
   static uint64_t BarsToRequest(const nbconfig::AChartParam& params, int64_t lookBack);
   // The toggle of every kind without its own.
@@ -275,12 +273,9 @@ class NullPlotParam : public PlotParam {
   std::string text;
 };
 
-// The per-kind tables of the studies settings, by kind index, with a last arm for no kind
-// that makes nothing: makers from a whole study text ("ex" ignores it, "none" keeps it) and
-// cloners.
+// The per-kind table of the studies settings, by kind index, with a last arm for no kind
+// that makes nothing: makers from a whole study text ("ex" ignores it, "none" keeps it).
 using PlotParamParser = PlotParam::Ptr (*)(std::string_view text);
-using PlotParamCloner = PlotParam::Ptr (*)(const PlotParam& study);
 const std::array<PlotParamParser, PlotParam::kKinds + 1>& MakeByKind();
-const std::array<PlotParamCloner, PlotParam::kKinds + 1>& CloneByKind();
 
 }  // namespace nbui::chart

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/controls/Colors.h"
+#include "ui/controls/TextHelpers.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 
@@ -71,7 +72,11 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string FormatRgbColor(GraphicsUnits::rgb_color c) {
-  return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+  StringWriter w;
+  FormatIntegerGrouped(w, c & 0xFF, 0, 2);
+  FormatIntegerGrouped(w.Append(","), (c >> 8) & 0xFF, 0, 2);
+  FormatIntegerGrouped(w.Append(","), (c >> 16) & 0xFF, 0, 2);
+  return w.Take();
 }
 
 std::string FormatHslColor(GraphicsUnits::rgb_color c) {
@@ -81,9 +86,10 @@ std::string FormatHslColor(GraphicsUnits::rgb_color c) {
 }
 
 std::string FormatHexColor(GraphicsUnits::rgb_color c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  return text;
+  StringWriter w;
+  w.Append("#");
+  for (int shift : {0, 8, 16}) FormatHexByte(w, static_cast<uint8_t>((c >> shift) & 0xFF), 0, 2, nbrt::FieldSpec{2, '0'});
+  return w.Take();
 }
 
 std::string FormatColorText(GraphicsUnits::rgb_color colour, int format) {

@@ -176,10 +176,4 @@ void QVEditValidateCharArray::AddToCharacterSet(std::string_view text) {
   for (char32_t c : Utf8ToCodePoints(text)) AddToSetOnce(characterSet, c);
 }
 
-void QVEditValidateCharArray::AllowMinusSign() {
-  AddToSetOnce(leadingOnly, U'-');
-  AddToSetOnce(singleUse, U'-');
-  AddToSetOnce(characterSet, U'-');
-}
-
 }  // namespace nbui::controls

@@ -57,7 +57,6 @@ class QVEditValidateCharArray : public QVEditValidate {
                           std::string_view leadingOnly = {});
   bool IsCharAllowed(char32_t c) const override;
   void AddToCharacterSet(std::string_view text);
-  void AllowMinusSign();
 
   std::string characterSet;
   int allow;

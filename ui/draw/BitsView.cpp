@@ -52,11 +52,6 @@ void BitsView::DrawDottedFrameArgb(GraphicsUnits::argb_color c, RECT r) const {
   ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { At(x, y) = c; });
 }
 
-void BitsView::InvertPixel(int32_t x, int32_t y) const {
-  uint32_t& p = At(x, y);
-  p = ~p | 0xFF000000u;
-}
-
 void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {
   const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
   if (IsRectEmpty(a) || c == 0) return;

@@ -56,8 +56,6 @@ class BitsView {
   // the period 3k / 2, their phase from r's own row and column numbers, so frames drawn in one
   // list line up. Nothing below about 55 DPI (k = 0).
   void DrawDottedFrameArgb(GraphicsUnits::argb_color c, plat::RECT r) const;
-  // p becomes (NOT p) OR 0xFF000000.
-  void InvertPixel(int32_t x, int32_t y) const;
   // Every pixel of the dotted frame just inside r, as (x, y) inside the view.
   template <class Visit>
   void ForEachDottedFramePixel(plat::RECT r, Visit&& visit) const;
@@ -133,11 +131,6 @@ SpanPieces SubtractSpan(Interval a, Interval b);
 // The dotted focus frame just inside r in an opaque COLORREF.
 inline void DrawDottedFrameRgb(const nbui::draw::BitsView& view, GraphicsUnits::rgb_color c, plat::RECT r) {
   view.DrawDottedFrameArgb(GraphicsUnits::ToArgb(c), r);
-}
-// The dotted focus frame just inside r, each pixel inverted and made opaque: visible on any
-// background; drawn twice, the colour channels come back.
-inline void DrawDottedFrame(const nbui::draw::BitsView& view, plat::RECT r) {
-  view.ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { view.InvertPixel(x, y); });
 }
 
 }  // namespace nbui::draw

@@ -76,17 +76,6 @@ void Canvas::BuildView(POINT origin) {
   view_ = BitsView(target_->pixels, w, h, RECT{origin.x, origin.y, std::max(w, origin.x), std::max(h, origin.y)});
 }
 
-bool Canvas::BlitTo(const PrimMath::intervals::range_region& region, const BitsView& device) const {
-  const RECT canvasRect = NormalizeRect(rect_);
-  for (const auto& band : region.bands)
-    for (const auto& span : band.spans) {
-      const RECT r = IntersectRect(RECT{span.left, band.top, span.right, band.bottom}, canvasRect);
-      if (IsRectEmpty(r)) continue;
-      device.CopyFrom(r.left, r.top, view_, r);
-    }
-  return false;
-}
-
 int32_t Canvas::DrawText(std::string_view text, const TextFont* font, COLORREF colour, RECT rect, int32_t format,
                          int32_t mode) {
   measurer_.RenderText(view_, text, font, colour, rect, format, mode);

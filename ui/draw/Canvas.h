@@ -47,16 +47,12 @@ class Canvas {
   BitmapBits& Target() { return *target_; }
   TextMeasurer& Measurer() { return measurer_; }
 
-  // The rows BlitTo copies out: the whole rectangle unless the painter replaces them.
+  // The rows the painter marks as drawn: the whole rectangle unless it replaces them.
   PrimMath::intervals::range_region& Region() { return region_; }
   // A device context over the target's pixels, made on first use and kept for the
   // canvas's life; it draws in pixel coordinates of the target (no translation). Null
   // without a window layer or pixels.
   plat::CDC* GetHdc();
-
-  // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
-  // (a view in the same coordinates). Always false.
-  bool BlitTo(const PrimMath::intervals::range_region& region, const nbui::draw::BitsView& device) const;
 
   // Text in rect laid out by the alignment flags (0 left, 2 right) and mode (1 centred
   // on one line); returns what the text surface's drawing returns.

@@ -183,12 +183,6 @@ SIZE ClickText::MeasureString(std::string_view s) const {
   return measurer.GetTextExtent(s, font);
 }
 
-SIZE ClickText::MeasureTextNoMnemonic() const {
-  SIZE size = MeasureText();
-  if (DEText::text.find('&') != std::string::npos) size.cx -= 9;
-  return size;
-}
-
 void ClickText::AttachTo(WindowService* s) {
   if (service != nullptr) Detach();
   auto self = shared_from_this();  // throws std::bad_weak_ptr when not owned by a shared_ptr

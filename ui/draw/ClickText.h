@@ -50,10 +50,8 @@ class ClickText : public DETextInRect,
   void SetButtonStyle(COLORREF textColour, COLORREF faceColour, bool outline);
   void SetDefaultButtonStyle(COLORREF textColour, COLORREF faceColour);
   plat::SIZE MeasureString(std::string_view s) const;
-  plat::SIZE MeasureText() const { return MeasureString(DEText::text); }
   // The label (the tip text is ToolTipIdentiy::text).
   std::string& Label() { return DEText::text; }
-  plat::SIZE MeasureTextNoMnemonic() const;
 
   // IWindowElement
   void AttachTo(WindowService* s) override;

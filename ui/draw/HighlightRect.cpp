@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/UIStyle.h"
@@ -41,34 +38,6 @@ void HighlightRect::Make(int32_t W, int32_t H) {
   layer_base layer(figure_attributes_function::SolidArgb(ToPremultipliedARGB(c, 32), surround::inside));
   layer.AddShape(path);
   layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
-}
-
-}  // namespace nbui::draw
-
-namespace {
-
-struct KeyHash {
-  size_t operator()(const std::pair<GraphicsUnits::rgb_color, int32_t>& k) const {
-    return std::hash<uint64_t>()(uint64_t{k.first} << 32 | static_cast<uint32_t>(k.second));
-  }
-};
-
-}  // namespace
-
-namespace nbui::draw {
-
-const HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size) {
-  static std::mutex lock;
-  static std::unordered_map<std::pair<GraphicsUnits::rgb_color, int32_t>,
-                            std::unique_ptr<HighlightRect>, KeyHash>
-      cache(8);
-  std::lock_guard<std::mutex> g(lock);
-  auto& entry = cache[{colour, size}];
-  if (!entry) {
-    entry = std::make_unique<HighlightRect>(colour);
-    entry->Make(size, size);
-  }
-  return *entry;
 }
 
 }  // namespace nbui::draw

@@ -16,8 +16,4 @@ class HighlightRect : public BitmapBits {
   GraphicsUnits::rgb_color colour;
 };
 
-// The shared highlight picture of a colour at size x size, made on first use and kept for
-// the life of the process.
-const HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size);
-
 }  // namespace nbui::draw

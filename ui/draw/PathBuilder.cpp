@@ -117,8 +117,6 @@ void PathBuilder::ArcTo(const ArcParams& p) {
   Current().lastCommand = 2;
 }
 
-void PathBuilder::AddDot(PointD p) { edges.push_back(MakeEdge(p, p, false)); }
-
 PathBuilder& PathBuilder::AddPolylineFrom(const std::vector<PointD>& relative) {
   PointD c = CurrentPoint();
   AddSubpath(ToAbsolutePoints(relative, c));

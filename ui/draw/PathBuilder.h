@@ -43,7 +43,7 @@ class PathBuilder {
  public:
   explicit PathBuilder(bool open = false) : closed(!open) {}
 
-  // Every operation but AddDot and GetBounds needs a current sub-path: start with AddSubpath.
+  // Every operation but GetBounds needs a current sub-path: start with AddSubpath.
   void AddSubpath(const std::vector<PointD>& points);
   void AddSegments(const std::vector<PointD>& points);
   void HorizontalTo(double x);
@@ -55,7 +55,6 @@ class PathBuilder {
   PathBuilder& CubicToRelative(const std::vector<CubicGroup>& groups);
   PathBuilder& SmoothCubicToRelative(const std::vector<SmoothCubicGroup>& groups);
   void ArcTo(const ArcParams& params);
-  void AddDot(PointD p);
   void AddEdge(const Edge& e);
   template <class It>
   void AddEdges(It first, It last) {

@@ -1,6 +1,5 @@
 #pragma once
-// Projects 3-D points onto the plane through the target that faces the eye, for pictures
-// drawn in perspective.
+// Projects 3-D points onto a picture plane, for pictures drawn in perspective.
 #include "ui/draw/Transform.h"
 
 namespace nbui::draw {
@@ -21,19 +20,6 @@ Vec3 Normalize(Vec3 v);
 struct PlaneProjection {
   Vec3 eye, p0, a1, a2;
   PointD operator()(Vec3 x) const;
-};
-
-class PerspectiveView {
- public:
-  PerspectiveView(Vec3 eye, Vec3 target);
-
-  // (a, b) in the picture plane, the target at the origin, along right and up.
-  PointD Project(Vec3 p) const;
-
-  // Gauss-Jordan elimination on three rows of four; column 3 then holds the solution.
-  static void SolveLinear3x4(double m[3][4]);
-
-  Vec3 eye, target, right, up, forward;
 };
 
 }  // namespace nbui::draw

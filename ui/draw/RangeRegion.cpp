@@ -232,14 +232,6 @@ void RemoveRect(PrimMath::intervals::range_region& region, const RECT& r) {
   region.bands = std::move(out);
 }
 
-RECT BoundingRect(const PrimMath::intervals::range_region& region) {
-  RECT out{0, 0, 0, 0};
-  for (const range_band& b : region.bands) {
-    for (const range_span& s : b.spans) out = RectUnion(out, RECT{s.left, b.top, s.right, b.bottom});
-  }
-  return out;
-}
-
 }  // namespace nbui::draw::RegionBands
 
 namespace nbui::draw {

@@ -76,8 +76,6 @@ PrimMath::intervals::range_band BandFromRect(const plat::RECT& r);
 void RemoveInterval(std::vector<PrimMath::intervals::range_span>& spans, int32_t left, int32_t right);
 // Removes the rectangle's cells; rows crossing its top or bottom are split there.
 void RemoveRect(PrimMath::intervals::range_region& region, const plat::RECT& r);
-// The union of the rectangles of every row and interval; empty for an empty region.
-plat::RECT BoundingRect(const PrimMath::intervals::range_region& region);
 }  // namespace nbui::draw::RegionBands
 
 namespace nbui::draw {

@@ -6,12 +6,6 @@
 
 namespace nbui::draw {
 
-std::optional<PointD> CrossingOf(PointD a1, PointD a2, PointD b1, PointD b2) {
-  const PointD p = IntersectLines(a1, a2, b1, b2);
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-  return p;
-}
-
 bool IsFiniteEdge(const Edge& e) {
   for (float v : {e.x0, e.y0, e.x1, e.y1, e.startCut.along, e.startCut.normal, e.endCut.along, e.endCut.normal})
     if (!std::isfinite(v)) return false;

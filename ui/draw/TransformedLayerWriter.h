@@ -13,10 +13,6 @@
 
 namespace nbui::draw {
 
-// Where the line through a1, a2 crosses the line through b1, b2; none for parallel lines or
-// any other input that gives no finite point.
-std::optional<PointD> CrossingOf(PointD a1, PointD a2, PointD b1, PointD b2);
-
 // The three points in order.
 inline std::vector<PointD> MakeTriangle(PointD a, PointD b, PointD c) { return {a, b, c}; }
 

@@ -62,13 +62,6 @@ TransformedPath& TransformedPath::AddSegments(const std::vector<PointD>& points)
   return *this;
 }
 
-TransformedPath& TransformedPath::HorizontalTo(double x) {
-  if (!invertible) return *this;
-  const PointD design = Transform::Apply(inverse, path->Current().current);
-  path->AddSegments({Map(PointD{x, design.y})});
-  return *this;
-}
-
 TransformedPath& TransformedPath::CubicTo(const std::vector<CubicGroup>& groups) {
   if (!invertible) return *this;
   std::vector<CubicGroup> out;

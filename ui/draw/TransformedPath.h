@@ -24,8 +24,6 @@ class TransformedPath {
 
   TransformedPath& AddSubpath(const std::vector<PointD>& points);
   TransformedPath& AddSegments(const std::vector<PointD>& points);
-  // A line to (x, current y) in design coordinates; slanted in pixels under a rotation.
-  TransformedPath& HorizontalTo(double x);
   TransformedPath& CubicTo(const std::vector<CubicGroup>& groups);
   TransformedPath& QuadTo(const std::vector<QuadGroup>& groups);
   TransformedPath& ClosePath();

@@ -182,7 +182,9 @@ class CellDataAtomic : public CellData {
     value = v;
     return true;
   }
-  bool SetIfChangedMove(T&& v) {
+  bool SetIfChangedMove(T&& v)
+    requires std::is_same_v<T, std::string>
+  {
     if (value == v) return false;
     value = std::move(v);
     return true;

@@ -149,8 +149,6 @@ int SizeCellBase::GetSign() const {
   return (value > 0) - (value < 0);
 }
 
-std::shared_ptr<SizeCell> MakeSizeCell(int32_t size) { return std::make_shared<SizeCell>(static_cast<int64_t>(size)); }
-
 std::string SignedSizeCell::GetText() const {
   if (value == 0 && !showZero) return {};
   NumberBuffer buf;
@@ -200,10 +198,6 @@ bool DoubleCell::SetValue(const CellPtr& cell, double value) {
   if (d.value == value) return false;
   d.value = value;
   return true;
-}
-
-std::shared_ptr<DoubleCell> MakeDoubleCell(double value, int32_t decimals) {
-  return std::make_shared<DoubleCell>(value, decimals, decimals);
 }
 
 std::string QtyCell::GetText() const {
@@ -382,8 +376,6 @@ void SideCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   const int s = GetSign();
   ctx.Text(s > 0 ? " Buy" : s < 0 ? " Sell" : " ", rect, kCellLeft);
 }
-
-std::shared_ptr<SideCell> MakeSideCell(char side) { return std::make_shared<SideCell>(side); }
 
 void TickStringCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   const int32_t height = rect.bottom - rect.top;

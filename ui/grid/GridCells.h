@@ -58,7 +58,6 @@ class SizeCell : public SizeCellBase, public nbcommon::nb_adt::algebra_case<Cell
   explicit SizeCell(int64_t size) : SizeCellBase(size) {}
   bool flag = true;
 };
-std::shared_ptr<SizeCell> MakeSizeCell(int32_t size);
 
 class SignedSizeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::algebra_case<CellData, SignedSizeCell> {
  public:
@@ -87,7 +86,6 @@ class DoubleCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algeb
   int32_t maxDecimals;
   bool showZero = true;
 };
-std::shared_ptr<DoubleCell> MakeDoubleCell(double value, int32_t decimals);
 
 class QtyCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_case<CellData, QtyCell> {
  public:
@@ -146,7 +144,6 @@ class SideCell : public SignedCharCell, public nbcommon::nb_adt::algebra_case<Ce
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
-std::shared_ptr<SideCell> MakeSideCell(char side);
 
 class TickStringCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, TickStringCell> {
  public:

@@ -7,7 +7,4 @@ namespace nbui::grid {
 // Three quarters of a length (font sizes derived from another).
 inline double ScaleThreeQuarters(double length) { return length * 0.75; }
 
-// Whole milliseconds since the start of the current UTC day, on the injected clock.
-int64_t MillisecondsSinceUtcMidnight();
-
 }  // namespace nbui::grid

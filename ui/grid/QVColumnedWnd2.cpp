@@ -23,7 +23,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/grid/ColumnedBackground.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -36,7 +36,6 @@ using nbui::frame::JoinColumnMoveSet;
 using nbui::frame::Layout;
 using nbui::frame::LeaveColumnMoveSet;
 using nbui::frame::QVBaseWnd2;
-using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
 using nbconfig::LayoutOf;
@@ -251,52 +250,19 @@ void QVColumnedWnd2Impl::UpdateDerivedColors(bool* changed) {
   if (changed) *changed = any;
 }
 
-GridFrameState& GridFrameState::Instance() {
-  static GridFrameState state;
-  return state;
+void GridFrameState::SetLatestSelection(QVColumnedWnd2* window) {
+  state_.latestSelection = window;
+  state_.latestSelectionAlive = window ? window->alive_ : nullptr;
 }
-
-FrameGridState& GridFrameState::State() const {
-  QVFrameWnd* frame = QVFrameWnd::Get();
-  return frame ? frame->gridState : standIn_;
-}
-
-void GridFrameState::SetShowHiddenHeaders(bool show) {
-  FrameGridState& s = State();
-  if (show == s.showHiddenHeaders) return;
-  s.showHiddenHeaders = show;
-  const auto windows = s.hiddenHeaders;
-  for (QVWnd* w : windows) {
-    if (auto* grid = dynamic_cast<QVColumnedWnd2*>(w)) grid->OnShowHiddenHeaders(show);
-  }
-}
-
-void GridFrameState::SetHeaderHidden(QVColumnedWnd2* window, bool hidden) {
-  if (hidden)
-    State().hiddenHeaders.insert(window);
-  else
-    State().hiddenHeaders.erase(window);
-}
-
-bool GridFrameState::IsHeaderHidden(QVColumnedWnd2* window) const { return State().hiddenHeaders.count(window) != 0; }
-
-void GridFrameState::SetLatestSelection(QVColumnedWnd2* window) { State().latestSelection = window; }
 
 QVColumnedWnd2* GridFrameState::LatestSelection() const {
-  return dynamic_cast<QVColumnedWnd2*>(State().latestSelection);
-}
-
-void GridFrameState::Forget(QVColumnedWnd2* window) {
-  for (FrameGridState* s : {&State(), &standIn_}) {
-    s->hiddenHeaders.erase(window);
-    if (s->latestSelection == window) s->latestSelection = nullptr;
-  }
+  if (state_.latestSelectionAlive.expired()) return nullptr;
+  return dynamic_cast<QVColumnedWnd2*>(state_.latestSelection);
 }
 
 QVColumnedWnd2::~QVColumnedWnd2() {
   if (selectionManager_) selectionManager_->Unregister(this);
   LeaveColumnMoveSet(this);
-  GridFrameState::Instance().Forget(this);
   if (grid_->listener) grid_->listener->Detach(this);
   grid_->leftMargin.reset();
   grid_->rightMargin.reset();
@@ -414,10 +380,6 @@ void QVColumnedWnd2::UpdateWnd() {
   if (g.style.HFNN.value.empty()) g.SubstituteLegacyFonts();
   QVBaseWnd2::OnEmbedApply();
   ApplyFrameColours();
-  if (g.style.HV.value != g.hvApplied) {
-    GridFrameState::Instance().SetHeaderHidden(this, !g.style.HV.value);
-    g.hvApplied = g.style.HV.value;
-  }
   if (g.list && g.list->GetSafeHwnd()) {
     const bool cascade = g.style.SCV.value == 3;
     if (cascade != g.list->IsCascade()) {
@@ -596,7 +558,7 @@ void QVColumnedWnd2::RecalcLayout() {
   const int W = client.right, H = client.bottom;
   const int thickness = DpiPoints::ToPixels(15.0);
   const int gap = DpiPoints::ToPixels(3.0);
-  g.headerShown = (g.style.HV.value || GridFrameState::Instance().ShowHiddenHeaders()) && HeaderAllowed();
+  g.headerShown = g.style.HV.value && HeaderAllowed();
   // A window may keep a band left of its content for drawing of its own.
   const int L = static_cast<int>(client.left) + (g.leftMargin ? g.leftMargin->Width() : 0);
   const int R = g.rightMargin ? g.rightMargin->Width() : 0;
@@ -865,7 +827,8 @@ void QVColumnedWnd2::OnSelChange() {
   if (changed && g.listener) {
     g.listener->OnFocusRowChanged(this, focus);
     g.listener->OnSelectionChanged(this, g.publishedSelection);
-    GridFrameState::Instance().SetLatestSelection(this);
+    // The window manager that made the window keeps it as its latest selection.
+    if (Context().HasWindows()) GridFrameState(Context().Windows().GridState()).SetLatestSelection(this);
   }
   g.ScheduleMargins();
   // The list's own selection changes repaint it; a pass that changed neither keeps it.
@@ -1243,7 +1206,6 @@ void QVColumnedWnd2::OnHeaderItemClick(int item) {
 }
 
 std::vector<ColumnSpec>& QVColumnedWnd2::GetColumnSpecs() { return grid_->style.COLS.value; }
-const std::vector<ColumnSpec>& QVColumnedWnd2::GetColumnSpecs() const { return grid_->style.COLS.value; }
 
 void QVColumnedWnd2::SetColumnSpecs(const std::vector<ColumnSpec>& specs) {
   auto& cols = grid_->style.COLS;

@@ -50,25 +50,16 @@ class GridSelectionListener {
                                   const std::vector<std::pair<int, std::shared_ptr<RowData>>>& selected) {}
 };
 
-// The grid windows' part of the main frame's state (a process-wide stand-in while there is
-// no main frame): the windows whose header is hidden, whether hidden headers are shown
-// anyway, and the grid window whose selection changed last.
+// The grid windows' part of the state of a window manager (the main frame, or a test's
+// stand-in): the grid window whose selection changed last, while it lives.
 class GridFrameState {
  public:
-  static GridFrameState& Instance();
-  // Calls OnShowHiddenHeaders of every registered window when the flag changes.
-  void SetShowHiddenHeaders(bool show);
-  bool ShowHiddenHeaders() const { return State().showHiddenHeaders; }
-  void SetHeaderHidden(QVColumnedWnd2* window, bool hidden);
-  bool IsHeaderHidden(QVColumnedWnd2* window) const;
+  explicit GridFrameState(nbui::frame::FrameGridState& state) : state_(state) {}
   void SetLatestSelection(QVColumnedWnd2* window);
   QVColumnedWnd2* LatestSelection() const;
-  // Drops every reference to a window going away.
-  void Forget(QVColumnedWnd2* window);
 
  private:
-  nbui::frame::FrameGridState& State() const;
-  mutable nbui::frame::FrameGridState standIn_;
+  nbui::frame::FrameGridState& state_;
 };
 
 // The optional rows of the grid's "Style" page a kind shows (the grid base: the vertical
@@ -126,7 +117,6 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
 
   // Row set operations.
   void ReplaceRows(const std::vector<Row>& rows);
-  void ClearRows();
   // Every row goes to the removal set and leaves at the next deferred update (rows added
   // before it stay).
   void RemoveAllRows();
@@ -145,8 +135,6 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   void QueueSelectRow(const Row& row);
   void SetKeepScrollPosition(bool keep);
 
-  // The main frame shows or hides the hidden headers.
-  void OnShowHiddenHeaders(bool show) { RecalcLayout(); }
   // The main frame's column-moving mode as last told.
   void SetColumnMoving(bool on) override { columnMoving_ = on; }
   bool ColumnMoving() const { return columnMoving_; }
@@ -183,7 +171,6 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
 
   // Columns.
   virtual std::vector<ColumnSpec>& GetColumnSpecs();
-  const std::vector<ColumnSpec>& GetColumnSpecs() const;
   virtual void SetColumnSpecs(const std::vector<ColumnSpec>& specs);
   // What the columns settings page hands in passes through here first.
   virtual std::vector<ColumnSpec> AdjustColumnSpecs(const std::vector<ColumnSpec>& specs) { return specs; }
@@ -348,6 +335,9 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
 
   std::unique_ptr<QVColumnedWnd2Impl> grid_;
   std::shared_ptr<SelectionManager> selectionManager_;
+  // Lives as long as the window: its manager's latest selection names it only while it lives.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  friend class GridFrameState;
 };
 
 }  // namespace nbui::grid

@@ -91,7 +91,6 @@ void QVColumnedWnd2::LoadColumns() {
       cols.Set(specs);
     }
   }
-  g.hvApplied = !g.style.HV.value;
   g.ScheduleUpdate();
 }
 

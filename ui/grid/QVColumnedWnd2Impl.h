@@ -190,7 +190,6 @@ class QVColumnedWnd2Impl : public GridColorResolver {
 
   // Apply state.
   bool inUpdate = false;
-  bool hvApplied = true;
   bool gridlines = false;
   COLORREF derived[6] = {};  // 0x1000014..17, 0x100001C, 0x100001D
   COLORREF rowText = 0xFFFFFF, rowBackground = 0;

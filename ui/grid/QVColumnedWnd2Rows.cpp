@@ -58,15 +58,6 @@ void QVColumnedWnd2::ReplaceRows(const std::vector<Row>& rows) {
   g.ScheduleUpdate();
 }
 
-void QVColumnedWnd2::ClearRows() {
-  auto& g = *grid_;
-  g.nextSequence = 1;
-  g.removedRows = g.allRows;
-  ++g.removals;
-  g.RecycleNodes(g.changedRows);
-  g.RunUpdate();
-}
-
 void QVColumnedWnd2::RemoveAllRows() {
   auto& g = *grid_;
   g.removedRows.insert(g.allRows.begin(), g.allRows.end());

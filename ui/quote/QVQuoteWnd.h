@@ -164,9 +164,9 @@ struct QuoteWndHooks {
   std::function<void(const std::string& text, int category, uint32_t colour)> postMessageLine;
   // Posts through postMessageLine when it is set.
   static void PostMessageLine(const std::string& text, int category, uint32_t colour);
-  // "AddAlert" (30116): the add-alert dialog for the window's symbol and last price, placed by
+  // "AddAlert" (30116): the add-alert dialog for the window's quote and its price, placed by
   // the window's rectangle.
-  std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, plat::RECT place)> addAlert;
+  std::function<void(QVQuoteWnd& window, const nbmarketdata::Quote& quote, double price, plat::RECT place)> addAlert;
   static QuoteWndHooks& Instance();
 };
 

@@ -33,6 +33,7 @@
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
@@ -296,7 +297,9 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     case 30278: case 30249: case 30426: case 30425:
       // Home, End, Page Up and Page Down belong to the member window the main frame designates:
       // the grid window whose selection changed last.
-      if (CWnd* target = GridFrameState::Instance().LatestSelection(); target && target->GetSafeHwnd())
+      if (!Context().HasWindows()) return true;
+      if (CWnd* target = GridFrameState(Context().Windows().GridState()).LatestSelection();
+          target && target->GetSafeHwnd())
         target->SendMessage(WM_COMMAND, id, 0);
       return true;
     case 30065: StockEnter(); return true;
@@ -668,10 +671,11 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 
 void QVQuoteWnd::OpenAddAlert() {
   const auto& open = QuoteWndHooks::Instance().addAlert;
-  if (!open || !quote || quote->symbol.empty()) return;
+  if (!open || !TradingAllowed() || quote->symbol.empty()) return;
   RECT r{};
   GetWindowRect(&r);
-  open(*this, quote->symbol, std::max(2, quote->GetPricePrecision()[1]), quote->last, r);
+  // The bid, or the previous close while there is no bid.
+  open(*this, *quote, quote->bid < 1e-8 ? quote->previousClose : quote->bid, r);
 }
 
 void QVQuoteWnd::OpenHighlightDialog() {

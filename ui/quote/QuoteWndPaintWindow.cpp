@@ -189,10 +189,9 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
     in.roundToTick = [q](double price, bool bid) { return q->RoundPrice(price, bid); };
     // The group's selected book entry gets a dotted frame.
     if (auto selection = FindQuoteSelection(GetGroup(), quote->symbol))
-      if (const auto key = selection->GetSelected())
-        in.isSelected = [k = *key](bool bid, const std::string& mm, double price) {
-          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= kPriceTolerance;
-        };
+      in.isSelected = [selection](bool bid, const std::string& mm, double price) {
+        return selection->GetEntryState(nbmarketdata::QuoteSelectionKey{price, mm, bid}).state == 1;
+      };
   }
   in.dividerDragging = divider_.Dragging();
   in.hotDivider = divider_.Hot();

@@ -82,9 +82,14 @@ TEST_F(PositionCodeTest, ReportLinesAndTheDelayRing) {
   EXPECT_EQ(delays.front(), 11);
   EXPECT_EQ(delays.back(), 101);
 
+  // One non-empty and one empty first book of option quotes, counted while the switch is on.
+  QuoteLatencyStatistics::SetEnabled(true);
+  auto full = Observer::make_shared_d<Quote>(*host, "!IBM/C100");
+  auto empty = Observer::make_shared_d<Quote>(*host, "!IBM/P100");
+  full->detail->FirstBook(2);
+  empty->detail->FirstBook(0);
+  QuoteLatencyStatistics::SetEnabled(false);
   lines.clear();
-  QuoteLatencyStatistics::CountSnapshot(true);
-  QuoteLatencyStatistics::CountSnapshot(false);
   QuoteLatencyStatistics::Report(*host);
   EXPECT_EQ(lines[3], "l1l2time: Min: 11.000");
   EXPECT_EQ(lines[4], "l1l2time: Max: 101.000");

@@ -429,10 +429,6 @@ TEST_F(PersonalAlertsPage, TheColourComboDrawsSwatchesCaptionsOnRequestAndAnInve
   EXPECT_EQ(count(captioned, false, white), 60 * 18) << "no caption unless asked";
   combo.showCaption = true;
   EXPECT_LT(count(captioned, false, white), 60 * 18);
-  combo.showCaption = false;
-  combo.ResetColours();
-  EXPECT_EQ(combo.GetCount(), 0);
-  EXPECT_EQ(combo.SelectedColour(0x123456), 0x123456u);
 }
 
 }  // namespace

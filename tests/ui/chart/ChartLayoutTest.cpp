@@ -519,18 +519,9 @@ TEST(ChartLayout, APaneHasItsGridStepsRemaindersAndTheStripOfItsNewestBars) {
   pane.plotWidth = 300;
   pane.top = 12;
   pane.bottom = 10;
-  EXPECT_EQ(pane.PixelOffset(0.5), 25);
-  EXPECT_EQ(pane.PixelOffset(-0.5), -25);
   EXPECT_EQ(pane.LastBarsRect(10).left, 10 + 8 * 300 / 10);
   EXPECT_EQ(pane.LastBarsRect(1).left, 10);
   EXPECT_EQ(pane.LastBarsRect(0).left, 310);
-  OffDrawParamPaneRange other = pane;
-  EXPECT_FALSE(pane.GeometryDiffers(other));
-  other.rect.left += 5;
-  other.rect.right += 5;
-  EXPECT_FALSE(pane.GeometryDiffers(other));  // moved, not resized
-  other.top = 13;
-  EXPECT_TRUE(pane.GeometryDiffers(other));
 }
 
 // Bar i spans positions i to i + 1 from its period's start and is drawn at its middle.

@@ -185,7 +185,8 @@ TEST_F(ChartStudiesPageTest, EachKindsBlockGivesBackTheStudyItWasFilledFrom) {
     const PlotParam::Ptr study = PlotParam::FromString(c.study);
     const int32_t index = PlotParam::StudyIndex(study->GetKind());
     ASSERT_LT(index, PlotParam::kStudyKinds);
-    const std::string key = QVFormWindowsAChartStudies::StudyKey(index);
+    const std::string text = c.study;
+    const std::string key = text.substr(0, text.find('_'));  // a block is named by its study's key
     page->FillBlockFromStudy(*study);
     EXPECT_EQ(Selected("studytoadd"), key);
     EXPECT_TRUE(Shown(key));

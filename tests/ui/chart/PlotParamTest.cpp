@@ -14,7 +14,6 @@
 using nbconfig::AChartParam;
 using nbconfig::ReadTimePointText;
 
-using nbui::chart::CloneByKind;
 using nbui::chart::ComparisonPlotParam;
 using nbui::chart::ExecutionsPlotParam;
 using nbui::chart::FibonacciLinesPlotParam;
@@ -52,13 +51,12 @@ TEST(PlotParamKinds, KeysIndexesAndStudyIndexes) {
 }
 
 // No kind: index 25 and study index 20; the arms for it make nothing. Unknown keys and "none"
-// keep the text; "ex" reads nothing after its key; every kind's text made and cloned by its arm.
+// keep the text; "ex" reads nothing after its key; every kind's text made by its arm.
 TEST(PlotParamKinds, DispatchByKindIndex) {
   EXPECT_EQ(PlotParam::KindIndex(nullptr), 25);
   EXPECT_EQ(PlotParam::StudyIndex(nullptr), 20);
   EXPECT_EQ(PlotParam::KindIndex(&NullPlotParam::kTag), 24);
   EXPECT_EQ(MakeByKind()[25]("sma_20"), nullptr);
-  EXPECT_EQ(CloneByKind()[25](SMAPlotParam("sma_20")), nullptr);
 
   PlotParam::Ptr unknown = PlotParam::FromString("xyz_1_2");
   ASSERT_EQ(unknown->GetKind(), &NullPlotParam::kTag);
@@ -78,12 +76,8 @@ TEST(PlotParamKinds, DispatchByKindIndex) {
     const int32_t kind = PlotParam::KindIndex(made->GetKind());
     ASSERT_LT(kind, 25);
     const PlotParam::Ptr byArm = MakeByKind()[static_cast<size_t>(kind)](text);
-    const PlotParam::Ptr copy = CloneByKind()[static_cast<size_t>(kind)](*made);
-    ASSERT_TRUE(byArm && copy);
+    ASSERT_TRUE(byArm);
     EXPECT_EQ(byArm->Text(), made->Text());
-    EXPECT_EQ(copy->Text(), made->Text());
-    EXPECT_NE(copy.get(), made.get());
-    EXPECT_EQ(copy->GetKind(), made->GetKind());
   }
 
   // Time fields: seconds with up to six decimals.
@@ -166,18 +160,6 @@ TEST(PlotParamKinds, StudyTextsReadBackAsWritten) {
   ASSERT_TRUE(orders);
   EXPECT_TRUE(orders->ShowsAny());
   EXPECT_FALSE(std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString("or_1_2_3_4_0_0"))->ShowsAny());
-
-  // Copies of a list share no object with it and write the same texts.
-  PlotParam::List source = {PlotParam::FromString("sma_20"), PlotParam::FromString("zz_1"),
-                            PlotParam::FromString("ex_1")};
-  PlotParam::List target = {PlotParam::FromString("vl")};
-  PlotParam::CloneList(target, source);
-  ASSERT_EQ(target.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
-    EXPECT_NE(target[i].get(), source[i].get());
-    EXPECT_EQ(target[i]->GetKind(), source[i]->GetKind());
-    EXPECT_EQ(target[i]->Text(), source[i]->Text());
-  }
 }
 
 TEST(PlotParamKinds, TheHistoryAStudyNeeds) {

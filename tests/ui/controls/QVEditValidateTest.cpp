@@ -101,11 +101,6 @@ TEST_F(EditValidateTest, SetsGrowAndFocusLossIsReported) {
   EXPECT_EQ(edit.characterSet, "q\xC3\xA9");
   edit.SendMessage(WM_CHAR, 0xE9, 1);
   EXPECT_EQ(edit.GetWindowTextString(), "\xC3\xA9");
-  edit.AllowMinusSign();
-  edit.AllowMinusSign();
-  EXPECT_EQ(edit.singleUse, "-");
-  EXPECT_EQ(edit.leadingOnly, "-");
-  EXPECT_EQ(edit.characterSet, "q\xC3\xA9-");
   edit.notifyWindow = host.GetSafeHwnd();
   edit.SendMessage(WM_KILLFOCUS);
   fake.Pump();

@@ -1,4 +1,4 @@
-// UI style, point sizes, text helpers, coloured regions and pixel view compositing.
+// UI style, point sizes, text helpers and pixel view compositing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "runtime/DpiPoints.h"
-#include "ui/controls/ColoredRegion.h"
 #include "ui/controls/TextHelpers.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/BitsView.h"
@@ -21,8 +20,6 @@ using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::GetUIStyle;
 using nbui::draw::SetUIStyleSettings;
 using nbui::draw::UIStyleName;
-using nbui::controls::ColoredRect;
-using nbui::controls::ColoredRegion;
 using nbui::controls::FormatHexByte;
 using nbui::controls::FormatIntegerGrouped;
 using nbui::controls::PointsToPixels;
@@ -139,55 +136,6 @@ TEST(TextHelpersTest, SplitUtf8Views) {
   // A broken byte stays in its piece; the delimiter after it is still found.
   EXPECT_EQ(SplitUtf8Views("a\xC3,b\xFF", U','), (V{"a\xC3", "b\xFF"}));
   EXPECT_EQ(SplitUtf8Views("\xE2\x80,z", U','), (V{"\xE2\x80", "z"}));
-}
-
-std::vector<std::vector<int32_t>> Rows(const ColoredRegion& r) {
-  std::vector<std::vector<int32_t>> out;
-  for (const auto& row : r.rows) {
-    std::vector<int32_t> v{row.top, row.bottom};
-    for (const auto& iv : row.intervals) {
-      v.push_back(iv.from);
-      v.push_back(iv.to);
-      v.push_back(static_cast<int32_t>(iv.color));
-    }
-    out.push_back(v);
-  }
-  return out;
-}
-
-TEST(ColoredRegionTest, Normalisation) {
-  const int32_t R = 1, G = 2, B = 3;
-  struct Case {
-    const char* name;
-    std::vector<ColoredRect> rects;
-    std::vector<std::vector<int32_t>> want;
-  } cases[] = {
-      {"merge equal colours", {{RECT{0, 0, 10, 5}, R}, {RECT{10, 0, 20, 5}, R}}, {{0, 5, 0, 20, R}}},
-      {"later wins the overlap", {{RECT{0, 0, 10, 5}, R}, {RECT{5, 0, 15, 5}, G}}, {{0, 5, 0, 5, R, 5, 15, G}}},
-      {"split leaves a remainder", {{RECT{0, 0, 20, 5}, R}, {RECT{5, 0, 10, 5}, G}},
-       {{0, 5, 0, 5, R, 5, 10, G, 10, 20, R}}},
-      {"same start takes the new colour", {{RECT{0, 0, 10, 5}, R}, {RECT{0, 0, 5, 5}, G}},
-       {{0, 5, 0, 5, G, 5, 10, R}}},
-      {"touching colours stay apart", {{RECT{0, 0, 10, 5}, R}, {RECT{10, 0, 20, 5}, G}},
-       {{0, 5, 0, 10, R, 10, 20, G}}},
-      {"swapped corners", {{RECT{10, 5, 0, 0}, R}}, {{0, 5, 0, 10, R}}},
-      {"empty rects dropped", {{RECT{3, 0, 3, 5}, R}, {RECT{0, 2, 5, 2}, G}}, {}},
-      {"rows merge vertically", {{RECT{0, 0, 10, 5}, R}, {RECT{0, 5, 10, 9}, R}}, {{0, 9, 0, 10, R}}},
-      {"touching rows stay apart", {{RECT{0, 0, 10, 5}, R}, {RECT{0, 5, 10, 9}, G}},
-       {{0, 5, 0, 10, R}, {5, 9, 0, 10, G}}},
-      {"overlapping rows split in bands", {{RECT{0, 0, 10, 10}, R}, {RECT{5, 4, 15, 6}, B}},
-       {{0, 4, 0, 10, R}, {4, 6, 0, 5, R, 5, 15, B}, {6, 10, 0, 10, R}}},
-      {"lower row reaching further", {{RECT{0, 0, 10, 6}, R}, {RECT{0, 4, 10, 9}, G}},
-       {{0, 4, 0, 10, R}, {4, 9, 0, 10, G}}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Rows(ColoredRegion::FromRects(c.rects)), c.want) << c.name;
-}
-
-TEST(ColoredRegionTest, RowFromRectWithoutWidthHasNoInterval) {
-  const auto row = ColoredRegion::RowFromRect(ColoredRect(RECT{4, 3, 4, 1}, 7));
-  EXPECT_EQ(row.top, 1);
-  EXPECT_EQ(row.bottom, 3);
-  EXPECT_TRUE(row.intervals.empty());
 }
 
 // Two buffers with different strides and view origins.

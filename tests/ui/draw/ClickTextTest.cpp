@@ -157,13 +157,6 @@ TEST(ClickText, AttachRegistersAndDetachRemoves) {
   EXPECT_THROW(loose.AttachTo(&service), std::bad_weak_ptr);
 }
 
-TEST(ClickText, MeasureTextNoMnemonic) {
-  auto amp = std::make_shared<ClickText>("&OK", kRect, nullptr, 0, ClickText::InvalidateOnly());
-  auto plain = std::make_shared<ClickText>("OK", kRect, nullptr, 0, ClickText::InvalidateOnly());
-  EXPECT_EQ(amp->MeasureTextNoMnemonic().cx, amp->MeasureText().cx - 9);
-  EXPECT_EQ(plain->MeasureTextNoMnemonic().cx, plain->MeasureText().cx);
-}
-
 TEST(ClickText, StandardButtonFacesFollowTheUIStyle) {
   struct Case { int32_t uiStyle; int8_t style; uint8_t normal, hot, pressed; };
   for (const Case& c : {Case{3, 7, 200, 240, 155}, Case{1, 8, 255, 200, 155}}) {

@@ -27,7 +27,6 @@ using nbui::pictures::ConfigPic;
 using nbui::pictures::MinimizePic;
 
 using nbui::draw::ClearUIStyleSettings;
-using nbui::draw::GetHighlightRect;
 using nbui::draw::SetUIStyle;
 using nbui::draw::ToPremultipliedARGB;
 
@@ -146,11 +145,10 @@ TEST(ControlPictures, AWideClassicHighlightClampsItsTint) {
   ClearUIStyleSettings();
 }
 
-TEST(ControlPictures, SharedHighlightPictures) {
+TEST(ControlPictures, FlatHighlightPicture) {
   SetUIStyle(3);
-  const auto& a = GetHighlightRect(0x00FF0000, 20);
-  EXPECT_EQ(&a, &GetHighlightRect(0x00FF0000, 20));
-  EXPECT_NE(&a, &GetHighlightRect(0x00FF0000, 21));
+  nbui::draw::HighlightRect a(0x00FF0000);
+  a.Make(20, 20);
   EXPECT_EQ(a.GetWidth(), 20);
   EXPECT_EQ(a.GetView().At(10, 10), ToPremultipliedARGB(0x00FF0000, 32));  // flat look: a faint fill
   EXPECT_EQ(a.GetView().At(0, 0), 0u);                                     // outside the rounded corner

@@ -28,7 +28,7 @@ namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using plat::RECT;
 using plat::SIZE;
 using nbui::draw::BitmapBits;
-using nbui::draw::CrossingOf;
+using nbui::draw::IntersectLines;
 using nbui::draw::DefaultButton;
 using nbui::draw::GetPictureHandleMaker;
 using nbui::draw::LogoCommand;
@@ -73,15 +73,14 @@ int Inked(const BitmapBits& b) { return Inked(b, 0, 0, b.GetWidth(), b.GetHeight
 
 TEST(FigureHelpers, CrossingsTransformsAndTheWriter) {
   // Crossing lines meet; parallel ones give no point; a on the second line comes from it.
-  std::optional<PointD> x = CrossingOf({0, 0}, {2, 2}, {0, 2}, {2, 0});
-  ASSERT_TRUE(x);
-  EXPECT_DOUBLE_EQ(x->x, 1);
-  EXPECT_DOUBLE_EQ(x->y, 1);
-  EXPECT_FALSE(CrossingOf({0, 0}, {1, 1}, {0, 1}, {1, 2}));
-  x = CrossingOf({1, 0}, {3, 5}, {1, -1}, {1, 4});
-  ASSERT_TRUE(x);
-  EXPECT_NEAR(x->x, 1, 1e-12);
-  EXPECT_NEAR(x->y, 0, 1e-12);
+  PointD x = IntersectLines({0, 0}, {2, 2}, {0, 2}, {2, 0});
+  EXPECT_DOUBLE_EQ(x.x, 1);
+  EXPECT_DOUBLE_EQ(x.y, 1);
+  x = IntersectLines({0, 0}, {1, 1}, {0, 1}, {1, 2});
+  EXPECT_FALSE(std::isfinite(x.x) && std::isfinite(x.y));
+  x = IntersectLines({1, 0}, {3, 5}, {1, -1}, {1, 4});
+  EXPECT_NEAR(x.x, 1, 1e-12);
+  EXPECT_NEAR(x.y, 0, 1e-12);
   EXPECT_EQ(MakeTriangle({1, 2}, {3, 4}, {5, 6}), (std::vector<PointD>{{1, 2}, {3, 4}, {5, 6}}));
 
   PathBuilder square;

@@ -13,7 +13,6 @@
 #include "ui/draw/FillLayer.h"
 
 namespace PrimMath = nbui::draw::PrimMath;
-namespace RegionBands = nbui::draw::RegionBands;
 
 using plat::CDC;
 using plat::POINT;
@@ -170,25 +169,6 @@ TEST(DisplayElements, CanvasDeviceContextIsMadeOnceAndGoesBeforeTheBuffer) {
     EXPECT_EQ(empty.GetHdc(), nullptr);  // no pixels
   }
   nbui::draw::SetCanvasDcMaker(nullptr);
-}
-
-TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
-  Canvas c(RECT{10, 10, 20, 20});
-  Clear(c);
-  c.GetView().FillRect(RECT{10, 10, 20, 20}, 5);
-  std::vector<uint32_t> screen(30 * 30, 0);
-  const BitsView device(screen.data(), 30, 30, RECT{0, 0, 30, 30});
-  EXPECT_FALSE(c.BlitTo(c.Region(), device));
-  EXPECT_EQ(std::count(screen.begin(), screen.end(), 5u), 100);
-  std::fill(screen.begin(), screen.end(), 0);
-  PrimMath::intervals::range_region two;  // partly outside the canvas
-  two.AddRow(RECT{0, 0, 12, 12});
-  two.AddRow(RECT{18, 0, 30, 12});
-  RegionBands::Normalize(two);
-  c.BlitTo(two, device);
-  EXPECT_EQ(std::count(screen.begin(), screen.end(), 5u), 2 * 2 + 2 * 2);
-  EXPECT_EQ(screen[10 * 30 + 11], 5u);
-  EXPECT_EQ(screen[10 * 30 + 12], 0u);
 }
 
 TEST(DisplayElements, BackgroundsFillOnlyTheOverlap) {

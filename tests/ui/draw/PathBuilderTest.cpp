@@ -149,16 +149,5 @@ TEST(PathBuilderTest, ArcToUsesDegreesAndEndsAtTarget) {
   EXPECT_EQ(p.Current().current, (PointD{20, 0}));
 }
 
-TEST(PathBuilderTest, DotIsLooseOpenAndLeavesBounds) {
-  PathBuilder p;
-  p.AddDot({3, 4});
-  ASSERT_EQ(p.edges.size(), 1u);
-  EXPECT_EQ(p.edges[0].startCut, (CutVector{1, 0}));
-  EXPECT_EQ(p.minX, DBL_MAX);
-  int n = 0;
-  p.ForEachEdge([&](const Edge&) { ++n; });
-  EXPECT_EQ(n, 1);
-}
-
 }  // namespace
 }  // namespace nbui::draw

@@ -85,9 +85,7 @@ TEST(PictureToolkitTest, PathBuilderGolden) {
   p.ClosePath();
   layer_base l(figure_attributes_function::OutlinedArgb(1.0f, 0xFF000000, 0xFFF0D060, surround::inside));
   l.AddShape(p);
-  PathBuilder dot(false);
-  dot.AddDot({40, 42});
-  l.AddShape(dot);
+  l.AddEdge(MakeEdge({40, 42}, {40, 42}, false));  // a dot
   l.Render(b.GetView(), RECT{0, 0, 48, 48}, true, true);
   EXPECT_EQ(b.GetView().At(20, 18), 0xFFF0D060u);
   EXPECT_EQ(b.GetView().At(45, 45), 0u);
@@ -111,12 +109,16 @@ TEST(PictureToolkitTest, TransformedAndPerspectiveGolden) {
   }
   // A cube seen from above right, three faces in three shades, mapped into pixels.
   {
-    const PerspectiveView view({6, 5, -9}, {0, 0, 0});
+    // The eye at (6, 5, -9) looks at the origin; the picture plane through the origin faces it.
+    const Vec3 eye{6, 5, -9};
+    const Vec3 forward = Normalize(Vec3{} - eye);
+    const Vec3 right = Normalize({forward.z, 0, -forward.x});
+    const PlaneProjection view{eye, {0, 0, 0}, right, Cross(forward, right)};
     const Matrix3 toPixels = Transform::RotateScaleTranslate({0, 0}, 0, {14, -14}, {44, 26});
     const auto face = [&](std::vector<Vec3> corners, GraphicsUnits::argb_color c) {
       PathBuilder p(false);
       std::vector<PointD> pts;
-      for (const Vec3& v : corners) pts.push_back(Transform::Apply(toPixels, view.Project(v)));
+      for (const Vec3& v : corners) pts.push_back(Transform::Apply(toPixels, view(v)));
       // Wind every face so that its inside is the face (positive area, y down).
       double area = 0;
       for (size_t i = 0; i < pts.size(); ++i) {

@@ -304,18 +304,3 @@ TEST(BitsView, DottedFramesByTheScreen) {
   }
   SetScreenDpiProvider(nullptr);
 }
-
-// The inverting frame is opaque on any background, and twice over gives back the colours.
-TEST(BitsView, InvertedDottedFrameTwiceRestoresTheColours) {
-  SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-  std::vector<uint32_t> pixels(8 * 8, 0);
-  pixels[1] = 0x80102030;
-  BitsView view(pixels.data(), 8, 8, RECT{0, 0, 8, 8});
-  nbui::draw::DrawDottedFrame(view, RECT{0, 0, 8, 8});
-  EXPECT_EQ(pixels[8 * 1], 0xFFFFFFFFu);  // transparent (0, 1)
-  EXPECT_EQ(pixels[1], 0xFFEFDFCFu);
-  nbui::draw::DrawDottedFrame(view, RECT{0, 0, 8, 8});
-  EXPECT_EQ(pixels[8 * 1], 0xFF000000u);
-  EXPECT_EQ(pixels[1], 0xFF102030u);
-  SetScreenDpiProvider(nullptr);
-}

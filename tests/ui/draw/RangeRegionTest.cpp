@@ -83,11 +83,6 @@ TEST(RangeRegion, RemovingAndBounds) {
   RegionBands::RemoveInterval(spans, 1, 4);
   EXPECT_EQ(spans, (std::vector<range_span>{{0, 1}, {4, 6}, {8, 9}}));
 
-  const RECT none = RegionBands::BoundingRect(range_region{});
-  EXPECT_TRUE(none.right <= none.left);
-  const RECT b = RegionBands::BoundingRect(FromRects({RECT{1, 0, 2, 1}, RECT{5, 3, 7, 4}}));
-  EXPECT_EQ(std::tie(b.left, b.top, b.right, b.bottom), std::make_tuple(1, 0, 7, 4));
-
   const RECT u = RectUnion(RECT{3, 3, 3, 9}, RECT{1, 2, 4, 5});
   EXPECT_EQ(std::tie(u.left, u.top, u.right, u.bottom), std::make_tuple(1, 2, 4, 5));
 }
@@ -313,20 +308,5 @@ TEST(RangeRegion, RandomRectanglesMatchThePixelSetOracle) {
     ASSERT_TRUE(IsNormal(shared)) << round;
     ASSERT_EQ(Cells(shared), wantShared) << "intersection, round " << round;
     EXPECT_EQ(ra.intersects(rb), anyShared) << round;
-
-    // The bounding rectangle is the oracle's.
-    RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t y = 0; y < kField; ++y)
-      for (int32_t x = 0; x < kField; ++x)
-        if (want[y * kField + x])
-          box = RECT{std::min(box.left, x + kLow), std::min(box.top, y + kLow), std::max(box.right, x + kLow + 1),
-                     std::max(box.bottom, y + kLow + 1)};
-    const RECT got = RegionBands::BoundingRect(ra);
-    if (box.left == INT32_MAX) {
-      EXPECT_TRUE(got.right <= got.left) << round;
-    } else {
-      EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(box.left, box.top, box.right, box.bottom))
-          << round;
-    }
   }
 }

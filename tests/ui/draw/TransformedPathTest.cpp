@@ -50,15 +50,6 @@ TEST(TransformedPathTest, ScaleAndTranslate) {
   EXPECT_EQ(p.subpaths[0].edges[0].y1, 2);
 }
 
-TEST(TransformedPathTest, HorizontalUnderRotationRunsVertically) {
-  PathBuilder p;
-  TransformedPath t(p, {0, 0}, kPi / 2, {1, 1}, {20, 20});
-  t.AddSubpath({{0, 0}}).HorizontalTo(5);
-  const Edge& e = p.subpaths[0].edges.at(0);
-  EXPECT_NEAR(e.x0, e.x1, 1e-5);
-  EXPECT_NEAR(e.y1 - e.y0, 5, 1e-5);
-}
-
 TEST(TransformedPathTest, CurveEdgesKeepTheirCutsThroughTheTransform) {
   // A quarter arc with square ends, scaled and moved: its edges go in as loose edges
   // with the same cuts in their new frames (a similarity keeps frame coordinates).
@@ -106,7 +97,7 @@ TEST(TransformedPathTest, SingularTransformHasNoInverseAndDrawsNothing) {
     EXPECT_EQ(kept, (Matrix3{7, 7, 7, 7, 7, 7, 7, 7, 7}));
     PathBuilder path;
     TransformedPath mapped(path, m);
-    mapped.AddSubpath({{0, 0}, {10, 0}}).HorizontalTo(20);
+    mapped.AddSubpath({{0, 0}, {10, 0}}).AddSegments({{20, 0}});
     mapped.QuadTo({{{5, 5}, {0, 10}}}).ClosePath();
     mapped.AddArcEdges(ArcSegment({5, 5}, 3, 3, 0, 0, kPi, false, false, -1));
     size_t edges = 0;
@@ -141,11 +132,10 @@ TEST(TransformedPathTest, ReducePivotsOnTheEntryNearestOneInExponentAndReportsAZ
   EXPECT_EQ(tie[2][5], 1.0);
 }
 
-TEST(PerspectiveViewTest, ProjectsOntoTargetPlane) {
-  const PerspectiveView v({0, 0, -10}, {0, 0, 0});
-  EXPECT_DOUBLE_EQ(v.forward.z, 1);
-  EXPECT_DOUBLE_EQ(v.right.x, 1);
-  EXPECT_DOUBLE_EQ(v.up.y, 1);
+// From an eye at (0, 0, -10) onto the plane z = 0: a point on the plane stays, one twice as far
+// from the eye comes out at half its distance from the axis.
+TEST(PlaneProjectionTest, ProjectsOntoThePlane) {
+  const PlaneProjection v{{0, 0, -10}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   struct Case {
     Vec3 p;
     Vec2 expect;
@@ -156,23 +146,10 @@ TEST(PerspectiveViewTest, ProjectsOntoTargetPlane) {
       {{-2, 4, -5}, {-4, 8}},
   };
   for (const Case& c : cases) {
-    const PointD r = v.Project(c.p);
+    const PointD r = v(c.p);
     EXPECT_NEAR(r.x, c.expect.x, 1e-12);
     EXPECT_NEAR(r.y, c.expect.y, 1e-12);
   }
-}
-
-TEST(PerspectiveViewTest, EyeAboveTargetHasNoRightVector) {
-  const PerspectiveView v({0, 10, 0}, {0, 0, 0});
-  EXPECT_TRUE(std::isnan(v.right.x));
-}
-
-TEST(PerspectiveViewTest, SolveLinearPivotsOnExponent) {
-  double m[3][4] = {{0, 2, 0, 4}, {1e-9, 0, 1, 3}, {3, 0, 0, 6}};
-  PerspectiveView::SolveLinear3x4(m);
-  EXPECT_NEAR(m[0][3], 2, 1e-12);
-  EXPECT_NEAR(m[1][3], 2, 1e-12);
-  EXPECT_NEAR(m[2][3], 3 - 2e-9, 1e-12);
 }
 
 }  // namespace

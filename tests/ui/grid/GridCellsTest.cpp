@@ -18,11 +18,8 @@ using nbui::grid::DatePatternMonthDay;
 using nbui::grid::DayTimeCell;
 using nbui::grid::DoubleCell;
 using nbui::grid::ExecutionTimeCell;
-using nbui::grid::MakeDoubleCell;
 using nbui::grid::MakeLongCell;
 using nbui::grid::MakePriceCell;
-using nbui::grid::MakeSideCell;
-using nbui::grid::MakeSizeCell;
 using nbui::grid::MarginPercentageCell;
 using nbui::grid::MilliTimeCell;
 using nbui::grid::PercentageCell;
@@ -115,13 +112,13 @@ TEST(GridCellsTest, DrawnTextsAndPlaces) {
       {"zero price shown", Price(0, 2, 2), false, {{".00", 55, kAtLeft, kInk}}, ".00"},
       {"zero price hidden", Price(0, 2, 2, false, false), false, {}, ""},
       {"1e300 without overflow", Price(1e300, 0, 0, true), false, {}, nullptr},
-      {"size", MakeSizeCell(1234567), false, {{"1,234,567", 90, kAtRight, kInk}}, "1,234,567"},
-      {"zero size hidden", MakeSizeCell(0), false, {}, ""},
+      {"size", std::make_shared<SizeCell>(int64_t{1234567}), false, {{"1,234,567", 90, kAtRight, kInk}}, "1,234,567"},
+      {"zero size hidden", std::make_shared<SizeCell>(int64_t{0}), false, {}, ""},
       {"signed size", std::make_shared<SignedSizeCell>(5), false, {{"+5", 90, kAtRight, kInk}}, "+5"},
       {"signed size negative", std::make_shared<SignedSizeCell>(-5), false, {{"-5", 90, kAtRight, kInk}}, "-5"},
       {"count", MakeLongCell(1234567), false, {{"1234567", 90, kAtRight, kInk}}, "1234567"},
       {"quantity", std::make_shared<QtyCell>(1.23456), false, {{"1.235", 100, kAtRight, kInk}}, "1.235"},
-      {"double aligned on its fraction strip", MakeDoubleCell(3.5, 2), false,
+      {"double aligned on its fraction strip", std::make_shared<DoubleCell>(3.5, 2, 2), false,
        {{"3", 80, kAtRight, kInk}, {".50", 80, kAtLeft, kInk}}, "3.50"},
       {"percentage with plus", std::make_shared<PercentageCell>(1.5, 2, true, true), false,
        {{"+1.50%", 50, kAtCentre, kInk}}, "+1.50%"},
@@ -140,9 +137,9 @@ TEST(GridCellsTest, DrawnTextsAndPlaces) {
       {"day time zero", std::make_shared<DayTimeCell>(0), false, {}, ""},
       {"milli time", std::make_shared<MilliTimeCell>((9 * 3600 + 30 * 60 + 5) * 1000), false,
        {{"09:30:05", 50, kAtCentre, kInk}}, "09:30:05"},
-      {"buy side", MakeSideCell('B'), false, {{" Buy", 0, kAtLeft, kInk}}, "Buy"},
-      {"sell side", MakeSideCell('S'), false, {{" Sell", 0, kAtLeft, kInk}}, "Sell"},
-      {"no side", MakeSideCell('X'), false, {{" ", 0, kAtLeft, kInk}}, ""},
+      {"buy side", std::make_shared<SideCell>('B'), false, {{" Buy", 0, kAtLeft, kInk}}, "Buy"},
+      {"sell side", std::make_shared<SideCell>('S'), false, {{" Sell", 0, kAtLeft, kInk}}, "Sell"},
+      {"no side", std::make_shared<SideCell>('X'), false, {{" ", 0, kAtLeft, kInk}}, ""},
       {"text left with margin", std::make_shared<StringCell>("abc"), false, {{"abc", 10, kAtLeft, kInk}}, "abc"},
       {"text right", std::make_shared<StringCell>("abc", 0x26), false, {{"abc", 100, kAtRight, kInk}}, "abc"},
       {"text centred", std::make_shared<StringCell>("abc", 0x25), false, {{"abc", 55, kAtCentre, kInk}}, "abc"},
@@ -224,7 +221,7 @@ TEST(GridCellsTest, SignsOrderAndSetters) {
 
   EXPECT_EQ(PercentageCell(NAN, 2, false, true).GetSign(), 0);
   EXPECT_EQ(PercentageCell(-2, 2, false, true).GetSign(), -1);
-  auto size = MakeSizeCell(-3);
+  auto size = std::make_shared<SizeCell>(int64_t{-3});
   EXPECT_EQ(size->GetSign(), -1);
   size->SetSignOverride(1);
   EXPECT_EQ(size->GetSign(), 1);
@@ -234,9 +231,9 @@ TEST(GridCellsTest, SignsOrderAndSetters) {
   EXPECT_FALSE(PriceCell::SetPrice(price, 1));
   EXPECT_TRUE(PriceCell::SetPrice(price, NAN));
   EXPECT_TRUE(PriceCell::SetPrice(price, NAN));  // a NaN always differs
-  EXPECT_FALSE(PriceCell::SetPrice(MakeDoubleCell(1, 2), 2));
+  EXPECT_FALSE(PriceCell::SetPrice(std::make_shared<DoubleCell>(1, 2, 2), 2));
   EXPECT_FALSE(DoubleCell::SetValue(CellPtr(), 2));
-  EXPECT_TRUE(DoubleCell::SetValue(MakeDoubleCell(1, 2), 2));
+  EXPECT_TRUE(DoubleCell::SetValue(std::make_shared<DoubleCell>(1, 2, 2), 2));
 
   // NaN prices sort first ascending, like missing cells, and tie with each other.
   EXPECT_EQ(Price(NAN, 2, 2)->Compare(*Price(-1e300, 2, 2)), -1);

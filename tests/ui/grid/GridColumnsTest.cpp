@@ -234,7 +234,8 @@ TEST_F(GridColumnsTest, BehavioursAreAttachedSharedAndReleasedWithTheirColumns) 
 
   show({"NAME", "KEY"});  // still active through KEY
   EXPECT_FALSE(w.made[0].expired());
-  w.ClearRows();
+  w.RemoveAllRows();
+  Settle();
   EXPECT_EQ(w.made[0].lock()->removed, 3);
   show({"NAME"});
   EXPECT_TRUE(w.made[0].expired()) << "released with its last column";

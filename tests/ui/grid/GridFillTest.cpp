@@ -11,7 +11,6 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/layer_base.h"
 #include "ui/grid/ColumnedBackground.h"
-#include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridSmallHelpers.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
@@ -23,13 +22,11 @@ using nbui::draw::layer_base;
 using nbui::draw::surround;
 
 using nbui::grid::ColumnedBackground;
-using nbui::grid::MillisecondsSinceUtcMidnight;
 using nbui::grid::ScaleThreeQuarters;
 using plat::RECT;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::ToPremultipliedARGB;
-using nbrt::RenewCurrentDayNumber;
 
 using GraphicsUnits::argb_color;
 
@@ -213,12 +210,6 @@ TEST_F(GridHelpersTest, AccountChangesRefreshRowsOnceAndHelpersReadTheirSources)
   G().style.FNN.Set("Tahoma");
   EXPECT_EQ(w.GetFontName(), "Tahoma");
   EXPECT_DOUBLE_EQ(ScaleThreeQuarters(12.0), 9.0);
-  clock.Set(1'700'000'000 * plat::kTicksPerSecond + 12'345'678);  // 1.2345678 s past the second
-  RenewCurrentDayNumber();
-  // The day starts at the market's midnight: whole hours away from UTC's.
-  const int64_t ms = MillisecondsSinceUtcMidnight();
-  EXPECT_EQ(ms % 3'600'000, (1'700'000'000 % 3'600) * 1000 + 1234);
-  EXPECT_TRUE(ms >= 0 && ms < 86'400'000) << ms;
 }
 
 }  // namespace gridtest

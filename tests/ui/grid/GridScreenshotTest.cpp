@@ -22,7 +22,6 @@
 #include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
-using nbui::grid::GridFrameState;
 using nbui::grid::QVColumnedWnd2;
 
 using plat::CRect;
@@ -99,19 +98,6 @@ TEST_F(GridScreenshotTest, SortedGridWithSelectionGridlinesAndFooter) {
   w.AddRowToSelection(rows[10], false);
   w.AddRowToSelection(rows[17], false);
   EXPECT_EQ(CompareWithGolden("grid_sorted_footer", Shot(w), nbtest::kWindowShotTolerance), "");
-}
-
-TEST_F(GridScreenshotTest, CascadeWithTheHiddenHeaderShownByTheFrame) {
-  auto& w = Open(240, ListHeightFor(6));
-  G().style.SCV.Set(3);
-  G().style.HV.Set(false);
-  GridFrameState::Instance().SetShowHiddenHeaders(true);
-  w.UpdateWnd();
-  for (int i = 0; i < 9; ++i) w.AddRow(MakeTestRow("Alert " + std::to_string(i), i));
-  Settle();
-  const auto image = Shot(w);
-  GridFrameState::Instance().SetShowHiddenHeaders(false);
-  EXPECT_EQ(CompareWithGolden("grid_cascade_hidden_header", image, nbtest::kWindowShotTolerance), "");
 }
 
 }  // namespace gridtest

@@ -107,7 +107,7 @@ TEST_F(UpdatePassTest, FilterVotesDecideAndAFilterChangeReevaluatesEveryRow) {
   EXPECT_EQ(w.TakeLog(), (std::vector<std::string>{"shown r"}));
 }
 
-TEST_F(UpdatePassTest, ReplaceKeepsCommonRowsAndClearEmptiesAtOnce) {
+TEST_F(UpdatePassTest, ReplaceKeepsCommonRowsAndRemovingAllEmpties) {
   auto& w = Open();
   auto a = MakeTestRow("a", 1), b = MakeTestRow("b", 2), c = MakeTestRow("c", 3);
   w.AddRow(a);
@@ -123,10 +123,9 @@ TEST_F(UpdatePassTest, ReplaceKeepsCommonRowsAndClearEmptiesAtOnce) {
   EXPECT_NE(std::find(log.begin(), log.end(), "removed a"), log.end());
   EXPECT_EQ(std::find(log.begin(), log.end(), "removed b"), log.end());
 
-  w.ClearRows();  // not deferred
+  w.RemoveAllRows();
+  Settle();
   EXPECT_TRUE(Lines().empty());
-  w.AddRow(a);
-  EXPECT_EQ(a->sequence, 1);
 }
 
 TEST_F(UpdatePassTest, ARowSourceFillsTheWindowWhichKeepsItsColumnsInItsSettingsText) {

@@ -137,34 +137,37 @@ TEST_F(GridWindowTest, StyleKeysStartAtTheirDefaultsAndColoursResolveFromThem) {
   EXPECT_EQ(w.ResolveColor(0x100001E), w.QVBaseWnd2::GetColor(0x100001E)) << "later ids go to the base";
 }
 
-TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
+TEST_F(GridWindowTest, TheHeaderHidesAndShowsAgain) {
   auto& w = Open();
-  auto& frame = GridFrameState::Instance();
   const auto headerShown = [&] { return G().headerShown && w.Header()->IsWindowVisible(); };
   EXPECT_TRUE(headerShown());
   const auto toggle = [&] {
     w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
     fake.Advance(25);  // the settings apply
   };
-  // Without a main frame the registration lives in a stand-in; with one, in the frame.
-  for (const bool withMainFrame : {false, true}) {
-    SCOPED_TRACE(withMainFrame);
-    std::unique_ptr<QVFrameWnd> main;
-    if (withMainFrame) main = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
-    toggle();
-    EXPECT_TRUE(frame.IsHeaderHidden(&w));
-    if (main) EXPECT_EQ(main->gridState.hiddenHeaders.count(&w), 1u);
-    EXPECT_FALSE(headerShown());
-    EXPECT_EQ(G().listRect.top, 0);
-    frame.SetShowHiddenHeaders(true);
-    EXPECT_TRUE(headerShown()) << "shown by the frame";
-    if (main) EXPECT_TRUE(main->gridState.showHiddenHeaders);
-    frame.SetShowHiddenHeaders(false);
-    EXPECT_FALSE(headerShown());
-    toggle();
-    EXPECT_FALSE(frame.IsHeaderHidden(&w));
-    EXPECT_TRUE(headerShown());
-  }
+  toggle();
+  EXPECT_FALSE(headerShown());
+  EXPECT_EQ(G().listRect.top, 0);
+  toggle();
+  EXPECT_TRUE(headerShown());
+}
+
+// A grid that publishes a changed selection becomes the latest selection of the window manager
+// that made it (the list paging keys of quote windows go there); gone, it is forgotten.
+TEST_F(GridWindowTest, APublishedSelectionIsTheManagersLatestUntilTheGridGoes) {
+  auto& w = Open();
+  w.SetSelectionListener(std::make_shared<nbui::grid::GridSelectionListener>());
+  auto row = MakeTestRow("a", 1);
+  w.AddRow(row);
+  Settle();
+  const GridFrameState latest(nbtest::TestWindowManager().GridState());
+  GridFrameState(nbtest::TestWindowManager().GridState()).SetLatestSelection(nullptr);
+  w.SelectRow(row, false);
+  w.OnSelChange();
+  EXPECT_EQ(latest.LatestSelection(), &w);
+  wnd->DestroyWindow();
+  wnd.reset();
+  EXPECT_EQ(latest.LatestSelection(), nullptr);
 }
 
 // Grids join the frame's column-moving set when made, take its state, and leave it when

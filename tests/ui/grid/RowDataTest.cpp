@@ -15,9 +15,9 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::MakeCharCell;
 using nbui::grid::MakeLongCell;
 using nbui::grid::MakePriceCell;
-using nbui::grid::MakeSizeCell;
 using nbui::grid::RowData;
 using nbui::grid::RowPtr;
+using nbui::grid::SizeCell;
 using nbui::grid::StringCell;
 
 namespace {
@@ -109,7 +109,7 @@ TEST(RowDataTest, AtomicCellsCompareAndChange) {
   // Cells of another value type in the same column tie instead of reading the wrong value.
   EXPECT_EQ(a.Compare(*MakePriceCell(1, {2, 2})), 0);
   EXPECT_EQ(MakePriceCell(1, {2, 2})->Compare(a), 0);
-  EXPECT_EQ(MakeLongCell(1)->Compare(*MakeSizeCell(0)), 0);
+  EXPECT_EQ(MakeLongCell(1)->Compare(*std::make_shared<SizeCell>(int64_t{0})), 0);
   EXPECT_EQ(MakeLongCell(1)->Compare(*MakeLongCell(0)), 1);
   EXPECT_TRUE(a.SetIfChangedCStr("x"));
   EXPECT_FALSE(a.SetIfChangedCStr("x"));
@@ -118,6 +118,6 @@ TEST(RowDataTest, AtomicCellsCompareAndChange) {
   EXPECT_EQ(MakeCharCell('\xe9')->value, char32_t(0xFFFFFFE9));
   EXPECT_EQ(CharCell(U'\xe9').GetText(), "\xc3\xa9");
   EXPECT_EQ(CharCell(0).GetText(), "");
-  EXPECT_EQ(MakeSizeCell(-5)->value, -5);
-  EXPECT_TRUE(MakeSizeCell(1)->flag);
+  EXPECT_EQ(std::make_shared<SizeCell>(int64_t{-5})->value, -5);
+  EXPECT_TRUE(std::make_shared<SizeCell>(int64_t{1})->flag);
 }

@@ -33,9 +33,9 @@ using nbui::grid::DayTimeCell;
 using nbui::grid::ExecutionTimeCell;
 using nbui::grid::GridColorResolver;
 using nbui::grid::KeyedRowData;
-using nbui::grid::MakeDoubleCell;
+using nbui::grid::DoubleCell;
 using nbui::grid::MakePriceCell;
-using nbui::grid::MakeSizeCell;
+using nbui::grid::SizeCell;
 using nbui::grid::PercentageCell;
 using nbui::grid::RowData;
 using nbui::grid::RowDrawArgs;
@@ -86,7 +86,7 @@ TEST(RowDrawTest, RowsDrawTheirCellsInTheirColumnsWithResolvedColours) {
 
   RowData row(0, true);
   row.SetCell(sym, std::make_shared<SymbolCell>("IBM"));
-  auto up = MakeSizeCell(100);
+  auto up = std::make_shared<SizeCell>(int64_t{100});
   up->SetColorMode(1);
   row.SetCell(size, up);
   RowDrawArgs args{&canvas.ctx, RECT{0, 0, 200, 20}, RECT{0, 0, 200, 20}, &columns, &spans, true};
@@ -106,7 +106,7 @@ TEST(RowDrawTest, RowsDrawTheirCellsInTheirColumnsWithResolvedColours) {
 
   // Comparison colours win over the sign; a dimmed row mixes 70 % toward the background.
   DimRow dim;
-  auto compared = MakeSizeCell(5);
+  auto compared = std::make_shared<SizeCell>(int64_t{5});
   compared->compareOn = true;
   compared->compareValue = 1;
   compared->compareReference = 2;
@@ -154,7 +154,7 @@ TEST(RowDrawTest, SideColouredColumnsOfPositionRowsFollowTheSignedSize) {
     } else {
       row = std::make_shared<RowData>(0, true);
     }
-    auto cell = MakeSizeCell(7);
+    auto cell = std::make_shared<SizeCell>(int64_t{7});
     cell->SetColorMode(3);  // the sign's colour: up
     cell->compareOn = c.compared;
     cell->compareValue = 1;
@@ -178,8 +178,8 @@ TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {
   canvas.ctx.canvas = canvas.canvas.get();
   const CellTime noon{CellTicks((DaysFromCivil(2024, 3, 7) * 86400 + 17 * 3600) * 10000000LL)};
   canvas.ctx.nowTicks = noon.time_since_epoch().count();
-  std::vector<CellPtr> cells{MakePriceCell(1234.5678, {2, 4}), MakeSizeCell(1234567),
-                             std::make_shared<PercentageCell>(-1.5, 2, true, true), MakeDoubleCell(3.25, 2),
+  std::vector<CellPtr> cells{MakePriceCell(1234.5678, {2, 4}), std::make_shared<SizeCell>(int64_t{1234567}),
+                             std::make_shared<PercentageCell>(-1.5, 2, true, true), std::make_shared<DoubleCell>(3.25, 2, 2),
                              std::make_shared<DayTimeCell>(90061), std::make_shared<TimeCell>(noon),
                              MakePriceCell(1e300, {2, 2})};
   auto drawAll = [&] {

@@ -1648,6 +1648,28 @@ TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
 }
 
 // Home, End and the paging keys go to the grid window whose selection changed last.
+// "Add Alert" opens the alert dialog for the window's quote at its bid, or at the previous close
+// while there is no bid; not without a valid quote.
+TEST_F(QuoteInteractionTest, AddAlertOpensForTheQuoteAtItsBid) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  std::vector<std::pair<const nbmarketdata::Quote*, double>> opened;
+  QuoteWndHooks::Instance().addAlert = [&](QVQuoteWnd&, const nbmarketdata::Quote& quote, double price, RECT) {
+    opened.emplace_back(&quote, price);
+  };
+  w->SendMessage(WM_COMMAND, 30116, 0);
+  EXPECT_TRUE(opened.empty()) << "no valid quote yet";
+  MakeValid(w);
+  w->GetQuote()->bid = 25.05;
+  w->SendMessage(WM_COMMAND, 30116, 0);
+  w->GetQuote()->bid = 0;
+  w->SendMessage(WM_COMMAND, 30116, 0);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].first, w->GetQuote().get());
+  EXPECT_DOUBLE_EQ(opened[0].second, 25.05);
+  EXPECT_DOUBLE_EQ(opened[1].second, 24.87);
+}
+
 TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast) {
   struct GridSink : QVColumnedWnd2 {
     using QVColumnedWnd2::QVColumnedWnd2;
@@ -1662,7 +1684,8 @@ TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast)
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   w->SendMessage(WM_COMMAND, 30425, 0);  // no grid recorded yet
-  GridFrameState::Instance().SetLatestSelection(&grid);
+  // The manager that made the quote window keeps the latest selection.
+  GridFrameState(w->Context().Windows().GridState()).SetLatestSelection(&grid);
   for (UINT id : {30278u, 30249u, 30426u, 30425u}) w->SendMessage(WM_COMMAND, id, 0);
   EXPECT_EQ(grid.commands, (std::vector<UINT>{30278, 30249, 30426, 30425}));
   grid.DestroyWindow();

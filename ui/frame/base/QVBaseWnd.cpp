@@ -11,6 +11,7 @@
 #include "runtime/DpiPoints.h"
 // Only the menu's inline item operations are used: the window bases do not link the controls.
 #include "ui/controls/NBPopupMenu.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
@@ -42,6 +43,7 @@ using plat::TPM_CENTERALIGN;
 using plat::TPM_RIGHTBUTTON;
 using nbui::draw::BitsView;
 using nbui::controls::NBPopupMenu;
+using nbui::controls::QVResources;
 using nbbusiness::ProcessUniqueName;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -55,14 +57,6 @@ std::unordered_map<uint64_t, QVBaseWnd*>& LiveById() {
 }
 uint64_t g_nextDragId = 0;
 
-CMenu& SharedContextMenu() {
-  static CMenu* menu = [] {
-    auto* m = new CMenu;
-    m->CreatePopupMenu();
-    return m;
-  }();
-  return *menu;
-}
 }  // namespace
 
 ToolWindowEnvironment& ToolWindowEnvironment::Instance() {
@@ -565,7 +559,8 @@ void QVBaseWnd::OnLButtonUp(UINT flags, CPoint pt) {
 
 void QVBaseWnd::OnRButtonUp(UINT flags, CPoint pt) {
   CWnd::OnRButtonUp(flags, pt);
-  CMenu& menu = SharedContextMenu();
+  // One popup menu, the shared resources', serves every context menu.
+  CMenu& menu = *QVResources::Get().GetPopupMenu();
   BuildContextMenu(menu, flags, pt);
   if (menu.GetMenuItemCount() == 0) return;
   POINT screen = pt;

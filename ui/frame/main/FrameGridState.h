@@ -1,8 +1,7 @@
 #pragma once
-// What the main frame keeps for the grid windows: the windows whose header is hidden, whether
-// hidden headers are shown anyway, and the grid window whose selection changed last.
-// User-interface thread only.
-#include <set>
+// What the main frame keeps for the grid windows: the grid window whose selection changed
+// last. User-interface thread only.
+#include <memory>
 
 namespace nbui::frame {
 
@@ -21,9 +20,9 @@ void JoinColumnMoveSet(ColumnMoveWindow* window);
 void LeaveColumnMoveSet(ColumnMoveWindow* window);
 
 struct FrameGridState {
-  std::set<QVWnd*> hiddenHeaders;
-  bool showHiddenHeaders = false;
+  // The window, valid while its token lives (a window going away takes its token with it).
   QVWnd* latestSelection = nullptr;
+  std::weak_ptr<const void> latestSelectionAlive;
 };
 
 }  // namespace nbui::frame

@@ -14,6 +14,7 @@
 #include "config/ConfigHandle.h"
 #include "platform/core/WinTypes.h"
 #include "ui/frame/base/WindowContext.h"
+#include "ui/frame/main/FrameGridState.h"
 #include "ui/frame/groups/IControlPortHost.h"
 
 namespace plat { class CWnd; }
@@ -104,6 +105,8 @@ class IWindowManager : public IControlPortHost {
   virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
   // The session's window groups: the windows it makes join them.
   virtual GroupManager& Groups() = 0;
+  // What the manager keeps for the grid windows it makes.
+  virtual FrameGridState& GridState() = 0;
 };
 
 // Makes a layout's window with the context and creates it; a window that cannot be created is
@@ -167,6 +170,7 @@ class StandInWindowManager : public IWindowManager {
   // at the point.
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
+  FrameGridState& GridState() override { return gridState_; }
 
   // Destroys every frame still in the set (tests end with this).
   void CloseAll();
@@ -187,6 +191,7 @@ class StandInWindowManager : public IWindowManager {
   int busy_ = 0;
   std::unique_ptr<GroupMemberWindowImpl> record_;
   std::unique_ptr<GroupManager> groups_;
+  FrameGridState gridState_;
 };
 
 }  // namespace nbui::frame

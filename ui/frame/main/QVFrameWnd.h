@@ -162,8 +162,9 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   // the main frame's strips, down below them (kept on the screen as far as its height allows).
   static plat::RECT PlaceClearOfFrame(const plat::RECT& rect);
 
-  // Grid windows: hidden headers, the show-hidden-headers flag and the latest selection.
+  // Grid windows: the latest selection.
   FrameGridState gridState;
+  FrameGridState& GridState() override { return gridState; }
 
   explicit QVFrameWnd(Environment env);
   ~QVFrameWnd() override;

@@ -15,7 +15,9 @@
 #include <unistd.h>
 #include <netinet/in.h>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "Business/AppAlerterHost.h"
 #include "Business/ApplicationImpl.h"
@@ -159,6 +161,7 @@ using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;
 using nbnet::Service;
 using nbnet::ServiceHold;
+using nbnet::ServiceLife;
 using nbnet::VPNSession;
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;
@@ -223,6 +226,22 @@ namespace {
 const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"};
 
 int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// A hook for a service: it calls into its application only while the application lives, and
+// answers as an unset hook would after that (the application's end waits for the calls under
+// way on other threads).
+template <class F>
+auto WhileAlive(const std::shared_ptr<ServiceLife>& life, F f) {
+  return [life, f = std::move(f)](auto&&... args) {
+    using R = decltype(f(std::forward<decltype(args)>(args)...));
+    ServiceLife::Use use(life.get());
+    if constexpr (std::is_void_v<R>) {
+      if (use) f(std::forward<decltype(args)>(args)...);
+    } else {
+      return use ? f(std::forward<decltype(args)>(args)...) : R();
+    }
+  };
+}
 
 // Returns once what was queued on the strand so far has run there (or was dropped with the
 // strand). The bound only keeps a strand that never comes back from holding the exit.
@@ -439,6 +458,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
       currentAccount_(std::make_shared<nbsecmaster::CurrentAccount>()) {
   shuttingDown_.store(false, std::memory_order_release);
   stopAsked_.store(false, std::memory_order_release);
+  hookLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();
@@ -491,6 +511,10 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
 }
 
 Application::~Application() {
+  // Mend: a service kept past this object (a quote holds its quote service) still runs the
+  // reports queued before its stop, a connection's among them; its hooks reach nothing of
+  // this object from here on.
+  hookLife_->End();
   impl_->StopReconnectionCheck();
   // The sort objects of the windows closed before live on the sorter's strand and still reach
   // the sorter there as they go: they are done with it before it goes.
@@ -1182,7 +1206,7 @@ void Application::CreateServices() {
   histChart_ = Service::Make<ServiceHistChart>(NewServiceStrand());
   ChartDataEnvironment& charts = ChartDataEnvironment::Get();
   charts.shuttingDown = [] { return Application::IsShuttingDown(); };
-  charts.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  charts.log = WhileAlive(hookLife_, [this](const std::string& category, const std::string& text) { Log(category, text); });
   chartCache_ = std::make_unique<AChartCache>();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
@@ -1197,7 +1221,8 @@ void Application::CreateServices() {
 void Application::CreateStatistics() {
   PerformanceStatistics::Options options;
   options.strand = statisticsStrand_;
-  options.log = [this](const std::string& category, const std::string& text) { DebugLog(category, text); };
+  // The record may be kept past this object (the process-wide instance).
+  options.log = WhileAlive(hookLife_, [this](const std::string& category, const std::string& text) { DebugLog(category, text); });
   options.drawingObjects = drawingObjectCount;
   const bool separateScanner = scannerService_ && scannerService_ != quoteService_;
   // Both are observers of this thread, deleted on it whoever lets go of them last.
@@ -1296,30 +1321,29 @@ void Application::HandMarketDataHost() {
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
   QuoteServiceHooks hooks;
-  hooks.settings = [this] {
+  hooks.settings = WhileAlive(hookLife_, [this] {
     std::lock_guard<std::mutex> lock(quoteSettingsMutex_);
     return quoteSettings_ ? *quoteSettings_ : QuoteSessionSettings();
-  };
-  hooks.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  });
+  hooks.log = WhileAlive(hookLife_, [this](const std::string& category, const std::string& text) { Log(category, text); });
   // The quote server in use goes to the configuration server.
-  hooks.toConfigService = [this](NBPtr::buffer_ptr m) {
+  hooks.toConfigService = WhileAlive(hookLife_, [this](NBPtr::buffer_ptr m) {
     auto* ip = MessageIn<nbquotes::ConfigMessages::MsgReqUpdateServiceIp>(m);
     if (!ip || !configService_) return;
     auto report = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());
-  };
+  });
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
-  // Position events come from the canonical quotes of this application's registry, which
-  // outlives the service.
-  hooks.canonicalQuote = [&quotes = MarketData().Quotes()](const std::string& symbol) -> std::shared_ptr<Observable> {
-    return quotes.GetCanonical(symbol, true);
-  };
+  // Position events come from the canonical quotes of this application's registry.
+  hooks.canonicalQuote = WhileAlive(hookLife_, [&quotes = MarketData().Quotes()](const std::string& symbol) {
+    return std::shared_ptr<Observable>(quotes.GetCanonical(symbol, true));
+  });
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
-  hooks.setMarginMap = [this](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+  hooks.setMarginMap = WhileAlive(hookLife_, [this](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
     SecurityMaster* master = GetSecurityMaster();
     return master && master->SetMarginMap(symbol, rates);
-  };
+  });
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };
   hooks.optionInfoFromReply = [](const QuoteMessages::MsgRspOptionInfo& m) { return OptionInfoFromReply(m); };
   // The quote server's direct books (the service's listed set) and its market names rebuild

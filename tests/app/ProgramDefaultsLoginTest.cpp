@@ -393,4 +393,37 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   EXPECT_TRUE(listed) << "the window lists its session's accounts";
 }
 
+// An executions window's filter symbol gets its record through the program's own request to the
+// quote server, which the window's market data host makes.
+TEST_F(ProgramDefaultsLogin, AnExecutionsFilterSymbolGetsItsDataThroughTheProgramsRequest) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool opened = false, answered = false;
+  std::string filtered;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        QVFrameWnd::Get() ? QVFrameWnd::Get()->InstantiateWindow(std::make_shared<nbui::account::LayoutExecutionsWnd>(), false)
+                          : nullptr);
+    if (auto* w = dynamic_cast<nbui::account::NBExecutionsWnd*>(window.get())) {
+      opened = true;
+      w->impl->typedSymbol = "IBM";
+      w->impl->InitLines();
+      answered = PumpUntil([&] { return w->impl->filterData != nullptr; });
+      if (answered) filtered = w->impl->filterData->symbol;
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(filtered, "IBM");
+}
+
 }  // namespace

@@ -15,9 +15,7 @@
 #include <unistd.h>
 #include <netinet/in.h>
 #include <thread>
-#include <type_traits>
 #include <unordered_map>
-#include <utility>
 
 #include "Business/AppAlerterHost.h"
 #include "Business/ApplicationImpl.h"
@@ -226,22 +224,6 @@ namespace {
 const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"};
 
 int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
-
-// A hook for a service: it calls into its application only while the application lives, and
-// answers as an unset hook would after that (the application's end waits for the calls under
-// way on other threads).
-template <class F>
-auto WhileAlive(const std::shared_ptr<ServiceLife>& life, F f) {
-  return [life, f = std::move(f)](auto&&... args) {
-    using R = decltype(f(std::forward<decltype(args)>(args)...));
-    ServiceLife::Use use(life.get());
-    if constexpr (std::is_void_v<R>) {
-      if (use) f(std::forward<decltype(args)>(args)...);
-    } else {
-      return use ? f(std::forward<decltype(args)>(args)...) : R();
-    }
-  };
-}
 
 // Returns once what was queued on the strand so far has run there (or was dropped with the
 // strand). The bound only keeps a strand that never comes back from holding the exit.
@@ -1206,7 +1188,10 @@ void Application::CreateServices() {
   histChart_ = Service::Make<ServiceHistChart>(NewServiceStrand());
   ChartDataEnvironment& charts = ChartDataEnvironment::Get();
   charts.shuttingDown = [] { return Application::IsShuttingDown(); };
-  charts.log = WhileAlive(hookLife_, [this](const std::string& category, const std::string& text) { Log(category, text); });
+  charts.log = [this, life = hookLife_](const std::string& category, const std::string& text) {
+    ServiceLife::Use use(life.get());
+    if (use) Log(category, text);
+  };
   chartCache_ = std::make_unique<AChartCache>();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
@@ -1222,7 +1207,10 @@ void Application::CreateStatistics() {
   PerformanceStatistics::Options options;
   options.strand = statisticsStrand_;
   // The record may be kept past this object (the process-wide instance).
-  options.log = WhileAlive(hookLife_, [this](const std::string& category, const std::string& text) { DebugLog(category, text); });
+  options.log = [this, life = hookLife_](const std::string& category, const std::string& text) {
+    ServiceLife::Use use(life.get());
+    if (use) DebugLog(category, text);
+  };
   options.drawingObjects = drawingObjectCount;
   const bool separateScanner = scannerService_ && scannerService_ != quoteService_;
   // Both are observers of this thread, deleted on it whoever lets go of them last.
@@ -1321,29 +1309,39 @@ void Application::HandMarketDataHost() {
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
   QuoteServiceHooks hooks;
-  hooks.settings = WhileAlive(hookLife_, [this] {
+  // Each hook that reads this object does so only while it lives: a service kept past it answers
+  // as with the hook unset (the destructor waits for the calls under way on other threads).
+  hooks.settings = [this, life = hookLife_] {
+    ServiceLife::Use use(life.get());
+    if (!use) return QuoteSessionSettings();
     std::lock_guard<std::mutex> lock(quoteSettingsMutex_);
     return quoteSettings_ ? *quoteSettings_ : QuoteSessionSettings();
-  });
-  hooks.log = WhileAlive(hookLife_, [this](const std::string& category, const std::string& text) { Log(category, text); });
+  };
+  hooks.log = [this, life = hookLife_](const std::string& category, const std::string& text) {
+    ServiceLife::Use use(life.get());
+    if (use) Log(category, text);
+  };
   // The quote server in use goes to the configuration server.
-  hooks.toConfigService = WhileAlive(hookLife_, [this](NBPtr::buffer_ptr m) {
+  hooks.toConfigService = [this, life = hookLife_](NBPtr::buffer_ptr m) {
+    ServiceLife::Use use(life.get());
     auto* ip = MessageIn<nbquotes::ConfigMessages::MsgReqUpdateServiceIp>(m);
-    if (!ip || !configService_) return;
+    if (!use || !ip || !configService_) return;
     auto report = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());
-  });
+  };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
   // Position events come from the canonical quotes of this application's registry.
-  hooks.canonicalQuote = WhileAlive(hookLife_, [&quotes = MarketData().Quotes()](const std::string& symbol) {
-    return std::shared_ptr<Observable>(quotes.GetCanonical(symbol, true));
-  });
+  hooks.canonicalQuote = [&quotes = MarketData().Quotes(), life = hookLife_](const std::string& symbol) -> std::shared_ptr<Observable> {
+    ServiceLife::Use use(life.get());
+    return use ? quotes.GetCanonical(symbol, true) : nullptr;
+  };
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
-  hooks.setMarginMap = WhileAlive(hookLife_, [this](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
-    SecurityMaster* master = GetSecurityMaster();
+  hooks.setMarginMap = [this, life = hookLife_](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+    ServiceLife::Use use(life.get());
+    SecurityMaster* master = use ? GetSecurityMaster() : nullptr;
     return master && master->SetMarginMap(symbol, rates);
-  });
+  };
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };
   hooks.optionInfoFromReply = [](const QuoteMessages::MsgRspOptionInfo& m) { return OptionInfoFromReply(m); };
   // The quote server's direct books (the service's listed set) and its market names rebuild

@@ -66,7 +66,6 @@ using nbcommon::UrlEncode;
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::Quote;
 
-using nbsecmaster::SecurityMaster;
 
 namespace nbui::quote {
 

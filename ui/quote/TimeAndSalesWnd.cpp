@@ -71,7 +71,6 @@ using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 
 using nbsecmaster::PermissionCallback;
-using nbsecmaster::SecurityMaster;
 
 namespace nbui::quote {
 

@@ -159,6 +159,7 @@ using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;
 using nbnet::Service;
 using nbnet::ServiceHold;
+using nbnet::ServiceLife;
 using nbnet::VPNSession;
 using nbrt::AppRuntime;
 using nbrt::ObserverQueue;
@@ -439,6 +440,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
       currentAccount_(std::make_shared<nbsecmaster::CurrentAccount>()) {
   shuttingDown_.store(false, std::memory_order_release);
   stopAsked_.store(false, std::memory_order_release);
+  hookLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();
@@ -491,6 +493,10 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
 }
 
 Application::~Application() {
+  // Mend: a service kept past this object (a quote holds its quote service) still runs the
+  // reports queued before its stop, a connection's among them; its hooks reach nothing of
+  // this object from here on.
+  hookLife_->End();
   impl_->StopReconnectionCheck();
   // The sort objects of the windows closed before live on the sorter's strand and still reach
   // the sorter there as they go: they are done with it before it goes.
@@ -1182,7 +1188,10 @@ void Application::CreateServices() {
   histChart_ = Service::Make<ServiceHistChart>(NewServiceStrand());
   ChartDataEnvironment& charts = ChartDataEnvironment::Get();
   charts.shuttingDown = [] { return Application::IsShuttingDown(); };
-  charts.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  charts.log = [this, life = hookLife_](const std::string& category, const std::string& text) {
+    ServiceLife::Use use(life.get());
+    if (use) Log(category, text);
+  };
   chartCache_ = std::make_unique<AChartCache>();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
@@ -1197,7 +1206,11 @@ void Application::CreateServices() {
 void Application::CreateStatistics() {
   PerformanceStatistics::Options options;
   options.strand = statisticsStrand_;
-  options.log = [this](const std::string& category, const std::string& text) { DebugLog(category, text); };
+  // The record may be kept past this object (the process-wide instance).
+  options.log = [this, life = hookLife_](const std::string& category, const std::string& text) {
+    ServiceLife::Use use(life.get());
+    if (use) DebugLog(category, text);
+  };
   options.drawingObjects = drawingObjectCount;
   const bool separateScanner = scannerService_ && scannerService_ != quoteService_;
   // Both are observers of this thread, deleted on it whoever lets go of them last.
@@ -1296,28 +1309,37 @@ void Application::HandMarketDataHost() {
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
   QuoteServiceHooks hooks;
-  hooks.settings = [this] {
+  // Each hook that reads this object does so only while it lives: a service kept past it answers
+  // as with the hook unset (the destructor waits for the calls under way on other threads).
+  hooks.settings = [this, life = hookLife_] {
+    ServiceLife::Use use(life.get());
+    if (!use) return QuoteSessionSettings();
     std::lock_guard<std::mutex> lock(quoteSettingsMutex_);
     return quoteSettings_ ? *quoteSettings_ : QuoteSessionSettings();
   };
-  hooks.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  hooks.log = [this, life = hookLife_](const std::string& category, const std::string& text) {
+    ServiceLife::Use use(life.get());
+    if (use) Log(category, text);
+  };
   // The quote server in use goes to the configuration server.
-  hooks.toConfigService = [this](NBPtr::buffer_ptr m) {
+  hooks.toConfigService = [this, life = hookLife_](NBPtr::buffer_ptr m) {
+    ServiceLife::Use use(life.get());
     auto* ip = MessageIn<nbquotes::ConfigMessages::MsgReqUpdateServiceIp>(m);
-    if (!ip || !configService_) return;
+    if (!use || !ip || !configService_) return;
     auto report = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
-  // Position events come from the canonical quotes of this application's registry, which
-  // outlives the service.
-  hooks.canonicalQuote = [&quotes = MarketData().Quotes()](const std::string& symbol) -> std::shared_ptr<Observable> {
-    return quotes.GetCanonical(symbol, true);
+  // Position events come from the canonical quotes of this application's registry.
+  hooks.canonicalQuote = [&quotes = MarketData().Quotes(), life = hookLife_](const std::string& symbol) -> std::shared_ptr<Observable> {
+    ServiceLife::Use use(life.get());
+    return use ? quotes.GetCanonical(symbol, true) : nullptr;
   };
   // The parser's reference data: per-symbol margin maps, symbol records, option information.
-  hooks.setMarginMap = [this](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
-    SecurityMaster* master = GetSecurityMaster();
+  hooks.setMarginMap = [this, life = hookLife_](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+    ServiceLife::Use use(life.get());
+    SecurityMaster* master = use ? GetSecurityMaster() : nullptr;
     return master && master->SetMarginMap(symbol, rates);
   };
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };

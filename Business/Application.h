@@ -32,6 +32,7 @@ class AccountServices;
 }  // namespace nbaccounts
 namespace nbnet {
 class MessageAlerter;
+class ServiceLife;
 }  // namespace nbnet
 namespace nbrt {
 class ContextPort;
@@ -479,6 +480,9 @@ class Application {
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;
   std::shared_ptr<const nbquotes::QuoteSessionSettings> quoteSettings_;
+  // The hooks handed to the services reach this object only while it lives: a service may be
+  // kept past it (a quote holds its quote service), and a report still queued then runs them.
+  std::shared_ptr<nbnet::ServiceLife> hookLife_;
   std::shared_ptr<nbrt::PerformanceStatistics> statistics_;
   std::shared_ptr<nbquotes::ServiceRandF> randf_;
   // The portfolio-margin connection, while its server is configured.

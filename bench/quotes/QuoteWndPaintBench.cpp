@@ -16,6 +16,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateQuoteLayout;
@@ -45,6 +46,7 @@ struct Montage {
   plat::WindowLayerFakeBackend fake;
   std::unique_ptr<QVConfig> config;
   BenchHost host;
+  nbtest::FakeSymbolPermissions unanswered;
   std::unique_ptr<QVWnd> made;
   QVQuoteWnd* w = nullptr;
 
@@ -55,12 +57,13 @@ struct Montage {
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
-    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    unanswered.answer = [](const std::string&, const auto&) {};
     host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 800}, nullptr, 0);
     auto layout = CreateQuoteLayout(true, config.get());
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};
-    made.reset(CreateWindowTree(layout, nbtest::TestContext()));
+    nbui::frame::WindowContext context = nbtest::TestContext().WithPermissions(unanswered);
+    made.reset(CreateWindowTree(layout, context));
     w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (!w) return;
     auto sym = std::make_shared<SymData>();

@@ -397,4 +397,76 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   EXPECT_TRUE(listed) << "the window lists its session's accounts";
 }
 
+// An executions window's filter symbol gets its record through the program's own request to the
+// quote server, which the window's market data host makes.
+TEST_F(ProgramDefaultsLogin, AnExecutionsFilterSymbolGetsItsDataThroughTheProgramsRequest) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool opened = false, answered = false;
+  std::string filtered;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        QVFrameWnd::Get() ? QVFrameWnd::Get()->InstantiateWindow(std::make_shared<nbui::account::LayoutExecutionsWnd>(), false)
+                          : nullptr);
+    if (auto* w = dynamic_cast<nbui::account::NBExecutionsWnd*>(window.get())) {
+      opened = true;
+      w->impl->typedSymbol = "IBM";
+      w->impl->InitLines();
+      answered = PumpUntil([&] { return w->impl->filterData != nullptr; });
+      if (answered) filtered = w->impl->filterData->symbol;
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(filtered, "IBM");
+}
+
+// A level 1 window the frame makes asks the session's security master whether a symbol may be
+// shown: a stock of a market the login has the right to is shown, an option without the options
+// right is refused.
+TEST_F(ProgramDefaultsLogin, ALevel1WindowShowsOnlyTheSymbolsTheSessionsRightsPermit) {
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"MarketPerm", "NASDAQ"}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool made = false, shown = false, left = false;
+  std::string after;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::quote::InstallQuoteWndCreator();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
+    if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get())) {
+      made = true;
+      const auto symbol = [&] { return quote->GetQuote() ? quote->GetQuote()->symbol : std::string(); };
+      quote->ChangeSymbol("MSFT");  // answered by the quote server as a NASDAQ stock
+      shown = PumpUntil([&] { return symbol() == "MSFT"; });
+      quote->ChangeSymbol("!IBM");  // an option
+      left = PumpUntil([&] { return symbol() != "MSFT"; });
+      after = symbol();
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(left);
+  EXPECT_EQ(after, "") << "the refused symbol is not shown";
+}
+
 }  // namespace

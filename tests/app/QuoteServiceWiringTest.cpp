@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <thread>
 
@@ -468,6 +471,47 @@ TEST_F(MarketDataHostTest, TheApplicationsHostAnswersWithTheApplicationsServices
   EXPECT_NE(logs.find("a line through the host"), std::string::npos) << logs;
 
   app_->Shutdown("test", false);
+}
+
+// A quote service kept past its application, as a quote keeps it, and stopped while the report
+// of its connection waits on this thread's queue: the report runs after the application has
+// gone and reaches nothing of it. The application's memory is kept and overwritten once it has
+// been destroyed, so that a call into it fails whatever the allocator does with freed memory.
+class QuoteServiceStopTest : public AppFixture {
+ protected:
+  // Waits for the condition without serving this thread's queue.
+  static bool HoldsUnserved(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+};
+
+TEST_F(QuoteServiceStopTest, AConnectionReportedAfterTheStopReachesNothingOfTheApplicationGone) {
+  nbsim::QuoteServer quote;
+  const uint16_t qport = quote.Start(0);
+  ASSERT_NE(qport, 0);
+  auto* app = new Application(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app->CreateServices();
+  std::shared_ptr<ServiceQuote> kept = app->MarketData().QuoteService();
+  ASSERT_TRUE(kept);
+  kept->Configure("127.0.0.1", qport, false, false);
+  kept->Start();
+  ASSERT_TRUE(HoldsUnserved([&] { return kept->IsConnected(); }));
+  kept->Stop();
+  ASSERT_TRUE(HoldsUnserved([&] { return !kept->IsConnected(); }));
+
+  app->~Application();
+  std::memset(static_cast<void*>(app), 0xA5, sizeof(Application));
+  EXPECT_NO_THROW(PumpPending());
+  std::weak_ptr<ServiceQuote> gone = kept;
+  kept.reset();
+  PumpPending();
+  EXPECT_TRUE(gone.expired());
+  ::operator delete(static_cast<void*>(app));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
-#include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
@@ -62,7 +62,6 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbaccounts::Account;
 using nbaccounts::BPModel;
-using nbaccounts::SymDataRequest;
 using nbaccounts::UnderlierFigures;
 using nborders::Execution;
 using nborders::IsBuySide;
@@ -342,13 +341,9 @@ void NBExecutionsWndImpl::InitLines() {
       // A record built here rather than from the quote service: the lines are made again.
       if (data && !data->fromQuoteService) self->ScheduleRebuild();
     };
-    auto& env = ExecutionsWndEnvironment::Instance();
-    if (env.symbolData) {
-      filterRequest = env.symbolData(filterSymbol, done);
-    } else {
-      filterRequest = SymDataRequest::Make(filterSymbol, done);
-      if (filterRequest) filterRequest->Start();
-    }
+    filterRequest = wnd->Context().MarketData().RequestSymData(filterSymbol, done);
+    // Answered at once, or with no data: asked all the same, not at every rebuild.
+    if (!filterRequest) filterRequest = std::make_shared<bool>(true);
   }
   Account* account = wnd->account;
   const bool full = filterSymbol.empty();

@@ -34,7 +34,6 @@ class EditSpin;
 }  // namespace nbui::controls
 namespace nborders { class Order; }
 namespace nbaccounts {
-class SymDataRequest;
 struct OrderConfirmerDetails;
 }  // namespace nbaccounts
 namespace nborders { struct SymData; }
@@ -70,10 +69,6 @@ void InstallExecutionsWnd();
 
 // What the window asks of the program; unset entries take the program's own.
 struct ExecutionsWndEnvironment {
-  // The symbol data of the filter symbol (a symbol data request).
-  std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
-                                                std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
-      symbolData;
   // The model edit notice of an account (MsgBPModelEdit::Make); empty when refused.
   std::function<nbrt::NBPtr::buffer_ptr(nbaccounts::Account* account)> makeModelEdit;
   static ExecutionsWndEnvironment& Instance();
@@ -118,7 +113,8 @@ class NBExecutionsWndImpl {
   std::string typedSymbol;
   std::string filterSymbol;
   std::shared_ptr<const nborders::SymData> filterData;
-  std::shared_ptr<nbaccounts::SymDataRequest> filterRequest;
+  // The filter symbol's data request through the window's market data host (asked once).
+  std::shared_ptr<void> filterRequest;
 
   // Ours: the pending permission answer, the account's attachment, whether the top bar has
   // been set up, and the rebuilds run (tests, benchmark).

@@ -12,7 +12,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
-#include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
@@ -59,7 +59,6 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbaccounts::Account;
 using nbaccounts::BPModel;
-using nbaccounts::SymDataRequest;
 using nbaccounts::ValidPrice;
 using nborders::BPAmount;
 using nborders::PositionLots;
@@ -363,12 +362,7 @@ void NBMockTradeWndImpl::SetWndSymbol(const std::string& symbol) {
     auto t = token.lock();
     if (t && t->engaged) t->impl->OnSymData(symbol, data);
   };
-  if (Env().symbolData) {
-    request = Env().symbolData(symbol, done);
-  } else {
-    request = SymDataRequest::Make(symbol, done);
-    if (request) request->Start();
-  }
+  request = wnd->Context().MarketData().RequestSymData(symbol, done);
   wnd->ScheduleSettingsApply();
 }
 

@@ -37,7 +37,6 @@ class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
 namespace nbui::frame { class QVDetachedFrame; }
-namespace nbaccounts { class SymDataRequest; }
 namespace nborders { struct SymData; }
 namespace nbui::draw {
 struct TextFont;
@@ -74,9 +73,6 @@ void InstallMockTradeWnd();
 
 // What the window asks of the program; unset entries take the application's own.
 struct MockTradeEnvironment {
-  std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
-                                                std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
-      symbolData;
   // Typed option text to an option symbol (false when the text names none).
   std::function<bool(const std::string& text, std::function<void(const std::string& symbol)> done)> lookupOption;
   static MockTradeEnvironment& Instance();
@@ -116,7 +112,8 @@ class NBMockTradeWndImpl : public nbrt::Observer {
   double SizeStep(bool up, bool alt, bool shift, bool ctrl) const;
 
   NBMockTradeWnd* wnd;
-  std::shared_ptr<nbaccounts::SymDataRequest> request;
+  // The symbol data request through the window's market data host.
+  std::shared_ptr<void> request;
   std::string requestedSymbol;
   std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<AliveToken> alive;

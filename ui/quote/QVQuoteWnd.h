@@ -156,9 +156,6 @@ QuoteSymbolHistory& SharedQuoteSymbolHistory();
 // Seams the quote windows reach through (tests and the neighbours install them); an empty
 // hook takes the program's own path.
 struct QuoteWndHooks {
-  // The entitlement request: answers through the callback, now or later (the security master).
-  std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
-      requestPermission;
   // A line of the Messages window in a category and a colour (the program posts it to the
   // messages cache); the windows' lines go nowhere without it.
   std::function<void(const std::string& text, int category, uint32_t colour)> postMessageLine;

@@ -66,7 +66,6 @@ using nbcommon::UrlEncode;
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::Quote;
 
-using nbsecmaster::SecurityMaster;
 
 namespace nbui::quote {
 
@@ -420,14 +419,7 @@ void QVQuoteWnd::OnSymbolChanged() {
     delayedClear->Start();
     impl->permissionCallback = std::make_shared<QVQuoteWndImpl::PermissionCallback>(
         [this](const std::string& s, bool permitted) { OnSymbolPermission(s, permitted); });
-    auto& hooks = QuoteWndHooks::Instance();
-    if (hooks.requestPermission) {
-      hooks.requestPermission(symbol, impl->permissionCallback);
-    } else if (SecurityMaster* master = Context().SecurityMaster()) {
-      master->CheckSymbolPermission(symbol, impl->permissionCallback);
-    } else {
-      OnSymbolPermission(symbol, true);
-    }
+    Context().CheckSymbolPermission(symbol, impl->permissionCallback);
   }
   InvalidateWhole();
   if (quote && quote->IsValid()) {

@@ -71,7 +71,6 @@ using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 
 using nbsecmaster::PermissionCallback;
-using nbsecmaster::SecurityMaster;
 
 namespace nbui::quote {
 
@@ -330,14 +329,7 @@ void QVTimeAndSalesWnd::SymbolSet() {
   auto& d = *impl;
   d.pendingSymbolCheck = std::make_shared<PermissionCallback>(
       [this](const std::string& s, bool permitted) { ApplySymbol(s, permitted); });
-  auto& hooks = QuoteWndHooks::Instance();
-  if (hooks.requestPermission) {
-    hooks.requestPermission(symbol, d.pendingSymbolCheck);
-  } else if (SecurityMaster* master = Context().SecurityMaster()) {
-    master->CheckSymbolPermission(symbol, d.pendingSymbolCheck);
-  } else {
-    ApplySymbol(symbol, true);
-  }
+  Context().CheckSymbolPermission(symbol, d.pendingSymbolCheck);
 }
 
 void QVTimeAndSalesWnd::ApplySymbol(const std::string& symbol, bool permitted) {

@@ -51,6 +51,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -132,6 +133,8 @@ struct ExecutionsWindowTest : testing::Test {
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
+  // The window's market data host: it answers the filter's symbol data requests.
+  nbtest::FakeMarketDataHost marketData;
   Host host;
   std::unique_ptr<Account> account;
   std::unique_ptr<NBExecutionsWnd> wnd;
@@ -154,11 +157,10 @@ struct ExecutionsWindowTest : testing::Test {
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
     account->name = "TRADER1";
-    auto& env = ExecutionsWndEnvironment::Instance();
-    env.symbolData = [this](const std::string& s, std::function<void(const std::shared_ptr<const SymData>&)> done) {
+    marketData.symDataRequest = [this](const std::string& s, std::function<void(const std::shared_ptr<const SymData>&)> done) {
       for (const auto& d : {ibm, msft, spx, call55, call60, put45})
         if (d->symbol == s) done(d);
-      return std::shared_ptr<SymDataRequest>();
+      return std::shared_ptr<void>();
     };
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& details, Account*) {
       confirmations.push_back(details);
@@ -203,7 +205,7 @@ struct ExecutionsWindowTest : testing::Test {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 300};
-    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestWindowContext(&config, marketData));
     EXPECT_TRUE(wnd->Create(kind));
     if (!settings.empty()) wnd->SetEmbedString(20, settings);
     Settle();
@@ -351,7 +353,7 @@ TEST_F(ExecutionsWindowTest, TheCaptionFollowsTheView) {
   kind->nameStem = "Requirements";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 800, 300};
-  wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
+  wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestWindowContext(&config, marketData));
   ASSERT_TRUE(wnd->Create(kind));
   Settle();
   Advance();
@@ -439,8 +441,12 @@ TEST_F(ExecutionsWindowTest, TheFilterNarrowsTheLinesAndTheStatusLineShowsTheSym
 TEST_F(ExecutionsWindowTest, AFilterRecordBuiltHereRebuildsTheLinesOnceMore) {
   MakeModel();
   NBExecutionsWnd& w = Open();
-  // The program's own symbol data request, answered from the symbol table.
-  ExecutionsWndEnvironment::Instance().symbolData = nullptr;
+  // A symbol data request as the session's host starts it, answered from the symbol table.
+  marketData.symDataRequest = [](const std::string& symbol, std::function<void(const std::shared_ptr<const SymData>&)> done) {
+    auto request = SymDataRequest::Make(symbol, std::move(done));
+    request->Start();
+    return std::shared_ptr<void>(request);
+  };
   SymData::Make("QSVC", "CS", nullptr, {}, 10, 10, 100, "NSDQ", true);
   SymData::Make("LOCL", {}, nullptr, {}, 10, 10, 100, {});
   struct Case {

@@ -38,6 +38,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbui::frame::QVScreen;
@@ -106,6 +107,8 @@ struct MockTradeWindowTest : testing::Test {
   bool app = (plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
+  // The window's market data host: it takes the symbol data requests.
+  nbtest::FakeMarketDataHost marketData;
   MockHost host;
   std::vector<Account*> accounts;  // the session's
   std::unique_ptr<NBMockTradeWnd> wnd;
@@ -122,11 +125,11 @@ struct MockTradeWindowTest : testing::Test {
     rt_test::AttachMain();
     QVConfig::current = &config;
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    auto& env = MockTradeEnvironment::Instance();
-    env.symbolData = [this](const std::string& symbol, auto done) {
+    marketData.symDataRequest = [this](const std::string& symbol, auto done) {
       requests.emplace_back(symbol, std::move(done));
-      return std::shared_ptr<SymDataRequest>();
+      return std::shared_ptr<void>();
     };
+    auto& env = MockTradeEnvironment::Instance();
     env.lookupOption = [this](const std::string& text, std::function<void(const std::string&)> done) {
       lookups.push_back(text);
       pendingLookup = std::move(done);
@@ -174,7 +177,7 @@ struct MockTradeWindowTest : testing::Test {
     auto kind = std::make_shared<LayoutMockTrade>();
     kind->windowTypeName = "Mock Trade";
     kind->parentWindow = &host;
-    wnd = std::make_unique<NBMockTradeWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBMockTradeWnd>(nbtest::TestWindowContext(&config, marketData));
     EXPECT_TRUE(wnd->Create(kind));
     Pump();
     return *wnd;

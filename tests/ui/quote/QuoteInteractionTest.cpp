@@ -57,6 +57,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -204,7 +205,7 @@ class QuoteInteractionTest : public ::testing::Test {
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
-    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    unanswered.answer = [](const std::string&, const auto&) {};
     QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text, int, uint32_t) { lines.push_back(text); };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == nbmarketdata::GroupMessages::kLevel2Selected) {
@@ -231,7 +232,8 @@ class QuoteInteractionTest : public ::testing::Test {
     layout->rect = rect;
     nbtest::TestWindowContext context(handed ? handed : QVConfig::current,
                                       marketData ? *marketData : nbmarketdata::NoSessionMarketData());
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, handed || marketData ? context : nbtest::TestContext()));
+    nbui::frame::WindowContext madeWith = (handed || marketData ? context : nbtest::TestContext()).WithPermissions(unanswered);
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, madeWith));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -284,6 +286,8 @@ class QuoteInteractionTest : public ::testing::Test {
   plat::WindowLayerFakeBackend fake;
   std::unique_ptr<QVConfig> config;
   InteractionHost host;
+  // Answers no question whether a symbol may be shown.
+  nbtest::FakeSymbolPermissions unanswered;
   std::vector<std::unique_ptr<QVWnd>> windows;
   std::vector<Selection> selections;
   std::vector<std::string> lines;

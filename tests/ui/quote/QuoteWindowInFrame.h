@@ -7,6 +7,7 @@
 
 #include "Business/Application.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/TraderAppFixture.h"
 #include "ui/frame/groups/Layout.h"
@@ -22,7 +23,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
     TraderAppFixture::SetUp();
     UseOneMonitor(fake, plat::RECT{0, 0, 1920, 1080}, plat::RECT{0, 0, 1920, 1040});
     nbui::quote::InstallQuoteWndCreator();
-    nbui::quote::QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    unanswered.answer = [](const std::string&, const auto&) {};
     MakeFrame();
   }
   void TearDown() override {
@@ -33,7 +34,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
   }
   void MakeFrame() {
     nbui::frame::QVFrameWnd::Environment env(
-        nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()).WithSession(app.get()));
+        nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()).WithSession(app.get()).WithPermissions(unanswered));
     env.app = app.get();
     frame = std::make_unique<nbui::frame::QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(plat::RECT{0, 0, 800, 96}, true));
@@ -50,6 +51,8 @@ class QuoteWindowInFrame : public TraderAppFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
+  // Answers no question whether a symbol may be shown.
+  nbtest::FakeSymbolPermissions unanswered;
   std::unique_ptr<nbui::frame::QVFrameWnd> frame;
 };
 

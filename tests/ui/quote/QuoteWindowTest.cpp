@@ -37,6 +37,7 @@
 #include "ui/controls/NoBrowserText.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -128,13 +129,13 @@ class QuoteWindowTest : public ::testing::Test {
     ASSERT_NE(mmb, nullptr);
     InstallQuoteWndCreator();
     poster.Install();
-    auto& hooks = QuoteWndHooks::Instance();
-    hooks.requestPermission = [this](const std::string& symbol,
-                                     const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
+    permissions.answer = [this](const std::string& symbol,
+                                const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
       requests.push_back(symbol);
       pendingAnswers.emplace_back(symbol, cb);
       if (answerAtOnce) (*cb)(symbol, true);
     };
+    auto& hooks = QuoteWndHooks::Instance();
     hooks.postMessageLine = [this](const std::string& text, int, uint32_t) { messages.push_back(text); };
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
   }
@@ -150,7 +151,8 @@ class QuoteWindowTest : public ::testing::Test {
     auto layout = CreateQuoteLayout(montage, config.get());
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
+    nbui::frame::WindowContext context = nbtest::TestContext().WithPermissions(permissions);
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout, context));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -161,6 +163,8 @@ class QuoteWindowTest : public ::testing::Test {
   QVConfigMMBoxes* mmb = nullptr;
   ManualPoster poster;
   Host host;
+  // Asked by the windows whether a symbol may be shown.
+  nbtest::FakeSymbolPermissions permissions;
   std::vector<std::unique_ptr<QVWnd>> windows;
   std::vector<std::string> requests;
   std::vector<std::pair<std::string, std::shared_ptr<std::function<void(const std::string&, bool)>>>> pendingAnswers;

@@ -71,10 +71,6 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
     InstallDynCheckBoxCreator();
     InstallStockInputCreator();
     InstallEcpBookWndCreator();
-    QuoteWndHooks::Instance().requestPermission =
-        [](const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
-          (*cb)(symbol, true);
-        };
     QVEcpBookWnd::PermissionRequester() = [](const std::string& symbol, const auto& cb) { (*cb)(symbol, true); };
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
   }

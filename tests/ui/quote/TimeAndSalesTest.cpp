@@ -34,6 +34,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
+#include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CreateLayoutForType;
@@ -89,9 +90,8 @@ class TimeAndSalesTest : public ::testing::Test {
     config = std::make_unique<QVConfig>("tands", true);
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
-    auto& hooks = QuoteWndHooks::Instance();
-    hooks.requestPermission = [this](const std::string& symbol,
-                                     const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
+    permissions.answer = [this](const std::string& symbol,
+                                const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
       requests.push_back(symbol);
       (*cb)(symbol, !refused.count(symbol));
     };
@@ -113,7 +113,7 @@ class TimeAndSalesTest : public ::testing::Test {
     layout->parentWindow = &host;
     layout->rect = rect;
     layout->groupNumber = -1;  // a group of its own
-    auto window = std::make_unique<QVTimeAndSalesWnd>(nbtest::TestContext());
+    auto window = std::make_unique<QVTimeAndSalesWnd>(nbtest::TestContext().WithPermissions(permissions));
     if (!window->Create(layout)) return nullptr;
     Settle();
     windows.push_back(std::move(window));
@@ -149,6 +149,8 @@ class TimeAndSalesTest : public ::testing::Test {
   nbtest::HandDrivenScheduler sched;
   std::unique_ptr<QVConfig> config;
   TsHost host;
+  // Asked by the windows whether a symbol may be shown.
+  nbtest::FakeSymbolPermissions permissions;
   std::vector<std::unique_ptr<QVTimeAndSalesWnd>> windows;
   std::vector<std::string> requests;
   std::set<std::string> refused;
@@ -388,7 +390,8 @@ TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   auto layout = CreateQuoteLayout(false, config.get());
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};
-  std::unique_ptr<QVWnd> made(CreateWindowTree(layout, nbtest::TestContext()));
+  nbui::frame::WindowContext context = nbtest::TestContext().WithPermissions(permissions);
+  std::unique_ptr<QVWnd> made(CreateWindowTree(layout, context));
   auto* quoteWnd = dynamic_cast<QVQuoteWnd*>(made.get());
   ASSERT_NE(quoteWnd, nullptr);
   Settle();

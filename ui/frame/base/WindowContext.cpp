@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Business/Application.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
 namespace nbui::frame {
@@ -28,6 +29,15 @@ nbsecmaster::SecurityMaster* WindowContext::SecurityMaster() const {
       nbbusiness::AppLog("Windows", "A window was made without the security master: it works without symbol data");
   }
   return securityMaster_;
+}
+
+void WindowContext::CheckSymbolPermission(const std::string& symbol, const SymbolPermissions::Answer& answer) const {
+  if (permissions_)
+    permissions_->CheckSymbolPermission(symbol, answer);
+  else if (nbsecmaster::SecurityMaster* master = SecurityMaster())
+    master->CheckSymbolPermission(symbol, answer);
+  else if (answer && *answer)
+    (*answer)(symbol, true);
 }
 
 int64_t WindowClock::UtcNowTicks() const { return plat::UtcNowTicks(); }

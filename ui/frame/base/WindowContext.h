@@ -3,6 +3,9 @@
 // main frame keeps the session's (QVFrameWnd::Environment::windows) and hands each window it
 // makes that context with the configuration of the trader it opens for; a window keeps a copy
 // and hands it on to the windows it makes. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "config/ConfigHandle.h"
@@ -28,6 +31,17 @@ namespace nbui::frame {
 
 class GroupManager;
 class IWindowManager;
+
+// Who answers a window's question whether a symbol may be shown, through the answer, now or
+// later: handed to a window in place of the session's security master (a test's).
+class SymbolPermissions {
+ public:
+  using Answer = std::shared_ptr<std::function<void(const std::string& symbol, bool permitted)>>;
+  virtual void CheckSymbolPermission(const std::string& symbol, const Answer& answer) = 0;
+
+ protected:
+  ~SymbolPermissions() = default;
+};
 
 class WindowContext {
  public:
@@ -122,6 +136,15 @@ class WindowContext {
     return copy;
   }
 
+  // Whether the symbol may be shown: the handed permissions answer, else the security master;
+  // with neither, every symbol is permitted at once.
+  void CheckSymbolPermission(const std::string& symbol, const SymbolPermissions::Answer& answer) const;
+  WindowContext WithPermissions(SymbolPermissions& permissions) const {
+    WindowContext copy = *this;
+    copy.permissions_ = &permissions;
+    return copy;
+  }
+
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -145,6 +168,7 @@ class WindowContext {
   nbbusiness::Application* session_ = nullptr;
   nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
   bool securityMasterHanded_ = false;
+  SymbolPermissions* permissions_ = nullptr;
   const WindowClock* clock_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigWindows.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/NBFont.h"
@@ -103,8 +104,12 @@ END_MESSAGE_MAP()
 
 QVOrderEntryWnd2::QVOrderEntryWnd2(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
   LiveTickets().insert(this);
-  if (QVConfig* config = Config())
+  if (QVConfig* config = Config()) {
     SharedFont() = nbui::controls::FontSpecTextFontAtPoints(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
+    // A ticket without settings of its own (nothing stored, no window of its family to copy)
+    // keeps the configuration's colours.
+    if (const nbconfig::QVConfigWindows* windows = config->Windows()) impl->settings.TakeConfiguredColours(*windows);
+  }
 }
 
 // Mend: the ticket's font is as high as its point size gives (1/72 inch a point); it was drawn

@@ -53,9 +53,11 @@
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/CrashReporter.h"
 #include "runtime/TimeZoneInfo.h"
@@ -979,6 +981,116 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& l) { return l.rfind("OEW2:", 0) == 0; }),
             1)
       << ::testing::PrintToString(commands);
+}
+
+// The order entry window the frame makes after a login paints with the order entry colours of
+// the configuration the login loaded: background, field, text, and its Buy and Sell buttons.
+TEST_F(CQuivaraAppTest, ATicketTheFrameMakesTakesTheConfigurationsOrderEntryColours) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  struct TicketWndMaker {
+    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
+    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+  } maker;
+  constexpr COLORREF kBack = 0x102030, kField = 0x405060, kText = 0x708090, kBuy = 0x00A000, kSell = 0x0000A0;
+  bool made = false;
+  COLORREF back = 0, field = 0, text = 0, buy = 0, sell = 0, buyFace = 0, sellFace = 0;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    nbconfig::QVConfigWindows& w = *config->Windows();
+    w.OEClrBackground.Set(kBack, false);
+    w.OEClrForeground.Set(kField, false);
+    w.OEClrText.Set(kText, false);
+    w.OEClrBuy.Set(kBuy, false);
+    w.OEClrSell.Set(kSell, false);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get())) {
+      ticket->InitWithoutState();
+      ticket->OnEmbedApply();
+      const auto& i = *ticket->impl;
+      made = i.buyButton && i.sellButton;
+      back = i.backgroundColour;
+      field = i.foregroundColour;
+      text = i.textColour;
+      buy = i.buyColour;
+      sell = i.sellColour;
+      if (made) {
+        buyFace = i.buyButton->pictureColour;
+        sellFace = i.sellButton->pictureColour;
+      }
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(back, kBack);
+  EXPECT_EQ(field, kField);
+  EXPECT_EQ(text, kText);
+  EXPECT_EQ(buy, kBuy);
+  EXPECT_EQ(sell, kSell);
+  EXPECT_EQ(buyFace, kBuy);
+  EXPECT_EQ(sellFace, kSell);
+}
+
+// The order entry window the frame makes offers in its "Market" list only the markets the
+// login's configuration lists for it, and follows a change of that list; a window made while
+// the list is empty offers every market.
+TEST_F(CQuivaraAppTest, ATicketTheFrameMakesOffersTheConfigurationsMarkets) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  struct TicketWndMaker {
+    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
+    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+  } maker;
+  using Keys = std::vector<std::string>;
+  Keys listed, changed, everyMarket;
+  bool followed = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    config->Quotes()->AdditionalECNs.Set({"ARCA", "BATS", "EDGX"}, false);
+    config->Trading().OEWMarkets.Set({"ARCA", "EDGX", "IEXG"}, false);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get())) {
+      nborderentry::OrderEntryDefaults& t = ticket->Ticket();
+      t.symbol = "MSFT";
+      t.side = 'B';
+      t.orderType = "Limit";
+      auto keys = [&] {
+        Keys out;
+        for (const auto& entry : ticket->impl->routeState.machine.params.route.entries) out.push_back(entry.key);
+        return out;
+      };
+      ticket->ApplyOrderEntrySettings();
+      listed = keys();
+      config->Trading().OEWMarkets.Set({"BATS"}, true);
+      followed = PumpUntil([&] { return keys() == Keys{"BATS"}; });
+      changed = keys();
+    }
+    window.reset();
+    config->Trading().OEWMarkets.Set({}, false);
+    std::unique_ptr<nbui::frame::QVBaseWnd> plain(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(plain.get())) {
+      nborderentry::OrderEntryDefaults& t = ticket->Ticket();
+      t.symbol = "MSFT";
+      t.side = 'B';
+      t.orderType = "Limit";
+      ticket->ApplyOrderEntrySettings();
+      for (const auto& entry : ticket->impl->routeState.machine.params.route.entries) everyMarket.push_back(entry.key);
+    }
+    plain.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(listed, (Keys{"ARCA", "EDGX"}));
+  EXPECT_TRUE(followed) << ::testing::PrintToString(changed);
+  EXPECT_EQ(everyMarket, (Keys{"ARCA", "BATS", "EDGX"}));
 }
 
 // What a command saw of its run: the manager running it, its configuration and market data.

@@ -65,6 +65,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinControls.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "ui/account/NBMockTradeWnd.h"
@@ -983,9 +984,10 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
       << ::testing::PrintToString(commands);
 }
 
-// The order entry window the frame makes after a login paints with the order entry colours of
-// the configuration the login loaded: background, field, text, and its Buy and Sell buttons.
-TEST_F(CQuivaraAppTest, ATicketTheFrameMakesTakesTheConfigurationsOrderEntryColours) {
+// The order entry window the frame opens after a login, as "New" opens it, paints with the order
+// entry colours of the configuration the login loaded: background, field, text, and its Buy and
+// Sell buttons.
+TEST_F(CQuivaraAppTest, ATicketTheFrameOpensTakesTheConfigurationsOrderEntryColours) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
@@ -1006,12 +1008,10 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesTakesTheConfigurationsOrderEntryColo
     w.OEClrBuy.Set(kBuy, false);
     w.OEClrSell.Set(kSell, false);
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
-    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get())) {
-      ticket->InitWithoutState();
-      ticket->OnEmbedApply();
+    nbui::frame::QVDetachedFrame* opened = frame && layout ? frame->OpenWindowOfType(layout, MAKELPARAM(120, 300)) : nullptr;
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(opened ? opened->Hosted() : nullptr)) {
       const auto& i = *ticket->impl;
-      made = i.buyButton && i.sellButton;
+      made = PumpUntil([&] { return ticket->IsSettingsActive() && i.buyButton && i.sellButton; });
       back = i.backgroundColour;
       field = i.foregroundColour;
       text = i.textColour;
@@ -1022,7 +1022,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesTakesTheConfigurationsOrderEntryColo
         sellFace = i.sellButton->pictureColour;
       }
     }
-    window.reset();
+    if (frame) frame->CloseAllDetachedFrames();
     app.RequestExit(0, "Test exit");
   });
   EXPECT_EQ(code, 0) << err_.str();
@@ -1036,10 +1036,10 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesTakesTheConfigurationsOrderEntryColo
   EXPECT_EQ(sellFace, kSell);
 }
 
-// The order entry window the frame makes offers in its "Market" list only the markets the
-// login's configuration lists for it, and follows a change of that list; a window made while
-// the list is empty offers every market.
-TEST_F(CQuivaraAppTest, ATicketTheFrameMakesOffersTheConfigurationsMarkets) {
+// The order entry window the frame opens offers in its "Market" list only the markets the
+// login's configuration lists for it, and follows each change of that list; an empty list
+// offers every market.
+TEST_F(CQuivaraAppTest, ATicketTheFrameOpensOffersTheConfigurationsMarkets) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
@@ -1047,49 +1047,47 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesOffersTheConfigurationsMarkets) {
     TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
     ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
   } maker;
+  plat::WindowLayerFakeBackend fake;  // the settings apply's timer runs in virtual time
   using Keys = std::vector<std::string>;
   Keys listed, changed, everyMarket;
-  bool followed = false;
+  bool offered = false, followed = false, followedEmpty = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     QVConfig* config = app.GetApplication()->CurrentConfig();
     config->Quotes()->AdditionalECNs.Set({"ARCA", "BATS", "EDGX"}, false);
     config->Trading().OEWMarkets.Set({"ARCA", "EDGX", "IEXG"}, false);
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
-    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get())) {
-      nborderentry::OrderEntryDefaults& t = ticket->Ticket();
-      t.symbol = "MSFT";
-      t.side = 'B';
-      t.orderType = "Limit";
+    nbui::frame::QVDetachedFrame* opened = frame && layout ? frame->OpenWindowOfType(layout, MAKELPARAM(120, 300)) : nullptr;
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(opened ? opened->Hosted() : nullptr)) {
       auto keys = [&] {
         Keys out;
         for (const auto& entry : ticket->impl->routeState.machine.params.route.entries) out.push_back(entry.key);
         return out;
       };
-      ticket->ApplyOrderEntrySettings();
+      auto until = [&](const std::function<bool()>& done) {
+        return PumpUntil([&] {
+          fake.Advance(25);
+          return done();
+        });
+      };
+      // A limit ticket: its "Market" list is the venues' list.
+      offered = until([&] { return ticket->IsSettingsActive() && !keys().empty(); });
       listed = keys();
       config->Trading().OEWMarkets.Set({"BATS"}, true);
-      followed = PumpUntil([&] { return keys() == Keys{"BATS"}; });
+      followed = until([&] { return keys() == Keys{"BATS"}; });
       changed = keys();
+      config->Trading().OEWMarkets.Set({}, true);
+      followedEmpty = until([&] { return keys().size() == 3; });
+      everyMarket = keys();
     }
-    window.reset();
-    config->Trading().OEWMarkets.Set({}, false);
-    std::unique_ptr<nbui::frame::QVBaseWnd> plain(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
-    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(plain.get())) {
-      nborderentry::OrderEntryDefaults& t = ticket->Ticket();
-      t.symbol = "MSFT";
-      t.side = 'B';
-      t.orderType = "Limit";
-      ticket->ApplyOrderEntrySettings();
-      for (const auto& entry : ticket->impl->routeState.machine.params.route.entries) everyMarket.push_back(entry.key);
-    }
-    plain.reset();
+    if (frame) frame->CloseAllDetachedFrames();
     app.RequestExit(0, "Test exit");
   });
   EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(offered);
   EXPECT_EQ(listed, (Keys{"ARCA", "EDGX"}));
   EXPECT_TRUE(followed) << ::testing::PrintToString(changed);
+  EXPECT_TRUE(followedEmpty) << ::testing::PrintToString(everyMarket);
   EXPECT_EQ(everyMarket, (Keys{"ARCA", "BATS", "EDGX"}));
 }
 

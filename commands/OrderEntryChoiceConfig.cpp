@@ -70,6 +70,7 @@ OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config, const Glob
   s.listedTradingStyle = t.ListedTradingStyle.value;
   s.doneTradeAccounts = ListOf(t.DoneTradeAccounts.value);
   s.gtcOrderMarket = t.GTCOrderMarket.value;
+  s.offeredMarkets = t.OEWMarkets.value;
 
   if (quotes) {
     s.ecns = ListOf(quotes->directBookNames);

@@ -584,7 +584,9 @@ void OrderEntryStateMachine::RouteListForMarketOrLimit(const std::string& type, 
       if (src.nbpt) R.entries.push_back({"NBPT", AliasText("NBPT", plain)});
       if (src.nbpd) R.entries.push_back({"NBPD", RouteText("NBPD", plain)});
       if (src.nbpf) R.entries.push_back({"NBPF", RouteText("NBPF", plain)});
-      std::erase_if(R.entries, [&](const OrderEntryChoice& c) { return excluded.count(c.key) != 0; });
+      std::erase_if(R.entries, [&](const OrderEntryChoice& c) {
+        return excluded.count(c.key) != 0 || (!src.offeredMarkets.empty() && !src.offeredMarkets.count(c.key));
+      });
       std::stable_sort(R.entries.begin(), R.entries.end(),
                        [](const OrderEntryChoice& a, const OrderEntryChoice& b) { return a.text < b.text; });
       R.defaultText = defaultListedRoute;

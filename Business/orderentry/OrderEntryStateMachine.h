@@ -145,6 +145,9 @@ struct OrderEntryChoiceSources {
   std::vector<std::string> doneTradeAccounts;
   std::string gtcOrderMarket = "NITE";
   std::vector<std::string> ecns;  // the quote data's venues
+  // The markets the order entry window offers ("OEWMarkets"): a "Market" route list keeps
+  // only these of its venues; empty: every venue.
+  std::set<std::string> offeredMarkets;
   std::vector<std::string> smartCommands, superSmartCommands;
   std::vector<OrderEntryStopCommand> stopCommands;
   std::function<bool(std::string_view symbol)> isNyseSymbol;

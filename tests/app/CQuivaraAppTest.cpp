@@ -53,9 +53,11 @@
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/CrashReporter.h"
 #include "runtime/TimeZoneInfo.h"
@@ -63,6 +65,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinControls.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "ui/account/NBMockTradeWnd.h"
@@ -981,6 +984,113 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
       << ::testing::PrintToString(commands);
 }
 
+// The order entry window the frame opens after a login, as "New" opens it, paints with the order
+// entry colours of the configuration the login loaded: background, field, text, and its Buy and
+// Sell buttons.
+TEST_F(CQuivaraAppTest, ATicketTheFrameOpensTakesTheConfigurationsOrderEntryColours) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  struct TicketWndMaker {
+    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
+    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+  } maker;
+  constexpr COLORREF kBack = 0x102030, kField = 0x405060, kText = 0x708090, kBuy = 0x00A000, kSell = 0x0000A0;
+  bool made = false;
+  COLORREF back = 0, field = 0, text = 0, buy = 0, sell = 0, buyFace = 0, sellFace = 0;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    nbconfig::QVConfigWindows& w = *config->Windows();
+    w.OEClrBackground.Set(kBack, false);
+    w.OEClrForeground.Set(kField, false);
+    w.OEClrText.Set(kText, false);
+    w.OEClrBuy.Set(kBuy, false);
+    w.OEClrSell.Set(kSell, false);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
+    nbui::frame::QVDetachedFrame* opened = frame && layout ? frame->OpenWindowOfType(layout, MAKELPARAM(120, 300)) : nullptr;
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(opened ? opened->Hosted() : nullptr)) {
+      const auto& i = *ticket->impl;
+      made = PumpUntil([&] { return ticket->IsSettingsActive() && i.buyButton && i.sellButton; });
+      back = i.backgroundColour;
+      field = i.foregroundColour;
+      text = i.textColour;
+      buy = i.buyColour;
+      sell = i.sellColour;
+      if (made) {
+        buyFace = i.buyButton->pictureColour;
+        sellFace = i.sellButton->pictureColour;
+      }
+    }
+    if (frame) frame->CloseAllDetachedFrames();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(back, kBack);
+  EXPECT_EQ(field, kField);
+  EXPECT_EQ(text, kText);
+  EXPECT_EQ(buy, kBuy);
+  EXPECT_EQ(sell, kSell);
+  EXPECT_EQ(buyFace, kBuy);
+  EXPECT_EQ(sellFace, kSell);
+}
+
+// The order entry window the frame opens offers in its "Market" list only the markets the
+// login's configuration lists for it, and follows each change of that list; an empty list
+// offers every market.
+TEST_F(CQuivaraAppTest, ATicketTheFrameOpensOffersTheConfigurationsMarkets) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  struct TicketWndMaker {
+    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
+    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+  } maker;
+  plat::WindowLayerFakeBackend fake;  // the settings apply's timer runs in virtual time
+  using Keys = std::vector<std::string>;
+  Keys listed, changed, everyMarket;
+  bool offered = false, followed = false, followedEmpty = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    config->Quotes()->AdditionalECNs.Set({"ARCA", "BATS", "EDGX"}, false);
+    config->Trading().OEWMarkets.Set({"ARCA", "EDGX", "IEXG"}, false);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
+    nbui::frame::QVDetachedFrame* opened = frame && layout ? frame->OpenWindowOfType(layout, MAKELPARAM(120, 300)) : nullptr;
+    if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(opened ? opened->Hosted() : nullptr)) {
+      auto keys = [&] {
+        Keys out;
+        for (const auto& entry : ticket->impl->routeState.machine.params.route.entries) out.push_back(entry.key);
+        return out;
+      };
+      auto until = [&](const std::function<bool()>& done) {
+        return PumpUntil([&] {
+          fake.Advance(25);
+          return done();
+        });
+      };
+      // A limit ticket: its "Market" list is the venues' list.
+      offered = until([&] { return ticket->IsSettingsActive() && !keys().empty(); });
+      listed = keys();
+      config->Trading().OEWMarkets.Set({"BATS"}, true);
+      followed = until([&] { return keys() == Keys{"BATS"}; });
+      changed = keys();
+      config->Trading().OEWMarkets.Set({}, true);
+      followedEmpty = until([&] { return keys().size() == 3; });
+      everyMarket = keys();
+    }
+    if (frame) frame->CloseAllDetachedFrames();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(listed, (Keys{"ARCA", "EDGX"}));
+  EXPECT_TRUE(followed) << ::testing::PrintToString(changed);
+  EXPECT_TRUE(followedEmpty) << ::testing::PrintToString(everyMarket);
+  EXPECT_EQ(everyMarket, (Keys{"ARCA", "BATS", "EDGX"}));
+}
+
 // What a command saw of its run: the manager running it, its configuration and market data.
 struct SeenRun {
   CommandManager* manager = nullptr;
@@ -1184,13 +1294,14 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_EQ(line, "No browser for the page");
 }
 
-// With the market summary right the frame's catalogue offers the scanner window over the
-// login's scanner, whichever other application the process made after it.
+// With the market summary and market scanner rights the frame's catalogue offers the scanner
+// window over the login's scanner, whichever other application the process made after it;
+// without the scanner right it is not offered.
 TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicationCameLater) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
   ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
-  bool elsewhere = false, offered = false;
+  bool elsewhere = false, offered = false, offeredWithoutScanRight = true;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.showMainFrame = true;  // the catalogue is the frame's window layout's
   app.onLoggedIn = [&](CQuivaraApp& running) {
@@ -1199,9 +1310,13 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
     QVConfig* config = login ? login->CurrentConfig() : nullptr;
     if (frame && config && frame->Catalogue() && frame->refreshCatalogue) {
       config->Rights().UserRightsMarketSummary.value = true;
+      config->Rights().UserRightsMarketScan.value = false;
       std::filesystem::create_directories(DataFolder() / "other");
       Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
+      frame->refreshCatalogue();
+      offeredWithoutScanRight = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
+      config->Rights().UserRightsMarketScan.value = true;
       frame->refreshCatalogue();
       offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
     }
@@ -1209,6 +1324,7 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
   };
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   EXPECT_TRUE(elsewhere);
+  EXPECT_FALSE(offeredWithoutScanRight);
   EXPECT_TRUE(offered);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/orderentry/OEConfigValues.h"
 
 #include "config/DelimitedWriter.h"
+#include "config/QVConfigWindows.h"
 #include "config/QVConfigStyle.h"
 #include "runtime/TimeInForce.h"
 
@@ -113,6 +114,14 @@ void oe_config_values::RegisterKeys(ConfigEmbed& embed, bool withStyle) {
   add("SSC", SSC);
 }
 
+void oe_config_values::TakeConfiguredColours(const nbconfig::QVConfigWindows& windows) {
+  BGC.Set(windows.OEClrBackground.value);
+  FGC.Set(windows.OEClrForeground.value);
+  TC.Set(windows.OEClrText.value);
+  BC.Set(windows.OEClrBuy.value);
+  SC.Set(windows.OEClrSell.value);
+}
+
 // The style record keeps the label font, the side-colour switch and the two colour sets.
 void oe_config_values::ExportStyle(OEUIStyle& style) const {
   style.labelFace = LFNN.value;
@@ -168,8 +177,13 @@ void oe_config_values::ImportStyle(const StyleSpec& style) {
   SC.Set(rgb_color(chart.bad));
 }
 
-no_wnd_popup_config_embed::no_wnd_popup_config_embed(const std::vector<std::string>& storedTexts) {
+no_wnd_popup_config_embed::no_wnd_popup_config_embed(const std::vector<std::string>& storedTexts)
+    : no_wnd_popup_config_embed(nullptr, storedTexts) {}
+
+no_wnd_popup_config_embed::no_wnd_popup_config_embed(const nbconfig::QVConfigWindows* windows,
+                                                     const std::vector<std::string>& storedTexts) {
   RegisterKeys(*this, true);
+  if (windows) TakeConfiguredColours(*windows);
   if (!storedTexts.empty()) Parse(storedTexts.back());
 }
 

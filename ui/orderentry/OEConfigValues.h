@@ -14,6 +14,7 @@
 
 namespace nbconfig {
 
+class QVConfigWindows;
 struct StyleSpec;
 
 template <>
@@ -80,6 +81,9 @@ struct oe_config_values {
 
   // Registers every member with the embed (style keys only when asked), in storage order.
   void RegisterKeys(frame::ConfigEmbed& embed, bool withStyle);
+  // The configuration's order entry colours as the ticket's own background, field, text, buy
+  // and sell colours: what a ticket starts with before settings of its own are loaded.
+  void TakeConfiguredColours(const nbconfig::QVConfigWindows& windows);
   // Fonts, side-colour switch and side colour sets into the style record, and back; the
   // import writes only what differs.
   void ExportStyle(nbconfig::OEUIStyle& style) const;
@@ -99,6 +103,8 @@ class no_wnd_popup_config_embed : public frame::ConfigEmbed, public oe_config_va
  public:
   // Loads the last of the stored texts, when there are any.
   explicit no_wnd_popup_config_embed(const std::vector<std::string>& storedTexts);
+  // As above, over the configuration's order entry colours (none: the built-in ones).
+  no_wnd_popup_config_embed(const nbconfig::QVConfigWindows* windows, const std::vector<std::string>& storedTexts);
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
 };

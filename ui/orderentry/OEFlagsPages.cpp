@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVMessageBox.h"
@@ -540,7 +541,11 @@ std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() const {
   const QVConfigRights& r = c->Rights();
   const std::vector<std::string> names = PopupVenueChoices(quoteNames, additional, r.UserRightsNBPTKeys.value,
                                                            r.UserRightsNBPDKeys.value, r.UserRightsNBPFKeys.value, {});
-  return {names.begin(), names.end()};
+  std::set<std::string> out(names.begin(), names.end());
+  // As the window's market lists: only the markets the configuration has it offer, when any.
+  if (const std::set<std::string>& offered = c->Trading().OEWMarkets.value; !offered.empty())
+    std::erase_if(out, [&](const std::string& name) { return !offered.count(name); });
+  return out;
 }
 
 BOOL QVFormWindowsOrderEntryMarkets::OnInitDialog() {

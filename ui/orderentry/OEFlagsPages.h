@@ -163,7 +163,8 @@ class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
   void InitValues(nbconfig::QVConfig* config) override;
   void PassValues(nbconfig::QVConfig* config) override;
   // The names listed: the quote data's markets but "MSDW" and "AUTO", the additional ECNs and
-  // the rights' venues, once each in byte order.
+  // the rights' venues, once each in byte order; of these only the configuration's offered
+  // markets ("OEWMarkets") when it names any.
   std::set<std::string> MarketNames() const;
   std::vector<std::string> Listed() const;
   nbui::controls::CheckListBox list;

@@ -5,6 +5,7 @@
 #include "Business/marketdata/Quote.h"
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
@@ -25,6 +26,7 @@
 #include "commands/OEW2CommandVisitor.h"
 #include "commands/CommandOEW.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
@@ -465,6 +467,14 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
     line.size = selected->size * std::max<int32_t>(selected->lotSize, 1);
     OnLevel2Selected(line, selected->doubleClick);
     return;
+  }
+  if (message && message->type == nbconfig::QVConfigMessages::kValuesChanged) {
+    // A watched value changed: the next settings apply reads the choice sources again.
+    const auto* changed = static_cast<const nbconfig::QVConfigMessages::ValuesChanged*>(message);
+    const std::set<const void*> named(changed->values.begin(), changed->values.end());
+    if (QVConfig* config = Config())
+      for (const void* watched : WatchedConfigValues(*config))
+        if (named.count(watched)) impl->sourcesStale = true;
   }
   QVBaseWnd2::HandleMessage(message);
   if (!message) return;

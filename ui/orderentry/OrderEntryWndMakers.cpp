@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "config/ConfigValue.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -127,7 +128,8 @@ std::vector<const void*> WatchedConfigValues(QVConfig& config) {
           &r.UserRightsStopOrders,
           &r.UserRightsTrailingStops,
           &s.OEWindowUseGoButton,
-          &s.OEWindowUseSolidButtons};
+          &s.OEWindowUseSolidButtons,
+          static_cast<const nbconfig::ConfigValue*>(&t.OEWMarkets)};
 }
 
 std::shared_ptr<DETextInRect> MakeTitleText() {

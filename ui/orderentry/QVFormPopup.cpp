@@ -67,7 +67,7 @@ void QVFormPopup::MakeHolder() {
   std::vector<std::string> texts;
   if (config && config->Layout())
     for (const auto& [version, text] : config->Layout()->MouseStylePopup.value.window.settings) texts.push_back(text);
-  holder = std::make_shared<no_wnd_popup_config_embed>(texts);
+  holder = std::make_shared<no_wnd_popup_config_embed>(config ? config->Windows() : nullptr, texts);
   settings = holder.get();
 }
 

@@ -3,8 +3,11 @@
 #include <cfloat>
 #include <new>
 
+#include "config/ConfigValue.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/NBFont.h"
@@ -103,8 +106,12 @@ END_MESSAGE_MAP()
 
 QVOrderEntryWnd2::QVOrderEntryWnd2(const nbui::frame::WindowContext& context) : frame::QVBaseWnd2(context), impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
   LiveTickets().insert(this);
-  if (QVConfig* config = Config())
+  if (QVConfig* config = Config()) {
     SharedFont() = nbui::controls::FontSpecTextFontAtPoints(nbui::controls::ParseFontSpec(config->Settings().OEFont.value));
+    // A ticket without settings of its own (nothing stored, no window of its family to copy)
+    // keeps the configuration's colours.
+    if (const nbconfig::QVConfigWindows* windows = config->Windows()) impl->settings.TakeConfiguredColours(*windows);
+  }
 }
 
 // Mend: the ticket's font is as high as its point size gives (1/72 inch a point); it was drawn
@@ -120,6 +127,7 @@ QVOrderEntryWnd2::~QVOrderEntryWnd2() {
   // However the ticket closes (its close box included), the order's row must not call it again.
   if (const auto modifier = Modifier()) modifier->RemoveCallback(this);
   LiveTickets().erase(this);
+  if (impl->watchedMarkets) impl->watchedMarkets->DecrementWatchCount();
   for (auto& [id, drop] : impl->dropsById) drop->Detach();
   for (auto& [id, spin] : impl->spinsById) spin->Detach();
   for (auto& [id, button] : impl->buttonsById) button->Detach();
@@ -208,8 +216,11 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
   }
   // 9. Watched configuration values.
   impl->titleText->colour = impl->labelColour;
-  if (config)
+  if (config) {
     for (const void* value : WatchedConfigValues(*config)) TrackObject(value);
+    impl->watchedMarkets = &config->Trading().OEWMarkets;
+    impl->watchedMarkets->IncrementWatchCount();
+  }
   // 10. Size limits of the classic ticket.
   if (kind == 0) {
     minTrackSize = SIZE{DpiPoints::ToPixels(190), DpiPoints::ToPixels(196)};

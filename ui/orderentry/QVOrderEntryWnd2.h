@@ -24,6 +24,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/orderentry/OEConfigValues.h"
 
+namespace nbconfig { class ConfigValue; }
 namespace nbui::controls {
 class QVComboCtrl;
 class EditDrop;
@@ -221,6 +222,9 @@ class QVOrderEntryWnd2Impl {
   std::string orderTypeAtLastLayout;
   // The choice sources are read again after a watched configuration value changed.
   bool sourcesStale = true;
+  // The configuration's offered markets, watched while the window lives so that their changes
+  // are announced.
+  nbconfig::ConfigValue* watchedMarkets = nullptr;
   // The night-session state the bid and ask pictures show (-1 before the first look).
   int8_t nightSeen = -1;
   // The caption last set.

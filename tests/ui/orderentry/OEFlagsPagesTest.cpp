@@ -14,6 +14,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -326,6 +327,23 @@ TEST_F(FlagPages, MarketsListsExactNamesOnceAndKeepsFilteredNamesItDoesNotShow) 
   page.PassValues(config.get());
   EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"ARCA"}));
   EXPECT_EQ(embed.updates, 3);
+  page.DestroyWindow();
+}
+
+// The page lists what the window can offer: with markets listed in the configuration for the
+// order entry window, only those of its names.
+TEST_F(FlagPages, MarketsListsOnlyTheConfigurationsOfferedMarkets) {
+  no_wnd_popup_config_embed embed{{}};
+  auto quotes = std::make_shared<GlobalQuoteData>();
+  quotes->directBookNames = {"ARCA", "EDGX"};
+  nbtest::QuoteDataApplication app(quotes);
+  config->Quotes()->AdditionalECNs.Set({"BATS"}, false);
+  config->Rights().UserRightsNBPDKeys.Set(true, false);
+  config->Trading().OEWMarkets.Set({"EDGX", "NBPD", "IEXG"}, false);
+  QVFormWindowsOrderEntryMarkets page(&embed, &host);
+  page.Activate(1);
+  ASSERT_TRUE(page.list.GetSafeHwnd());
+  EXPECT_EQ(page.Listed(), (std::vector<std::string>{"EDGX", "NBPD"}));
   page.DestroyWindow();
 }
 

@@ -23,6 +23,7 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowInput.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -1016,6 +1017,31 @@ TEST_F(PopupTabTest, WithoutAPopupTheHolderIsWrittenBackAsOrder) {
   ASSERT_FALSE(saved.window.settings.empty());
   EXPECT_NE(saved.window.settings.rbegin()->second.find("TSS:1"), std::string::npos);
   EXPECT_EQ(tab->holder, nullptr);
+}
+
+// Without a popup the pages edit its saved settings over the configuration's order entry
+// colours, as a popup made now would start; colours saved with the popup stand.
+TEST_F(PopupTabTest, WithoutAPopupTheHolderStartsWithTheConfigurationsColours) {
+  nbconfig::QVConfigWindows& w = *config->Windows();
+  w.OEClrBackground.Set(0x102030, false);
+  w.OEClrForeground.Set(0x405060, false);
+  w.OEClrText.Set(0x708090, false);
+  w.OEClrBuy.Set(0x00A000, false);
+  w.OEClrSell.Set(0x0000A0, false);
+  tab->Activate(1);
+  ASSERT_NE(tab->holder, nullptr);
+  const auto& h = *tab->holder;
+  EXPECT_EQ(h.BGC.value.value, 0x102030u);
+  EXPECT_EQ(h.FGC.value.value, 0x405060u);
+  EXPECT_EQ(h.TC.value.value, 0x708090u);
+  EXPECT_EQ(h.BC.value.value, 0x00A000u);
+  EXPECT_EQ(h.SC.value.value, 0x0000A0u);
+  tab->holder->FindValue("BGC")->SetText("255");
+  tab->Deactivate();
+  tab->Activate(1);
+  ASSERT_NE(tab->holder, nullptr);
+  EXPECT_EQ(tab->holder->BGC.value.value, 255u) << "the saved colour";
+  EXPECT_EQ(tab->holder->BC.value.value, 0x00A000u);
 }
 
 // The settings dialog's Cancel reaches the ticket pages, so the Style page, which writes every

@@ -1294,14 +1294,13 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_EQ(line, "No browser for the page");
 }
 
-// With the market summary and market scanner rights the frame's catalogue offers the scanner
-// window over the login's scanner, whichever other application the process made after it;
-// without the scanner right it is not offered.
+// With the market summary right the frame's catalogue offers the scanner window over the
+// login's scanner, whichever other application the process made after it.
 TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicationCameLater) {
   nbsim::QuoteServer quotes;
   nbsim::ConfigServer server;
   ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
-  bool elsewhere = false, offered = false, offeredWithoutScanRight = true;
+  bool elsewhere = false, offered = false;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.showMainFrame = true;  // the catalogue is the frame's window layout's
   app.onLoggedIn = [&](CQuivaraApp& running) {
@@ -1310,13 +1309,9 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
     QVConfig* config = login ? login->CurrentConfig() : nullptr;
     if (frame && config && frame->Catalogue() && frame->refreshCatalogue) {
       config->Rights().UserRightsMarketSummary.value = true;
-      config->Rights().UserRightsMarketScan.value = false;
       std::filesystem::create_directories(DataFolder() / "other");
       Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
-      frame->refreshCatalogue();
-      offeredWithoutScanRight = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
-      config->Rights().UserRightsMarketScan.value = true;
       frame->refreshCatalogue();
       offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
     }
@@ -1324,7 +1319,6 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
   };
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   EXPECT_TRUE(elsewhere);
-  EXPECT_FALSE(offeredWithoutScanRight);
   EXPECT_TRUE(offered);
 }
 

@@ -289,11 +289,8 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
   // saved layout naming them still opens them.
   for (const char* name : {"AIChat", "Verolith"}) EXPECT_NE(CreateLayoutForType(name, &config), nullptr) << name;
 
-  // The vex scan needs the market summary and market scanner rights and the scanner.
+  // The vex scan needs the right and the scanner.
   config.Rights().UserRightsMarketSummary.value = true;
-  EXPECT_EQ(CreateLayoutForType("Vex Scan", &config, LayoutSession{.scanner = true}), nullptr);
-  config.Rights().UserRightsMarketScan.value = true;
-  EXPECT_EQ(CreateLayoutForType("Vex Scan", &config, LayoutSession{.scanner = false}), nullptr);
   EXPECT_NE(CreateLayoutForType("Vex Scan", &config, LayoutSession{.scanner = true}), nullptr);
 
   // Risers and fallers: the menu follows the right.

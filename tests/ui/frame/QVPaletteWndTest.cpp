@@ -190,14 +190,9 @@ TEST(PaletteTypeChoicesTest, TestModeAndRightsDecideTheOfferedTypes) {
     EXPECT_EQ(s.count("Risers and Fallers") == 1, c.old) << c.randF << c.randFNew << c.test;
     EXPECT_EQ(s.count("RisersAndFallers") == 1, c.fresh) << c.randF << c.randFNew << c.test;
   }
-  // "Vex Scan" needs the scanner as well as the market summary and market scanner rights;
-  // "Tetris" keeps its stored key's right.
+  // "Vex Scan" needs the scanner as well as the right; "Tetris" keeps its stored key's right.
   PaletteRights vex = plain;
   vex.marketSummary = true;
-  vex.scanner = true;
-  EXPECT_FALSE(shown(vex).count("Vex Scan"));
-  vex.marketScan = true;
-  vex.scanner = false;
   EXPECT_FALSE(shown(vex).count("Vex Scan"));
   vex.scanner = true;
   EXPECT_TRUE(shown(vex).count("Vex Scan"));

@@ -230,7 +230,7 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config, const L
        true},
       {{"Admin Messages", "Trace", "Merged", "Messages", "Test-Base2"}, test},
       {{"Ticker Alert 3"}, r.UserRightsTickerAlert.value},
-      {{"Vex Scan"}, r.UserRightsMarketSummary.value && r.UserRightsMarketScan.value && scanner},
+      {{"Vex Scan"}, r.UserRightsMarketSummary.value && scanner},
       {{"Risers and Fallers"}, r.UserRightsRandF.value && (!r.UserRightsRandFNew.value || test)},
       {{"RisersAndFallers"}, r.UserRightsRandF.value && (r.UserRightsRandFNew.value || test)},
       {{"HotButtons"}, r.UserRightsShortcutWindow.value},

@@ -43,7 +43,7 @@ enum class Condition {
   kGrayBox,
   kListOrderEntry,
   kShortRequest,
-  kVexScan,  // market-summary and market-scanner rights and the scanner
+  kVexScan,  // market-summary right and the scanner
 };
 
 struct Rect {
@@ -427,9 +427,7 @@ bool ConditionHolds(Condition condition, QVConfig* c, const LayoutSession& sessi
     case Condition::kGrayBox: return Right(c, &QVConfigRights::UserRightsGrayBox);
     case Condition::kListOrderEntry: return Right(c, &QVConfigRights::UserRightsListOrderEntry);
     case Condition::kShortRequest: return Right(c, &QVConfigRights::UserRightsShortRequest);
-    case Condition::kVexScan:
-      return Right(c, &QVConfigRights::UserRightsMarketSummary) && Right(c, &QVConfigRights::UserRightsMarketScan) &&
-             session.scanner;
+    case Condition::kVexScan: return Right(c, &QVConfigRights::UserRightsMarketSummary) && session.scanner;
   }
   return false;
 }

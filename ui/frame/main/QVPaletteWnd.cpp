@@ -99,7 +99,6 @@ PaletteRights PaletteRights::FromConfig(QVConfig* config, QVFrameWnd* frame) {
   r.newsCast = x.UserRightsNewsCastWnd.value;
   r.tetris = x.UserRighstTetris.value;
   r.marketSummary = x.UserRightsMarketSummary.value;
-  r.marketScan = x.UserRightsMarketScan.value;
   r.scanner = LayoutSession::Of(frame ? frame->App() : nullptr).scanner;
   r.shortSaleManagement = x.UserRightsShortSaleManagement.value;
   r.dvp = x.UserRightsDVP.value;
@@ -146,7 +145,7 @@ std::vector<std::pair<std::string, bool>> PaletteTypeChoices(const PaletteRights
       {"Tetris", r.tetris},
       {"Option Chain", r.options},
       {"Options Quotes", r.options},
-      {"Vex Scan", r.marketSummary && r.marketScan && r.scanner},
+      {"Vex Scan", r.marketSummary && r.scanner},
       {"Option Time && Sales", r.options},
       {"Order Entry 2", r.test || r.orderEntry2Open || !r.shortSaleManagement || r.dvp},
       {"Order Entry 4", r.orderEntryWindow},

@@ -33,8 +33,7 @@ struct PaletteRights {
   bool test = false;
   bool options = false;
   bool tickerAlert = false, randF = false, randFNew = false, shortcutWindow = false, blockTrades = false;
-  bool newsCast = false, tetris = false, marketSummary = false, marketScan = false, scanner = false;
-  bool shortSaleManagement = false;
+  bool newsCast = false, tetris = false, marketSummary = false, scanner = false, shortSaleManagement = false;
   bool dvp = false, orderEntryWindow = false, listOrderEntry = false, grayBox = false, rankings = false;
   bool shortRequest = false, fundamentals = false, htmlTest = false, socialMarketAnalytics = false;
   bool verolith = false, aiChat = false;

@@ -58,7 +58,8 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
     shown = WaitForWindow(isPopup, popup, 5s);
   }
   ASSERT_TRUE(shown) << x_.Describe() << Logs();
-  EXPECT_NE(SimOut().find("print done"), std::string::npos) << SimOut();
+  EXPECT_TRUE(XDriver::PollUntil([&] { return SimOut().find("print done") != std::string::npos; }, kDeadline))
+      << SimOut();
   EXPECT_EQ(popup.x, 900) << "at the stored origin";
   EXPECT_EQ(popup.y, 700);
   Snap("alert-popup", &popup);

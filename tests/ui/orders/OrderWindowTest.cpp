@@ -558,7 +558,10 @@ TEST_F(OrderWindowTest, AFillQuestionWhoseMainFrameWentBeforeItRanAsksNothing) {
   std::vector<std::function<void()>> posted;
   std::vector<CWnd*> parents;
   OrderRowHooks& hooks = OrderRowHooks::Instance();
-  auto saved = hooks;
+  struct Restore {
+    OrderRowHooks saved = OrderRowHooks::Instance();
+    ~Restore() { OrderRowHooks::Instance() = saved; }
+  } restore;
   hooks.postToUi = [&](std::function<void()> task) { posted.push_back(std::move(task)); };
   hooks.askFillShares = [&](int32_t&, CWnd* parent) {
     parents.push_back(parent);
@@ -569,7 +572,6 @@ TEST_F(OrderWindowTest, AFillQuestionWhoseMainFrameWentBeforeItRanAsksNothing) {
   manager.gone = true;
   frame.DestroyWindow();
   posted[0]();
-  hooks = saved;
   EXPECT_EQ(manager.usedAfterGone, 0);
   EXPECT_TRUE(parents.empty());
 }

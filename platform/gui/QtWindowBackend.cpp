@@ -431,6 +431,23 @@ void QtWindowBackend::ToolkitMoved(QWidget* moved) {
 void QtWindowBackend::EndTurn() {
   if (turns_ > 0) --turns_;
   PaintAtOnce();
+  // One still asked to paint now had its kept parts handed to the toolkit in the turn (a
+  // scroll by the toolkit): the toolkit paints them now. The ask ends with the turn.
+  std::vector<QPointer<QWidget>> toolkitNow;
+  for (HWND h : pendingInTurn_) {
+    CWnd* wnd = CWnd::FromHandle(h);
+    auto* p = wnd ? PeerOf(*wnd) : nullptr;
+    if (!p || !std::exchange(p->pendingNow, false)) continue;
+    QWidget* w = WidgetOf(*wnd);
+    if (w && w->isVisible() && std::find(toolkitNow.begin(), toolkitNow.end(), w->window()) == toolkitNow.end())
+      toolkitNow.push_back(w->window());
+  }
+  pendingInTurn_.clear();
+  for (const QPointer<QWidget>& top : toolkitNow) {
+    if (!top) continue;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(top, &request);
+  }
   if (turns_ > 0) return;
   for (HWND h : scrolledInTurn_)
     if (CWnd* wnd = CWnd::FromHandle(h))
@@ -698,10 +715,15 @@ void QtWindowBackend::UpdatePeer(CWnd& wnd) {
 void QtWindowBackend::PaintPendingPeer(CWnd& wnd) {
   QWidget* w = WidgetOf(wnd);
   if (!w || !w->isVisible()) return;
-  // Painted at the turn's end, sooner than the toolkit's pass would come.
+  // What it kept for the turn is painted at the turn's end, sooner than the toolkit's pass
+  // would come; what the toolkit holds for it is painted now, as for any window.
   if (auto* p = PeerOf(wnd); turns_ > 0 && p && p->own && p->atOnce && !p->scrolled) {
-    p->pendingNow = true;
-    return;
+    const HWND h = wnd.m_hWnd;
+    if (std::any_of(atOnce_.begin(), atOnce_.end(), [h](const Kept& k) { return k.window == h; })) {
+      if (!p->pendingNow) pendingInTurn_.push_back(h);
+      p->pendingNow = true;
+      if (!p->toolkitOwes) return;
+    }
   }
   QEvent request(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(w->window(), &request);

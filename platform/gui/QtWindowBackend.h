@@ -105,6 +105,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void ToolkitMoved(QWidget* moved);
   std::vector<Kept> atOnce_;
   std::vector<HWND> scrolledInTurn_;
+  std::vector<HWND> pendingInTurn_;  // asked to paint now in this turn
   std::vector<HWND> atOnceWindows_;
 };
 

@@ -21,6 +21,7 @@
 #include "commands/Stop.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/Wnd.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceGrid.h"
@@ -32,8 +33,6 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
-
-using nbui::frame::IWindowManager;
 
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
@@ -910,18 +909,23 @@ OrderModifierValues ModifierValuesOf(const OrderInfoValues& v, int32_t timeInFor
 void ConfirmAndSendManualFill(const OrderRowSession& rows, Account* account, int32_t referenceId, int32_t shares,
                               int32_t legNumber) {
   Application* session = rows.app;
-  IWindowManager* windows = rows.windows;
   // The task holds the account by its counted pointer while the question waits.
   std::shared_ptr<Account> held;
   if (Application* app = session)
     for (const auto& [id, a] : app->Accounts())
       if (a.get() == account) held = a;
   if (!held) return;
-  auto task = [session, windows, held = std::move(held), referenceId, shares, legNumber] {
+  // The main frame by its handle, taken now: the window manager and its frame may go before
+  // the task runs, and then nothing is asked.
+  plat::CWnd* main = rows.windows ? rows.windows->MainFrameCWnd() : nullptr;
+  const HWND frame = main ? main->GetSafeHwnd() : nullptr;
+  auto task = [session, frame, held = std::move(held), referenceId, shares, legNumber] {
     if (!StillTrading(session, held)) return;
+    plat::CWnd* parent = frame ? plat::CWnd::FromHandle(frame) : nullptr;
+    if (frame && !parent) return;
     int32_t chosen = shares;
     const auto& ask = OrderRowHooks::Instance().askFillShares;
-    if (!ask || !ask(chosen, windows ? windows->MainFrameCWnd() : nullptr)) return;
+    if (!ask || !ask(chosen, parent)) return;
     if (StillTrading(session, held)) held->ManualFill(referenceId, chosen, legNumber);  // it may have gone meanwhile
   };
   const auto& post = OrderRowHooks::Instance().postToUi;

@@ -635,6 +635,72 @@ TEST(WndQtTest, AWindowPaintingAtOnceThatScrollsInATurnShowsWhatAWholeRepaintSho
   top.DestroyWindow();
 }
 
+// A window asked to paint what is invalid now, inside a turn of the thread's queue, shows it
+// when the ask returns, as a plain window does, when the toolkit already holds its invalid
+// parts; what a window painting at once kept for the turn shows by the turn's end, also when
+// the toolkit's scroll took those parts over within the turn.
+TEST(WndQtTest, AWindowAskedToPaintNowInATurnShowsItsChangeByTheTurnsEnd) {
+  auto& app = App();
+  auto* backend = dynamic_cast<QtWindowBackend*>(plat::CurrentBackend());
+  ASSERT_TRUE(backend);
+  struct Case {
+    const char* name;
+    bool atOnce;
+    bool changedInTurn;  // else before the turn, handed to the toolkit
+    bool scrolledByToolkit;
+    bool shownOnReturn;
+    int lineAfter;  // where the changed line shows at the turn's end
+  };
+  const Case cases[] = {
+      {"plain window, changed before the turn", false, false, false, true, 1},
+      {"painting at once, changed before the turn", true, false, false, true, 1},
+      {"painting at once, changed in the turn", true, true, false, false, 1},
+      {"painting at once, changed in the turn, moved and scrolled by the toolkit", true, true, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    WhiteWnd top;
+    LinesWnd list;
+    ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 750, 220, 850), nullptr, 0));
+    ASSERT_TRUE(list.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 60), &top, 1));
+    list.lines = {RGB(0, 0, 255), RGB(0, 0, 200), RGB(0, 0, 150), RGB(0, 0, 100), RGB(0, 0, 50)};
+    list.SetOpaquePaint(true);
+    plat::SetPaintsAtOnce(list, c.atOnce);
+    QWidget* window = QtWindowBackend::WidgetOf(top);
+    QWidget* box = QtWindowBackend::WidgetOf(list);
+    const auto line = [&](int i) {
+      auto* picture = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+      const QPoint at = box->mapTo(window, QPoint(40, 5 + LinesWnd::kLine * i));
+      return picture ? picture->pixel(at) & 0xFFFFFF : 0u;
+    };
+    top.UpdateWindow();
+    ASSERT_TRUE(app.RunUntil([&] { return line(1) == 0x0000C8u; }, kLimitMs)) << c.name;
+
+    const RECT changed = list.Line(1);
+    const auto change = [&] {
+      list.lines[1] = RGB(0, 255, 0);
+      list.InvalidateRect(&changed, FALSE);
+    };
+    if (!c.changedInTurn) change();
+    backend->BeginTurn();  // as the queue's turn does
+    if (c.changedInTurn) change();
+    list.PaintPendingNow();
+    if (c.shownOnReturn) EXPECT_EQ(line(1), 0x00FF00u) << c.name << ": when the ask returns";
+    if (c.scrolledByToolkit) {
+      list.MoveWindow(12, 10, 60, 50, FALSE);
+      list.lines.insert(list.lines.begin(), RGB(255, 255, 0));
+      list.lines.pop_back();
+      RECT client;
+      list.GetClientRect(&client);
+      plat::ScrollWindow(list.m_hWnd, 0, LinesWnd::kLine, &client, &client);
+      const RECT added = list.Line(0);
+      list.InvalidateRect(&added, FALSE);
+    }
+    backend->EndTurn();
+    EXPECT_EQ(line(c.lineAfter), 0x00FF00u) << c.name << ": when the turn ends";
+    top.DestroyWindow();
+  }
+}
+
 // A focus overlay (a drag frame) is inverted over each paint until it is cleared: every other
 // pixel of its border, nothing inside it.
 TEST(WndQtTest, AFocusOverlayIsInvertedOverThePaintUntilCleared) {

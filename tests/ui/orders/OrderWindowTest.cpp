@@ -537,6 +537,45 @@ TEST_F(OrderWindowTest, AFillFromAWindowsRowAsksOverTheMainFrameOfTheWindowsMana
   EXPECT_EQ(parents, std::vector<CWnd*>{&host});
 }
 
+// A window manager that records each use after it was declared gone.
+class GoingFrameManager : public HostFrameManager {
+ public:
+  using HostFrameManager::HostFrameManager;
+  bool gone = false;
+  int usedAfterGone = 0;
+  CWnd* MainFrameCWnd() override {
+    if (gone) ++usedAfterGone;
+    return HostFrameManager::MainFrameCWnd();
+  }
+};
+
+// The question waits on the interface thread; the frame and its window manager may go first
+// (the program closing): the task then neither reaches them nor asks.
+TEST_F(OrderWindowTest, AFillQuestionWhoseMainFrameWentBeforeItRanAsksNothing) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, "W", "main", WS_POPUP, RECT{0, 0, 100, 100}, nullptr, 0));
+  GoingFrameManager manager(nbmarketdata::NoSessionMarketData(), frame);
+  std::vector<std::function<void()>> posted;
+  std::vector<CWnd*> parents;
+  OrderRowHooks& hooks = OrderRowHooks::Instance();
+  struct Restore {
+    OrderRowHooks saved = OrderRowHooks::Instance();
+    ~Restore() { OrderRowHooks::Instance() = saved; }
+  } restore;
+  hooks.postToUi = [&](std::function<void()> task) { posted.push_back(std::move(task)); };
+  hooks.askFillShares = [&](int32_t&, CWnd* parent) {
+    parents.push_back(parent);
+    return false;
+  };
+  ConfirmAndSendManualFill(nbui::orders::OrderRowSession{app.get(), nullptr, &manager}, account, 5, 100, 0);
+  ASSERT_EQ(posted.size(), 1u);
+  manager.gone = true;
+  frame.DestroyWindow();
+  posted[0]();
+  EXPECT_EQ(manager.usedAfterGone, 0);
+  EXPECT_TRUE(parents.empty());
+}
+
 TEST_F(OrderWindowTest, AManualFillOfAnAccountThatLeftAsksNothing) {
   std::vector<std::function<void()>> posted;
   int asked = 0;

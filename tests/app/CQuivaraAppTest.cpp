@@ -162,6 +162,12 @@ std::shared_ptr<nbui::frame::LayoutTestWnd2> PlaceholderLayout() {
   return layout;
 }
 
+// The order entry window's maker put in as the program's start does, taken out at the end.
+struct TicketWndMaker {
+  TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
+  ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+};
+
 class CQuivaraAppTest : public AppFixture {
  protected:
   nbtest::TestCommandManager commands_;
@@ -931,10 +937,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
-  struct TicketWndMaker {
-    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }  // as the program's start does
-    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
-  } maker;
+  TicketWndMaker maker;
   std::vector<std::string> commands, messages;
   CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
     if (category == "COMMAND") commands.push_back(text);
@@ -991,10 +994,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameOpensTakesTheConfigurationsOrderEntryColo
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
-  struct TicketWndMaker {
-    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
-    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
-  } maker;
+  TicketWndMaker maker;
   constexpr COLORREF kBack = 0x102030, kField = 0x405060, kText = 0x708090, kBuy = 0x00A000, kSell = 0x0000A0;
   bool made = false;
   COLORREF back = 0, field = 0, text = 0, buy = 0, sell = 0, buyFace = 0, sellFace = 0;
@@ -1043,10 +1043,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameOpensOffersTheConfigurationsMarkets) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
-  struct TicketWndMaker {
-    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
-    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
-  } maker;
+  TicketWndMaker maker;
   plat::WindowLayerFakeBackend fake;  // the settings apply's timer runs in virtual time
   using Keys = std::vector<std::string>;
   Keys listed, changed, everyMarket;

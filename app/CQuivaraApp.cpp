@@ -18,6 +18,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
+#include "app/KeyPreTranslation.h"
 #include "app/ProgramHooksCheck.h"
 #include "app/ProgramOrderEntryOutlet.h"
 #include "app/SelfTests.h"
@@ -239,9 +240,10 @@ void CQuivaraApp::StartMainFrame() {
   // The session's command manager: the runs their callers hand none read the trader's
   // configuration and the application's market data.
   securityMaster_ = MakeSessionSecurityMaster(*app_);
-  commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
+  commandGroups_ = std::make_unique<WindowGroupHost>(*groups_);
+  commands_ = std::make_unique<CommandManager>(*commandGroups_, nbui::options::OptionsQuoteWindowHost(),
                                                *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get());
-  HandSessionCommands(commands_.get());
+  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands_.get());
   // The closeout keys' checks read the positions of the session's selected account.
   GetKeyCommandHooks().closeoutAccount = [commands = commands_.get()] { return commands->SelectedOrDefaultAccount(); };
   // The windows the frame makes keep the application's market data host, run their commands
@@ -508,13 +510,13 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   BuildProcessNameMapInBackground();
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
-  app_ = std::make_unique<Application>(settings_, CommandAccounts(), dataFolder_);
+  app_ = std::make_unique<Application>(settings_, accountHost_, dataFolder_);
   groups_ = std::make_unique<GroupManager>(app_->MarketData());  // the groups belong to this thread
   HandWindowGroups(groups_.get());
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
-  app_->userConfigMade = [](QVConfig& config) { InstallConfigWindowHooks(config); };
+  app_->userConfigMade = [this](QVConfig& config) { InstallConfigWindowHooks(config, commands_); };
   app_->drawingObjectCount = [] { return LiveDrawingObjectCount(); };
   bool finished = false, ok = false, canceled = false;
   std::string text;
@@ -638,8 +640,9 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
     GetKeyCommandHooks().closeoutAccount = nullptr;
-    HandSessionCommands(nullptr);
+    InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), nullptr);
     commands_.reset();
+    commandGroups_.reset();
   }
   securityMaster_.reset();  // before the session it asks
   HandWindowGroups(nullptr);

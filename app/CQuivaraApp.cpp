@@ -243,7 +243,9 @@ void CQuivaraApp::StartMainFrame() {
   commandGroups_ = std::make_unique<WindowGroupHost>(*groups_);
   commands_ = std::make_unique<CommandManager>(*commandGroups_, nbui::options::OptionsQuoteWindowHost(),
                                                *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get());
-  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands_.get());
+  // The frame's and its windows' key maps run their commands through the manager handed with
+  // their context.
+  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment());
   // The closeout keys' checks read the positions of the session's selected account.
   GetKeyCommandHooks().closeoutAccount = [commands = commands_.get()] { return commands->SelectedOrDefaultAccount(); };
   // The windows the frame makes keep the application's market data host, run their commands
@@ -640,7 +642,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
     GetKeyCommandHooks().closeoutAccount = nullptr;
-    InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), nullptr);
     commands_.reset();
     commandGroups_.reset();
   }

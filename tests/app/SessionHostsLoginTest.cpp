@@ -1,7 +1,7 @@
 // The hosts the program makes at each login and hands at construction: an account's own
-// cancels and closeouts by command, the close's cancel of non-GTC orders and the commands'
-// group quotes reach that login's command manager, groups and market data, and a later
-// login's reach the later one's.
+// cancels and closeouts by command, the close's cancel of non-GTC orders, the frame's keys and
+// the commands' group quotes reach that login's command manager, groups and market data, and a
+// later login's reach the later one's.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,7 +27,11 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "sim/ConfigServer.h"
+#include "config/KeyboardMapping.h"
+#include "config/QVKeyStroke.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 namespace {
 
@@ -62,12 +66,25 @@ class ManagerProbe : public CommandCustom {
   }
 };
 
+// The same for a key's run, which has no symbol to trade.
+class KeyProbe : public Command {
+ public:
+  using Command::Command;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Probe"; }
+  ExecutedPtr DoExecute(CommandEnvironment& env) override {
+    if (g_ranIn) *g_ranIn = env.Manager();
+    return nullptr;
+  }
+};
+
 // The manager the probe registered under the name runs in while the step runs; null if it did
 // not run.
+template <class Probe = ManagerProbe>
 CommandManager* RanIn(Application& login, const std::string& name, const std::function<void()>& step) {
   auto* section = dynamic_cast<QVConfigCommands*>(login.CurrentConfig()->Commands());
   if (!section) return nullptr;
-  section->RegisterCommand(name, MakeCommand<ManagerProbe>(name));
+  section->RegisterCommand(name, MakeCommand<Probe>(name));
   CommandManager* ranIn = nullptr;
   g_ranIn = &ranIn;
   step();
@@ -122,6 +139,21 @@ TEST_F(SessionHostsLoginTest, EachLoginsHostsReachThatLoginsManagerGroupsAndMark
        [](CQuivaraApp&, Application& login) {
          auto& cancel = login.CurrentConfig()->NeighbourHooks().cancelNonGtc;
          return cancel && Traced("Trading Events CancelAll-NonGTC", cancel);
+       }},
+      {"a key on the login's frame runs its command in the login's manager",
+       [](CQuivaraApp& running, Application& login) {
+         nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get();
+         if (!frame || !frame->keyMapping) return false;
+         constexpr uint32_t kF13 = 0x7C;
+         return RanIn<KeyProbe>(login, "ProbeKey",
+                      [&] {
+                        auto* section = dynamic_cast<QVConfigCommands*>(login.CurrentConfig()->Commands());
+                        frame->keyMapping->Map(nbconfig::QVKeyStroke::Of(kF13, 0), section->FindCommand("ProbeKey"));
+                        plat::MSG key{};
+                        key.message = WM_KEYDOWN;
+                        key.wParam = kF13;
+                        nbui::frame::QVWnd::PreTranslateKeys(frame, &key);
+                      }) == running.Commands();
        }},
       {"the commands' groups are the login's, their quotes its market data's",
        [](CQuivaraApp& running, Application& login) {

@@ -209,7 +209,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   InstallWindowHooks();
   const std::unique_ptr<nbcommands::CommandManager> noSessionCommands;
   InstallConfigWindowHooks(*config, noSessionCommands);
-  InstallKeyPreTranslation(QVWnd::Environment(), &commands.Manager());
+  InstallKeyPreTranslation(QVWnd::Environment());
   InstallFrameFieldHooks();
   struct Case {
     const char* slot;
@@ -226,7 +226,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
       {"QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows",
        [] { QVConfigOptionDefaults::NeighbourHooks().reloadComplexOrderWindows = nullptr; }, InstallWindowHooks},
       {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
-       [&] { InstallKeyPreTranslation(QVWnd::Environment(), &commands.Manager()); }},
+       [&] { InstallKeyPreTranslation(QVWnd::Environment()); }},
       {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
       {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
        [&] { InstallConfigWindowHooks(*config, noSessionCommands); }},

@@ -216,9 +216,13 @@ TEST_F(KeyLookup, UnmapKeyWithdrawsTheKeyEverywhere) {
 namespace {
 class KeyWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, KeyWnd> {
  public:
-  KeyWnd() { kindTag = Tag(); }
+  explicit KeyWnd(nbcommands::CommandManager& commands) : commands_(commands) { kindTag = Tag(); }
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
+  nbcommands::CommandManager* KeyCommands() override { return &commands_; }
+
+ private:
+  nbcommands::CommandManager& commands_;
 };
 }  // namespace
 
@@ -230,7 +234,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
   env = KeyPreTranslationEnvironment{};
   nbtest::FakeCommandGroupHost groups;
   groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
-  InstallKeyPreTranslation(env, &groups.Manager());
+  InstallKeyPreTranslation(env);
   GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
   std::vector<std::string> runs;
   std::vector<uint32_t> frameMessages;
@@ -240,9 +244,10 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
   };
   // Every run is recorded, then made through the command manager.
   auto execute = env.execute;
-  env.execute = [&](const std::string& source, const std::shared_ptr<Command>& c, Group* g, GroupMember* m) {
+  env.execute = [&](QVWnd& owner, const std::string& source, const std::shared_ptr<Command>& c, Group* g,
+                    GroupMember* m) {
     runs.push_back(source + " " + c->Name());
-    execute(source, c, g, m);
+    execute(owner, source, c, g, m);
   };
   section->CommandMap.Set({{QVKeyStroke::Of(0x71, 0), "Tier+100"}}, true);
   section->RebuildKeyTables();
@@ -270,7 +275,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
       {1, 0x71, false, true, nullptr},
   };
   for (const Case& c : cases) {
-    KeyWnd wnd;
+    KeyWnd wnd(groups.Manager());
     ASSERT_TRUE(wnd.CreateEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 50), nullptr, 0));
     QVWnd::Register(&wnd);
     wnd.keyMapping = config->GetKeyMap(static_cast<uint32_t>(c.map));
@@ -294,7 +299,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
 
   // Alt+1 sends group 1's message to the main frame.
   frameMessages.clear();
-  KeyWnd frame;
+  KeyWnd frame(groups.Manager());
   ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 50), nullptr, 0));
   QVWnd::Register(&frame);
   frame.keyMapping = config->GetKeyMap(1);

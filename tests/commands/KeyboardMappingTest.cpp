@@ -30,6 +30,20 @@ using nbcommands::MakeCommand;
 using cmdtest::Trader;
 
 namespace {
+// A key map's owner whose keys run through the test's manager.
+class OwnerWnd : public nbui::frame::QVWnd {
+ public:
+  explicit OwnerWnd(CommandManager& commands) : commands_(commands) {}
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+  plat::CWnd* GetCWnd() override { return nullptr; }
+  CommandManager* KeyCommands() override { return &commands_; }
+
+ private:
+  CommandManager& commands_;
+};
+}  // namespace
+
+namespace {
 std::shared_ptr<Command> Described(const std::string& name, const std::string& description) {
   auto c = MakeCommand<CommandCustom>(name);
   c->SetDescription(description);
@@ -140,14 +154,15 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   nbtest::FakeCommandGroupHost groups;
   groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   KeyPreTranslationEnvironment env;
-  InstallKeyPreTranslation(env, &groups.Manager());
+  InstallKeyPreTranslation(env);
   EXPECT_EQ(env.commandFor(map, msg), f5);
   EXPECT_TRUE(env.isNullCommand(*CommandNull::Instance()));
   EXPECT_FALSE(env.isRepeatable(*f5));
-  // The key's command runs through the manager in group 0 (no group given).
+  // The key's command runs through the owner's manager in group 0 (no group given).
   std::vector<std::string> lines;
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
-  env.execute("Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
+  OwnerWnd owner(groups.Manager());
+  env.execute(owner, "Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "COMMAND|Keystroke:<F5> Null ");
   CommandOutput::Instance() = {};

@@ -242,7 +242,8 @@ TEST_F(FrameKeysTest, SystemKeysNeverReachTheSystemMenuAndF10PassesOnlyWhenMappe
 
   int executed = 0;
   auto& keys = QVWnd::Environment();
-  keys.execute = [&](const std::string&, const std::shared_ptr<Command>&, Group*, GroupMember*) { ++executed; };
+  keys.execute = [&](QVWnd&, const std::string&, const std::shared_ptr<Command>&, Group*,
+                     GroupMember*) { ++executed; };
   EXPECT_TRUE(Pre(WM_SYSKEYDOWN, VK_F10));
   EXPECT_EQ(executed, 0);
   // With a command mapped to F10 the key goes on to the key map.
@@ -276,7 +277,8 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
   int executed = 0;
   int token = 0;
   auto& keys = QVWnd::Environment();
-  keys.execute = [&](const std::string&, const std::shared_ptr<Command>&, Group*, GroupMember*) { ++executed; };
+  keys.execute = [&](QVWnd&, const std::string&, const std::shared_ptr<Command>&, Group*,
+                     GroupMember*) { ++executed; };
   keys.commandFor = [&](const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
     if (m.wParam == 'Q') return nullptr;  // unbound
     return std::shared_ptr<Command>(reinterpret_cast<Command*>(&token), [](Command*) {});

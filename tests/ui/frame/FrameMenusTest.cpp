@@ -557,8 +557,8 @@ TEST_F(FrameMenusTest, AnOpenMenuTakesEveryKeyAndNoneRunsAHotKey) {
     fake.KeyUp(vk);
     plat::DrainThreadQueue(1000);
   };
-  keys.execute = [&](const std::string&, const std::shared_ptr<nbcommands::Command>&, nbui::frame::Group*,
-                     nbui::frame::GroupMember*) { ran.push_back(last); };
+  keys.execute = [&](QVWnd&, const std::string&, const std::shared_ptr<nbcommands::Command>&,
+                     nbui::frame::Group*, nbui::frame::GroupMember*) { ran.push_back(last); };
   press(VK_ESCAPE);
   ASSERT_EQ(ran, std::vector<UINT>{VK_ESCAPE}) << "the key map is not live without a menu";
   ran.clear();

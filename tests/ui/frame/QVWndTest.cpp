@@ -170,8 +170,8 @@ class KeyPreTranslationTest : public ::testing::Test {
     };
     env.isNullCommand = [](const Command& c) { return Of(c).isNull; };
     env.isRepeatable = [](const Command& c) { return Of(c).repeatable; };
-    env.execute = [this](const std::string& description, const std::shared_ptr<Command>& c, Group*,
-                         GroupMember* member) { runs.push_back(description + " " + Of(*c).name + (member ? " member" : "")); };
+    env.execute = [this](QVWnd&, const std::string& description, const std::shared_ptr<Command>& c,
+                         Group*, GroupMember* member) { runs.push_back(description + " " + Of(*c).name + (member ? " member" : "")); };
     env.ctrlShiftState = [this] { return ctrlShift; };
     env.setCtrlShiftState = [this](bool on) {
       ctrlShift = on;

@@ -26,7 +26,6 @@
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandWMessage.h"
-#include "commands/KeyCommands.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigHandle.h"
@@ -110,7 +109,6 @@ using nbui::controls::WindowSnapper;
 using nbcommands::CatalogueHooks;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionOf;
-using nbcommands::GetKeyCommandHooks;
 using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
@@ -244,10 +242,8 @@ void CQuivaraApp::StartMainFrame() {
   commands_ = std::make_unique<CommandManager>(*commandGroups_, nbui::options::OptionsQuoteWindowHost(),
                                                *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get());
   // The frame's and its windows' key maps run their commands through the manager handed with
-  // their context.
+  // their context, and check closeouts against its session's selected account.
   InstallKeyPreTranslation(nbui::frame::QVWnd::Environment());
-  // The closeout keys' checks read the positions of the session's selected account.
-  GetKeyCommandHooks().closeoutAccount = [commands = commands_.get()] { return commands->SelectedOrDefaultAccount(); };
   // The windows the frame makes keep the application's market data host, run their commands
   // through the session's manager, send their tickets through the session's outlet and read the
   // session's accounts and services.
@@ -641,7 +637,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   login.reset();
   // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
-    GetKeyCommandHooks().closeoutAccount = nullptr;
     commands_.reset();
     commandGroups_.reset();
   }

@@ -24,7 +24,10 @@ using nbcommands::CommandManager;
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
-  env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
+  env.commandFor = [](QVWnd* owner, const KeyboardMapping& map, const MSG& msg) {
+    CommandManager* commands = owner ? owner->KeyCommands() : nullptr;
+    return map.FromMessage(msg, commands ? commands->SelectedOrDefaultAccount() : nullptr);
+  };
   env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
   env.isNullCommand = [](const Command& command) { return command.IsNull(); };
   env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };

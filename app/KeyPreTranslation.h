@@ -7,7 +7,8 @@ namespace nbui::frame { struct KeyPreTranslationEnvironment; }
 namespace nbapp {
 
 // The bound commands run through the manager of the window that owns the key map
-// (QVWnd::KeyCommands).
+// (QVWnd::KeyCommands), and the closeout checks read the positions of that manager's session's
+// selected account, else its default one.
 void InstallKeyPreTranslation(nbui::frame::KeyPreTranslationEnvironment& env);
 
 }  // namespace nbapp

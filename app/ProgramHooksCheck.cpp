@@ -110,7 +110,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(OptionsDialogEnvironment, OptionsDialogEnvironment::Instance(), commandMapped, mainFrame,
                openAlertPopups, messageLine),
       NB_SLOTS(CatalogueHooks, CatalogueHooks::Instance(), tabAvailable, postToMainFrame, subscriptionCount),
-      NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), currentQuoteSymbol, keyDown, closeoutAccount),
+      NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), currentQuoteSymbol, keyDown),
       NB_SLOTS(WindowMessageHooks, WindowMessageHooks::Instance(), sendToMainFrame, sendToCurrentQuoteWindow,
                lastActiveGridWindow, sendToWindow),
       NB_SLOTS(CancelCommandHooks, CancelCommandHooks::Instance(), selectedRowSymbols),

@@ -1,7 +1,7 @@
 // The hosts the program makes at each login and hands at construction: an account's own
 // cancels and closeouts by command, the close's cancel of non-GTC orders, the frame's keys and
-// the commands' group quotes reach that login's command manager, groups and market data, and a
-// later login's reach the later one's.
+// their closeout checks, and the commands' group quotes reach that login's command manager,
+// groups, accounts and market data, and a later login's reach the later one's.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,8 +24,10 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandGroupHost.h"
 #include "commands/CommandManager.h"
+#include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "sim/ConfigServer.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVKeyStroke.h"
@@ -154,6 +156,33 @@ TEST_F(SessionHostsLoginTest, EachLoginsHostsReachThatLoginsManagerGroupsAndMark
                         key.wParam = kF13;
                         nbui::frame::QVWnd::PreTranslateKeys(frame, &key);
                       }) == running.Commands();
+       }},
+      {"the frame's closeout keys check the login's selected account's position",
+       [](CQuivaraApp&, Application& login) {
+         nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get();
+         auto& keys = nbui::frame::QVWnd::Environment();
+         if (!frame || !frame->keyMapping || !keys.commandFor) return false;
+         // Long in the current quote's symbol: a sell closeout passes the restricted checks.
+         Account* selected = login.SelectedAccount() ? login.SelectedAccount() : &login.DefaultAccount();
+         auto data = std::make_shared<nborders::SymData>();
+         data->symbol = "MSFT";
+         selected->GetOrCreatePosition(data)->shares = 100;
+         auto sell = MakeCommand<KeyProbe>("ProbeSellCloseout");
+         sell->SetDescription("Probe Sell Closeout");
+         constexpr uint32_t kF14 = 0x7D;
+         frame->keyMapping->Map(nbconfig::QVKeyStroke::Of(kF14, 0), sell);
+         auto& rights = login.CurrentConfig()->Trading().UserRightsDisableCloseouts;
+         rights.Set(true, false);
+         auto& symbolOf = nbcommands::GetKeyCommandHooks().currentQuoteSymbol;
+         auto symbolBefore = symbolOf;
+         symbolOf = [] { return std::string("MSFT"); };
+         plat::MSG key{};
+         key.message = WM_KEYDOWN;
+         key.wParam = kF14;
+         std::shared_ptr<Command> found = keys.commandFor(frame, *frame->keyMapping, key);
+         symbolOf = symbolBefore;
+         rights.Set(false, false);
+         return found == sell;
        }},
       {"the commands' groups are the login's, their quotes its market data's",
        [](CQuivaraApp& running, Application& login) {

@@ -67,9 +67,9 @@ TEST_F(Trader, FirstBindingWinsAndTierCommandsBindTheirTwin) {
   EXPECT_EQ(other.Find(f2.CloseoutTwin()), nullptr);
 
   GetKeyCommandHooks().closeoutMode = [] { return true; };
-  EXPECT_EQ(map.Lookup(f2), twin);
+  EXPECT_EQ(map.Lookup(f2, nullptr), twin);
   GetKeyCommandHooks().closeoutMode = nullptr;
-  EXPECT_EQ(map.Lookup(f2), tier);
+  EXPECT_EQ(map.Lookup(f2, nullptr), tier);
 
   map.Unmap(f2);
   EXPECT_TRUE(map.GetBindings().empty());
@@ -88,8 +88,8 @@ TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
   main.Map(key, frame);
   quote.Map(key, Trader::Custom("quote"));
   EXPECT_EQ(reserved.Find(key), frame);
-  EXPECT_EQ(quote.Lookup(key), nullptr) << "the key belongs to the main map";
-  EXPECT_EQ(main.Lookup(key), frame);
+  EXPECT_EQ(quote.Lookup(key, nullptr), nullptr) << "the key belongs to the main map";
+  EXPECT_EQ(main.Lookup(key, nullptr), frame);
 
   quote.Unmap(key);
   EXPECT_EQ(reserved.Find(key), frame) << "other maps leave map 0 alone";
@@ -134,28 +134,28 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   MSG msg;
   msg.message = 0x100;
   msg.wParam = 0x70;
-  EXPECT_EQ(map.FromMessage(msg), nullptr);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr);
   shift = true;
-  EXPECT_EQ(map.FromMessage(msg), shiftF1);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), shiftF1);
   msg.message = 0x101;
-  EXPECT_EQ(map.FromMessage(msg), nullptr) << "key up";
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr) << "key up";
   msg.message = 0x104;
   msg.wParam = 0x10;
-  EXPECT_EQ(map.FromMessage(msg), nullptr) << "Shift alone";
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr) << "Shift alone";
 
   // A bare F5 is read with the forced Alt only while Alt+F5 is a mappable key.
   shift = false;
   config->Trading().ForcedModifiers.Set(QVKeyStroke::kAlt);
   msg.wParam = 0x74;
-  EXPECT_EQ(map.FromMessage(msg), nullptr);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr);
   config->AddMappableKey(0x74, QVKeyStroke::kAlt);
-  EXPECT_EQ(map.FromMessage(msg), f5);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), f5);
 
   nbtest::FakeCommandGroupHost groups;
   groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   KeyPreTranslationEnvironment env;
   InstallKeyPreTranslation(env);
-  EXPECT_EQ(env.commandFor(map, msg), f5);
+  EXPECT_EQ(env.commandFor(nullptr, map, msg), f5);
   EXPECT_TRUE(env.isNullCommand(*CommandNull::Instance()));
   EXPECT_FALSE(env.isRepeatable(*f5));
   // The key's command runs through the owner's manager in group 0 (no group given).
@@ -217,7 +217,7 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   quote.Map(ctrlQ, Trader::Custom("quote"));
   EXPECT_EQ(other.GetKeyMap(0)->Find(ctrlQ), frame) << "reserved in its own map 0";
   EXPECT_EQ(config->GetKeyMap(0)->Find(ctrlQ), nullptr) << "not in the current configuration's";
-  EXPECT_EQ(quote.Lookup(ctrlQ), nullptr);
+  EXPECT_EQ(quote.Lookup(ctrlQ, nullptr), nullptr);
 
   auto f5 = Trader::Custom("f5");
   main.Map(QVKeyStroke::Of(0x74, QVKeyStroke::kAlt), f5);
@@ -226,16 +226,14 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   MSG msg;
   msg.message = 0x100;
   msg.wParam = 0x74;
-  EXPECT_EQ(main.FromMessage(msg), f5) << "its forced Alt";
+  EXPECT_EQ(main.FromMessage(msg, nullptr), f5) << "its forced Alt";
 
   auto closeout = Described("SC", "SellCloseout");
   const QVKeyStroke f7 = QVKeyStroke::Of(0x76, 0);
   quote.Map(f7, closeout);
   GetKeyCommandHooks().currentQuoteSymbol = [] { return std::string("AAA"); };
-  GetKeyCommandHooks().closeoutAccount = []() -> nbaccounts::Account* { return nullptr; };
-  EXPECT_EQ(quote.Lookup(f7), closeout);
+  EXPECT_EQ(quote.Lookup(f7, nullptr), closeout);
   other.Trading().UserRightsDisableCloseouts.Set(true);
-  EXPECT_EQ(quote.Lookup(f7), nullptr) << "no position: its restricted closeout is refused";
+  EXPECT_EQ(quote.Lookup(f7, nullptr), nullptr) << "no position: its restricted closeout is refused";
   GetKeyCommandHooks().currentQuoteSymbol = nullptr;
-  GetKeyCommandHooks().closeoutAccount = nullptr;
 }

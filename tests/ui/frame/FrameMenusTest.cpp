@@ -547,7 +547,8 @@ TEST_F(FrameMenusTest, AnOpenMenuTakesEveryKeyAndNoneRunsAHotKey) {
   int token = 0;
   frame->keyMapping = reinterpret_cast<nbconfig::KeyboardMapping*>(&token);  // only handed to commandFor
   auto& keys = QVWnd::Environment();
-  keys.commandFor = [&](const nbconfig::KeyboardMapping&, const plat::MSG& m) -> std::shared_ptr<nbcommands::Command> {
+  keys.commandFor = [&](QVWnd*, const nbconfig::KeyboardMapping&,
+                        const plat::MSG& m) -> std::shared_ptr<nbcommands::Command> {
     return std::shared_ptr<nbcommands::Command>(reinterpret_cast<nbcommands::Command*>(&token), [](nbcommands::Command*) {});
   };
   UINT last = 0;

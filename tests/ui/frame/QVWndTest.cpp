@@ -163,7 +163,7 @@ class KeyPreTranslationTest : public ::testing::Test {
     tool.keyMapping = keys.AsMap();
     auto& env = QVWnd::Environment();
     env = KeyPreTranslationEnvironment{};
-    env.commandFor = [](const KeyboardMapping& map, const MSG& msg) -> std::shared_ptr<Command> {
+    env.commandFor = [](QVWnd*, const KeyboardMapping& map, const MSG& msg) -> std::shared_ptr<Command> {
       auto& bindings = reinterpret_cast<const FakeKeyMap&>(map).bindings;
       auto it = bindings.find(QVWnd::KeyStrokeOf(msg));
       return it == bindings.end() ? nullptr : AsCommand(it->second);

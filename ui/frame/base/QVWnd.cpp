@@ -162,7 +162,7 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
     if (env.paletteVisible && env.paletteVisible() && env.hidePalette) env.hidePalette();
   };
   auto commandFor = [&](const KeyboardMapping* map) -> std::shared_ptr<Command> {
-    return map && env.commandFor ? env.commandFor(*map, *msg) : nullptr;
+    return map && env.commandFor ? env.commandFor(owner, *map, *msg) : nullptr;
   };
   auto isNull = [&](const std::shared_ptr<Command>& c) { return c && env.isNullCommand && env.isNullCommand(*c); };
 

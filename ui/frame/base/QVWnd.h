@@ -52,8 +52,11 @@ struct ToolWindowKeys {
 // The main frame's, configuration's, tool windows' and command subsystem's part in key
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
-  // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<nbcommands::Command>(const nbconfig::KeyboardMapping& map, const plat::MSG& msg)> commandFor;
+  // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none; the
+  // closeout checks read the positions of the key map owner's session (null owner: none).
+  std::function<std::shared_ptr<nbcommands::Command>(QVWnd* owner, const nbconfig::KeyboardMapping& map,
+                                                     const plat::MSG& msg)>
+      commandFor;
   std::function<bool(const nbcommands::Command& command)> isNullCommand;  // Command::IsNull
   std::function<bool(const nbcommands::Command& command)> isRepeatable;   // Command::IsRepeatable
   // CommandManager::ExecuteForWindow of the key map owner's manager (QVWnd::KeyCommands) with

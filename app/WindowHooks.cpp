@@ -22,8 +22,6 @@
 #include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
-#include "app/KeyPreTranslation.h"
-#include "commands/CloseoutCommand.h"
 #include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
@@ -94,9 +92,7 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::TimeWndEnvironment;
 
 using nbaccounts::Account;
-using nbaccounts::AccountHost;
 using nbaccounts::GroupObjectStore;
-using nborders::cancel_type;
 using nborders::chart;
 using nbui::grid::GridFrameState;
 using nbui::grid::InstallGridSettingsPages;
@@ -124,11 +120,9 @@ using nbui::controls::StockInputEnvironment;
 using nbcommands::CatalogueHooks;
 using nbcommands::Command;
 using nbcommands::CommandEnvironment;
-using nbcommands::CommandGroupHost;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionHooks;
 using nbcommands::GetKeyCommandHooks;
-using nbcommands::MakeForOrders;
 using nbcommands::QVConfigCommands;
 using nbcommands::WindowCommand;
 using nbcommands::WindowMessageHooks;

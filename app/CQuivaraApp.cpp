@@ -253,8 +253,6 @@ void CQuivaraApp::StartMainFrame() {
                                   .WithCommands(*commands_)
                                   .WithSession(app_.get())
                                   .WithSecurityMaster(app_->GetSecurityMaster()));
-  // The groups check their symbols with the login's security master.
-  groups_->SetSecurityMaster(app_->GetSecurityMaster());
   // Extension windows of the saved layout may start as the frame is made.
   HandExtensionSettings(app_.get());
   env.app = app_.get();
@@ -509,7 +507,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
   app_ = std::make_unique<Application>(settings_, accountHost_, dataFolder_);
-  groups_ = std::make_unique<GroupManager>(app_->MarketData());  // the groups belong to this thread
+  groups_ = std::make_unique<GroupManager>(app_->MarketData(), *app_);  // the groups belong to this thread
   HandWindowGroups(groups_.get());
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
@@ -625,7 +623,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();
   orderEntry_.reset();
-  groups_->SetSecurityMaster(nullptr);
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);
   configHanded_ = false;
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes

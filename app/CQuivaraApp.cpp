@@ -245,14 +245,15 @@ void CQuivaraApp::StartMainFrame() {
   // their context, and check closeouts against its session's selected account.
   InstallKeyPreTranslation(nbui::frame::QVWnd::Environment());
   // The windows the frame makes keep the application's market data host, run their commands
-  // through the session's manager, send their tickets through the session's outlet and read the
-  // session's accounts and services.
+  // through the session's manager, send their tickets through the session's outlet, read the
+  // session's accounts and services and keep the program's store.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
   QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_)
                                   .WithOrderEntry(*orderEntry_)
                                   .WithCommands(*commands_)
                                   .WithSession(app_.get())
-                                  .WithSecurityMaster(app_->GetSecurityMaster()));
+                                  .WithSecurityMaster(app_->GetSecurityMaster())
+                                  .WithStore(store_));
   // Extension windows of the saved layout may start as the frame is made.
   HandExtensionSettings(app_.get());
   env.app = app_.get();
@@ -355,8 +356,6 @@ void CQuivaraApp::StartMainFrame() {
   }
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
-  // Before the saved frames are made: an extension window of the layout starts at logon.
-  HandExtensionStore(&store_);
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
   // Window-message commands to the main frame reach this one while it lives.
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = [main = frame.get()](uint32_t id) {
@@ -617,7 +616,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   plat::SetProgramMainWnd(nullptr);
-  HandExtensionStore(nullptr);
   HandExtensionSettings(nullptr);
   ReleaseFrameServices();
   if (showMainFrame) ReleaseScreenCheckQuestion();

@@ -123,7 +123,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(DkidxEnvironment, DkidxEnvironment::Instance(), makeEntry, focusUpdate),
       NB_SLOTS(AlertsWndHooks, AlertsWndHooks::Instance(), editAlert, addAlert),
       NB_SLOTS(ContentWindowHooks, ContentWindowHooks::Instance(), log),
-      NB_SLOTS(GrayBoxWndHooks, GrayBoxWndHooks::Instance(), store, settings),
+      NB_SLOTS(GrayBoxWndHooks, GrayBoxWndHooks::Instance(), settings),
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
       NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),

@@ -23,6 +23,9 @@ class OrderEntryOutlet;
 namespace nbsecmaster {
 class SecurityMaster;
 }  // namespace nbsecmaster
+namespace plat {
+class RegistryStore;
+}  // namespace plat
 
 namespace nbui::frame {
 
@@ -108,6 +111,15 @@ class WindowContext {
     return copy;
   }
 
+  // The program's registry store (the extension runners remember there the libraries started
+  // by hand; it outlives every window made with it). Null for a context none was handed to.
+  plat::RegistryStore* Store() const { return store_; }
+  WindowContext WithStore(plat::RegistryStore& store) const {
+    WindowContext copy = *this;
+    copy.store_ = &store;
+    return copy;
+  }
+
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
     WindowContext copy = *this;
@@ -132,6 +144,7 @@ class WindowContext {
   nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
   bool securityMasterHanded_ = false;
   const WindowClock* clock_ = nullptr;
+  plat::RegistryStore* store_ = nullptr;
 };
 
 }  // namespace nbui::frame

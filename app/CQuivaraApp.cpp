@@ -18,6 +18,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
+#include "app/KeyPreTranslation.h"
 #include "app/ProgramHooksCheck.h"
 #include "app/ProgramOrderEntryOutlet.h"
 #include "app/SelfTests.h"
@@ -25,7 +26,6 @@
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandWMessage.h"
-#include "commands/KeyCommands.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigHandle.h"
@@ -110,7 +110,6 @@ using nbui::controls::WindowSnapper;
 using nbcommands::CatalogueHooks;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionOf;
-using nbcommands::GetKeyCommandHooks;
 using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
@@ -240,19 +239,19 @@ void CQuivaraApp::StartMainFrame() {
   // The session's command manager: the runs their callers hand none read the trader's
   // configuration and the application's market data.
   securityMaster_ = MakeSessionSecurityMaster(*app_);
-  commands_ = std::make_unique<CommandManager>(CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(),
+  commandGroups_ = std::make_unique<WindowGroupHost>(*groups_);
+  commands_ = std::make_unique<CommandManager>(*commandGroups_, nbui::options::OptionsQuoteWindowHost(),
                                                *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get());
-  HandSessionCommands(commands_.get());
-  // The closeout keys' checks read the positions of the session's selected account.
-  GetKeyCommandHooks().closeoutAccount = [commands = commands_.get()] { return commands->SelectedOrDefaultAccount(); };
+  // The frame's and its windows' key maps run their commands through the manager handed with
+  // their context, and check closeouts against its session's selected account.
+  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment());
   // The windows the frame makes keep the application's market data host, run their commands
-  // through the session's manager, send their tickets through the session's outlet and read the
-  // session's accounts and services.
+  // through the session's manager, send their tickets through the session's outlet, read the
+  // session's accounts and services and keep the program's store.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
   QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_, *orderEntry_, *commands_,
-                                            *app_, app_->GetSecurityMaster()));
-  // The groups check their symbols with the login's security master.
-  groups_->SetSecurityMaster(app_->GetSecurityMaster());
+                                            *app_, app_->GetSecurityMaster())
+                                  .WithStore(store_));
   // Extension windows of the saved layout may start as the frame is made.
   HandExtensionSettings(app_.get());
   env.app = app_.get();
@@ -355,8 +354,6 @@ void CQuivaraApp::StartMainFrame() {
   }
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
-  // Before the saved frames are made: an extension window of the layout starts at logon.
-  HandExtensionStore(&store_);
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
   // Window-message commands to the main frame reach this one while it lives.
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = [main = frame.get()](uint32_t id) {
@@ -511,13 +508,13 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   BuildProcessNameMapInBackground();
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
-  app_ = std::make_unique<Application>(settings_, CommandAccounts(), dataFolder_);
-  groups_ = std::make_unique<GroupManager>(app_->MarketData());  // the groups belong to this thread
+  app_ = std::make_unique<Application>(settings_, accountHost_, dataFolder_);
+  groups_ = std::make_unique<GroupManager>(app_->MarketData(), *app_);  // the groups belong to this thread
   HandWindowGroups(groups_.get());
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
-  app_->userConfigMade = [](QVConfig& config) { InstallConfigWindowHooks(config); };
+  app_->userConfigMade = [this](QVConfig& config) { InstallConfigWindowHooks(config, commands_); };
   app_->drawingObjectCount = [] { return LiveDrawingObjectCount(); };
   bool finished = false, ok = false, canceled = false;
   std::string text;
@@ -623,13 +620,11 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   plat::SetProgramMainWnd(nullptr);
-  HandExtensionStore(nullptr);
   HandExtensionSettings(nullptr);
   ReleaseFrameServices();
   if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();
   orderEntry_.reset();
-  groups_->SetSecurityMaster(nullptr);
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);
   configHanded_ = false;
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
@@ -641,9 +636,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   login.reset();
   // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
-    GetKeyCommandHooks().closeoutAccount = nullptr;
-    HandSessionCommands(nullptr);
     commands_.reset();
+    commandGroups_.reset();
   }
   securityMaster_.reset();  // before the session it asks
   HandWindowGroups(nullptr);

@@ -14,6 +14,7 @@
 
 #include "Business/StartupSettings.h"
 #include "app/CommandLine.h"
+#include "app/SessionHosts.h"
 
 namespace plat {
 class RegistryStore;
@@ -104,6 +105,8 @@ class CQuivaraApp {
   std::ostream& err_;
   std::filesystem::path dataFolder_;
   nbbusiness::StartupSettings settings_;
+  // The host of the session's accounts: their own cancels and closeouts run through commands_.
+  CommandAccountHost accountHost_{commands_};
   std::unique_ptr<nbbusiness::Application> app_;
   // The application's window groups, made with its market data host on this thread; they go
   // before the application.
@@ -121,6 +124,8 @@ class CQuivaraApp {
   EventLoop eventLoop_;
   // The session's security master the command manager is made with; it goes after it.
   std::unique_ptr<nborders::SecurityMasterLink> securityMaster_;
+  // The session's window groups as its command manager reaches them; they go after it.
+  std::unique_ptr<WindowGroupHost> commandGroups_;
   // The session's command manager, made with the frame and handed with its window context, to
   // the keys and to the window hooks; it goes after the frame, the outlet and the accounts'
   // last cancels.

@@ -107,14 +107,6 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
 }
 
-void HandExtensionStore(plat::RegistryStore* store) {
-  auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
-  if (store)
-    hooks.store = [store]() -> plat::RegistryStore& { return *store; };
-  else
-    hooks.store = nullptr;
-}
-
 void InstallSettingsDialogFrame(QVFrameWnd& frame) {
   // The settings dialog places itself below this frame and says its notes on its message line.
   nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();

@@ -5,7 +5,6 @@ namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
 namespace nbui::frame { class QVFrameWnd; }
-namespace plat { class RegistryStore; }
 
 namespace nbapp {
 
@@ -14,9 +13,6 @@ void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Applicatio
 void InstallSettingsDialogFrame(nbui::frame::QVFrameWnd& frame);
 // Takes back what InstallFrameServices handed of the frame and the session before they end.
 void ReleaseFrameServices();
-// The extension windows remember the libraries started by hand in the program's store (null:
-// none is handed any more; it must outlive the hand-over).
-void HandExtensionStore(plat::RegistryStore* store);
 // A started extension takes the session's services and rights.
 void HandExtensionSettings(nbbusiness::Application* session);
 

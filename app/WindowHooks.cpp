@@ -22,8 +22,6 @@
 #include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
-#include "app/KeyPreTranslation.h"
-#include "commands/CloseoutCommand.h"
 #include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
@@ -94,9 +92,7 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::TimeWndEnvironment;
 
 using nbaccounts::Account;
-using nbaccounts::AccountHost;
 using nbaccounts::GroupObjectStore;
-using nborders::cancel_type;
 using nborders::chart;
 using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::InstallSelectedRowSymbols;
@@ -123,11 +119,9 @@ using nbui::controls::StockInputEnvironment;
 using nbcommands::CatalogueHooks;
 using nbcommands::Command;
 using nbcommands::CommandEnvironment;
-using nbcommands::CommandGroupHost;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionHooks;
 using nbcommands::GetKeyCommandHooks;
-using nbcommands::MakeForOrders;
 using nbcommands::QVConfigCommands;
 using nbcommands::WindowCommand;
 using nbcommands::WindowMessageHooks;
@@ -189,70 +183,6 @@ QVConfigCommands* CurrentCommands() {
   QVConfig* current = QVConfig::current;
   return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
 }
-
-// The window groups, their current quotes, their windows and their books, for commands.
-class WindowGroupHost final : public CommandGroupHost {
- public:
-  std::shared_ptr<Group> MemberGroup(GroupMember* member) override { return member->GetGroup(); }
-  std::shared_ptr<Group> GroupNumbered(int number) override { return groups ? groups->GetGroup(number) : nullptr; }
-  std::shared_ptr<Group> FocusGroup() override { return groups ? groups->GetFocusGroup() : nullptr; }
-  // The application's groups while it lives.
-  GroupManager* groups = nullptr;
-  // The session's market data host while its command manager lives.
-  nbmarketdata::MarketDataHost* marketData = nullptr;
-  std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& g) override {
-    nbmarketdata::MarketDataHost* host = marketData;
-    return g->GetSymbol().empty() || !host ? nullptr : host->Quotes().Get(g->GetSymbol(), true);
-  }
-  GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) override {
-    return level2 ? Level2Of(member) : member->GetMemberWindow();
-  }
-  GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>& g, bool level2) override {
-    if (!level2) return g->FindWindow();
-    if (GroupMemberSupporting* source = g->FindSource())
-      if (GroupMemberWindow* w = Level2Of(source->GetGroupMember())) return w;
-    for (GroupMember* member : g->GetMembers())
-      if (GroupMemberWindow* w = Level2Of(member)) return w;
-    return nullptr;
-  }
-  bool StepBook(GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) override {
-    // The quote window walks its book through its symbol source.
-    auto* member = dynamic_cast<GroupMember*>(w);
-    GroupMemberSupporting* book = member ? member->GetSymbolSource() : nullptr;
-    if (!book) book = dynamic_cast<GroupMemberSupporting*>(w);
-    if (!book) return false;
-    GroupMemberSupporting::BookEntry next = book->StepBookEntry({price, mmid, side, true}, forward);
-    if (!next.valid) return false;
-    price = next.price;
-    mmid = std::move(next.mmid);
-    side = next.side;
-    return true;
-  }
-
- private:
-  // A group's level 2 window is its quote window: the member's own when it is one, else the
-  // group's active symbol source, else its first quote window.
-  static GroupMemberWindow* Level2Of(GroupMember* member) {
-    GroupMemberWindow* w = member ? member->GetMemberWindow() : nullptr;
-    return dynamic_cast<QVQuoteWnd*>(w) ? w : nullptr;
-  }
-};
-
-// An account's own cancels, as one cancel command run by the session's command manager.
-class CommandAccountHost final : public AccountHost {
- public:
-  // The session's manager while it lives.
-  CommandManager* commands = nullptr;
-  void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
-                 const std::string& description) override {
-    auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
-    command->SetDescription(description);
-    CommandEnvironment env;
-    env.SetQuoteAndAccount(nullptr, &account);
-    if (commands) commands->Execute("Account", command, env);
-    else nbbusiness::AppLog("Commands", "Account: no command manager, the cancel did not run");
-  }
-};
 }  // namespace
 
 namespace {
@@ -287,25 +217,13 @@ std::unique_ptr<nborders::SecurityMasterLink> MakeSessionSecurityMaster(const nb
 }
 
 namespace {
-CommandAccountHost& AccountsHost() {
-  static CommandAccountHost accounts;
-  return accounts;
-}
-
-CommandManager*& SessionCommands() {
-  static CommandManager* commands = nullptr;
-  return commands;
+// The application's window groups while it lives, for the group objects' and the closeout
+// checks' lookups.
+GroupManager*& HandedGroups() {
+  static GroupManager* groups = nullptr;
+  return groups;
 }
 }  // namespace
-
-AccountHost& CommandAccounts() { return AccountsHost(); }
-
-WindowGroupHost& WindowGroups() {
-  static WindowGroupHost windowGroups;
-  return windowGroups;
-}
-
-CommandGroupHost& CommandWindowGroups() { return WindowGroups(); }
 
 ColorThemeSource TraderColorTheme(ConfigHandle config) {
   return {.getColor = [config](COLORREF value) -> COLORREF {
@@ -318,14 +236,6 @@ ColorThemeSource TraderColorTheme(ConfigHandle config) {
             if (!trader || !trader->Style()) return std::string("Arial");
             return trader->Style()->CurrentWindowStyle().chart.textFace;
           }};
-}
-
-void HandSessionCommands(CommandManager* commands) {
-  SessionCommands() = commands;
-  InstallKeyPreTranslation(nbui::frame::QVWnd::Environment(), commands);
-  AccountsHost().commands = commands;
-  WindowGroups().marketData = commands ? commands->MarketData() : nullptr;
-  nbcommands::HandCloseoutCommands(commands);
 }
 
 void InstallWindowHooks() {
@@ -398,7 +308,10 @@ void InstallWindowHooks() {
   };
   objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
                      std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
-  objects.groupOf = [](int32_t number) { return WindowGroups().GroupNumbered(number); };
+  objects.groupOf = [](int32_t number) -> std::shared_ptr<Group> {
+    GroupManager* groups = HandedGroups();
+    return groups ? groups->GetGroup(number) : nullptr;
+  };
   objects.marketDataOf = [](const std::shared_ptr<Group>& g) -> nbmarketdata::MarketDataHost* {
     GroupManager* manager = g ? g->Manager() : nullptr;
     return manager ? &manager->MarketData() : nullptr;
@@ -406,7 +319,8 @@ void InstallWindowHooks() {
   // The closeout checks of hot keys read the focused group's symbol until the program installs
   // the current quote window's.
   GetKeyCommandHooks().currentQuoteSymbol = [] {
-    std::shared_ptr<Group> focus = WindowGroups().FocusGroup();
+    GroupManager* groups = HandedGroups();
+    std::shared_ptr<Group> focus = groups ? groups->GetFocusGroup() : nullptr;
     return focus ? focus->GetSymbol() : std::string();
   };
   // Window-message commands: member windows (the main frame's and the last active grid window
@@ -478,13 +392,13 @@ class WindowConfigScreen final : public ConfigScreen {
 }  // namespace
 
 void HandWindowGroups(GroupManager* groups) {
-  WindowGroups().groups = groups;
+  HandedGroups() = groups;
   // The user index field's entry moves the application's focus group.
   nbui::frame::DkidxEnvironment::Instance().focusUpdate =
       groups ? std::function<void()>([groups] { groups->ActivateFocusGroup(); }) : nullptr;
 }
 
-void InstallConfigWindowHooks(QVConfig& config) {
+void InstallConfigWindowHooks(QVConfig& config, const std::unique_ptr<CommandManager>& sessionCommands) {
   InstallWindowIdHooks(config);
   static WindowConfigScreen screen;
   config.SetScreen(&screen);
@@ -502,13 +416,13 @@ void InstallConfigWindowHooks(QVConfig& config) {
     if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(nbui::controls::NoBrowserText(page));
   };
   QVConfig* c = &config;
-  config.NeighbourHooks().cancelNonGtc = [c] {
+  config.NeighbourHooks().cancelNonGtc = [c, &sessionCommands] {
     if (!QVFrameWnd::Get()) return;
     auto* section = static_cast<QVConfigCommands*>(c->Commands());
     std::shared_ptr<Command> command = section ? section->FindCommand("CancelAll-NonGTC") : nullptr;
     if (!command) return;
     CommandEnvironment env;
-    if (CommandManager* commands = SessionCommands()) commands->Execute("Trading Events", command, env);
+    if (sessionCommands) sessionCommands->Execute("Trading Events", command, env);
   };
 }
 

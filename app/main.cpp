@@ -162,8 +162,8 @@ plat::GuiApplication& Gui() {
       AppDebugLog(entry, text);
     });
     // Key presses reach the configuration's key maps before the focused window (their commands
-    // run once a login's frame hands its command manager).
-    InstallKeyPreTranslation(QVWnd::Environment(), nullptr);
+    // run through the session's manager the owning window was handed).
+    InstallKeyPreTranslation(QVWnd::Environment());
     InstallWindowHooks();
     // Frames snap to each other, the main window and the monitors while moved or sized.
     MainFrameSnapping::Instance().BuildSnapper();

@@ -53,13 +53,4 @@ void RunCloseoutCommand(CommandManager& manager, const std::shared_ptr<Position>
     if (!line.empty()) nbaccounts::AccountLogLine(account, command->GetTraceName(), line);
 }
 
-void HandCloseoutCommands(CommandManager* manager) {
-  nbaccounts::CloseoutCommandHook() =
-      manager ? nbaccounts::CloseoutCommandRunner(
-                    [manager](const std::shared_ptr<Position>& position, const std::string& name, int32_t shares) {
-                      RunCloseoutCommand(*manager, position, name, shares);
-                    })
-              : nullptr;
-}
-
 }  // namespace nbcommands

@@ -1,6 +1,6 @@
 #pragma once
-// Closeouts by a named closeout command: the accounts' closeout hook, installed with the
-// session's command manager.
+// Closeouts by a named closeout command: what the session's account host runs for an account's
+// closeout by command.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +18,5 @@ class CommandManager;
 // current command settings or such a command.
 void RunCloseoutCommand(CommandManager& manager, const std::shared_ptr<nbaccounts::Position>& position,
                         const std::string& commandName, int32_t shares);
-// The accounts' closeouts by named command run through the manager from now on (it outlives
-// the hook; null: they run none).
-void HandCloseoutCommands(CommandManager* manager);
 
 }  // namespace nbcommands

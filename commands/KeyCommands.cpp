@@ -45,13 +45,11 @@ class CommandKeyServices : public KeyCommandServices {
   std::string Type(const Command& command) const override { return command.GetType(); }
   std::string Text(const Command& command) const override { return command.GetDescription(); }
 
-  bool CurrentQuotePosition(int64_t& shares) const override {
+  bool CurrentQuotePosition(Account* account, int64_t& shares) const override {
     auto& symbolOf = GetKeyCommandHooks().currentQuoteSymbol;
     std::string symbol = symbolOf ? symbolOf() : std::string();
     if (symbol.empty()) return false;
     shares = 0;
-    auto& chosen = GetKeyCommandHooks().closeoutAccount;
-    Account* account = chosen ? chosen() : nullptr;
     if (account)
       if (auto position = account->FindPosition(symbol)) shares = position->shares;
     return true;

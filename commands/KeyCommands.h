@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-namespace nbaccounts { class Account; }
 namespace nbconfig { class KeyCommandServices; }
 
 namespace nbcommands {
@@ -17,9 +16,6 @@ struct KeyCommandHooks {
   std::function<bool(uint32_t virtualKey)> keyDown;
   // The symbol of the current quote window's quote; empty without a current quote window.
   std::function<std::string()> currentQuoteSymbol;
-  // The account whose positions the closeout checks read (the program hands its session's
-  // selected account, else its default one); unset: none.
-  std::function<nbaccounts::Account*()> closeoutAccount;
 };
 KeyCommandHooks& GetKeyCommandHooks();
 

@@ -16,7 +16,6 @@
 #include "config/QVConfigSettings.h"
 #include "hook/NimbrelHook.h"
 
-using nbaccounts::CloseoutCommandHook;
 using nborders::loe;
 
 using nbconfig::ConfigSend;

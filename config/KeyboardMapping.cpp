@@ -59,7 +59,7 @@ std::shared_ptr<Command> KeyboardMapping::GetCloseoutFullVariant(const Command& 
 // Key-down and system key-down of any key but Shift and Ctrl alone; the modifiers from the
 // live keyboard state; a bare key whose forced-modifier code is mappable takes the forced
 // modifiers ("ForcedModifiers").
-std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg) const {
+std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg, nbaccounts::Account* closeoutAccount) const {
   if (msg.message != kKeyDown && msg.message != kSysKeyDown) return nullptr;
   uint32_t vk = static_cast<uint32_t>(msg.wParam & 0xFFFF);
   if (vk == kVkShift || vk == kVkControl) return nullptr;
@@ -73,12 +73,12 @@ std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg) const {
     uint32_t forced = owner_->Trading().ForcedModifiers.value;
     if (owner_->MappableKeys().count(QVKeyStroke::Of(vk, forced & 0xFFFF))) mods = forced;
   }
-  return Lookup(QVKeyStroke((vk << 16) | mods));
+  return Lookup(QVKeyStroke((vk << 16) | mods), closeoutAccount);
 }
 
 // The closeout layer answers first while the closeout mode is on; a key that map 0 reserves
 // belongs to the main map alone.
-std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
+std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount) const {
   if (services_ && services_->CloseoutMode())
     if (auto twin = Find(code.CloseoutTwin())) return twin;
   auto command = Find(code);
@@ -86,14 +86,15 @@ std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
   if (index_ != 1)
     if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this && reserved->Find(code)) return nullptr;
   if (!owner_ || !owner_->Trading().UserRightsDisableCloseouts.value) return command;
-  return CheckCloseout(std::move(command));
+  return CheckCloseout(std::move(command), closeoutAccount);
 }
 
 // While closeouts are restricted, a closeout key is refused without a position in the
 // current quote window's symbol, or when its side would add to the position.
-std::shared_ptr<Command> KeyboardMapping::CheckCloseout(std::shared_ptr<Command> command) const {
+std::shared_ptr<Command> KeyboardMapping::CheckCloseout(std::shared_ptr<Command> command,
+                                                        nbaccounts::Account* account) const {
   int64_t shares = 0;
-  if (!services_ || !services_->CurrentQuotePosition(shares)) return command;
+  if (!services_ || !services_->CurrentQuotePosition(account, shares)) return command;
   if (services_->Type(*command) == "LOE") return command;
   const std::string text = services_->Text(*command);
   const bool closeout = text.find("Closeout") != std::string::npos;

@@ -18,6 +18,7 @@ namespace nbcommands {
 class Command;
 }  // namespace nbcommands
 namespace plat { struct MSG; }
+namespace nbaccounts { class Account; }
 
 namespace nbconfig {
 
@@ -41,9 +42,9 @@ class KeyCommandServices {
   // Command::GetType, and the description (else the name) the closeout checks read.
   virtual std::string Type(const nbcommands::Command& command) const = 0;
   virtual std::string Text(const nbcommands::Command& command) const = 0;
-  // The position in the current quote window's symbol (shares, long above zero) of the
-  // selected account, else the default one; false without a current quote window or quote.
-  virtual bool CurrentQuotePosition(int64_t& shares) const { return false; }
+  // The account's position in the current quote window's symbol (shares, long above zero; none
+  // without an account); false without a current quote window or quote.
+  virtual bool CurrentQuotePosition(nbaccounts::Account* account, int64_t& shares) const { return false; }
   // Posts a refusal to the Messages window and the application log.
   virtual void PostRefusal(const std::string& text) const {}
 };
@@ -86,11 +87,14 @@ class KeyboardMapping {
   // The closeout-full twin of a tier command, or null.
   std::shared_ptr<nbcommands::Command> GetCloseoutFullVariant(const nbcommands::Command& command) const;
 
-  // The command of a key-down message, or null (see the .cpp).
-  std::shared_ptr<nbcommands::Command> FromMessage(const plat::MSG& msg) const;
+  // The command of a key-down message, or null (see the .cpp). closeoutAccount: the account
+  // whose positions the closeout checks read (the session's selected account, else its default
+  // one; null: none).
+  std::shared_ptr<nbcommands::Command> FromMessage(const plat::MSG& msg,
+                                                   nbaccounts::Account* closeoutAccount) const;
   // The command bound to a code after the closeout layer, the reserved keys and the closeout
-  // checks, or null.
-  std::shared_ptr<nbcommands::Command> Lookup(QVKeyStroke code) const;
+  // checks of closeoutAccount's positions, or null.
+  std::shared_ptr<nbcommands::Command> Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount) const;
 
   static constexpr const char* kNoPositionText = "ERROR: No order sent. There are no open positions.";
   static constexpr const char* kSideConflictText =
@@ -113,7 +117,8 @@ class KeyboardMapping {
   // Map 0 of the owning configuration, or null.
   KeyboardMapping* ReservedMap() const;
   // The closeout checks of a bound command while closeouts are restricted; null refuses.
-  std::shared_ptr<nbcommands::Command> CheckCloseout(std::shared_ptr<nbcommands::Command> command) const;
+  std::shared_ptr<nbcommands::Command> CheckCloseout(std::shared_ptr<nbcommands::Command> command,
+                                                    nbaccounts::Account* account) const;
   // Every other refusal through this map is shown.
   void Refuse(const char* text) const;
 

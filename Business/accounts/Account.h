@@ -68,14 +68,18 @@ class TradingMonitor;
 class UnderlierGroup;
 
 // What an account asks of the program above it: the cancels it starts on its own (a position
-// gone flat) run as the command manager's cancel command. The window layer implements it; the
-// account's maker hands it to the account's constructor.
+// gone flat) run as the command manager's cancel command, and its closeouts by a named closeout
+// command. The window layer implements it; the account's maker hands it to the account's
+// constructor.
 class AccountHost {
  public:
   using OrderSet = std::set<std::shared_ptr<nborders::Order>>;
   using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
   virtual void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, nborders::cancel_type kind,
                          const std::string& description) = 0;
+  // Runs the named closeout command for one of the account's positions at the closing size.
+  virtual void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName,
+                                  int32_t shares) = 0;
 
  protected:
   ~AccountHost() = default;

@@ -155,12 +155,7 @@ void ClosePosition(const std::shared_ptr<Position>& position, double fraction) {
 void ClosePositionWithCommand(const std::shared_ptr<Position>& position, const std::string& commandName,
                               int32_t shares) {
   if (!position) return;
-  if (const CloseoutCommandRunner& run = CloseoutCommandHook()) run(position, commandName, shares);
-}
-
-CloseoutCommandRunner& CloseoutCommandHook() {
-  static CloseoutCommandRunner runner;
-  return runner;
+  if (Account* account = AccountOf(*position)) account->Host().RunCloseoutCommand(position, commandName, shares);
 }
 
 void CloseoutPositionsOf(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,

@@ -29,14 +29,10 @@ std::string CloseoutRouteFor(const Position& position);
 std::shared_ptr<nbmarketdata::Quote> CloseoutQuote(const Position& position);
 
 void ClosePosition(const std::shared_ptr<Position>& position, double fraction);
-// Runs the named closeout command through the hook below; nothing while none is installed.
+// Runs the named closeout command through the host of the position's account; nothing for a
+// position of no account.
 void ClosePositionWithCommand(const std::shared_ptr<Position>& position, const std::string& commandName,
                               int32_t shares);
-// The command layer's runner of a named closeout command at the closing size (installed with
-// the command settings).
-using CloseoutCommandRunner =
-    std::function<void(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares)>;
-CloseoutCommandRunner& CloseoutCommandHook();
 void CloseoutPositionsOf(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,
                          const std::map<std::string, std::shared_ptr<Position>>& positions);
 // The positions of the set (each of any account) with shares that pass the filter, closed for

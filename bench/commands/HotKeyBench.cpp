@@ -187,7 +187,7 @@ void BM_HotKeyToWire(benchmark::State& state) {
   for (auto _ : state) {
     const size_t before = w.Arrived();
     const int64_t t0 = SteadyNs();
-    std::shared_ptr<Command> bound = main.FromMessage(f2);
+    std::shared_ptr<Command> bound = main.FromMessage(f2, nullptr);
     const ThreadUsage s1 = apart ? ThreadSwitches() : ThreadUsage{};
     const int64_t c1 = apart ? ThreadCpuNs() : 0;
     const int64_t t1 = SteadyNs();
@@ -243,10 +243,14 @@ void BM_HotKeyToWire(benchmark::State& state) {
 // A window of the layer whose pre-translation is the key maps'.
 class KeyTargetWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, KeyTargetWnd> {
  public:
-  KeyTargetWnd() { kindTag = Tag(); }
+  explicit KeyTargetWnd(nbcommands::CommandManager& commands) : commands_(commands) { kindTag = Tag(); }
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
+  nbcommands::CommandManager* KeyCommands() override { return &commands_; }
   BOOL PreTranslateMessage(MSG* m) override { return QVWnd::PreTranslateKeys(this, m) ? TRUE : FALSE; }
+
+ private:
+  nbcommands::CommandManager& commands_;
 };
 
 // The same press entering as a Qt key event on the offscreen platform: the layer's event filter,
@@ -256,7 +260,7 @@ void BM_HotKeyToWireThroughQt(benchmark::State& state) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   plat::GuiApplication::EnsureCreated();
   WireDesk w(static_cast<int>(state.range(0)));
-  KeyTargetWnd wnd;
+  KeyTargetWnd wnd(w.desk->groups.Manager());
   if (!wnd.CreateEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0)) {
     state.SkipWithError("no window");
     return;
@@ -265,7 +269,7 @@ void BM_HotKeyToWireThroughQt(benchmark::State& state) {
   wnd.keyMapping = w.desk->config->GetKeyMap(1);
   KeyPreTranslationEnvironment& env = QVWnd::Environment();
   env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env, &w.desk->groups.Manager());
+  InstallKeyPreTranslation(env);
   std::shared_ptr<Group> group = w.desk->group;
   w.desk->groups.groupNumbered = [group](int) { return group; };
   QWidget* widget = plat::QtWindowBackend::WidgetOf(wnd);
@@ -297,7 +301,7 @@ void BM_LookupHit(benchmark::State& state) {
   Desk desk(nullptr);
   KeyboardMapping& main = *desk.config->GetKeyMap(1);
   const QVKeyStroke f2 = QVKeyStroke::Of(kF2, 0);
-  for (auto _ : state) benchmark::DoNotOptimize(main.Lookup(f2));
+  for (auto _ : state) benchmark::DoNotOptimize(main.Lookup(f2, nullptr));
 }
 
 void BM_LookupMiss(benchmark::State& state) {
@@ -305,7 +309,7 @@ void BM_LookupMiss(benchmark::State& state) {
   Desk desk(nullptr);
   KeyboardMapping& quoteMap = *desk.config->GetKeyMap(3);
   const QVKeyStroke f12 = QVKeyStroke::Of(0x7B, 0);
-  for (auto _ : state) benchmark::DoNotOptimize(quoteMap.Lookup(f12));
+  for (auto _ : state) benchmark::DoNotOptimize(quoteMap.Lookup(f12, nullptr));
 }
 
 // Every start-up: the fourteen maps' defaults, the mappable keys and the whole catalogue.

@@ -17,17 +17,20 @@
 #include "Business/StartupChecks.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "app/SessionHosts.h"
 #include "app/WindowHooks.h"
 #include "commands/Command.h"
 #include "commands/CommandCancel.h"
+#include "commands/CommandManager.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "config/QVConfig.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
-#include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeSecurityMaster.h"
+#include "ui/options/OptionsQuoteWnd.h"
 
 using nbui::frame::FocusCommandHooks;
 
@@ -46,7 +49,6 @@ using nbcommands::CommandOutput;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
-using nbapp::CommandAccounts;
 using nbapp::InstallWindowHooks;
 
 namespace {
@@ -54,16 +56,17 @@ namespace {
 struct AccountCancelHookTest : accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
-    accountHost = &CommandAccounts();
     InstallWindowHooks();
-    nbapp::HandSessionCommands(&commands_.Manager());  // as the login's frame hands the session's
+    // The program's host, with the session's manager made.
+    commands_ = std::make_unique<nbcommands::CommandManager>(groups_, nbui::options::OptionsQuoteWindowHost(),
+                                                             securityMaster_, nbconfig::ConfigHandle{}, nullptr, nullptr);
+    accountHost = &programHost_;
     CommandOutput::Instance().log = [this](const std::string& category, const std::string& text) {
       commandLog.push_back(category + "|" + text);
     };
   }
   void TearDown() override {
     SupervisorRegistry::Working().clear();
-    nbapp::HandSessionCommands(nullptr);
     CommandOutput::Instance() = {};
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -71,7 +74,10 @@ struct AccountCancelHookTest : accttest::AccountFixture {
     AccountFixture::TearDown();
   }
   std::vector<std::string> commandLog;
-  nbtest::TestCommandManager commands_;
+  nbtest::FakeCommandGroupHost groups_;
+  const nbtest::FakeSecurityMaster securityMaster_;
+  std::unique_ptr<nbcommands::CommandManager> commands_;
+  nbapp::CommandAccountHost programHost_{commands_};
 };
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {

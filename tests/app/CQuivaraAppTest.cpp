@@ -766,7 +766,7 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
       plat::MSG msg{};
       msg.message = 0x100;
       msg.wParam = 0x74;
-      found = main.FromMessage(msg);
+      found = main.FromMessage(msg, nullptr);
       main.Unmap(altF5);
     }
     window.reset();

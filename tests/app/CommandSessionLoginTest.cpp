@@ -17,10 +17,10 @@
 #include "app/CQuivaraApp.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
-#include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "sim/ConfigServer.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/FakeAccountHost.h"
 
 namespace {
@@ -76,10 +76,11 @@ TEST_F(CommandSessionLoginTest, TheLoginsCommandsActOnTheLoginsAccounts) {
          return env.GetAccount();
        },
        selected},
-      {"the closeout keys read the login's selected account",
+      {"the frame's closeout keys read the login's selected account",
        [](Application&, CommandManager&) -> Account* {
-         auto& account = nbcommands::GetKeyCommandHooks().closeoutAccount;
-         return account ? account() : nullptr;
+         nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get();
+         nbcommands::CommandManager* keys = frame ? frame->KeyCommands() : nullptr;
+         return keys ? keys->SelectedOrDefaultAccount() : nullptr;
        },
        selected},
   };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -15,10 +16,14 @@
 #include "app/CQuivaraApp.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Wnd.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "sim/ConfigServer.h"
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/frame/base/QVBaseWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/news/TickerAlertCache.h"
 
@@ -59,12 +64,20 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
          return std::string("logged");
        },
        "logged", "https%3A%2F%2Fexample.test%2F"},
-      // The libraries started by hand are remembered in the program's own store.
-      {"GrayBoxWndHooks::store",
-       [this](nbbusiness::Application&) {
-         const auto& store = nbui::extensions::GrayBoxWndHooks::Instance().store;
+      // The libraries started by hand are remembered in the program's own store, the one an
+      // extension runner the frame makes is handed.
+      {"the extension runners' store",
+       [this](nbbusiness::Application& session) {
+         nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get();
+         if (!frame) return std::string("no frame");
+         nbui::extensions::InstallGrayBoxWnd();  // as the program's start does
+         session.CurrentConfig()->Rights().UserRightsGrayBox.value = true;  // the trader may run one
+         std::unique_ptr<nbui::frame::QVBaseWnd> runner(
+             frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Gray Box", session.CurrentConfig()), false));
+         if (!runner) return std::string("no runner");
+         plat::RegistryStore* store = runner->Context().Store();
          if (!store) return std::string("empty");
-         return std::string(&store() == store_.get() ? "the program's store" : "another store");
+         return std::string(store == store_.get() ? "the program's store" : "another store");
        },
        "the program's store", ""},
       // The ticker alert cache listens to the session's ticker alert connection.
@@ -111,7 +124,6 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
     if (!c.logged.empty()) EXPECT_NE(ReadFile(DataFolder() / "demo.log").find(c.logged), std::string::npos);
   }
   // Once the program has ended nothing is left to reach its store or its session.
-  EXPECT_FALSE(nbui::extensions::GrayBoxWndHooks::Instance().store);
   EXPECT_FALSE(nbui::news::TickerAlertCacheEnvironment::Instance().service);
   EXPECT_FALSE(nbalerts::AlertPopupSeam());
   EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);

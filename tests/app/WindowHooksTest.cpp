@@ -1,3 +1,4 @@
+#include "app/SessionHosts.h"
 #include "app/WindowHooks.h"
 
 #include <algorithm>
@@ -181,17 +182,14 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
             std::string::npos);
 }
 
-// The window groups the program's command managers are made with answer from the
-// application's groups while they are handed.
+// The window groups the program's command managers are made with answer from the groups they
+// are made with, and a group's current quote from those groups' market data host.
 TEST_F(WindowHooksAppTest, TheCommandsWindowGroupsAnswerFromTheApplicationsGroups) {
-  InstallWindowHooks();
-  nbcommands::CommandGroupHost& groups = nbapp::CommandWindowGroups();
-  EXPECT_EQ(groups.GroupNumbered(7), nullptr) << "no application's groups handed";
-  nbapp::HandWindowGroups(&nbtest::TestGroups());
+  nbapp::WindowGroupHost groups(nbtest::TestGroups());
   std::shared_ptr<Group> seven = nbtest::TestGroups().GetGroup(7);
   ASSERT_NE(seven, nullptr);
   EXPECT_EQ(groups.GroupNumbered(7), seven);
-  nbapp::HandWindowGroups(nullptr);
+  EXPECT_EQ(groups.CurrentQuote(nbtest::TestGroups().GetGroup(8)), nullptr) << "a group without a symbol";
 }
 
 // The start-up check names each slot of the program's hook bags left empty, and the program's
@@ -207,8 +205,9 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   const KeyCommandHooks keyCommandsBefore = GetKeyCommandHooks();
   nbtest::TestCommandManager commands;
   InstallWindowHooks();
-  InstallConfigWindowHooks(*config);
-  InstallKeyPreTranslation(QVWnd::Environment(), &commands.Manager());
+  const std::unique_ptr<nbcommands::CommandManager> noSessionCommands;
+  InstallConfigWindowHooks(*config, noSessionCommands);
+  InstallKeyPreTranslation(QVWnd::Environment());
   InstallFrameFieldHooks();
   struct Case {
     const char* slot;
@@ -225,10 +224,10 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
       {"QVConfigOptionDefaults::Hooks::reloadComplexOrderWindows",
        [] { QVConfigOptionDefaults::NeighbourHooks().reloadComplexOrderWindows = nullptr; }, InstallWindowHooks},
       {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
-       [&] { InstallKeyPreTranslation(QVWnd::Environment(), &commands.Manager()); }},
+       [&] { InstallKeyPreTranslation(QVWnd::Environment()); }},
       {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
       {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
-       [&] { InstallConfigWindowHooks(*config); }},
+       [&] { InstallConfigWindowHooks(*config, noSessionCommands); }},
   };
   auto names = [&](bool frameShown, const std::string& slot) {
     const std::vector<std::string> missing = CheckProgramHooks(*app, frameShown);
@@ -392,7 +391,8 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
   nbapp::InstallSettingsDialogFrame(frame);  // as the program does with its frame
-  nbapp::InstallConfigWindowHooks(*config);
+  const std::unique_ptr<nbcommands::CommandManager> noSessionCommands;
+  nbapp::InstallConfigWindowHooks(*config, noSessionCommands);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {
     tried.push_back(address);
@@ -533,8 +533,8 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
   };
   // A manager made with the window groups the program's are made with.
   const nbtest::FakeSecurityMaster securityMaster;
-  CommandManager commands(nbapp::CommandWindowGroups(), nbui::options::OptionsQuoteWindowHost(), securityMaster, {},
-                          nullptr, nullptr);
+  nbapp::WindowGroupHost programGroups(nbtest::TestGroups());
+  CommandManager commands(programGroups, nbui::options::OptionsQuoteWindowHost(), securityMaster, {}, nullptr, nullptr);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;

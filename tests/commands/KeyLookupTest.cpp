@@ -64,7 +64,6 @@ class KeyLookup : public accttest::AccountFixture {
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     account = &Make();
     auto& hooks = GetKeyCommandHooks();
-    hooks.closeoutAccount = [this] { return account; };
     hooks.currentQuoteSymbol = [this] { return symbol; };
     hooks.closeoutMode = [this] { return closeoutMode; };
     hooks.keyDown = [this](uint32_t vk) { return held.count(vk) != 0; };
@@ -82,7 +81,7 @@ class KeyLookup : public accttest::AccountFixture {
     MSG msg;
     msg.message = message;
     msg.wParam = vk;
-    return config->GetKeyMap(static_cast<uint32_t>(map))->FromMessage(msg);
+    return config->GetKeyMap(static_cast<uint32_t>(map))->FromMessage(msg, account);
   }
   std::string NameOf(const std::shared_ptr<Command>& c) { return c ? c->Name() : "-"; }
   void Bind(int map, QVKeyStroke code, const std::string& name) {
@@ -149,9 +148,9 @@ TEST_F(KeyLookup, CloseoutLayerReservedKeysAndRefusals) {
   disable.Set(true, false);
   symbol = "IBM";
   closeoutMode = true;
-  EXPECT_EQ(NameOf(quote.Lookup(f2)), "SOESBuyCloseoutFull");
+  EXPECT_EQ(NameOf(quote.Lookup(f2, account)), "SOESBuyCloseoutFull");
   closeoutMode = false;
-  EXPECT_EQ(NameOf(quote.Lookup(f2)), "SOESBuyFull") << "not a closeout";
+  EXPECT_EQ(NameOf(quote.Lookup(f2, account)), "SOESBuyFull") << "not a closeout";
   EXPECT_TRUE(posted.empty());
 
   // Flat: every other refusal is shown; none returns the command.
@@ -174,29 +173,29 @@ TEST_F(KeyLookup, CloseoutLayerReservedKeysAndRefusals) {
   for (const Step& s : steps) {
     SetPosition(s.shares);
     posted.clear();
-    EXPECT_EQ(NameOf(quote.Lookup(s.key)), s.expected) << s.shares << " " << s.key.code;
+    EXPECT_EQ(NameOf(quote.Lookup(s.key, account)), s.expected) << s.shares << " " << s.key.code;
     EXPECT_EQ(posted, s.shown ? std::vector<std::string>{s.shown} : std::vector<std::string>{});
   }
   // Without a current quote window nothing is refused; nor with closeouts allowed.
   SetPosition(0);
   symbol.clear();
-  EXPECT_EQ(NameOf(quote.Lookup(f3)), "SOESSellCloseout");
+  EXPECT_EQ(NameOf(quote.Lookup(f3, account)), "SOESSellCloseout");
   symbol = "IBM";
   disable.Set(false, false);
-  EXPECT_EQ(NameOf(quote.Lookup(f3)), "SOESSellCloseout");
+  EXPECT_EQ(NameOf(quote.Lookup(f3, account)), "SOESSellCloseout");
   disable.Set(true, false);
   // A list-order-entry command is never refused.
   auto typed = MakeCommand<CommandLOEMappable>("LOE:CloseoutSell");
   quote.Map(QVKeyStroke::Of(0x74, 0), typed);
-  EXPECT_EQ(quote.Lookup(QVKeyStroke::Of(0x74, 0)), typed);
+  EXPECT_EQ(quote.Lookup(QVKeyStroke::Of(0x74, 0), account), typed);
 
   // A key that map 1 gives a listener-0 command is reserved against the other maps.
   const QVKeyStroke ctrlG = QVKeyStroke::Of('G', 2);
   Bind(3, ctrlG, "CancelAll");
-  EXPECT_EQ(NameOf(quote.Lookup(ctrlG)), "CancelAll");
+  EXPECT_EQ(NameOf(quote.Lookup(ctrlG, account)), "CancelAll");
   Bind(1, ctrlG, "NextGroup");
-  EXPECT_EQ(NameOf(quote.Lookup(ctrlG)), "-");
-  EXPECT_EQ(NameOf(config->GetKeyMap(1)->Lookup(ctrlG)), "NextGroup");
+  EXPECT_EQ(NameOf(quote.Lookup(ctrlG, account)), "-");
+  EXPECT_EQ(NameOf(config->GetKeyMap(1)->Lookup(ctrlG, account)), "NextGroup");
 }
 
 TEST_F(KeyLookup, UnmapKeyWithdrawsTheKeyEverywhere) {
@@ -216,9 +215,13 @@ TEST_F(KeyLookup, UnmapKeyWithdrawsTheKeyEverywhere) {
 namespace {
 class KeyWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, KeyWnd> {
  public:
-  KeyWnd() { kindTag = Tag(); }
+  explicit KeyWnd(nbcommands::CommandManager& commands) : commands_(commands) { kindTag = Tag(); }
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
+  nbcommands::CommandManager* KeyCommands() override { return &commands_; }
+
+ private:
+  nbcommands::CommandManager& commands_;
 };
 }  // namespace
 
@@ -230,7 +233,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
   env = KeyPreTranslationEnvironment{};
   nbtest::FakeCommandGroupHost groups;
   groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
-  InstallKeyPreTranslation(env, &groups.Manager());
+  InstallKeyPreTranslation(env);
   GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
   std::vector<std::string> runs;
   std::vector<uint32_t> frameMessages;
@@ -240,9 +243,10 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
   };
   // Every run is recorded, then made through the command manager.
   auto execute = env.execute;
-  env.execute = [&](const std::string& source, const std::shared_ptr<Command>& c, Group* g, GroupMember* m) {
+  env.execute = [&](QVWnd& owner, const std::string& source, const std::shared_ptr<Command>& c, Group* g,
+                    GroupMember* m) {
     runs.push_back(source + " " + c->Name());
-    execute(source, c, g, m);
+    execute(owner, source, c, g, m);
   };
   section->CommandMap.Set({{QVKeyStroke::Of(0x71, 0), "Tier+100"}}, true);
   section->RebuildKeyTables();
@@ -270,7 +274,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
       {1, 0x71, false, true, nullptr},
   };
   for (const Case& c : cases) {
-    KeyWnd wnd;
+    KeyWnd wnd(groups.Manager());
     ASSERT_TRUE(wnd.CreateEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 50), nullptr, 0));
     QVWnd::Register(&wnd);
     wnd.keyMapping = config->GetKeyMap(static_cast<uint32_t>(c.map));
@@ -294,7 +298,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
 
   // Alt+1 sends group 1's message to the main frame.
   frameMessages.clear();
-  KeyWnd frame;
+  KeyWnd frame(groups.Manager());
   ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 50), nullptr, 0));
   QVWnd::Register(&frame);
   frame.keyMapping = config->GetKeyMap(1);

@@ -59,10 +59,11 @@ TEST_F(Trader, StoredKeysRunThroughTheWindowLayer) {
 
   auto& env = QVWnd::Environment();
   env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env, nullptr);  // its runs are recorded below
+  InstallKeyPreTranslation(env);  // its runs are recorded below
   GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
   std::vector<std::string> runs;
-  env.execute = [&](const std::string& description, const std::shared_ptr<Command>& c, Group*, GroupMember*) {
+  env.execute = [&](QVWnd&, const std::string& description, const std::shared_ptr<Command>& c, Group*,
+                    GroupMember*) {
     runs.push_back(description + " " + c->Name());
   };
 

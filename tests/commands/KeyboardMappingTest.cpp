@@ -30,6 +30,20 @@ using nbcommands::MakeCommand;
 using cmdtest::Trader;
 
 namespace {
+// A key map's owner whose keys run through the test's manager.
+class OwnerWnd : public nbui::frame::QVWnd {
+ public:
+  explicit OwnerWnd(CommandManager& commands) : commands_(commands) {}
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
+  plat::CWnd* GetCWnd() override { return nullptr; }
+  CommandManager* KeyCommands() override { return &commands_; }
+
+ private:
+  CommandManager& commands_;
+};
+}  // namespace
+
+namespace {
 std::shared_ptr<Command> Described(const std::string& name, const std::string& description) {
   auto c = MakeCommand<CommandCustom>(name);
   c->SetDescription(description);
@@ -53,9 +67,9 @@ TEST_F(Trader, FirstBindingWinsAndTierCommandsBindTheirTwin) {
   EXPECT_EQ(other.Find(f2.CloseoutTwin()), nullptr);
 
   GetKeyCommandHooks().closeoutMode = [] { return true; };
-  EXPECT_EQ(map.Lookup(f2), twin);
+  EXPECT_EQ(map.Lookup(f2, nullptr), twin);
   GetKeyCommandHooks().closeoutMode = nullptr;
-  EXPECT_EQ(map.Lookup(f2), tier);
+  EXPECT_EQ(map.Lookup(f2, nullptr), tier);
 
   map.Unmap(f2);
   EXPECT_TRUE(map.GetBindings().empty());
@@ -74,8 +88,8 @@ TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
   main.Map(key, frame);
   quote.Map(key, Trader::Custom("quote"));
   EXPECT_EQ(reserved.Find(key), frame);
-  EXPECT_EQ(quote.Lookup(key), nullptr) << "the key belongs to the main map";
-  EXPECT_EQ(main.Lookup(key), frame);
+  EXPECT_EQ(quote.Lookup(key, nullptr), nullptr) << "the key belongs to the main map";
+  EXPECT_EQ(main.Lookup(key, nullptr), frame);
 
   quote.Unmap(key);
   EXPECT_EQ(reserved.Find(key), frame) << "other maps leave map 0 alone";
@@ -120,34 +134,35 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   MSG msg;
   msg.message = 0x100;
   msg.wParam = 0x70;
-  EXPECT_EQ(map.FromMessage(msg), nullptr);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr);
   shift = true;
-  EXPECT_EQ(map.FromMessage(msg), shiftF1);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), shiftF1);
   msg.message = 0x101;
-  EXPECT_EQ(map.FromMessage(msg), nullptr) << "key up";
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr) << "key up";
   msg.message = 0x104;
   msg.wParam = 0x10;
-  EXPECT_EQ(map.FromMessage(msg), nullptr) << "Shift alone";
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr) << "Shift alone";
 
   // A bare F5 is read with the forced Alt only while Alt+F5 is a mappable key.
   shift = false;
   config->Trading().ForcedModifiers.Set(QVKeyStroke::kAlt);
   msg.wParam = 0x74;
-  EXPECT_EQ(map.FromMessage(msg), nullptr);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr);
   config->AddMappableKey(0x74, QVKeyStroke::kAlt);
-  EXPECT_EQ(map.FromMessage(msg), f5);
+  EXPECT_EQ(map.FromMessage(msg, nullptr), f5);
 
   nbtest::FakeCommandGroupHost groups;
   groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   KeyPreTranslationEnvironment env;
-  InstallKeyPreTranslation(env, &groups.Manager());
-  EXPECT_EQ(env.commandFor(map, msg), f5);
+  InstallKeyPreTranslation(env);
+  EXPECT_EQ(env.commandFor(nullptr, map, msg), f5);
   EXPECT_TRUE(env.isNullCommand(*CommandNull::Instance()));
   EXPECT_FALSE(env.isRepeatable(*f5));
-  // The key's command runs through the manager in group 0 (no group given).
+  // The key's command runs through the owner's manager in group 0 (no group given).
   std::vector<std::string> lines;
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
-  env.execute("Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
+  OwnerWnd owner(groups.Manager());
+  env.execute(owner, "Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "COMMAND|Keystroke:<F5> Null ");
   CommandOutput::Instance() = {};
@@ -202,7 +217,7 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   quote.Map(ctrlQ, Trader::Custom("quote"));
   EXPECT_EQ(other.GetKeyMap(0)->Find(ctrlQ), frame) << "reserved in its own map 0";
   EXPECT_EQ(config->GetKeyMap(0)->Find(ctrlQ), nullptr) << "not in the current configuration's";
-  EXPECT_EQ(quote.Lookup(ctrlQ), nullptr);
+  EXPECT_EQ(quote.Lookup(ctrlQ, nullptr), nullptr);
 
   auto f5 = Trader::Custom("f5");
   main.Map(QVKeyStroke::Of(0x74, QVKeyStroke::kAlt), f5);
@@ -211,16 +226,14 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   MSG msg;
   msg.message = 0x100;
   msg.wParam = 0x74;
-  EXPECT_EQ(main.FromMessage(msg), f5) << "its forced Alt";
+  EXPECT_EQ(main.FromMessage(msg, nullptr), f5) << "its forced Alt";
 
   auto closeout = Described("SC", "SellCloseout");
   const QVKeyStroke f7 = QVKeyStroke::Of(0x76, 0);
   quote.Map(f7, closeout);
   GetKeyCommandHooks().currentQuoteSymbol = [] { return std::string("AAA"); };
-  GetKeyCommandHooks().closeoutAccount = []() -> nbaccounts::Account* { return nullptr; };
-  EXPECT_EQ(quote.Lookup(f7), closeout);
+  EXPECT_EQ(quote.Lookup(f7, nullptr), closeout);
   other.Trading().UserRightsDisableCloseouts.Set(true);
-  EXPECT_EQ(quote.Lookup(f7), nullptr) << "no position: its restricted closeout is refused";
+  EXPECT_EQ(quote.Lookup(f7, nullptr), nullptr) << "no position: its restricted closeout is refused";
   GetKeyCommandHooks().currentQuoteSymbol = nullptr;
-  GetKeyCommandHooks().closeoutAccount = nullptr;
 }

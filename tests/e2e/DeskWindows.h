@@ -21,6 +21,8 @@ class DeskWindow : public plat::CWnd, public nbui::frame::QVWnd, public nbcommon
   DeskWindow() { kindTag = Tag(); }
   bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
   plat::CWnd* GetCWnd() override { return this; }
+  // The keys run through the test's manager.
+  nbcommands::CommandManager* KeyCommands() override { return nbtest::LatestTestCommands(); }
 };
 
 // A parent for the window under test, of no window kind.
@@ -43,7 +45,7 @@ inline bool OpenKeyWindows(nbconfig::QVConfig& config, const std::shared_ptr<nbu
   quoteWnd.keyMapping = config.GetKeyMap(3);
   auto& env = nbui::frame::QVWnd::Environment();
   env = nbui::frame::KeyPreTranslationEnvironment{};
-  nbapp::InstallKeyPreTranslation(env, nbtest::LatestTestCommands());  // the test's manager
+  nbapp::InstallKeyPreTranslation(env);
   env.toolWindowOf = [&group, &quoteWnd](plat::CWnd* w, nbui::frame::ToolWindowKeys& keys) {
     if (w != &quoteWnd) return false;
     keys.keyMapping = quoteWnd.keyMapping;

@@ -1,7 +1,9 @@
 #pragma once
-// An account host for tests, handed to each account a test makes: an account's own cancels go
-// to the function set for them, and to nothing while it is unset.
+// An account host for tests, handed to each account a test makes: an account's own cancels and
+// closeouts by command go to the functions set for them, and to nothing while unset.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,15 @@ class FakeAccountHost final : public nbaccounts::AccountHost {
   void RunCancel(nbaccounts::Account& account, OrderSet orders, SupervisorSet supervisors, nborders::cancel_type kind,
                  const std::string& description) override {
     if (runCancel) runCancel(account, std::move(orders), std::move(supervisors), kind, description);
+  }
+
+  std::function<void(const std::shared_ptr<nbaccounts::Position>& position, const std::string& commandName,
+                     int32_t shares)>
+      runCloseout;
+
+  void RunCloseoutCommand(const std::shared_ptr<nbaccounts::Position>& position, const std::string& commandName,
+                          int32_t shares) override {
+    if (runCloseout) runCloseout(position, commandName, shares);
   }
 };
 

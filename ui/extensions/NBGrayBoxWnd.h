@@ -72,9 +72,6 @@ class GrayBoxRow : public nbui::grid::RowData {
 struct GrayBoxWndHooks {
   // What a started extension takes from the program: the session's; none, and it takes nothing.
   std::function<nbextensions::ExtensionSettings()> settings;
-  // The store of the libraries started by hand: the program's (it fills it); none, and no
-  // library starts.
-  std::function<plat::RegistryStore&()> store;
   static GrayBoxWndHooks& Instance();
 };
 

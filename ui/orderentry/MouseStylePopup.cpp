@@ -356,7 +356,9 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
   if (ctrl) mods |= QVKeyStroke::kCtrl;
   if (alt) mods |= QVKeyStroke::kAlt;
   const QVKeyStroke code = QVKeyStroke::Of(vk, mods);
-  std::shared_ptr<Command> mapped = state->keyMap ? state->keyMap->Lookup(code) : nullptr;
+  nbcommands::CommandManager* commands = ticket->KeyCommands();
+  std::shared_ptr<Command> mapped =
+      state->keyMap ? state->keyMap->Lookup(code, commands ? commands->SelectedOrDefaultAccount() : nullptr) : nullptr;
   OrderEntryDefaults& t = ticket->Ticket();
   if (vk == VK_LEFT || vk == VK_RIGHT) {
     const double step = ticket->PriceIncrement(vk == VK_RIGHT, alt, shift, ctrl);

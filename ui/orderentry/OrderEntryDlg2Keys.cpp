@@ -5,6 +5,7 @@
 
 #include "Business/accounts/Position.h"
 #include "commands/CommandConfirmable.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandTier.h"
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
@@ -269,7 +270,9 @@ bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
     }
   }
   if (i.keyMap) {
-    if (std::shared_ptr<Command> command = i.keyMap->Lookup(QVKeyStroke(code))) {
+    nbcommands::CommandManager* commands = i.environment.Manager();
+    if (std::shared_ptr<Command> command =
+            i.keyMap->Lookup(QVKeyStroke(code), commands ? commands->SelectedOrDefaultAccount() : nullptr)) {
       command->Run(i.environment);
       return true;
     }

@@ -111,7 +111,9 @@ class CloseoutTest : public AccountFixture {
     RegisterCommandsLibrary();
     config_ = std::make_unique<QVConfig>("TRADER", true);
     commands_.emplace(config_.get(), nullptr);  // as the login hands it
-    nbcommands::HandCloseoutCommands(&commands_->Manager());
+    // The accounts' closeouts by command run as the session's account host runs them.
+    ownHost.runCloseout = [this](const std::shared_ptr<nbaccounts::Position>& position, const std::string& name,
+                                 int32_t shares) { nbcommands::RunCloseoutCommand(commands_->Manager(), position, name, shares); };
     messages_.emplace(*config_);
     messages_->postMessageLine = [this](const std::string& text, uint32_t c) {
       posted.push_back(text + "|" + std::to_string(c));
@@ -130,7 +132,7 @@ class CloseoutTest : public AccountFixture {
     OrderConfirmer::Instance().ask = nullptr;
     g_ran = nullptr;
     messages_.reset();
-    nbcommands::HandCloseoutCommands(nullptr);
+    ownHost.runCloseout = nullptr;
     commands_.reset();
     config_.reset();
     nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();

@@ -290,9 +290,10 @@ TEST_F(PendingSendSimTest, CloseoutByNamedCommandSendsItsOrder) {
   section.RegisterCommand("ARCASellMarketCloseout", command);
   Account& a = Ready();
   auto ibm = Hold(a, QuoteOf("IBM", "N"), 300);
-  nbcommands::HandCloseoutCommands(&commands_.Manager());  // as the session hands its manager
+  // As the session's account host runs it.
+  ownHost.runCloseout = [this](const std::shared_ptr<nbaccounts::Position>& position, const std::string& name,
+                               int32_t shares) { nbcommands::RunCloseoutCommand(commands_.Manager(), position, name, shares); };
   ClosePositionWithCommand(ibm, "ARCASellMarketCloseout", 120);
-  nbcommands::HandCloseoutCommands(nullptr);
   ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
   std::vector<SimOrder> orders = SimOrders();
   ASSERT_EQ(orders.size(), 1u);

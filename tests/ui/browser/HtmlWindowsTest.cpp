@@ -290,11 +290,12 @@ TEST_F(HtmlWindowTest, ArrowKeysGoToThePageOtherKeysToTheHotKeysFirst) {
   std::vector<std::string> executed;
   std::vector<WPARAM> threadSaw;
   auto& env = QVWnd::Environment();
-  env.commandFor = [](const KeyboardMapping&, const MSG& msg) -> std::shared_ptr<Command> {
+  env.commandFor = [](QVWnd*, const KeyboardMapping&, const MSG& msg) -> std::shared_ptr<Command> {
     if (msg.wParam != VK_F5 && msg.wParam != VK_LEFT && msg.wParam != VK_DOWN) return nullptr;
     return std::shared_ptr<Command>(reinterpret_cast<Command*>(&command), [](Command*) {});
   };
-  env.execute = [&](const std::string& keys, const std::shared_ptr<Command>&, Group*, GroupMember*) {
+  env.execute = [&](QVWnd&, const std::string& keys, const std::shared_ptr<Command>&, Group*,
+                    GroupMember*) {
     executed.push_back(keys);
   };
   plat::SetAppPreTranslate([&](MSG* msg) {

@@ -138,7 +138,6 @@ struct GrayBoxWindow : testing::Test {
     account.initialized = true;
     auto& hooks = GrayBoxWndHooks::Instance();
     hooks.settings = [] { return ExtensionSettings{}; };
-    hooks.store = [this]() -> plat::RegistryStore& { return store; };
     InstallGrayBoxWnd();
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
     parent.w = &host;
@@ -165,7 +164,9 @@ struct GrayBoxWindow : testing::Test {
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 500, 300};
-    auto* wnd = dynamic_cast<NBGrayBoxWnd*>(layout->creator(nbtest::TestContext()));
+    // The libraries started by hand are remembered in the test's store, handed with the context.
+    nbui::frame::WindowContext context = nbtest::TestContext().WithStore(store);
+    auto* wnd = dynamic_cast<NBGrayBoxWnd*>(layout->creator(context));
     EXPECT_NE(wnd, nullptr);
     EXPECT_TRUE(wnd->Create(layout));
     // Its settings as a saved layout restores them.

@@ -242,13 +242,14 @@ TEST_F(FrameKeysTest, SystemKeysNeverReachTheSystemMenuAndF10PassesOnlyWhenMappe
 
   int executed = 0;
   auto& keys = QVWnd::Environment();
-  keys.execute = [&](const std::string&, const std::shared_ptr<Command>&, Group*, GroupMember*) { ++executed; };
+  keys.execute = [&](QVWnd&, const std::string&, const std::shared_ptr<Command>&, Group*,
+                     GroupMember*) { ++executed; };
   EXPECT_TRUE(Pre(WM_SYSKEYDOWN, VK_F10));
   EXPECT_EQ(executed, 0);
   // With a command mapped to F10 the key goes on to the key map.
   int token = 0;
   frame->keyMapping = reinterpret_cast<KeyboardMapping*>(&token);  // only handed to commandFor
-  keys.commandFor = [&](const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
+  keys.commandFor = [&](QVWnd*, const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
     if (m.wParam != VK_F10) return nullptr;
     return std::shared_ptr<Command>(reinterpret_cast<Command*>(&token), [](Command*) {});
   };
@@ -276,8 +277,9 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
   int executed = 0;
   int token = 0;
   auto& keys = QVWnd::Environment();
-  keys.execute = [&](const std::string&, const std::shared_ptr<Command>&, Group*, GroupMember*) { ++executed; };
-  keys.commandFor = [&](const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
+  keys.execute = [&](QVWnd&, const std::string&, const std::shared_ptr<Command>&, Group*,
+                     GroupMember*) { ++executed; };
+  keys.commandFor = [&](QVWnd*, const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
     if (m.wParam == 'Q') return nullptr;  // unbound
     return std::shared_ptr<Command>(reinterpret_cast<Command*>(&token), [](Command*) {});
   };
@@ -319,7 +321,7 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
 TEST_F(FrameKeysTest, PageNamePromptsTakePlainTypingAndStoreTheirNames) {
   Make();
   int lookups = 0;
-  QVWnd::Environment().commandFor = [&](const KeyboardMapping&, const MSG&) -> std::shared_ptr<Command> {
+  QVWnd::Environment().commandFor = [&](QVWnd*, const KeyboardMapping&, const MSG&) -> std::shared_ptr<Command> {
     ++lookups;
     return nullptr;
   };

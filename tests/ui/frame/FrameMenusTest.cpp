@@ -547,7 +547,8 @@ TEST_F(FrameMenusTest, AnOpenMenuTakesEveryKeyAndNoneRunsAHotKey) {
   int token = 0;
   frame->keyMapping = reinterpret_cast<nbconfig::KeyboardMapping*>(&token);  // only handed to commandFor
   auto& keys = QVWnd::Environment();
-  keys.commandFor = [&](const nbconfig::KeyboardMapping&, const plat::MSG& m) -> std::shared_ptr<nbcommands::Command> {
+  keys.commandFor = [&](QVWnd*, const nbconfig::KeyboardMapping&,
+                        const plat::MSG& m) -> std::shared_ptr<nbcommands::Command> {
     return std::shared_ptr<nbcommands::Command>(reinterpret_cast<nbcommands::Command*>(&token), [](nbcommands::Command*) {});
   };
   UINT last = 0;
@@ -557,8 +558,8 @@ TEST_F(FrameMenusTest, AnOpenMenuTakesEveryKeyAndNoneRunsAHotKey) {
     fake.KeyUp(vk);
     plat::DrainThreadQueue(1000);
   };
-  keys.execute = [&](const std::string&, const std::shared_ptr<nbcommands::Command>&, nbui::frame::Group*,
-                     nbui::frame::GroupMember*) { ran.push_back(last); };
+  keys.execute = [&](QVWnd&, const std::string&, const std::shared_ptr<nbcommands::Command>&,
+                     nbui::frame::Group*, nbui::frame::GroupMember*) { ran.push_back(last); };
   press(VK_ESCAPE);
   ASSERT_EQ(ran, std::vector<UINT>{VK_ESCAPE}) << "the key map is not live without a menu";
   ran.clear();

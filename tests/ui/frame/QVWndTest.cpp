@@ -163,15 +163,15 @@ class KeyPreTranslationTest : public ::testing::Test {
     tool.keyMapping = keys.AsMap();
     auto& env = QVWnd::Environment();
     env = KeyPreTranslationEnvironment{};
-    env.commandFor = [](const KeyboardMapping& map, const MSG& msg) -> std::shared_ptr<Command> {
+    env.commandFor = [](QVWnd*, const KeyboardMapping& map, const MSG& msg) -> std::shared_ptr<Command> {
       auto& bindings = reinterpret_cast<const FakeKeyMap&>(map).bindings;
       auto it = bindings.find(QVWnd::KeyStrokeOf(msg));
       return it == bindings.end() ? nullptr : AsCommand(it->second);
     };
     env.isNullCommand = [](const Command& c) { return Of(c).isNull; };
     env.isRepeatable = [](const Command& c) { return Of(c).repeatable; };
-    env.execute = [this](const std::string& description, const std::shared_ptr<Command>& c, Group*,
-                         GroupMember* member) { runs.push_back(description + " " + Of(*c).name + (member ? " member" : "")); };
+    env.execute = [this](QVWnd&, const std::string& description, const std::shared_ptr<Command>& c,
+                         Group*, GroupMember* member) { runs.push_back(description + " " + Of(*c).name + (member ? " member" : "")); };
     env.ctrlShiftState = [this] { return ctrlShift; };
     env.setCtrlShiftState = [this](bool on) {
       ctrlShift = on;

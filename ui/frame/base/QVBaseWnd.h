@@ -158,6 +158,8 @@ class QVBaseWnd : public plat::CWnd,
   // The context the window was made with, for the windows it makes.
   WindowContext& Context() { return context_; }
   const WindowContext& Context() const { return context_; }
+  // The keys' commands run through the context's manager.
+  nbcommands::CommandManager* KeyCommands() override { return context_.HasCommands() ? &context_.Commands() : nullptr; }
   // The debug switch of the configuration's test section ("TestMode"): the group details
   // lines of the link menu, the "Debug" settings page and the developers' menu items.
   bool DebugSwitchOn() const;

@@ -96,6 +96,13 @@ COLORREF QVWnd::GetColor(uint32_t colorId) {
 }
 
 bool QVWnd::AcceptsKeyCommands() { return true; }
+
+nbcommands::CommandManager* QVWnd::KeyCommands() {
+  CWnd* own = GetCWnd();
+  for (CWnd* w = own ? own->GetParent() : nullptr; w; w = w->GetParent())
+    if (auto slot = FindByCWnd(w); slot && slot->alive) return slot->window->KeyCommands();
+  return nullptr;
+}
 int QVWnd::GetFrameTint() { return 0; }
 void QVWnd::InitWithoutState() {}
 
@@ -155,7 +162,7 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
     if (env.paletteVisible && env.paletteVisible() && env.hidePalette) env.hidePalette();
   };
   auto commandFor = [&](const KeyboardMapping* map) -> std::shared_ptr<Command> {
-    return map && env.commandFor ? env.commandFor(*map, *msg) : nullptr;
+    return map && env.commandFor ? env.commandFor(owner, *map, *msg) : nullptr;
   };
   auto isNull = [&](const std::shared_ptr<Command>& c) { return c && env.isNullCommand && env.isNullCommand(*c); };
 
@@ -209,7 +216,7 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   if ((msg->lParam & KF_REPEAT_BIT) && !repeatable) return false;
   if (!env.execute) return false;
   std::string keys = env.bracketText ? env.bracketText(stroke) : DefaultBracketText(stroke);
-  env.execute("Keystroke:" + keys, command, group, member);
+  env.execute(*owner, "Keystroke:" + keys, command, group, member);
   return true;
 }
 

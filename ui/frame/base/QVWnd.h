@@ -16,6 +16,7 @@
 // KeyPreTranslationEnvironment, which that subsystem installs.
 namespace nbcommands {
 class Command;
+class CommandManager;
 }  // namespace nbcommands
 namespace nbconfig { class KeyboardMapping; }
 namespace nbui::draw {
@@ -51,13 +52,17 @@ struct ToolWindowKeys {
 // The main frame's, configuration's, tool windows' and command subsystem's part in key
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
-  // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<nbcommands::Command>(const nbconfig::KeyboardMapping& map, const plat::MSG& msg)> commandFor;
+  // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none; the
+  // closeout checks read the positions of the key map owner's session (null owner: none).
+  std::function<std::shared_ptr<nbcommands::Command>(QVWnd* owner, const nbconfig::KeyboardMapping& map,
+                                                     const plat::MSG& msg)>
+      commandFor;
   std::function<bool(const nbcommands::Command& command)> isNullCommand;  // Command::IsNull
   std::function<bool(const nbcommands::Command& command)> isRepeatable;   // Command::IsRepeatable
-  // CommandManager::ExecuteForWindow with the description, the command, group and member.
-  std::function<void(const std::string& description, const std::shared_ptr<nbcommands::Command>& command, Group* group,
-                     GroupMember* member)>
+  // CommandManager::ExecuteForWindow of the key map owner's manager (QVWnd::KeyCommands) with
+  // the description, the command, group and member.
+  std::function<void(QVWnd& owner, const std::string& description, const std::shared_ptr<nbcommands::Command>& command,
+                     Group* group, GroupMember* member)>
       execute;
   // KeyStroke::ToBracketText; unset: "<CTRL+ALT+SHIFT+KEY>" with the layer's key names.
   std::function<std::string(uint32_t stroke)> bracketText;
@@ -87,6 +92,10 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   virtual COLORREF GetColor(uint32_t colorId);
   // False: keys reach the window without any key map being consulted.
   virtual bool AcceptsKeyCommands();
+  // The session's command manager the commands of the window's key map run through: a tool
+  // window's and the main frame's from their context, any other window's its parent window's
+  // (null: the keys run no command).
+  virtual nbcommands::CommandManager* KeyCommands();
   virtual int GetFrameTint();
   // The trading side the window shows: 0 none, 1 buy, 2 sell.
   virtual int GetTradingSide() { return 0; }

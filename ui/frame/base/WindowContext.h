@@ -26,6 +26,9 @@ class OrderEntryOutlet;
 namespace nbsecmaster {
 class SecurityMaster;
 }  // namespace nbsecmaster
+namespace plat {
+class RegistryStore;
+}  // namespace plat
 
 namespace nbui::frame {
 
@@ -144,6 +147,14 @@ class WindowContext {
     copy.permissions_ = &permissions;
     return copy;
   }
+  // The program's registry store (the extension runners remember there the libraries started
+  // by hand; it outlives every window made with it). Null for a context none was handed to.
+  plat::RegistryStore* Store() const { return store_; }
+  WindowContext WithStore(plat::RegistryStore& store) const {
+    WindowContext copy = *this;
+    copy.store_ = &store;
+    return copy;
+  }
 
   // The same context with the manager that makes its windows.
   WindowContext WithWindows(IWindowManager& windows) const {
@@ -170,6 +181,7 @@ class WindowContext {
   bool securityMasterHanded_ = false;
   SymbolPermissions* permissions_ = nullptr;
   const WindowClock* clock_ = nullptr;
+  plat::RegistryStore* store_ = nullptr;
 };
 
 }  // namespace nbui::frame

@@ -473,7 +473,7 @@ GroupManager::GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared
   config = [] { return static_cast<QVConfig*>(nullptr); };  // none until the owner hands its own
   trace = [](const std::string& category, const std::string& text) { AppLog(category, text); };
   checkSymbol = [this](const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
-    if (SecurityMaster* master = securityMaster_)
+    if (SecurityMaster* master = session_ ? session_->GetSecurityMaster() : nullptr)
       master->CheckSymbolPermission(symbol, cb);
     else
       (*cb)(symbol, false);
@@ -487,6 +487,11 @@ GroupManager::GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared
     request->Start();
   };
   SetControlService(std::move(controlService));
+}
+
+GroupManager::GroupManager(nbmarketdata::MarketDataHost& marketData, const nbbusiness::Application& session)
+    : GroupManager(marketData) {
+  session_ = &session;
 }
 
 GroupManager::~GroupManager() {

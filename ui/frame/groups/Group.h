@@ -35,6 +35,7 @@ class Quote;
 }  // namespace nbmarketdata
 namespace nbconfig { class QVConfig; }
 namespace nbaccounts { class SymDataRequest; }
+namespace nbbusiness { class Application; }
 
 
 namespace nbui::frame {
@@ -301,8 +302,13 @@ class Group : public std::enable_shared_from_this<Group> {
 class GroupManager {
  public:
   // The groups' quotes come from the host's registry; the host outlives the manager. The
-  // manager's calls are bound to the thread that makes it.
+  // manager's calls are bound to the thread that makes it. Groups of no session refuse every
+  // symbol.
   explicit GroupManager(nbmarketdata::MarketDataHost& marketData, std::shared_ptr<ServiceControl> controlService = nullptr);
+  // The session's groups: their symbols are checked with the session's security master (its
+  // own once it has one, made at each login; none: every symbol is refused). The session
+  // outlives the manager.
+  GroupManager(nbmarketdata::MarketDataHost& marketData, const nbbusiness::Application& session);
   // Lets go of every live group it made.
   ~GroupManager();
   nbmarketdata::MarketDataHost& MarketData() const { return *marketData_; }
@@ -339,9 +345,6 @@ class GroupManager {
   void EnableNotifications(bool on);
   // Attaches to the control service whose symbol changes move groups.
   void SetControlService(std::shared_ptr<ServiceControl> service);
-  // The session's security master the groups' symbols are checked with (it outlives its use
-  // here; null: every symbol is refused).
-  void SetSecurityMaster(nbsecmaster::SecurityMaster* master) { securityMaster_ = master; }
   // Forgets every group (tests).
   void Reset();
 
@@ -359,7 +362,7 @@ class GroupManager {
  private:
   void TakeStoredSymbol(Group& g);
   nbmarketdata::MarketDataHost* marketData_;
-  nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
+  const nbbusiness::Application* session_ = nullptr;
 };
 
 class GroupManagerImpl : public nbrt::Observer {

@@ -475,10 +475,10 @@ bool QVFrameWnd::RefuseHotKeyUnderBox(const MSG& msg, const std::string& refusal
   auto& env = QVWnd::Environment();
   if (!env.commandFor) return false;
   // The key map of the window that has the focus under the box, else the frame's.
-  const nbconfig::KeyboardMapping* bound = keyMapping && env.commandFor(*keyMapping, msg) ? keyMapping : nullptr;
+  const nbconfig::KeyboardMapping* bound = keyMapping && env.commandFor(this, *keyMapping, msg) ? keyMapping : nullptr;
   ToolWindowKeys tool;
   if (CWnd* focus = CWnd::GetFocus(); !bound && focus && env.toolWindowOf && env.toolWindowOf(focus, tool))
-    bound = tool.keyMapping && env.commandFor(*tool.keyMapping, msg) ? tool.keyMapping : nullptr;
+    bound = tool.keyMapping && env.commandFor(this, *tool.keyMapping, msg) ? tool.keyMapping : nullptr;
   if (!bound) return false;
   if (const auto* services = bound->Services()) services->PostRefusal(refusal);
   // And on the message line, where an order refused for want of the executor is told.
@@ -513,7 +513,7 @@ bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {
     if (vk == VK_SPACE) return true;
     if (vk == VK_F10) {
       auto& env = QVWnd::Environment();
-      const bool mapped = QVWnd::keyMapping && env.commandFor && env.commandFor(*QVWnd::keyMapping, *msg);
+      const bool mapped = QVWnd::keyMapping && env.commandFor && env.commandFor(this, *QVWnd::keyMapping, *msg);
       if (!mapped) return true;
     }
   }

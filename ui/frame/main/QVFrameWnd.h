@@ -293,6 +293,10 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
   // The groups of the program's context (Environment::windows), else the frame's own.
   GroupManager& Groups() override { return env_.windows.Groups(); }
+  // The frame's keys run their commands through the manager of the program's context.
+  nbcommands::CommandManager* KeyCommands() override {
+    return env_.windows.HasCommands() ? &env_.windows.Commands() : nullptr;
+  }
   // Destroys every detached frame; keepTrace spares those hosting the trace window.
   void CloseAllDetachedFrames(bool keepTrace = false);
   static bool HostsTraceWindow(QVDetachedFrame* frame);

@@ -1197,12 +1197,12 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
     Application* login = running.GetApplication();
     QVFrameWnd* frame = QVFrameWnd::Get();
     QVConfig* config = login ? login->CurrentConfig() : nullptr;
-    if (frame && config && frame->Catalogue() && frame->refreshCatalogue) {
+    if (frame && config && frame->Catalogue()) {
       config->Rights().UserRightsMarketSummary.value = true;
       std::filesystem::create_directories(DataFolder() / "other");
       Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
-      frame->refreshCatalogue();
+      frame->BuildPaletteCatalogue();
       offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
     }
     running.RequestExit(0, "Test exit");

@@ -14,7 +14,10 @@ class QVConfig;
 }  // namespace nbconfig
 namespace nbui::controls { struct ColorThemeSource; }
 namespace nborders { class SecurityMasterLink; }
-namespace nbui::frame { class GroupManager; }
+namespace nbui::frame {
+class GroupManager;
+class QVFrameWnd;
+}  // namespace nbui::frame
 
 namespace nbapp {
 
@@ -48,8 +51,13 @@ nbui::controls::ColorThemeSource TraderColorTheme(nbconfig::ConfigHandle config)
 // session's command manager (none while no session's lives).
 nbaccounts::AccountHost& CommandAccounts();
 
-// The user's configuration and the windows: the window ids of stored window settings, and
-// the cancel of non-GTC orders at the close while the main frame exists.
+// The user's configuration and the windows: the window ids of stored window settings, its
+// reports on the screen, and the cancel of non-GTC orders at the close while the session's
+// main frame lives.
 void InstallConfigWindowHooks(nbconfig::QVConfig& config);
+
+// The session's main frame from the installation of its services to their release (null):
+// the configurations' reports reach its message line and modifier labels through it.
+void HandSessionFrame(nbui::frame::QVFrameWnd* frame);
 
 }  // namespace nbapp

@@ -49,6 +49,7 @@
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVKeyStroke.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
@@ -1182,6 +1183,40 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_TRUE(elsewhere);
   EXPECT_TRUE(below);
   EXPECT_EQ(line, "No browser for the page");
+}
+
+// The hooks the login's frame services install reach that frame, whichever other main frame
+// the process makes after it: the hot key goes to its window and the configuration's reports
+// land in its message history.
+TEST_F(CQuivaraAppTest, TheHooksReachTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  bool elsewhere = false, window = false, reported = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the frame has a window to take the hot key
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    Application* login = running.GetApplication();
+    QVConfig* config = login ? login->CurrentConfig() : nullptr;
+    const auto& commands = nbcommands::QVConfigCommands::Hooks();
+    if (frame && frame->GetSafeHwnd() && config && commands.mainFrameWindow) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      window = commands.mainFrameWindow() == frame->GetSafeHwnd();
+      config->Screen().FrameMessage("Settings copied to the desk", 30);
+      reported = PumpUntil([&] {
+        for (const std::string& item : frame->MessageHistoryItems())
+          if (item.find("Settings copied to the desk") != std::string::npos) return true;
+        return false;
+      });
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(window);
+  EXPECT_TRUE(reported);
 }
 
 // With the market summary right the frame's catalogue offers the scanner window over the

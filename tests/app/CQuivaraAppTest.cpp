@@ -88,6 +88,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -920,6 +921,57 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   ASSERT_TRUE(made);
   EXPECT_TRUE(popups);
   EXPECT_EQ(numKeys, 2);
+}
+
+// A confirmed command from a level 1 window of the login's frame opens the large popup as a
+// frame of that frame, whichever other main frame the process made after it.
+TEST_F(CQuivaraAppTest, TheLargePopupOfAConfirmedCommandIsAFrameOfTheWindowsFrame) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  QuoteWndMaker quoteWindows;
+  nbui::orderentry::InstallOEPopupMaker();  // as the program's start does
+  struct Uninstall {
+    Uninstall() { nbui::orderentry::InstallOrderEntryWndCreator(); }  // the popup's ticket
+    ~Uninstall() {
+      nbcommands::OEPopup::ReleaseInstance();
+      nbcommands::OEPopup::Maker() = nullptr;
+      nbui::frame::SetOrderEntryWndCreator(nullptr);
+    }
+  } uninstall;
+  bool elsewhere = false, onTheLogins = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
+    if (login && quoteWindow) {
+      login->Settings().OrderEntryPopupStyle.Set(2, true);  // the large popup
+      QVFrameWnd other(nbtest::TestFrameEnvironment(login));
+      elsewhere = QVFrameWnd::Get() == &other;
+      auto command = nbcommands::MakeCommand<nbcommands::CommandCustom>("BUYIT");
+      command->ApplyParameterText("Custom:C:1,MM:ARCA");
+      auto quote = std::make_shared<nbmarketdata::Quote>(app.GetApplication()->MarketData(), "IBM");
+      quote->bid = quote->visibleBid = 10;
+      quote->ask = quote->visibleAsk = 10.05;
+      nbcommands::CommandEnvironment env;
+      env.Store<nbcommands::CommandEnvironment::QuoteListPtr>(
+          "QUOTES", std::make_shared<nbcommands::CommandEnvironment::QuoteList>(1, quote));
+      env.Store<nbaccounts::Account*>("ACCOUNT", app.GetApplication()->FindAccount("demo"));
+      env.SetGroup(quoteWindow->GetGroup(), quoteWindow);  // the key came from it
+      app.Commands()->Execute("Test", command, env);
+      auto popup = std::dynamic_pointer_cast<nbui::orderentry::MouseStylePopup>(nbcommands::OEPopup::GetInstance(false));
+      onTheLogins = popup && popup->Frame() && &popup->Frame()->Manager() == frame && other.Frames().empty();
+      popup.reset();
+      nbcommands::OEPopup::ReleaseInstance();
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(onTheLogins);
 }
 
 // A ticket the frame makes after a login sends through the outlet the application handed with

@@ -57,7 +57,8 @@ nbaccounts::AccountHost& CommandAccounts();
 void InstallConfigWindowHooks(nbconfig::QVConfig& config);
 
 // The session's main frame from the installation of its services to their release (null):
-// the configurations' reports reach its message line and modifier labels through it.
+// the configurations' reports reach its message line and modifier labels through it, and the
+// close's cancel of non-GTC orders runs only while it is handed.
 void HandSessionFrame(nbui::frame::QVFrameWnd* frame);
 
 }  // namespace nbapp

@@ -1,18 +1,25 @@
 #include "app/FrameServices.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "app/WindowHooks.h"
 #include "commands/Catalogue.h"
+#include "commands/QVConfigCommands.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/Shell.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/news/TickerAlertCache.h"
 #include "Business/news/ServiceTickerAlert.h"
 #include "ui/account/NBMockTradeWnd.h"
+#include "ui/controls/NoBrowserText.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/main/FrameCommands.h"
 #include "ui/frame/groups/Layout.h"
@@ -21,8 +28,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
+#include "ui/options/OptionChainWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/watchlist/UIState.h"
 
 using nbui::frame::FrameKeyServices;
 using nbui::frame::Layout;
@@ -40,6 +49,11 @@ using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
 using nbcommands::CatalogueHooks;
 using nbbusiness::Application;
+using nbcommands::CommandsSectionHooks;
+using nbcommands::QVConfigCommands;
+using nbcomplexorders::ComplexOrderHooks;
+using nbui::options::OptionChainHooks;
+using nbui::watchlist::UIState;
 
 using nbui::account::NBMockTradeWnd;
 
@@ -105,6 +119,27 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
+  InstallFrameHooks(frame);
+}
+
+void InstallFrameHooks(QVFrameWnd& frame) {
+  // A complex order's check and send runs on this frame's queue.
+  ComplexOrderHooks::Instance().postCheck = [&frame](std::function<void()> fn) {
+    frame.PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
+  };
+  // The commands section's hot key goes to this frame's window; a site application's page that
+  // no browser takes is said on its message line (the command would otherwise do nothing).
+  CommandsSectionHooks& commands = QVConfigCommands::Hooks();
+  commands.mainFrameWindow = [&frame]() -> void* { return frame.GetSafeHwnd(); };
+  commands.openSiteApplications = [&frame](const std::string& page) {
+    if (reinterpret_cast<intptr_t>(plat::ShellExecute(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) <=
+        32)
+      frame.ShowMessage(nbui::controls::NoBrowserText(page));
+  };
+  // The option chain's menu lists the watchlists of this frame's page.
+  OptionChainHooks::Instance().watchlists = [&frame] { return UIState::GetWatchlists(frame.CurrentPage()); };
+  // The configurations' reports reach this frame's message line and modifier labels.
+  HandSessionFrame(&frame);
 }
 
 void InstallSettingsDialogFrame(QVFrameWnd& frame) {
@@ -114,7 +149,19 @@ void InstallSettingsDialogFrame(QVFrameWnd& frame) {
   options.messageLine = [&frame](const std::string& text) { frame.ShowMessage(text); };
 }
 
+void ReleaseFrameHooks() {
+  // Without the frame: the complex orders' checks go back to the message loop; no window takes
+  // the hot key, no site page opens and the option chain lists no watchlists.
+  HandSessionFrame(nullptr);
+  ComplexOrderHooks::Instance().postCheck = plat::PostToMessageLoop;
+  CommandsSectionHooks& commands = QVConfigCommands::Hooks();
+  commands.mainFrameWindow = nullptr;
+  commands.openSiteApplications = nullptr;
+  OptionChainHooks::Instance().watchlists = nullptr;
+}
+
 void ReleaseFrameServices() {
+  ReleaseFrameHooks();
   nbui::alerts::InstallAlertPopups(nullptr);
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = nullptr;

@@ -1,5 +1,6 @@
 #include "app/WindowHooks.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -41,7 +42,6 @@
 #include "ui/controls/Colors.h"
 #include "ui/controls/ConfigHolder.h"
 #include "ui/controls/FormStyle.h"
-#include "ui/controls/NoBrowserText.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd2.h"
@@ -347,17 +347,23 @@ void InstallWindowHooks() {
     auto* quote = dynamic_cast<QVQuoteWnd*>(parent);
     return quote ? quote->WindowKind() : -1;
   };
-  // A complex order's check and send, with the confirmation it may ask for, runs on the main
-  // frame's queue (the interface thread's message loop without a frame), never inside the
-  // posted call that completed its data: a confirmation standing there would hold the
-  // thread's strand (the accounts' fills, the executor's logon, the stop) until answered.
+  // A complex order's check and send, with the confirmation it may ask for, runs on the
+  // interface thread's message loop (the main frame's queue once its services are installed),
+  // never inside the posted call that completed its data: a confirmation standing there would
+  // hold the thread's strand (the accounts' fills, the executor's logon, the stop) until answered.
   nbcomplexorders::ComplexOrderHooks::Instance().postCheck = [](std::function<void()> fn) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get())
-      frame->PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
-    else
-      plat::PostToMessageLoop(std::move(fn));
+    plat::PostToMessageLoop(std::move(fn));
   };
 }
+
+namespace {
+std::atomic<QVFrameWnd*>& SessionFrame() {
+  static std::atomic<QVFrameWnd*> frame{nullptr};
+  return frame;
+}
+}  // namespace
+
+void HandSessionFrame(QVFrameWnd* frame) { SessionFrame().store(frame); }
 
 namespace {
 // The configuration's reports reach the screen: the message box, the main frame's message
@@ -367,13 +373,13 @@ class WindowConfigScreen final : public ConfigScreen {
   // The platform's box, which the program routes to its own drawn message box.
   void ShowMessageBox(const std::string& text) override { ::MessageBox(nullptr, text.c_str(), "Nimbrel", MB_OK); }
   void FrameMessage(const std::string& text, int) override {
-    if (QVFrameWnd* frame = QVFrameWnd::Get())
+    if (QVFrameWnd* frame = SessionFrame().load())
       frame->PostToUIThread([text](QVFrameWnd* f) {
         if (f) f->ShowMessage(text);
       });
   }
   void ModifierIndicator(uint32_t) override {
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->UpdateModifierIndicator();
+    if (QVFrameWnd* frame = SessionFrame().load()) frame->UpdateModifierIndicator();
   }
   // Each window of the symbol takes a level 1 change on its own thread and repaints its book.
   void RefreshQuoteWindows(const std::string& symbol) override {
@@ -402,22 +408,9 @@ void InstallConfigWindowHooks(QVConfig& config, const std::unique_ptr<CommandMan
   InstallWindowIdHooks(config);
   static WindowConfigScreen screen;
   config.SetScreen(&screen);
-  // The commands section's hot key goes to the main frame's window; a site application's
-  // page opens in the browser (web addresses only).
-  CommandsSectionHooks& commands = QVConfigCommands::Hooks();
-  commands.mainFrameWindow = []() -> void* {
-    QVFrameWnd* frame = QVFrameWnd::Get();
-    return frame ? frame->GetSafeHwnd() : nullptr;
-  };
-  commands.openSiteApplications = [](const std::string& page) {
-    // Said on the message line when no browser takes it (the command would otherwise do nothing).
-    if (reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
-      return;
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(nbui::controls::NoBrowserText(page));
-  };
   QVConfig* c = &config;
   config.NeighbourHooks().cancelNonGtc = [c, &sessionCommands] {
-    if (!QVFrameWnd::Get()) return;
+    if (!SessionFrame().load()) return;
     auto* section = static_cast<QVConfigCommands*>(c->Commands());
     std::shared_ptr<Command> command = section ? section->FindCommand("CancelAll-NonGTC") : nullptr;
     if (!command) return;

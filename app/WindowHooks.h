@@ -10,7 +10,10 @@ class QVConfig;
 }  // namespace nbconfig
 namespace nbui::controls { struct ColorThemeSource; }
 namespace nborders { class SecurityMasterLink; }
-namespace nbui::frame { class GroupManager; }
+namespace nbui::frame {
+class GroupManager;
+class QVFrameWnd;
+}  // namespace nbui::frame
 
 namespace nbapp {
 
@@ -31,9 +34,15 @@ std::unique_ptr<nborders::SecurityMasterLink> MakeSessionSecurityMaster(const nb
 // default style record while it has none or has gone).
 nbui::controls::ColorThemeSource TraderColorTheme(nbconfig::ConfigHandle config);
 
-// The user's configuration and the windows: the window ids of stored window settings, and
-// the cancel of non-GTC orders at the close while the main frame exists, run through the
-// session's command manager `commands` holds then (the holder outlives the configuration).
+// The user's configuration and the windows: the window ids of stored window settings, its
+// reports on the screen, and the cancel of non-GTC orders at the close while the session's
+// main frame lives, run through the session's command manager `commands` holds then (the
+// holder outlives the configuration).
 void InstallConfigWindowHooks(nbconfig::QVConfig& config, const std::unique_ptr<nbcommands::CommandManager>& commands);
+
+// The session's main frame from the installation of its services to their release (null):
+// the configurations' reports reach its message line and modifier labels through it, and the
+// close's cancel of non-GTC orders runs only while it is handed.
+void HandSessionFrame(nbui::frame::QVFrameWnd* frame);
 
 }  // namespace nbapp

@@ -206,15 +206,12 @@ plat::GuiApplication& Gui() {
     InstallWatchlistWnd();
     // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
     InstallListOrderEntryWnd();
-    // The option chain's menu reaches the mock trade popup and the watchlists.
+    // The option chain's menu reaches the mock trade popup and the watchlists (those of the
+    // frame's page come with the frame's services).
     OptionChainHooks& chain = OptionChainHooks::Instance();
     chain.openMockTrade = [](nbui::frame::IWindowManager* manager, POINT at, const std::string& symbol, double price,
                              int32_t quantity) {
       NBMockTradeWnd::Open(manager, at, "", symbol, price, quantity);
-    };
-    chain.watchlists = [] {
-      QVFrameWnd* frame = QVFrameWnd::Get();
-      return UIState::GetWatchlists(frame ? frame->CurrentPage() : 0);
     };
     chain.addToWatchlist = [](const std::string& name, const std::vector<std::string>& symbols) {
       UIState::AddSymbolsToWatchlist(name, symbols);

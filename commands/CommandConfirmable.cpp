@@ -14,6 +14,7 @@ namespace NBPtr = nbrt::NBPtr;
 using nbrt::Message;
 
 using nbui::frame::Group;
+using nbui::frame::GroupMemberWindow;
 
 using nbconfig::ConfigHandle;
 using nbconfig::ConfigValueUInt;
@@ -68,7 +69,9 @@ class ConfirmCheckComponent : public CommandComponent {
       result->popupShown = true;
       // The popup reads the run's configuration: the one it was handed (the command manager
       // hands the trader's, held weakly), else the one the environment answers.
-      std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true, env.ConfigHanded() ? env.HandedConfig() : config);
+      // It opens over the group's quote window, whose main frame hosts it.
+      std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true, env.ConfigHanded() ? env.HandedConfig() : config,
+                                                            env.GetGroupMemberLevel2());
       if (popup && popup->Prepare(clone, env, true))
         result->orderAttempted = popup->Show();
       else
@@ -113,14 +116,14 @@ OEPopupInstance& TheOEPopup() {
 }
 }  // namespace
 
-std::shared_ptr<OEPopup> OEPopup::GetInstance(bool create, const ConfigHandle& config) {
+std::shared_ptr<OEPopup> OEPopup::GetInstance(bool create, const ConfigHandle& config, GroupMemberWindow* over) {
   OEPopupInstance& instance = TheOEPopup();
   QVConfig* settings = config.Get();
   if (!settings) return instance.popup;
   const bool large = settings->Settings().OrderEntryPopupStyle.value == 2;
   if (instance.popup && instance.large != large) instance.popup.reset();
   if (create && !instance.popup && Maker()) {
-    instance.popup = Maker()(large, config);
+    instance.popup = Maker()(large, config, over);
     instance.large = large;
   }
   return instance.popup;
@@ -132,8 +135,8 @@ void OEPopup::ReleaseInstance() {
   TheOEPopup().popup.reset();
 }
 
-std::function<std::shared_ptr<OEPopup>(bool, const ConfigHandle&)>& OEPopup::Maker() {
-  static std::function<std::shared_ptr<OEPopup>(bool, const ConfigHandle&)> maker;
+OEPopup::MakerFunction& OEPopup::Maker() {
+  static MakerFunction maker;
   return maker;
 }
 

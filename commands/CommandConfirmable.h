@@ -14,6 +14,10 @@
 #include "config/ConfigHandle.h"
 #include "config/ValueAtomic.h"
 
+namespace nbui::frame {
+class GroupMemberWindow;
+}  // namespace nbui::frame
+
 namespace nbcommands {
 
 class CommandConfirmable;
@@ -49,14 +53,19 @@ class OEPopup {
   virtual ~OEPopup() = default;
   // The process-wide popup. With a configuration, an instance of the other kind than its
   // setting names is dropped first (also without create), and create makes one of the
-  // setting's kind, reading that configuration, when there is none. Without one the instance
-  // is answered as it stands and none is made.
-  static std::shared_ptr<OEPopup> GetInstance(bool create = true, const nbconfig::ConfigHandle& config = {});
+  // setting's kind, reading that configuration, over the window handed (the quote window it
+  // opens over), when there is none. Without one the instance is answered as it stands and
+  // none is made.
+  static std::shared_ptr<OEPopup> GetInstance(bool create = true, const nbconfig::ConfigHandle& config = {},
+                                              nbui::frame::GroupMemberWindow* over = nullptr);
   // Drops the process-wide popup (its last holder destroys it).
   static void ReleaseInstance();
-  // Makes a popup reading the configuration handed: large for the style 2, else the keyboard
-  // dialog; may answer empty.
-  static std::function<std::shared_ptr<OEPopup>(bool large, const nbconfig::ConfigHandle& config)>& Maker();
+  // Makes a popup reading the configuration handed, over the window handed (the main frame that
+  // made that window hosts it): large for the style 2, else the keyboard dialog; may answer
+  // empty.
+  using MakerFunction = std::function<std::shared_ptr<OEPopup>(bool large, const nbconfig::ConfigHandle& config,
+                                                               nbui::frame::GroupMemberWindow* over)>;
+  static MakerFunction& Maker();
 
   // Opens the popup; true when an order was sent from it (the keyboard dialog, run modally).
   virtual bool Show() = 0;

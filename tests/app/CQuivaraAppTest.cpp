@@ -49,6 +49,7 @@
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVKeyStroke.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
@@ -90,6 +91,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -930,6 +932,57 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
   EXPECT_EQ(numKeys, 2);
 }
 
+// A confirmed command from a level 1 window of the login's frame opens the large popup as a
+// frame of that frame, whichever other main frame the process made after it.
+TEST_F(CQuivaraAppTest, TheLargePopupOfAConfirmedCommandIsAFrameOfTheWindowsFrame) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  QuoteWndMaker quoteWindows;
+  nbui::orderentry::InstallOEPopupMaker();  // as the program's start does
+  struct Uninstall {
+    Uninstall() { nbui::orderentry::InstallOrderEntryWndCreator(); }  // the popup's ticket
+    ~Uninstall() {
+      nbcommands::OEPopup::ReleaseInstance();
+      nbcommands::OEPopup::Maker() = nullptr;
+      nbui::frame::SetOrderEntryWndCreator(nullptr);
+    }
+  } uninstall;
+  bool elsewhere = false, onTheLogins = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
+    if (login && quoteWindow) {
+      login->Settings().OrderEntryPopupStyle.Set(2, true);  // the large popup
+      QVFrameWnd other(nbtest::TestFrameEnvironment(login));
+      elsewhere = QVFrameWnd::Get() == &other;
+      auto command = nbcommands::MakeCommand<nbcommands::CommandCustom>("BUYIT");
+      command->ApplyParameterText("Custom:C:1,MM:ARCA");
+      auto quote = std::make_shared<nbmarketdata::Quote>(app.GetApplication()->MarketData(), "IBM");
+      quote->bid = quote->visibleBid = 10;
+      quote->ask = quote->visibleAsk = 10.05;
+      nbcommands::CommandEnvironment env;
+      env.Store<nbcommands::CommandEnvironment::QuoteListPtr>(
+          "QUOTES", std::make_shared<nbcommands::CommandEnvironment::QuoteList>(1, quote));
+      env.Store<nbaccounts::Account*>("ACCOUNT", app.GetApplication()->FindAccount("demo"));
+      env.SetGroup(quoteWindow->GetGroup(), quoteWindow);  // the key came from it
+      app.Commands()->Execute("Test", command, env);
+      auto popup = std::dynamic_pointer_cast<nbui::orderentry::MouseStylePopup>(nbcommands::OEPopup::GetInstance(false));
+      onTheLogins = popup && popup->Frame() && &popup->Frame()->Manager() == frame && other.Frames().empty();
+      popup.reset();
+      nbcommands::OEPopup::ReleaseInstance();
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(onTheLogins);
+}
+
 // A ticket the frame makes after a login sends through the outlet the application handed with
 // the frame's windows: a refused order's line reaches the Messages window, and a sent order
 // runs through the session's command manager.
@@ -1291,6 +1344,40 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_EQ(line, "No browser for the page");
 }
 
+// The hooks the login's frame services install reach that frame, whichever other main frame
+// the process makes after it: the hot key goes to its window and the configuration's reports
+// land in its message history.
+TEST_F(CQuivaraAppTest, TheHooksReachTheLoginsFrameWhicheverFrameCameLater) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  bool elsewhere = false, window = false, reported = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the frame has a window to take the hot key
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    Application* login = running.GetApplication();
+    QVConfig* config = login ? login->CurrentConfig() : nullptr;
+    const auto& commands = nbcommands::QVConfigCommands::Hooks();
+    if (frame && frame->GetSafeHwnd() && config && commands.mainFrameWindow) {
+      QVFrameWnd other(nbtest::TestFrameEnvironment());
+      elsewhere = QVFrameWnd::Get() == &other;
+      window = commands.mainFrameWindow() == frame->GetSafeHwnd();
+      config->Screen().FrameMessage("Settings copied to the desk", 30);
+      reported = PumpUntil([&] {
+        for (const std::string& item : frame->MessageHistoryItems())
+          if (item.find("Settings copied to the desk") != std::string::npos) return true;
+        return false;
+      });
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(window);
+  EXPECT_TRUE(reported);
+}
+
 // With the market summary right the frame's catalogue offers the scanner window over the
 // login's scanner, whichever other application the process made after it.
 TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicationCameLater) {
@@ -1304,12 +1391,12 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
     Application* login = running.GetApplication();
     QVFrameWnd* frame = QVFrameWnd::Get();
     QVConfig* config = login ? login->CurrentConfig() : nullptr;
-    if (frame && config && frame->Catalogue() && frame->refreshCatalogue) {
+    if (frame && config && frame->Catalogue()) {
       config->Rights().UserRightsMarketSummary.value = true;
       std::filesystem::create_directories(DataFolder() / "other");
       Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
-      frame->refreshCatalogue();
+      frame->BuildPaletteCatalogue();
       offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;
     }
     running.RequestExit(0, "Test exit");

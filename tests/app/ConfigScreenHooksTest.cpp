@@ -498,7 +498,7 @@ class StandingPopup : public nbcommands::OEPopup {
 // asks the business core to shut down, while the frame still stands.
 TEST_F(ConfigScreenHooksTest, TheShutdownDropsTheOrderPopupWhileTheFrameStands) {
   auto makerBefore = nbcommands::OEPopup::Maker();
-  nbcommands::OEPopup::Maker() = [](bool, const nbconfig::ConfigHandle&) -> std::shared_ptr<nbcommands::OEPopup> {
+  nbcommands::OEPopup::Maker() = [](bool, const nbconfig::ConfigHandle&, nbui::frame::GroupMemberWindow*) -> std::shared_ptr<nbcommands::OEPopup> {
     return std::make_shared<StandingPopup>();
   };
   bool made = false, dropped = false, frameStood = false;

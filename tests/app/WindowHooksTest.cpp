@@ -391,8 +391,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
   nbapp::InstallSettingsDialogFrame(frame);  // as the program does with its frame
-  const std::unique_ptr<nbcommands::CommandManager> noSessionCommands;
-  nbapp::InstallConfigWindowHooks(*config, noSessionCommands);
+  nbapp::InstallFrameHooks(frame);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {
     tried.push_back(address);
@@ -418,6 +417,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
         << frame.MessageLine()->text;
   }
   plat::SetAddressOpener(nullptr);
+  nbapp::ReleaseFrameHooks();
   nbui::settings::OptionsDialogEnvironment::Instance() = {};
   frame.DestroyWindow();
 }

@@ -109,7 +109,9 @@ class Desk : public accttest::AccountFixture {
     AccountFixture::SetUp();
     config = std::make_unique<QVConfig>("desk", true);
     account = &Make();
-    OEPopup::Maker() = [this](bool, const nbconfig::ConfigHandle&) { return std::shared_ptr<OEPopup>(&popup, [](OEPopup*) {}); };
+    OEPopup::Maker() = [this](bool, const nbconfig::ConfigHandle&, nbui::frame::GroupMemberWindow*) {
+      return std::shared_ptr<OEPopup>(&popup, [](OEPopup*) {});
+    };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == nbcommands::GroupMessages::kConfirmCommandEntered) ++groupMessages;
     });

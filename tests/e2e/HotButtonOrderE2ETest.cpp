@@ -144,7 +144,9 @@ TEST_F(HotButtonOrderE2E, OrderPopupsFollowTheBarsChoiceForTheClickAndTheRightsV
     ++shown;
     rightsWhileShown.push_back(config->Rights().OrderEntryDialog.value);
   });
-  OEPopup::Maker() = [popup](bool, const nbconfig::ConfigHandle&) -> std::shared_ptr<OEPopup> { return popup; };
+  OEPopup::Maker() = [popup](bool, const nbconfig::ConfigHandle&, nbui::frame::GroupMemberWindow*) -> std::shared_ptr<OEPopup> {
+    return popup;
+  };
   config->Rights().UserRightsOrderEntryWindow.Set(true);
   config->Rights().UserRightsKeyboardMapping.Set(true);
 

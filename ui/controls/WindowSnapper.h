@@ -51,6 +51,7 @@ class MainFrameSnapping {
   static MainFrameSnapping& Instance();
   void SetMainWindow(plat::CWnd* window) { mainWindow_ = window; }
   plat::CWnd* MainWindow() const { return mainWindow_; }
+  // The main frame adds each detached frame it makes; a detached frame leaves at its destruction.
   void AddFrame(plat::CWnd* frame);
   void RemoveFrame(plat::CWnd* frame);
   const std::vector<plat::CWnd*>& Frames() const { return frames_; }

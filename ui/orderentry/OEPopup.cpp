@@ -6,6 +6,7 @@
 #include "config/WindowState.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/ConfigEmbed.h"
+#include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
@@ -15,7 +16,9 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbui::frame::ConfigEmbed;
+using nbui::frame::GroupMemberWindow;
 using nbui::frame::LayoutOrderPopup;
+using nbui::frame::QVBaseWnd;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 
@@ -66,8 +69,12 @@ DetachedWindowState OEPopupDefaultWindowState() {
 void InstallOEPopupMaker() {
   // The layout section's default of the large popup's saved frame.
   QVConfigLayout::MouseStylePopupDefault() = OEPopupDefaultWindowState;
-  OEPopup::Maker() = [](bool large, const nbconfig::ConfigHandle& config) -> std::shared_ptr<OEPopup> {
-    QVFrameWnd* frame = QVFrameWnd::Get();
+  // The popup stands over the window it opens over: the large one is a frame of the main frame
+  // that made that window, the keyboard dialog is owned by that frame's window.
+  OEPopup::Maker() = [](bool large, const nbconfig::ConfigHandle& config,
+                        GroupMemberWindow* over) -> std::shared_ptr<OEPopup> {
+    auto* window = dynamic_cast<QVBaseWnd*>(over);
+    QVFrameWnd* frame = window ? QVFrameWnd::Of(window->Context()) : nullptr;
     if (large) return frame ? MouseStylePopup::Create(*frame) : nullptr;
     return std::make_shared<OrderEntryDlg2>(frame && frame->GetSafeHwnd() ? frame : nullptr, config);
   };

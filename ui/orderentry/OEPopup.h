@@ -17,7 +17,8 @@ namespace nbui::orderentry {
 plat::RECT OEPopupPlacement(nbui::quote::QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
 nbconfig::DetachedWindowState OEPopupDefaultWindowState();
-// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle").
+// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle"), on the
+// main frame of the window a popup opens over.
 void InstallOEPopupMaker();
 // The main frame tells an existing popup every page switch (installed for each frame made).
 void InstallOEPopupPageHook(frame::QVFrameWnd& frame);

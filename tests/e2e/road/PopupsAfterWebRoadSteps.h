@@ -10,6 +10,9 @@
 class PopupsAfterWebRoadTest : public PopupRoadTest {
  protected:
   // Drags the window by its caption (left of its buttons) by dx, dy; true once it is there.
+  // How far inside the chat window a web window is moved: past the snap distance (20/96 inch,
+  // up to twice that at the screen's DPI), so the chat window's edges do not catch it.
+  static constexpr int kInset = 44;
   bool DragBy(XWin& window, int dx, int dy) {
     const int x = window.x + dx, y = window.y + dy;
     for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
@@ -53,7 +56,8 @@ class PopupsAfterWebRoadTest : public PopupRoadTest {
     const bool insideX = web.x >= chat.x && web.x + web.width <= chat.x + chat.width;
     const bool insideY = web.y >= chat.y && web.y + web.height <= chat.y + chat.height;
     if (!insideX || !insideY)
-      ASSERT_TRUE(DragBy(web, insideX ? 0 : chat.x + 10 - web.x, insideY ? 0 : chat.y + 10 - web.y)) << x_.Describe();
+      ASSERT_TRUE(DragBy(web, insideX ? 0 : chat.x + kInset - web.x, insideY ? 0 : chat.y + kInset - web.y))
+          << x_.Describe();
     ExpectToolWindowDrawn(web, "new-web-window-in-chat", &chat);
     if (HasFatalFailure()) return;
     web = Now(web);
@@ -106,7 +110,7 @@ TEST_F(PopupsAfterWebRoadTest, PopupsAfterWebPagesAreDrawn) {
   if (HasFatalFailure()) return;
   // Moved down a little, it lies wholly inside the chat window, on the same visual.
   chat = Now(chat);
-  ASSERT_TRUE(DragBy(web, 0, chat.y + 10 - web.y)) << x_.Describe();
+  ASSERT_TRUE(DragBy(web, 0, chat.y + kInset - web.y)) << x_.Describe();
   ExpectToolWindowDrawn(web, "web-window-in-chat", &chat);
   if (HasFatalFailure()) return;
 

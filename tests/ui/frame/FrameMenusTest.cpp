@@ -473,7 +473,6 @@ TEST_F(FrameMenusTest, NewOffersTheTradersWindowsUnderTheFramesStyle) {
     requests.clear();
     Make();
     config.Settings().NewIndexBarStyle.Set(style);
-    frame->BuildPaletteCatalogue();
     Send1824(Centre(kMenuNew));
     ASSERT_FALSE(requests.empty());
     auto offered = [&](const char* type) {

@@ -15,7 +15,10 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
+#include "platform/gui/InterProcessWindows.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "ui/frame/main/GroupFrameHost.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
 
 using nbui::frame::GroupManager;
@@ -132,11 +135,26 @@ TEST_F(RecordsTest, WithoutAWindowNothingIsPublished) {
   EXPECT_FALSE(fs::exists(records.FilePath()));
 }
 
-TEST_F(RecordsTest, TheStandInFramePublishesTheApplicationRecord) {
+// The main frame publishes the application record on its own window, and again when the
+// port changed; before it has a window, as the stand-in never has one, nothing is published.
+TEST_F(RecordsTest, TheMainFramePublishesTheApplicationRecordOnItsWindow) {
+  nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());
   RecordingGroupFrameHost host{nbmarketdata::NoSessionMarketData()};
   host.SetControlPort(5123);
   host.PublishApplication();
-  EXPECT_EQ(File(), "0 application,trader,5123\n");
+  frame.PublishApplication();
+  EXPECT_FALSE(fs::exists(records.FilePath()));
+  ASSERT_TRUE(frame.CreateFrame(RECT{0, 0, 800, 96}, false));
+  std::ostringstream id;
+  id << std::hex << plat::TopLevelWindowId(frame);
+  frame.PublishApplication();
+  EXPECT_EQ(File(), id.str() + " application,trader,5123\n");
+  const int writes = records.Writes();
+  frame.PublishApplication();
+  EXPECT_EQ(records.Writes(), writes);
+  frame.SetControlPort(5124);
+  frame.PublishApplication();
+  EXPECT_EQ(File(), id.str() + " application,trader,5124\n");
   GroupMemberWindow::SetControlPort(-1);
 }
 

@@ -8,7 +8,6 @@
 using nbconfig::QVConfig;
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
-using nbui::frame::StepSign;
 
 // The steps come from the configuration handed, by the combination of the keys (0 none,
 // 1 Shift, 2 Ctrl, 3 Shift+Ctrl, 4 Alt, 5 Shift+Alt, 6 Alt+Ctrl).
@@ -42,6 +41,4 @@ TEST(Increments, ModifierTable) {
     EXPECT_EQ(GetPriceIncrement(&config, true, c.alt, c.shift, c.ctrl), c.price);
     EXPECT_EQ(GetPriceIncrement(&config, false, c.alt, c.shift, c.ctrl), -c.price);
   }
-  EXPECT_EQ(StepSign(true), 1);
-  EXPECT_EQ(StepSign(false), -1);
 }

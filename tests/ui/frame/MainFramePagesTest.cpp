@@ -23,6 +23,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "ui/controls/WindowSnapper.h"
 #include "tests/support/Files.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/TestWindowContext.h"
@@ -100,6 +101,28 @@ TEST_F(MainFramePagesTest, TheFrameIsTheWindowManagerAndShowsOnlyThePageInView) 
   frame->CloseFrameOnPage(two, 2, nullptr);
   EXPECT_EQ(frame->Frames().count(two), 0u);
   EXPECT_EQ(frame->Frames().size(), 2u);
+}
+
+// A frame moved near another frame the main frame made snaps onto its edge (with its width
+// kept); once that frame is closed its edges offer nothing.
+TEST_F(MainFramePagesTest, AMovedFrameSnapsToTheMainFramesOtherFramesWhileTheyLive) {
+  QVDetachedFrame* moving = Open(0, 10);   // 10..210
+  QVDetachedFrame* other = Open(0, 300);   // 300..500
+  ASSERT_TRUE(moving && other);
+  frame->ShowPage(0);
+  const nbui::controls::WindowSnapper snapper(20);
+  RECT now{};
+  moving->GetWindowRect(&now);
+  // Moved 80 to the right: its right edge comes 10 short of the other frame's left edge.
+  const RECT proposed{now.left + 80, now.top, now.right + 80, now.bottom};
+  ASSERT_EQ(proposed.right, 290);
+  const RECT snapped = snapper.SnapRect(moving, proposed, true);
+  EXPECT_EQ(snapped.left, 100);
+  EXPECT_EQ(snapped.right, 300);
+  frame->CloseFrameOnPage(other, 0, nullptr);
+  const RECT alone = snapper.SnapRect(moving, proposed, true);
+  EXPECT_EQ(alone.left, proposed.left);
+  EXPECT_EQ(alone.right, proposed.right);
 }
 
 TEST_F(MainFramePagesTest, AStoreRewritesTheSetsOfThePagesInViewTopmostFirst) {

@@ -24,6 +24,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigServers.h"
+#include "platform/gui/InterProcessWindows.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -174,6 +175,8 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   PublishedRecords& records = PublishedRecords::Instance();
   records.SetFolder(folder);
   GroupMemberWindowImpl::UserNameOverride() = "trader";
+  plat::WindowLayerFakeBackend fake;
+  UseOneFullHdMonitor(fake);
   const auto file = [&] {
     std::ifstream in(records.FilePath());
     std::ostringstream text;
@@ -181,7 +184,10 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
     return text.str();
   };
   {
-    RecordingGroupFrameHost frame{nbmarketdata::NoSessionMarketData()};  // keeps the port and the record as the main frame does
+    nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());  // keeps the port and the record on its window
+    ASSERT_TRUE(frame.CreateFrame(plat::RECT{0, 0, 800, 96}, false));
+    std::ostringstream id;
+    id << std::hex << plat::TopLevelWindowId(frame);
     auto own = std::make_shared<ServiceControl>(strand, frame);
     manager.SetControlService(own);
     own->ConfigureListener("", 0);
@@ -190,7 +196,7 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
     EXPECT_TRUE(published);
     if (published) {
       EXPECT_EQ(GroupMemberWindow::ControlPort(), own->CurrentDriver()->GetListenPort());
-      EXPECT_EQ(file(), "0 application,trader," + std::to_string(GroupMemberWindow::ControlPort()) + "\n");
+      EXPECT_EQ(file(), id.str() + " application,trader," + std::to_string(GroupMemberWindow::ControlPort()) + "\n");
     }
     manager.SetControlService(service);
     own->Stop();
@@ -205,8 +211,8 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
 }
 
 // A service handed the window manager's stand-in (a program without a main frame) still
-// gives the group members the bound port (the application record it publishes goes to a
-// folder of the test's own); no other host hears of it.
+// gives the group members the bound port (the stand-in has no window to publish a record
+// on); no other host hears of it.
 TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("nbcontrol_alone_" + std::to_string(::getpid())) / "Nimbrel";

@@ -56,6 +56,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/IncrementSettings.h"
@@ -580,9 +581,20 @@ class LargePopupTest : public OrderPopupTest {
     mainFrame = std::make_unique<QVFrameWnd>(frameEnv);
     ASSERT_TRUE(mainFrame->CreateMainWindow());
     mainFrame->ShowPage(0);
+    // The quote window the popups open over is one the main frame made.
+    nbui::frame::WindowContext frameContext = nbtest::TestContext().WithWindows(*mainFrame);
+    auto layout = CreateQuoteLayout(true, config.get());
+    layout->parentWindow = &host;
+    layout->rect = RECT{100, 300, 500, 700};
+    quoteHolder.reset(CreateWindowTree(layout, frameContext));
+    quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
+    ASSERT_NE(quoteWindow, nullptr);
     InstallOEPopupMaker();
     InstallOEPopupPageHook(*mainFrame);  // as the program does for its frame
     config->Settings().OrderEntryPopupStyle.Set(2, true);
+  }
+  std::shared_ptr<MouseStylePopup> Make() {
+    return std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true, config.get(), quoteWindow));
   }
   void TearDown() override {
     OEPopup::ReleaseInstance();
@@ -591,7 +603,7 @@ class LargePopupTest : public OrderPopupTest {
     OrderPopupTest::TearDown();
   }
   std::shared_ptr<MouseStylePopup> Open() {
-    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true, config.get()));
+    auto popup = Make();
     if (!popup) return nullptr;
     auto env = Env();
     if (!popup->Prepare(Command(1), env, true)) return nullptr;
@@ -603,6 +615,22 @@ class LargePopupTest : public OrderPopupTest {
       nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData()).WithCommands(handed)};
   std::unique_ptr<QVFrameWnd> mainFrame;
 };
+
+// The large popup is a frame of the main frame that made the quote window it opens over,
+// whichever other main frame the process made after that one.
+TEST_F(LargePopupTest, ThePopupIsAFrameOfTheQuoteWindowsMainFrame) {
+  QVFrameWnd other(nbtest::TestFrameEnvironment(config.get()));
+  ASSERT_TRUE(other.CreateMainWindow());
+  ASSERT_EQ(QVFrameWnd::Get(), &other);
+  auto popup = Make();
+  ASSERT_TRUE(popup);
+  ASSERT_NE(popup->Frame(), nullptr);
+  EXPECT_EQ(&popup->Frame()->Manager(), mainFrame.get());
+  EXPECT_EQ(mainFrame->Frames().count(popup->Frame()), 1u);
+  EXPECT_TRUE(other.Frames().empty());
+  OEPopup::ReleaseInstance();
+  popup.reset();
+}
 
 // Period and comma step the size; a display size equal to the size follows it, another one
 // stays.
@@ -701,7 +729,7 @@ TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSetti
 // The popup's first command fills its new ticket once the ticket is ready: what the ticket
 // does when it is made does not overwrite the command's side, market and time in force.
 TEST_F(LargePopupTest, TheFirstCommandFillsTheTicketOnceItIsReady) {
-  auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true, config.get()));
+  auto popup = Make();
   ASSERT_TRUE(popup);
   auto command = std::dynamic_pointer_cast<CommandConfirmable>(
       nbcommands::CommandManager::CreateCommand("OEW:C:1,P_SIDE:1,BID:0,P_MARKET:1,MM:EDGX,P_TIF:1,TIF:90"));

@@ -538,7 +538,9 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
   nbconfig::QVConfig styleOne("trader", false);  // the keyboard popup's style
   auto& maker = OEPopup::Maker();
   const auto savedMaker = maker;
-  maker = [&shows](bool, const nbconfig::ConfigHandle&) { return std::make_shared<CountingPopup>(&shows); };
+  maker = [&shows](bool, const nbconfig::ConfigHandle&, nbui::frame::GroupMemberWindow*) {
+    return std::make_shared<CountingPopup>(&shows);
+  };
   struct Case {
     bool popup, popupsTicket, send;
     size_t sends;

@@ -36,8 +36,6 @@ double ConfiguredPrice(QVConfig* config, int combination) {
 }
 }  // namespace
 
-int StepSign(bool up) { return up ? 1 : -1; }
-
 int64_t ConfiguredSizeIncrement(QVConfig* config, bool alt, bool shift, bool ctrl) {
   return ConfiguredSize(config, kSizeKeys[IncrementCombination(alt, shift, ctrl)]);
 }

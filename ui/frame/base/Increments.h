@@ -22,6 +22,5 @@ double GetSizeIncrement(nbconfig::QVConfig* config, bool up, bool alt, bool shif
 int64_t ConfiguredSizeIncrement(nbconfig::QVConfig* config, bool alt, bool shift, bool ctrl);
 // The price step; the stored 98 stands for 0.01 and 99 for 0.
 double GetPriceIncrement(nbconfig::QVConfig* config, bool up, bool alt, bool shift, bool ctrl);
-int StepSign(bool up);
 
 }  // namespace nbui::frame

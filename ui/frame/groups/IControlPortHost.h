@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace nbui::frame {
+#include "ui/frame/groups/Group.h"
 
-class GroupMemberWindowImpl;
+namespace nbui::frame {
 
 class IControlPortHost {
  public:
@@ -21,8 +21,20 @@ class IControlPortHost {
   virtual void CopyData(uint64_t data, const std::string& text) {}
 };
 
-// The application's record for the other instances: made and published at the control port,
-// or published again when the port changed; it carries the login name of that user.
-void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record, const std::string& user);
+// A frame's published-window part: the application record for the other instances, on the
+// frame's window (nothing is published while it has none), carrying the login name handed.
+class ApplicationRecordWindow : public GroupMemberWindow {
+ public:
+  explicit ApplicationRecordWindow(plat::CWnd* window) : window_(window) {}
+  plat::CWnd* GetPublishingWindow() override { return window_; }
+  // The frame's top level, which is not this part.
+  uint64_t GetPublishedWindowId() override;
+  std::string RecordUser() const override { return user; }
+
+  std::string user;
+
+ private:
+  plat::CWnd* window_;
+};
 
 }  // namespace nbui::frame

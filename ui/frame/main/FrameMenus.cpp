@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "config/QVConfig.h"
-#include "config/QVConfigRights.h"
-#include "config/QVConfigTest.h"
 #include "platform/core/WinMessages.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -16,8 +13,6 @@ namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 
 namespace nbui::frame {
 
-using nbconfig::QVConfig;
-using nbconfig::QVConfigRights;
 using plat::POINT;
 using plat::RECT;
 namespace {
@@ -215,61 +210,6 @@ std::vector<FrameMenuItem> WindowsMenuItems(const std::vector<WindowMenuEntry>& 
     items.push_back(std::move(item));
   }
   return items;
-}
-
-void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config, const LayoutSession& session,
-                             const std::function<bool(const std::string& type)>& isOpen) {
-  QVConfigRights& r = config.Rights();
-  const bool test = config.Test().TestMode.value;
-  const bool options = config.HasOptionsEntitlement();
-  auto open = [&](const char* type) { return isOpen && isOpen(type); };
-  const bool scanner = session.scanner;
-  const std::vector<std::pair<std::vector<const char*>, bool>> rows = {
-      {{"Order Imbalances", "Messages3", "Books", "Halted Symbols", "Alerts2", "NB Chart", "News2", "Quote2",
-        "Requirements", "New Group"},
-       true},
-      {{"Admin Messages", "Trace", "Merged", "Messages", "Test-Base2"}, test},
-      {{"Ticker Alert 3"}, r.UserRightsTickerAlert.value},
-      {{"Vex Scan"}, r.UserRightsMarketSummary.value && scanner},
-      {{"Risers and Fallers"}, r.UserRightsRandF.value && (!r.UserRightsRandFNew.value || test)},
-      {{"RisersAndFallers"}, r.UserRightsRandF.value && (r.UserRightsRandFNew.value || test)},
-      {{"HotButtons"}, r.UserRightsShortcutWindow.value},
-      {{"Block Trades"}, r.UserRightsBlockTrades.value},
-      {{"Options Most Active", "Option Chain", "Options Quotes", "Option Time && Sales", "Complex Options Order Entry"},
-       options},
-      {{"News Cast"}, r.UserRightsNewsCastWnd.value},
-      {{"Quotes"}, test || open("Quotes")},
-      {{"Tetris"}, r.UserRighstTetris.value},
-      {{"Order Entry 2"},
-       test || open("Order Entry 2") || !r.UserRightsShortSaleManagement.value || r.UserRightsDVP.value},
-      {{"Order Entry 4"}, r.UserRightsOrderEntryWindow.value},
-      {{"List Order Entry"}, r.UserRightsListOrderEntry.value},
-      {{"Gray Box"}, r.UserRightsGrayBox.value},
-      {{"TipRanks Daily Ratings", "TipRanks Highest Rated Stocks", "TipRanks Analyst Ratings"},
-       r.UserRightsRankings.value},
-      {{"Short Request"}, r.UserRightsShortRequest.value},
-      {{"Fundamentals"}, r.UserRightsFundamentals.value},
-      {{"HtmlTest", "HtmlTestLoggedIn", "BrowserTest"}, r.UserRightsHtmlTestWnd.value},
-      {{"SMA Top 10 Sentiment", "SMA Bottom 10 Sentiment", "SMA Sentiment Odometer", "SMA Sentiment Trend",
-        "SMA Accurate Accounts - Long", "SMA Accurate Accounts - Short", "CA Earnings Watcher"},
-       r.UserRightsSocialMarketAnalytics.value},
-      {{"Verolith"}, r.UserRightsVerolithWnd.value},
-      {{"AIChat"}, r.UserRightsAIChatWnd.value},
-  };
-  for (const auto& [types, shown] : rows)
-    for (const char* type : types) {
-      if (shown) {
-        catalogue.AddToPalette(type, &config, session);
-        continue;
-      }
-      auto& list = catalogue.palette;
-      auto it = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<Layout>& l) {
-        return l && l->windowTypeName == type;
-      });
-      if (it != list.end()) list.erase(it);
-    }
-  std::stable_sort(catalogue.palette.begin(), catalogue.palette.end(), &LayoutOrderLess);
-  std::stable_sort(catalogue.created.begin(), catalogue.created.end(), &LayoutOrderLess);
 }
 
 }  // namespace nbui::frame

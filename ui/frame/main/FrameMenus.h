@@ -154,12 +154,6 @@ struct FrameMenuRequest {
   std::function<void()> closed;
 };
 
-// The catalogue's window types shown or hidden by the user's rights and test mode (types
-// the rights do not decide keep what the catalogue has), then both lists in catalogue
-// order. isOpen tells whether a window of a type is open; the types made show the session.
-void UpdateCatalogueByRights(LayoutPalette& catalogue, nbconfig::QVConfig& config, const LayoutSession& session,
-                             const std::function<bool(const std::string& type)>& isOpen);
-
 // A plain list popup of the caption (the account menu, the message history): the items at
 // a screen point, then moved to x (when not -1) or with its right edge at right (when not
 // -1); chosen gets an item's text.

@@ -74,10 +74,8 @@ QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool r
 
 void StandInWindowManager::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
 
-void StandInWindowManager::PublishApplication() {
-  ++publications;
-  PublishApplicationRecord(record_, context.HasSession() ? context.Session()->UserName() : std::string());
-}
+// Without a window of its own the stand-in publishes no record.
+void StandInWindowManager::PublishApplication() { ++publications; }
 
 QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,
                                                              const DetachedFrameArgs& args) {

@@ -189,7 +189,6 @@ class StandInWindowManager : public IWindowManager {
  private:
   std::mutex busyMutex_;
   int busy_ = 0;
-  std::unique_ptr<GroupMemberWindowImpl> record_;
   std::unique_ptr<GroupManager> groups_;
   FrameGridState gridState_;
 };

@@ -10,6 +10,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/WindowSnapper.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
@@ -177,6 +178,7 @@ QVDetachedFrame::QVDetachedFrame(IWindowManager& manager, int page, int x, int y
 }
 
 QVDetachedFrame::~QVDetachedFrame() {
+  nbui::controls::MainFrameSnapping::Instance().RemoveFrame(this);
   if (impl_->alwaysOnTop) TopmostRegistry().erase(this);
   impl_->systemMenu.DestroyMenu();
   QVBaseWnd* hosted = std::exchange(impl_->hosted, nullptr);

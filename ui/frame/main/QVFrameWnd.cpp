@@ -253,6 +253,9 @@ void QVFrameWnd::InitializeNB() {
     // From now on a crash or a kill leaves the open orders as they last were.
     if ((openOrdersAccount_ = OpenOrdersAccount())) openOrders_ = std::make_unique<OpenOrdersKeeper>(*openOrdersAccount_, *config);
   }
+  // The application record, with the control port as it stands (the service publishes it again
+  // once it binds).
+  PublishApplication();
 }
 
 Account* QVFrameWnd::OpenOrdersAccount() {

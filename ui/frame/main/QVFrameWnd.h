@@ -504,7 +504,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   class QVPaletteWnd* Palette() const { return palette_.get(); }
   void ShowPaletteWindow();
   // The catalogue brought up to date with the user's rights (the palette's buttons rebuilt,
-  // its window made hidden when it has none yet), as the window menus list it.
+  // its window made hidden when it has none yet), as the window menus list it: "New" does
+  // this before it lists the window types.
   std::shared_ptr<LayoutPalette> BuildPaletteCatalogue();
   // UTC now in 100-ns ticks since 1970 (the message stamps); unset, the system clock.
   std::function<int64_t()> utcNow;
@@ -604,7 +605,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   bool applicationActive_ = true;
   std::set<QVDetachedFrame*> frames_;
   std::shared_ptr<LayoutPalette> catalogue_;
-  std::unique_ptr<class GroupMemberWindowImpl> record_;
+  // The published-window part: the application record on the frame's window.
+  ApplicationRecordWindow record_{this};
   bool processedOnce_ = false;
   // A loaded page set's stacking, topmost first, the frame itself in it where it stood when
   // the set it replaced was left; put back once the set's windows are shown, and again after
@@ -676,9 +678,6 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   void InstallFrameMenus();
   // The program's drawn popup for a frame menu; unset, no menu opens.
   std::function<std::shared_ptr<FrameMenuPopup>(FrameMenuRequest request)> showFrameMenu;
-  // The window palette brings the catalogue up to date with the user's rights (before "New"
-  // lists it); unset, the catalogue is listed as it is.
-  std::function<void()> refreshCatalogue;
   const std::shared_ptr<FrameMenuPopup>& OpenFrameMenu() const { return openMenu_; }
   // The caption's list popups: opened when show is set and the popup is not open, else
   // closed (a second click on the opener closes it).

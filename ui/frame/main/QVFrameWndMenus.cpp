@@ -57,13 +57,6 @@ void QVFrameWnd::InstallFrameMenus() {
   AddElement(menuBarElement_);
   // The "New" menu and the window-type messages use the frame's catalogue.
   if (!catalogue_ && layoutFrame_ && !layoutFrame_->palettes.empty()) catalogue_ = layoutFrame_->palettes.back();
-  if (!refreshCatalogue)
-    refreshCatalogue = [this] {
-      QVConfig* config = Config();
-      if (catalogue_ && config)
-        UpdateCatalogueByRights(*catalogue_, *config, LayoutSession::Of(App()),
-                                [this](const std::string& type) { return HasWindowOfType(type); });
-    };
   buildMenuBar = [this, px] {
     menuBar_.Build(UiStyle(), px);
     if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
@@ -157,7 +150,7 @@ std::vector<FrameMenuItem> QVFrameWnd::FrameMenuItems(int32_t menu) {
       return PageMenuItems(s);
     }
     case kMenuNew: {
-      if (refreshCatalogue) refreshCatalogue();
+      BuildPaletteCatalogue();
       return NewMenuItems(catalogue_ ? catalogue_->palette : std::vector<std::shared_ptr<Layout>>{});
     }
     case kMenuUtilities:

@@ -28,6 +28,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/WindowState.h"
+#include "ui/controls/WindowSnapper.h"
 #include "ui/draw/DEText.h"
 
 namespace nbui::frame {
@@ -44,6 +45,7 @@ using plat::SetWindowPos;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 namespace DpiPoints = nbrt::DpiPoints;
+using nbui::controls::MainFrameSnapping;
 
 void QVFrameWnd::AcquireBusy() {
   std::lock_guard<std::mutex> lock(QueueMutex());
@@ -237,7 +239,10 @@ QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& 
       return f;
     }
   }
-  return NewDetachedFrame(*this, frames_, page, layout, args);
+  QVDetachedFrame* frame = NewDetachedFrame(*this, frames_, page, layout, args);
+  // The other frames' moves snap to it until it goes (its destructor leaves the snapping set).
+  if (frame) MainFrameSnapping::Instance().AddFrame(frame);
+  return frame;
 }
 
 void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
@@ -272,7 +277,10 @@ void QVFrameWnd::PostCommand(UINT id) {
 
 void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
 
-void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_, App() ? App()->UserName() : std::string()); }
+void QVFrameWnd::PublishApplication() {
+  record_.user = App() ? App()->UserName() : std::string();
+  record_.PublishApplication();
+}
 
 IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};

@@ -45,6 +45,7 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandsSection.h"
+#include "commands/CommandStop.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigRecords.h"
 #include "config/KeyboardMapping.h"
@@ -1139,6 +1140,83 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameOpensOffersTheConfigurationsMarkets) {
   EXPECT_TRUE(followed) << ::testing::PrintToString(changed);
   EXPECT_TRUE(followedEmpty) << ::testing::PrintToString(everyMarket);
   EXPECT_EQ(everyMarket, (Keys{"ARCA", "BATS", "EDGX"}));
+}
+
+// An open order entry window follows a change of the settings it watches, each on its own: a
+// switch of the settings, a right, a trading list and the trader's commands.
+TEST_F(CQuivaraAppTest, AnOpenTicketFollowsEachSettingItWatches) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  struct TicketWndMaker {
+    TicketWndMaker() { nbui::orderentry::InstallOrderEntryWndCreator(); }
+    ~TicketWndMaker() { nbui::frame::SetOrderEntryWndCreator(nullptr); }
+  } maker;
+  plat::WindowLayerFakeBackend fake;  // the settings apply's timer runs in virtual time
+  using nbui::orderentry::QVOrderEntryWnd2;
+  auto offers = [](QVOrderEntryWnd2& ticket, const std::string& type) {
+    for (const auto& entry : ticket.impl->routeState.machine.params.orderType.entries)
+      if (entry.key == type) return true;
+    return false;
+  };
+  struct Row {
+    const char* value;
+    std::function<void(QVConfig&)> change;
+    std::function<bool(QVOrderEntryWnd2&)> followed;
+  };
+  bool goButton = true;
+  const std::vector<Row> rows = {
+      {"OEWindowUseGoButton", [&](QVConfig& c) { c.Settings().OEWindowUseGoButton.Set(!goButton, true); },
+       [&](QVOrderEntryWnd2& t) { return t.useGoButton == !goButton; }},
+      {"UserRightsSmartOrders", [](QVConfig& c) { c.Rights().UserRightsSmartOrders.Set(true, true); },
+       [&](QVOrderEntryWnd2& t) { return offers(t, "Smart"); }},
+      {"DoneTradeAccounts", [](QVConfig& c) { c.Trading().DoneTradeAccounts.Set({"DT1"}, true); },
+       [&](QVOrderEntryWnd2& t) { return offers(t, "Done Trade"); }},
+      {"UserCommands",
+       [](QVConfig& c) {
+         auto* section = dynamic_cast<nbcommands::QVConfigCommands*>(c.Commands());
+         ASSERT_NE(section, nullptr);
+         auto commands = section->UserCommands.value;
+         commands["STOP1"] = nbcommands::MakeCommand<nbcommands::CommandStop>("STOP1");
+         section->UserCommands.Set(commands, true);
+       },
+       [&](QVOrderEntryWnd2& t) { return offers(t, "Stop Command"); }},
+  };
+  bool opened = false;
+  std::vector<std::string> missed;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    goButton = config->Settings().OEWindowUseGoButton.value;
+    config->Rights().UserRightsSmartOrders.Set(false, false);
+    config->Rights().UserRightsDoneTrades.Set(true, false);
+    config->Trading().DoneTradeAccounts.Set({}, false);
+    config->Rights().UserRightsStopOrders.Set(true, false);
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", config);
+    nbui::frame::QVDetachedFrame* window = frame && layout ? frame->OpenWindowOfType(layout, MAKELPARAM(120, 300)) : nullptr;
+    if (auto* ticket = dynamic_cast<QVOrderEntryWnd2*>(window ? window->Hosted() : nullptr)) {
+      auto until = [&](const std::function<bool()>& done) {
+        return PumpUntil([&] {
+          fake.Advance(25);
+          return done();
+        });
+      };
+      opened = until([&] { return ticket->IsSettingsActive() && offers(*ticket, "Limit"); });
+      for (const Row& row : rows) {
+        if (!opened || row.followed(*ticket)) {
+          missed.push_back(std::string(row.value) + " (before the change)");
+          continue;
+        }
+        row.change(*config);
+        if (!until([&] { return row.followed(*ticket); })) missed.push_back(row.value);
+      }
+    }
+    if (frame) frame->CloseAllDetachedFrames();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(missed.empty()) << ::testing::PrintToString(missed);
 }
 
 // What a command saw of its run: the manager running it, its configuration and market data.

@@ -471,10 +471,8 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
   if (message && message->type == nbconfig::QVConfigMessages::kValuesChanged) {
     // A watched value changed: the next settings apply reads the choice sources again.
     const auto* changed = static_cast<const nbconfig::QVConfigMessages::ValuesChanged*>(message);
-    const std::set<const void*> named(changed->values.begin(), changed->values.end());
-    if (QVConfig* config = Config())
-      for (const void* watched : WatchedConfigValues(*config))
-        if (named.count(watched)) impl->sourcesStale = true;
+    for (nbconfig::ConfigValue* watched : impl->watchedValues)
+      if (changed->values.count(watched)) impl->sourcesStale = true;
   }
   QVBaseWnd2::HandleMessage(message);
   if (!message) return;

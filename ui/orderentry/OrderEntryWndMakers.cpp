@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "commands/QVConfigCommands.h"
 #include "config/ConfigValue.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -109,27 +110,29 @@ nbui::draw::TextFont TicketFont(const std::string& face, double points, bool bol
   return f;
 }
 
-std::vector<const void*> WatchedConfigValues(QVConfig& config) {
+std::vector<nbconfig::ConfigValue*> WatchedConfigValues(QVConfig& config) {
   QVConfigRights& r = config.Rights();
   QVConfigSettings& s = config.Settings();
   QVConfigTrading& t = config.Trading();
-  return {&config.Test().TestMode,
-          &r.UserRightsShortSaleManagement,
-          &r.UserRightsDVP,
-          &r.DVPComments,
-          &r.UserRightsNASDAQPegged,
-          &r.UserRightsMarketOnCloseOrders,
-          &t.ListedTradingStyle,
-          &r.UserRightsEquityCommands,
-          &r.UserRightsDoneTrades,
-          &t.DoneTradeAccounts,
-          config.Commands(),
-          &r.UserRightsSmartOrders,
-          &r.UserRightsStopOrders,
-          &r.UserRightsTrailingStops,
-          &s.OEWindowUseGoButton,
-          &s.OEWindowUseSolidButtons,
-          static_cast<const nbconfig::ConfigValue*>(&t.OEWMarkets)};
+  // Change notices name the changed value, so the commands are watched through their value,
+  // not through the section that holds it.
+  auto* commands = dynamic_cast<nbcommands::QVConfigCommands*>(config.Commands());
+  std::vector<nbconfig::ConfigValue*> values{&config.Test().TestMode,
+                                             &r.UserRightsShortSaleManagement,
+                                             &r.UserRightsDVP,
+                                             &r.DVPComments,
+                                             &r.UserRightsNASDAQPegged,
+                                             &r.UserRightsMarketOnCloseOrders,
+                                             &t.ListedTradingStyle,
+                                             &r.UserRightsEquityCommands,
+                                             &r.UserRightsDoneTrades,
+                                             &t.DoneTradeAccounts};
+  if (commands) values.push_back(&commands->UserCommands);
+  for (nbconfig::ConfigValue* v : std::initializer_list<nbconfig::ConfigValue*>{
+           &r.UserRightsSmartOrders, &r.UserRightsStopOrders, &r.UserRightsTrailingStops, &s.OEWindowUseGoButton,
+           &s.OEWindowUseSolidButtons, &t.OEWMarkets})
+    values.push_back(v);
+  return values;
 }
 
 std::shared_ptr<DETextInRect> MakeTitleText() {

@@ -8,15 +8,18 @@
 
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-namespace nbconfig { class QVConfig; }
+namespace nbconfig {
+class ConfigValue;
+class QVConfig;
+}  // namespace nbconfig
 
 namespace nbui::orderentry {
 
 // A ticket font: the face (Arial when none) at the size in points, weight 700 or 400.
 nbui::draw::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic);
 // The configuration values every ticket watches: the sixteen its settings apply follows and
-// the markets the window offers.
-std::vector<const void*> WatchedConfigValues(nbconfig::QVConfig& config);
+// the markets the window offers ("UserCommands" only when the configuration has its commands).
+std::vector<nbconfig::ConfigValue*> WatchedConfigValues(nbconfig::QVConfig& config);
 // The bold white title and the "(linked)" mark.
 std::shared_ptr<nbui::draw::DETextInRect> MakeTitleText();
 std::shared_ptr<nbui::draw::DETextInRect> MakeLinkedText();

@@ -5,6 +5,7 @@
 
 #include "config/ConfigValue.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"
@@ -127,7 +128,8 @@ QVOrderEntryWnd2::~QVOrderEntryWnd2() {
   // However the ticket closes (its close box included), the order's row must not call it again.
   if (const auto modifier = Modifier()) modifier->RemoveCallback(this);
   LiveTickets().erase(this);
-  if (impl->watchedMarkets) impl->watchedMarkets->DecrementWatchCount();
+  if (!impl->watchedHandlers.expired())
+    for (nbconfig::ConfigValue* value : impl->watchedValues) value->DecrementWatchCount();
   for (auto& [id, drop] : impl->dropsById) drop->Detach();
   for (auto& [id, spin] : impl->spinsById) spin->Detach();
   for (auto& [id, button] : impl->buttonsById) button->Detach();
@@ -216,10 +218,14 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
   }
   // 9. Watched configuration values.
   impl->titleText->colour = impl->labelColour;
+  // A value nobody counts as watched announces no change, so the window counts each one.
   if (config) {
-    for (const void* value : WatchedConfigValues(*config)) TrackObject(value);
-    impl->watchedMarkets = &config->Trading().OEWMarkets;
-    impl->watchedMarkets->IncrementWatchCount();
+    impl->watchedValues = WatchedConfigValues(*config);
+    impl->watchedHandlers = config->Handlers().ImplPtr();
+    for (nbconfig::ConfigValue* value : impl->watchedValues) {
+      TrackObject(value);
+      value->IncrementWatchCount();
+    }
   }
   // 10. Size limits of the classic ticket.
   if (kind == 0) {

@@ -24,7 +24,10 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/orderentry/OEConfigValues.h"
 
-namespace nbconfig { class ConfigValue; }
+namespace nbconfig {
+class ConfigValue;
+class QVConfigHandlersImpl;
+}  // namespace nbconfig
 namespace nbui::controls {
 class QVComboCtrl;
 class EditDrop;
@@ -222,9 +225,11 @@ class QVOrderEntryWnd2Impl {
   std::string orderTypeAtLastLayout;
   // The choice sources are read again after a watched configuration value changed.
   bool sourcesStale = true;
-  // The configuration's offered markets, watched while the window lives so that their changes
-  // are announced.
-  nbconfig::ConfigValue* watchedMarkets = nullptr;
+  // The configuration values the window watches, each counted as watched while the window
+  // lives so that their changes are announced; the handlers tell whether the configuration
+  // that holds them is still there.
+  std::vector<nbconfig::ConfigValue*> watchedValues;
+  std::weak_ptr<nbconfig::QVConfigHandlersImpl> watchedHandlers;
   // The night-session state the bid and ask pictures show (-1 before the first look).
   int8_t nightSeen = -1;
   // The caption last set.

@@ -929,6 +929,30 @@ void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
   QCoreApplication::sendEvent(to, &copy);
 }
 
+// Mend: the window system activates a window a round trip after the layer has, so keys typed
+// at once after a click that activated another of our windows came to the window it still
+// held active, and into that window's focus (a price typed into one window's box went into
+// another's). They go to the layer's focus, as with the activation at once. A window that is
+// never activated (a drop list beside its edit) keeps what the window system gives it.
+bool QtWindowBackend::RedirectToLayerFocus(CWnd& top, QKeyEvent& e) {
+  CWnd* focus = CWnd::FromHandle(WndLayer::Focus());
+  CWnd* focusTop = focus ? focus->GetTopLevelParent() : nullptr;
+  if (!focusTop || focusTop == &top || WndLayer::Active() != focusTop->m_hWnd || !focusTop->IsWindowEnabled() ||
+      !focus->IsWindowVisible() || (top.GetExStyle() & WS_EX_NOACTIVATE))
+    return false;
+  QWidget* to = WidgetOf(*focus);
+  while (to && to->focusProxy()) to = to->focusProxy();
+  if (!to) return false;
+  if (e.type() == QEvent::ShortcutOverride) {
+    e.accept();
+    return true;
+  }
+  QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
+                 e.text(), e.isAutoRepeat(), static_cast<quint16>(e.count()));
+  QCoreApplication::sendEvent(to, &copy);
+  return true;
+}
+
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   QEvent::Type type = event->type();
   if (type == QEvent::Move || type == QEvent::Show) {
@@ -948,6 +972,7 @@ bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
     RedirectFromDisabled(*top, *e);
     return true;
   }
+  if (CWnd* top = wnd->GetTopLevelParent(); top && RedirectToLayerFocus(*top, *e)) return true;
 
   KeyInput key;
   key.down = type != QEvent::KeyRelease;

@@ -91,6 +91,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
  private:
   void PaintAtOnce();
   void RedirectFromDisabled(CWnd& top, const QKeyEvent& e);
+  bool RedirectToLayerFocus(CWnd& top, QKeyEvent& e);
   void WatchScreens();
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;

@@ -215,6 +215,43 @@ TEST(WndQtTest, HidingTheFocusedChildGivesItsParentTheKeys) {
   EXPECT_EQ(frame.chars, u"b");
 }
 
+// A click in another window moves the layer's focus at once, the window system's a round trip
+// later: keys typed in between, which the window system still hands to the window it holds
+// active, go into the newly focused edit, none into the other window's.
+TEST(WndQtTest, KeysTypedBeforeTheWindowSystemFollowsAnActivationGoToTheLayersFocus) {
+  auto& app = App();
+  KeyWnd a, b;
+  ASSERT_TRUE(a.CreateEx(0, "A", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+  ASSERT_TRUE(b.CreateEx(0, "B", "", WS_POPUP | WS_VISIBLE, CRect(240, 30, 440, 130), nullptr, 0));
+  LineEditWnd editA, editB;
+  ASSERT_TRUE(editA.Create("E", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &a, 10));
+  ASSERT_TRUE(editB.Create("E", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &b, 11));
+  editA.SetFocus();
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == QtWindowBackend::WidgetOf(a); }, kLimitMs));
+  QApplication::processEvents();
+  ASSERT_EQ(editA.edit->window(), QtWindowBackend::WidgetOf(a));
+
+  editB.SetFocus();  // the click's activation, the window system's still to come
+  ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editB));
+  for (const char* c : {"4", "2"}) {
+    QKeyEvent over(QEvent::ShortcutOverride, c[0], Qt::NoModifier, c);
+    QApplication::sendEvent(editA.edit, &over);
+    SendKey(editA.edit, c[0], Qt::NoModifier, c);
+    QKeyEvent release(QEvent::KeyRelease, c[0], Qt::NoModifier, c);
+    QApplication::sendEvent(editA.edit, &release);
+  }
+  EXPECT_EQ(editB.edit->text(), QString("42"));
+  EXPECT_EQ(editA.edit->text(), QString());
+  EXPECT_TRUE(a.keys.empty() && a.chars.empty());
+
+  // Once the window system has followed, its keys are the focused edit's as they come.
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == QtWindowBackend::WidgetOf(b); }, kLimitMs));
+  SendKey(editB.edit, Qt::Key_7, Qt::NoModifier, "7");
+  EXPECT_EQ(editB.edit->text(), QString("427"));
+  a.DestroyWindow();
+  b.DestroyWindow();
+}
+
 class QtPostWnd : public CWnd {
  public:
   std::atomic<int> got{0};

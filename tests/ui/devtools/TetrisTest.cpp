@@ -255,6 +255,7 @@ TEST_F(TetrisWindow, ABestScoreSetInOneOpenWindowReachesAnother) {
     if (wnd && !wnd->Create(layout)) wnd.reset();
     return wnd;
   };
+  const uint16_t watchesBefore = config.Windows()->TetrisHighScore.WatchCount();
   std::unique_ptr<QVTetrisWnd> first = open(), second = open();
   ASSERT_TRUE(first && second);
   nbtest::PumpPending();
@@ -266,6 +267,9 @@ TEST_F(TetrisWindow, ABestScoreSetInOneOpenWindowReachesAnother) {
     return Value(second->Impl().globalHighRow) == 900;
   })) << "the other window still shows " << Value(second->Impl().globalHighRow);
   for (auto* wnd : {first.get(), second.get()}) wnd->DestroyWindow();
+  first.reset();
+  second.reset();
+  EXPECT_EQ(config.Windows()->TetrisHighScore.WatchCount(), watchesBefore) << "closed windows still watch the best score";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigWindows.h"
 #include "platform/core/Clock.h"
@@ -175,10 +176,15 @@ void QVTetrisWndImpl::OnTick() {
 
 QVTetrisWnd::QVTetrisWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl_(std::make_unique<QVTetrisWndImpl>(*this)) {
   AddEntry("HIGH", &impl_->high, 2);
-  if (ConfigValueLong* global = GlobalHigh(Config())) TrackObject(global);
+  // A value nobody watches announces no change.
+  if (ConfigValueLong* global = GlobalHigh(Config()))
+    globalHighWatch_ = std::make_unique<nbconfig::ConfigValueWatch>(global, [this] { ScheduleSettingsApply(); });
 }
 
-QVTetrisWnd::~QVTetrisWnd() { impl_.reset(); }
+QVTetrisWnd::~QVTetrisWnd() {
+  globalHighWatch_.reset();
+  impl_.reset();
+}
 
 bool QVTetrisWnd::Create(std::shared_ptr<Layout> layout) {
   if (layout && nb_adt::is<LayoutTetrisWnd>(*layout)) layout_ = std::static_pointer_cast<LayoutTetrisWnd>(layout);

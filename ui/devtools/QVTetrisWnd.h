@@ -13,6 +13,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+namespace nbconfig { class ConfigValueWatch; }
+
 namespace nbui::devtools {
 
 class QVTetrisWnd;
@@ -77,6 +79,8 @@ class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
 
  private:
   std::unique_ptr<QVTetrisWndImpl> impl_;
+  // The user's best score, watched while the window lives: another window may raise it.
+  std::unique_ptr<nbconfig::ConfigValueWatch> globalHighWatch_;
   std::shared_ptr<LayoutTetrisWnd> layout_;
   // The rows and the board, once the window exists.
   void AddGameParts();

@@ -10,6 +10,7 @@
 #include "Business/marketdata/QuoteLocalMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
@@ -34,6 +35,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetEcpBookWndCreator;
 
 using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueWatch;
 using nbconfig::ConfigValueVector;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
@@ -119,6 +121,7 @@ QVEcpBookWnd::QVEcpBookWnd(const nbui::frame::WindowContext& context)
 }
 
 QVEcpBookWnd::~QVEcpBookWnd() {
+  settingWatches_.clear();
   auto& live = EcpLiveWindows();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   DetachBook();
@@ -149,11 +152,13 @@ bool QVEcpBookWnd::Create(std::shared_ptr<Layout> given) {
   rowsRect.top = layout && layout->lengths.size() > 2 ? layout->lengths[2] : EcpPt(24);
   AttachBook();
   if (!QVBaseWnd2::Create(std::move(given))) return false;
-  if (QVConfigSettings* s = EcpSettings(Config())) {
-    minSharesSeen = s->MinBookDisplayShares.value;
-    TrackObject(&s->MinBookDisplayShares);
+  // A value nobody watches announces no change: the window watches the two it follows.
+  if (QVConfig* c = Config()) {
+    minSharesSeen = c->Settings().MinBookDisplayShares.value;
+    for (nbconfig::ConfigValue* value : {static_cast<nbconfig::ConfigValue*>(&c->Settings().MinBookDisplayShares),
+                                         static_cast<nbconfig::ConfigValue*>(&c->Rights().MarketPerm)})
+      settingWatches_.push_back(std::make_unique<ConfigValueWatch>(value, [this] { ScheduleSettingsApply(); }));
   }
-  if (Config()) TrackObject(&Config()->Rights().MarketPerm);
   scrollOffset = lastHeadingScroll = 0;
   return true;
 }

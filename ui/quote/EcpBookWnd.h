@@ -10,12 +10,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Business/marketdata/ECPBook.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbconfig { class ConfigValueWatch; }
 namespace nbui::controls { class QVCheckBox; }
 
 namespace nbui::quote {
@@ -175,6 +177,8 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
   void PaintSide(nbui::draw::Canvas& canvas, const plat::RECT& u, const BookRowSet& rows, const plat::RECT& side,
                  const int32_t (&columns)[3][2], bool isBid, int first, int last, int32_t minSize);
   int focusId_ = kSymbolEntry;
+  // The minimum size and the market rights, watched while the window lives.
+  std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> settingWatches_;
 };
 
 // Makes the book window's type create QVEcpBookWnd windows.

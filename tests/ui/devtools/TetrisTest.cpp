@@ -2,6 +2,7 @@
 // tick, commands during the animation, game over; and its window with its three rows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "config/QVConfig.h"
@@ -241,6 +242,34 @@ TEST_F(TetrisWindow, OpensWithItsRowsAndKeepsTheBestScores) {
   EXPECT_TRUE(d.game.Active());
   wnd->DestroyWindow();
   delete wnd;
+}
+
+// A new best score in one open game window shows as the global best in another open one.
+TEST_F(TetrisWindow, ABestScoreSetInOneOpenWindowReachesAnother) {
+  auto open = [&] {
+    auto layout = CreateLayoutForType("Tetris", &config);
+    if (!layout) return std::unique_ptr<QVTetrisWnd>();
+    layout->parentWindow = &parent;
+    layout->rect = RECT{0, 0, 400, 410};
+    std::unique_ptr<QVTetrisWnd> wnd(dynamic_cast<QVTetrisWnd*>(layout->creator(nbtest::TestContext())));
+    if (wnd && !wnd->Create(layout)) wnd.reset();
+    return wnd;
+  };
+  const uint16_t watchesBefore = config.Windows()->TetrisHighScore.WatchCount();
+  std::unique_ptr<QVTetrisWnd> first = open(), second = open();
+  ASSERT_TRUE(first && second);
+  nbtest::PumpPending();
+  ASSERT_EQ(Value(second->Impl().globalHighRow), 0);
+  first->Impl().SetScore(900);
+  ASSERT_EQ(config.Windows()->TetrisHighScore.value, 900);
+  EXPECT_TRUE(nbtest::PumpUntil([&] {
+    fake.Advance(25);  // the settings apply's timer
+    return Value(second->Impl().globalHighRow) == 900;
+  })) << "the other window still shows " << Value(second->Impl().globalHighRow);
+  for (auto* wnd : {first.get(), second.get()}) wnd->DestroyWindow();
+  first.reset();
+  second.reset();
+  EXPECT_EQ(config.Windows()->TetrisHighScore.WatchCount(), watchesBefore) << "closed windows still watch the best score";
 }
 
 }  // namespace

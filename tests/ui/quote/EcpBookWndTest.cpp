@@ -3,15 +3,19 @@
 // painting, a golden paint of three venues, and the settings tab's save.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/TestGroups.h"
+#include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "config/ValueText.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -29,6 +33,7 @@
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/QueuePump.h"
 #include "tests/support/TestWindowContext.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
@@ -726,4 +731,44 @@ TEST_F(EcpBookWndTest, AHandedConfigurationGivesTheSizeFilterItsMinimum) {
   menu.GetMenuString(QVEcpBookWnd::kCmdFilterBySize, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Filter by size (400)");
   EXPECT_EQ(menu.GetMenuState(QVEcpBookWnd::kCmdFilterBySize, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+// An open book window follows the settings it reads as they change: a minimum size saved on the
+// settings tab switches its size filter on, and market rights received without a venue's
+// entitlement hide that venue's box.
+TEST_F(EcpBookWndTest, AnOpenWindowFollowsTheMinimumSizeAndTheMarketRightsAsTheyChange) {
+  QVEcpBookWnd* w = Make();
+  ASSERT_NE(w, nullptr);
+  auto applied = [&](const std::function<bool()>& done) {
+    return nbtest::PumpUntil([&] {
+      fake.Advance(25);  // the settings apply's timer
+      return done();
+    });
+  };
+  auto filterChecked = [&] {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w->AppendSettingsMenu(menu, 0, POINT{0, 0});
+    return (menu.GetMenuState(QVEcpBookWnd::kCmdFilterBySize, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  ASSERT_FALSE(filterChecked());
+  {
+    QVFormWindowsBook page(w, nullptr);
+    page.LoadPage(config.get());
+    page.minSharesText = "300";
+    page.SavePage(config.get());
+  }
+  EXPECT_TRUE(applied(filterChecked)) << "the saved minimum never reached the open window";
+
+  QVCheckBox* blue = w->VenueBox(1703);
+  ASSERT_NE(blue, nullptr);
+  ASSERT_TRUE(blue->IsWindowVisible());
+  std::set<std::string> rights = config->Rights().MarketPerm.value;
+  rights.erase("ECN:BLUE");
+  nbconfig::ConfigMessages::MsgRspUpdate row({"MarketPerm", nbconfig::valuetext::WriteStringSet(rights)});
+  config->HandleMessage(&row);
+  ASSERT_FALSE(config->Rights().HasEntitlement("ECN:BLUE"));
+  EXPECT_TRUE(applied([&] { return !blue->IsWindowVisible(); })) << "the received rights never reached the open window";
+  EXPECT_FALSE(blue->IsWindowEnabled());
+  EXPECT_TRUE(w->VenueBox(1701)->IsWindowVisible());
 }

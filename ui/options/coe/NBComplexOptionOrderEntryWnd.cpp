@@ -12,8 +12,11 @@
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigStyle.h"
+#include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
@@ -165,9 +168,15 @@ BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
 END_MESSAGE_MAP()
 
 NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd(const nbui::frame::WindowContext& context)
-    : frame::QVBaseWnd2(context), impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, context.MarketData(), HandedConfig())) {}
+    : frame::QVBaseWnd2(context), impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, context.MarketData(), HandedConfig())) {
+  // A value nobody watches announces no change.
+  if (nbconfig::QVConfig* config = impl->Config())
+    gtcMarketWatch_ = std::make_unique<nbconfig::ConfigValueWatch>(&config->Trading().GTCOrderMarketOptions,
+                                                                   [this] { ReloadDefaults(); });
+}
 
 NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
+  gtcMarketWatch_.reset();
   *alive_ = false;
   if (counted_) --OpenModificationWindowCount();
   DetachElements();

@@ -13,6 +13,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigMessages.h"
@@ -45,6 +46,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/IncrementSettings.h"
+#include "tests/support/QueuePump.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -1651,4 +1653,22 @@ TEST_F(ComplexOrderWindowTest, ChangedEntryDefaultsAreReadAgainAndLeaveTheCurren
   ASSERT_TRUE(m.resetButton->onClick);
   m.resetButton->onClick(m.resetButton.get());
   EXPECT_EQ(m.orderTypeName, "Market");
+}
+
+// The market for GTC orders received while the window is open is the one a later GTC choice
+// moves the route to.
+TEST_F(ComplexOrderWindowTest, AReceivedGtcMarketIsTheRouteALaterGtcChoiceTakes) {
+  config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
+  config.Trading().GTCOrderMarketOptions.value = "SMRT";
+  config.Rights().UserRightsAllowGTCOrders.value = true;
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry", &config));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  nbconfig::ConfigMessages::MsgRspUpdate row({"GTCOrderMarketOptions", "BOX"});
+  config.HandleMessage(&row);
+  ASSERT_EQ(config.Trading().GTCOrderMarketOptions.value, "BOX");
+  EXPECT_TRUE(nbtest::PumpUntil([&] { return m.gtcRoute == "BOX"; })) << "the window still routes GTC to " << m.gtcRoute;
+  m.OnMenuCommand("GTC", 197);
+  EXPECT_EQ(m.tifName, "GTC");
+  EXPECT_EQ(m.routeName, "BOX");
 }

@@ -167,7 +167,9 @@ void SettingsPass::NumberCombos() {
     OrderEntrySizeSpec OrderEntryParams::*field;
     int32_t OrderEntryDefaults::*value;
   } sizeCombos[] = {{c.sizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::size},
-                    {c.displaySizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::displaySize}};
+                    // Mend: the display size takes its own definition; the size's captioned it
+                    // "Shares" and refused 0 ("Hidden").
+                    {c.displaySizeCombo, &OrderEntryParams::displaySize, &OrderEntryDefaults::displaySize}};
   for (const auto& n : sizeCombos) {
     if (!n.combo) continue;
     const bool pc = SizeChanged(n.field);

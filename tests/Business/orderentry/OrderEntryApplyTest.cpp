@@ -245,7 +245,7 @@ TEST(ApplyOrderEntrySettingsTest, DeliveryVersusPaymentBoxFollowsItsFlag) {
 }
 
 // Each number field takes its own definition whole, the spins with their row's label, once
-// and again only when the definition changed; the display size combo takes the size's.
+// and again only when the definition changed; the display size combo takes its own.
 TEST(ApplyOrderEntrySettingsTest, NumberFieldsTakeTheirDefinitions) {
   ApplyTicket t;
   Text priceLabel("price row"), displayLabel("display row");
@@ -260,21 +260,18 @@ TEST(ApplyOrderEntrySettingsTest, NumberFieldsTakeTheirDefinitions) {
   auto has = [&](const std::string& line) {
     return std::count(t.log.lines.begin(), t.log.lines.end(), line) == 1;
   };
-  const auto& p = t.state.params;
-  EXPECT_EQ(p.price.defaultText, "Market");
   EXPECT_TRUE(has("price field Price/Market/1 label price row")) << ::testing::PrintToString(t.log.lines);
-  EXPECT_TRUE(has("display field " + p.displaySize.label + "/" + p.displaySize.defaultText + "/2 label display row"));
+  EXPECT_TRUE(has("display field Visible/Hidden/2 label display row"));
   EXPECT_TRUE(has("price combo field Price/Market/1"));
-  EXPECT_TRUE(has("size combo field " + p.size.label + "/" + p.size.defaultText + "/2"));
-  EXPECT_TRUE(has("display combo field " + p.size.label + "/" + p.size.defaultText + "/2"));
+  EXPECT_TRUE(has("size combo field Shares//2"));
+  EXPECT_TRUE(has("display combo field Visible/Hidden/2"));
 
   t.log.lines.clear();
   t.state.current.orderType = "Limit";  // the price's limits change, the size's do not
   t.state.keepValues = true;
   t.Fill();
-  const std::string price = p.price.label + "/" + p.price.defaultText + "/1";
-  EXPECT_TRUE(has("price field " + price + " label price row")) << ::testing::PrintToString(t.log.lines);
-  EXPECT_TRUE(has("price combo field " + price));
+  EXPECT_TRUE(has("price field Price/Market/1 label price row")) << ::testing::PrintToString(t.log.lines);
+  EXPECT_TRUE(has("price combo field Price/Market/1"));
   for (const std::string& line : t.log.lines) EXPECT_EQ(line.find("size combo field"), std::string::npos) << line;
 }
 

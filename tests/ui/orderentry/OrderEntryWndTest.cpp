@@ -1122,7 +1122,7 @@ TEST_F(TicketFixture, TheClassicTicketShowsItsTicketAndTakesItsSideAndGo) {
 
 // The classic ticket's number fields take their definitions: the row's caption, the text shown
 // for 0, and what may be typed (decimals in a price, whole numbers in a size).
-TEST_F(TicketFixture, TheClassicTicketsNumberFieldsShowCaptionsAndTheirTextForZero) {
+TEST_F(TicketFixture, TheClassicTicketsNumberFieldsTakeCaptionsTheirTextForZeroAndWhatMayBeTyped) {
   auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
   ASSERT_TRUE(w);
   auto& t = w->Ticket();

@@ -1,13 +1,9 @@
 #include "Business/orderentry/OrderEntryApply.h"
 
-#include <cmath>
-
-#include "config/ConfigText.h"
 #include "config/StyleText.h"
 #include "runtime/TextHelpers.h"
 
 using nbconfig::MixColor;
-namespace cfgtext = nbconfig::cfgtext;
 
 using nbrt::ParseDuration;
 
@@ -23,23 +19,6 @@ bool SameNumberField(const OrderEntryNumberSpec& a, const OrderEntryNumberSpec& 
 bool SameSizeField(const OrderEntrySizeSpec& a, const OrderEntrySizeSpec& b) {
   return a.label == b.label && a.minimum == b.minimum && a.maximum == b.maximum && a.step == b.step &&
          a.increment == b.increment && a.defaultText == b.defaultText;
-}
-
-// Shows the label, puts the default text into an empty or zero edit and applies the limits.
-template <class Field>
-void ResetEdit(const Field& f, OESpinControl& spin, OETextControl* label) {
-  if (label) SetTextIfChanged(*label, f.label);
-  const std::string text = spin.GetText();
-  if (text.empty() || cfgtext::ParseDoubleText(text) == 0) {
-    if (!f.defaultText.empty()) SetTextIfChanged(spin, f.defaultText);
-  }
-  spin.SetLimits(f.minimum, f.maximum, f.step, f.increment);
-}
-
-template <class Field>
-void ApplyLimits(const Field& f, OESpinControl& combo) {
-  if (!f.defaultText.empty() && combo.GetText().empty()) combo.SetText(f.defaultText);
-  combo.SetLimits(f.minimum, f.maximum, f.step, f.increment);
 }
 
 std::string TifText(const OrderEntryTIFTable& t, int32_t code) {
@@ -170,7 +149,7 @@ void SettingsPass::ListCombos() {
 
 void SettingsPass::NumberCombos() {
   const struct {
-    OESpinControl* combo;
+    OENumberCombo* combo;
     OrderEntryNumberSpec OrderEntryParams::*field;
     double OrderEntryDefaults::*value;
   } numberCombos[] = {{c.priceCombo, &OrderEntryParams::price, &OrderEntryDefaults::price},
@@ -180,19 +159,21 @@ void SettingsPass::NumberCombos() {
   for (const auto& n : numberCombos) {
     if (!n.combo) continue;
     const bool pc = NumberChanged(n.field);
-    if (pc) ApplyLimits(p.*n.field, *n.combo);
+    if (pc) n.combo->ApplyToCombo(p.*n.field);
     if (pc || Changed(n.value)) SetSpinNumberIfChanged(*n.combo, v.*n.value);
   }
   const struct {
-    OESpinControl* combo;
+    OENumberCombo* combo;
     OrderEntrySizeSpec OrderEntryParams::*field;
     int32_t OrderEntryDefaults::*value;
   } sizeCombos[] = {{c.sizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::size},
-                    {c.displaySizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::displaySize}};
+                    // Mend: the display size takes its own definition; the size's captioned it
+                    // "Shares" and refused 0 ("Hidden").
+                    {c.displaySizeCombo, &OrderEntryParams::displaySize, &OrderEntryDefaults::displaySize}};
   for (const auto& n : sizeCombos) {
     if (!n.combo) continue;
     const bool pc = SizeChanged(n.field);
-    if (pc) ApplyLimits(p.*n.field, *n.combo);
+    if (pc) n.combo->ApplyToCombo(p.*n.field);
     if (pc || Changed(n.value)) SetSpinIntIfChanged(*n.combo, v.*n.value);
   }
 }
@@ -241,7 +222,7 @@ void SettingsPass::ListDrops() {
 // The spins and the bid and ask reference texts.
 void SettingsPass::SpinsAndReferences() {
   const struct {
-    OESpinControl* spin;
+    OENumberSpin* spin;
     OETextControl* label;
     OrderEntryNumberSpec OrderEntryParams::*field;
     double OrderEntryDefaults::*value;
@@ -253,7 +234,7 @@ void SettingsPass::SpinsAndReferences() {
   for (const auto& n : numberSpins) {
     if (!n.spin) continue;
     const bool pc = NumberChanged(n.field);
-    if (pc) ResetEdit(p.*n.field, *n.spin, n.label);
+    if (pc) n.spin->ResetEdit(p.*n.field, n.label);
     if (pc || Changed(n.value)) ApplyNumberSpec(p.*n.field, *n.spin, v.*n.value);
   }
   const struct {
@@ -273,7 +254,7 @@ void SettingsPass::SpinsAndReferences() {
   p.bidReference = v.bidReference;
   p.askReference = v.askReference;
   const struct {
-    OESpinControl* spin;
+    OENumberSpin* spin;
     OETextControl* label;
     OrderEntrySizeSpec OrderEntryParams::*field;
     int32_t OrderEntryDefaults::*value;
@@ -283,7 +264,7 @@ void SettingsPass::SpinsAndReferences() {
   for (const auto& n : sizeSpins) {
     if (!n.spin) continue;
     const bool pc = SizeChanged(n.field);
-    if (pc) ResetEdit(p.*n.field, *n.spin, n.label);
+    if (pc) n.spin->ResetEdit(p.*n.field, n.label);
     if (pc || Changed(n.value)) ApplySizeSpec(p.*n.field, *n.spin, v.*n.value);
   }
 }

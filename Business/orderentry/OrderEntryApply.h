@@ -42,28 +42,28 @@ struct OrderEntryControls {
   OESideCombo* sideCombo = nullptr;
   OECheckControl* dvpCheck = nullptr;
   OEComboControl* dvpCommentsCombo = nullptr;
-  OESpinControl* priceCombo = nullptr;
-  OESpinControl* secondaryCombo = nullptr;
-  OESpinControl* unitValueCombo = nullptr;
-  OESpinControl* totalValueCombo = nullptr;
+  OENumberCombo* priceCombo = nullptr;
+  OENumberCombo* secondaryCombo = nullptr;
+  OENumberCombo* unitValueCombo = nullptr;
+  OENumberCombo* totalValueCombo = nullptr;
   OEComboControl* orderTypeCombo = nullptr;
   OEComboControl* routeCombo = nullptr;
-  OESpinControl* sizeCombo = nullptr;
-  OESpinControl* displaySizeCombo = nullptr;
+  OENumberCombo* sizeCombo = nullptr;
+  OENumberCombo* displaySizeCombo = nullptr;
   OEComboControl* tifCombo = nullptr;
   // Drawn ticket controls.
   OEDropControl* orderTypeDrop = nullptr;
-  OESpinControl* priceSpin = nullptr;
-  OESpinControl* secondarySpin = nullptr;
-  OESpinControl* sizeSpin = nullptr;
-  OESpinControl* displaySizeSpin = nullptr;
+  OENumberSpin* priceSpin = nullptr;
+  OENumberSpin* secondarySpin = nullptr;
+  OENumberSpin* sizeSpin = nullptr;
+  OENumberSpin* displaySizeSpin = nullptr;
   OEDropControl* routeDrop = nullptr;
   OEDropControl* tifDrop = nullptr;
   OEDropControl* symbolDrop = nullptr;
   OETextControl* bidText = nullptr;
   OETextControl* askText = nullptr;
-  OESpinControl* totalValueSpin = nullptr;
-  OESpinControl* unitValueSpin = nullptr;
+  OENumberSpin* totalValueSpin = nullptr;
+  OENumberSpin* unitValueSpin = nullptr;
   // Row labels.
   OETextControl *bidLabel = nullptr, *askLabel = nullptr, *orderTypeLabel = nullptr, *priceLabel = nullptr,
                 *secondaryLabel = nullptr, *sizeLabel = nullptr, *displaySizeLabel = nullptr, *symbolLabel = nullptr,

@@ -29,6 +29,22 @@ class OESpinControl : public OETextControl {
   virtual void SetLimits(double minimum, double maximum, double step, double increment) = 0;
 };
 
+// A number combo of the settings pages, which takes a field's definition whole: its text for
+// 0, its limits and its caption and flag word.
+class OENumberCombo : public OESpinControl {
+ public:
+  virtual void ApplyToCombo(const OrderEntryNumberSpec& field) = 0;
+  virtual void ApplyToCombo(const OrderEntrySizeSpec& field) = 0;
+};
+
+// A spin edit of the drawn ticket, which takes a field's definition with its row's label: the
+// label's caption, the default text for an empty or zero value and the limits.
+class OENumberSpin : public OESpinControl {
+ public:
+  virtual void ResetEdit(const OrderEntryNumberSpec& field, OETextControl* label) = 0;
+  virtual void ResetEdit(const OrderEntrySizeSpec& field, OETextControl* label) = 0;
+};
+
 struct OEDropItem {
   int32_t id;
   std::string text;

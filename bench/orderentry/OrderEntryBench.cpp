@@ -7,10 +7,13 @@
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::OEDropControl;
 using nborderentry::OEDropItem;
-using nborderentry::OESpinControl;
+using nborderentry::OENumberSpin;
+using nborderentry::OETextControl;
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryControls;
+using nborderentry::OrderEntryNumberSpec;
 using nborderentry::OrderEntryParams;
+using nborderentry::OrderEntrySizeSpec;
 using nborderentry::OrderEntryStateMachine;
 
 namespace {
@@ -58,11 +61,13 @@ void BM_CopyParams(benchmark::State& state) {
 BENCHMARK(BM_CopyParams);
 
 // Controls that keep their text and limits, as a drawn ticket's would.
-class BenchSpin : public OESpinControl {
+class BenchSpin : public OENumberSpin {
  public:
   std::string GetText() const override { return text; }
   void SetText(const std::string& t) override { text = t; }
   void SetLimits(double, double, double, double) override {}
+  void ResetEdit(const OrderEntryNumberSpec&, OETextControl*) override {}
+  void ResetEdit(const OrderEntrySizeSpec&, OETextControl*) override {}
   std::string text;
 };
 class BenchDrop : public OEDropControl {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Business/orderentry/OrderEntryStateMachine.h"
 #include "config/ConfigText.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
@@ -15,9 +16,25 @@ using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {
 
+namespace {
+
+OENumberField NumberField(const OEIntField& f) {
+  return {f.style, double(f.minimum), double(f.maximum), double(f.tick), double(f.step), f.defaultText};
+}
+
+}  // namespace
+
 void OrderEntryControlStyle::ApplyTo(QVComboCtrl& combo) const {
-  combo.SetFlags(flags);
-  combo.SetCaption(caption, true);
+  if (combo.editFilter != flags) combo.SetEditFilter(flags);
+  if (combo.caption != caption) combo.SetCaption(caption, true);
+}
+
+OENumberField OENumberField::Of(const nborderentry::OrderEntryNumberSpec& spec) {
+  return {{spec.label, spec.kind}, spec.minimum, spec.maximum, spec.step, spec.increment, spec.defaultText};
+}
+
+OEIntField OEIntField::Of(const nborderentry::OrderEntrySizeSpec& spec) {
+  return {{spec.label, spec.kind}, spec.minimum, spec.maximum, spec.step, spec.increment, spec.defaultText};
 }
 
 void OEFieldLabel::SetText(DETextInRect* label, const std::string& caption) {
@@ -35,7 +52,7 @@ void OENumberField::ResetEdit(EditSpin& spin, DETextInRect* label) const {
   spin.SetRange(minimum, maximum);
 }
 
-void OEIntField::ResetEdit(EditSpin& spin, DETextInRect* label) const { AsNumber().ResetEdit(spin, label); }
+void OEIntField::ResetEdit(EditSpin& spin, DETextInRect* label) const { NumberField(*this).ResetEdit(spin, label); }
 
 void OENumberField::ApplyToCombo(QVComboCtrl& combo) const {
   if (!defaultText.empty())
@@ -46,6 +63,6 @@ void OENumberField::ApplyToCombo(QVComboCtrl& combo) const {
   style.ApplyTo(combo);
 }
 
-void OEIntField::ApplyToCombo(QVComboCtrl& combo) const { AsNumber().ApplyToCombo(combo); }
+void OEIntField::ApplyToCombo(QVComboCtrl& combo) const { NumberField(*this).ApplyToCombo(combo); }
 
 }  // namespace nbui::orderentry

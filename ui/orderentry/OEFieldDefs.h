@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+namespace nborderentry {
+struct OrderEntryNumberSpec;
+struct OrderEntrySizeSpec;
+}  // namespace nborderentry
 namespace nbui::draw {
 class DETextInRect;
 }  // namespace nbui::draw
@@ -15,10 +19,11 @@ class QVComboCtrl;
 
 namespace nbui::orderentry {
 
-// A field's caption and mode flags as a classic control takes them.
+// A field's caption and flag word (the combo's edit filter: 1 decimal, 2 integer).
 struct OrderEntryControlStyle {
   std::string caption;
   int32_t flags = 0;
+  // The flag word when the combo's differs, then the caption when the combo's differs.
   void ApplyTo(nbui::controls::QVComboCtrl& combo) const;
 };
 
@@ -26,6 +31,8 @@ struct OENumberField {
   OrderEntryControlStyle style;
   double minimum = 0, maximum = 0, tick = 0, step = 0;
   std::string defaultText;  // shown for 0; empty: none
+  // A ticket's number spec: its label and kind, limits, step as the tick and increment as the step.
+  static OENumberField Of(const nborderentry::OrderEntryNumberSpec& spec);
   // The label takes the caption; an empty or zero value shows the default text, another keeps
   // its text and takes the first colour set; the range becomes the limits.
   void ResetEdit(nbui::controls::EditSpin& spin, nbui::draw::DETextInRect* label) const;
@@ -37,11 +44,10 @@ struct OEIntField {
   OrderEntryControlStyle style;
   int32_t minimum = 0, maximum = 0, tick = 0, step = 0;
   std::string defaultText;
+  static OEIntField Of(const nborderentry::OrderEntrySizeSpec& spec);
+  // As the number field of the same values.
   void ResetEdit(nbui::controls::EditSpin& spin, nbui::draw::DETextInRect* label) const;
   void ApplyToCombo(nbui::controls::QVComboCtrl& combo) const;
-  OENumberField AsNumber() const {
-    return {style, double(minimum), double(maximum), double(tick), double(step), defaultText};
-  }
 };
 
 // A field row's caption into its label, when the row has one.

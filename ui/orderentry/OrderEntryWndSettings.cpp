@@ -22,6 +22,7 @@
 #include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OEFieldDefs.h"
 #include "ui/orderentry/OrderEntryPages.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
@@ -45,6 +46,7 @@ using plat::RECT;
 using plat::SIZE;
 using nbui::draw::ClickText;
 using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
 using nbui::draw::GetUIStyle;
 using nbui::draw::InterpolateColor;
 using nbui::controls::EditDrop;
@@ -69,21 +71,51 @@ using nborderentry::OEDropControl;
 using nborderentry::OEDropItem;
 using nborderentry::OESideButton;
 using nborderentry::OESideCombo;
+using nborderentry::OENumberCombo;
+using nborderentry::OENumberSpin;
 using nborderentry::OESpinControl;
 using nborderentry::OETextControl;
 using nborderentry::OrderEntryControls;
+using nborderentry::OrderEntryNumberSpec;
+using nborderentry::OrderEntrySizeSpec;
 using nborderentry::SelectedSide;
 
 namespace {
 
 // The drawn controls behind the ticket binders' small interfaces.
-class SpinPart : public OESpinControl {
+class TextPart : public OETextControl {
+ public:
+  explicit TextPart(DEText& t) : t(t) {}
+  std::string GetText() const override { return t.text; }
+  void SetText(const std::string& text) override { t.text = text; }
+  DEText& t;
+};
+
+// A row's label, which a spin's field definition writes its caption into.
+class LabelPart : public TextPart {
+ public:
+  explicit LabelPart(DETextInRect& l) : TextPart(l), label(l) {}
+  DETextInRect& label;
+};
+
+DETextInRect* LabelOf(OETextControl* label) {
+  auto* part = dynamic_cast<LabelPart*>(label);
+  return part ? &part->label : nullptr;
+}
+
+class SpinPart : public OENumberSpin {
  public:
   explicit SpinPart(EditSpin& s) : s(s) {}
   std::string GetText() const override { return s.GetText(); }
   void SetText(const std::string& text) override { s.SetText(text); }
   void Enable(bool on) override { on ? s.Enable() : s.Disable(); }
   void SetLimits(double minimum, double maximum, double, double) override { s.SetRange(minimum, maximum); }
+  void ResetEdit(const OrderEntryNumberSpec& field, OETextControl* label) override {
+    OENumberField::Of(field).ResetEdit(s, LabelOf(label));
+  }
+  void ResetEdit(const OrderEntrySizeSpec& field, OETextControl* label) override {
+    OEIntField::Of(field).ResetEdit(s, LabelOf(label));
+  }
   EditSpin& s;
 };
 
@@ -111,14 +143,6 @@ class DropPart : public OEDropControl {
   void SelectItem(const std::string& key, const std::string&) override { d.Select(key); }
   std::string SelectedKey() const override { return d.GetSelectedKey(); }
   EditDrop& d;
-};
-
-class TextPart : public OETextControl {
- public:
-  explicit TextPart(DEText& t) : t(t) {}
-  std::string GetText() const override { return t.text; }
-  void SetText(const std::string& text) override { t.text = text; }
-  DEText& t;
 };
 
 class ButtonPart : public OESideButton {
@@ -173,7 +197,7 @@ class ClassicCombo : public OEComboControl {
   QVComboCtrl& c;
 };
 
-class ClassicSpin : public OESpinControl {
+class ClassicSpin : public OENumberCombo {
  public:
   explicit ClassicSpin(QVComboCtrl& c) : c(c) {}
   std::string GetText() const override { return c.ValueText(); }
@@ -183,6 +207,8 @@ class ClassicSpin : public OESpinControl {
   void SetLimits(double minimum, double maximum, double step, double increment) override {
     c.SetRange(minimum, maximum, step, increment, 5 * increment);
   }
+  void ApplyToCombo(const OrderEntryNumberSpec& field) override { OENumberField::Of(field).ApplyToCombo(c); }
+  void ApplyToCombo(const OrderEntrySizeSpec& field) override { OEIntField::Of(field).ApplyToCombo(c); }
   QVComboCtrl& c;
 };
 
@@ -228,7 +254,7 @@ void FillControls(QVOrderEntryWnd2Impl& impl, DrawnParts& parts, OrderEntryContr
   auto drop = [&](const std::shared_ptr<EditDrop>& d) { return parts.Add<DropPart>(parts.drops, d.get()); };
   auto label = [&](int id) {
     auto it = impl.labelsById.find(id);
-    return parts.Add<TextPart>(parts.texts, it == impl.labelsById.end() ? nullptr : it->second.get());
+    return parts.Add<LabelPart>(parts.texts, it == impl.labelsById.end() ? nullptr : it->second.get());
   };
   c.orderTypeDrop = drop(impl.orderTypeDrop);
   c.priceSpin = spin(impl.priceSpin);
@@ -548,7 +574,7 @@ SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
 
 void ApplyToClassicControls(QVOrderEntryWnd2& w) {
   std::vector<std::unique_ptr<OEComboControl>> combos;
-  std::vector<std::unique_ptr<OESpinControl>> spins;
+  std::vector<std::unique_ptr<OENumberCombo>> spins;
   std::unique_ptr<ClassicSides> sides;
   std::unique_ptr<ClassicCheck> dvp;
   auto combo = [&](int id) -> OEComboControl* {
@@ -557,7 +583,7 @@ void ApplyToClassicControls(QVOrderEntryWnd2& w) {
     combos.push_back(std::make_unique<ClassicCombo>(*c));
     return combos.back().get();
   };
-  auto spin = [&](int id) -> OESpinControl* {
+  auto spin = [&](int id) -> OENumberCombo* {
     QVComboCtrl* c = w.LegacyControl(id);
     if (!c) return nullptr;
     spins.push_back(std::make_unique<ClassicSpin>(*c));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,13 @@ using nborderentry::OEDropControl;
 using nborderentry::OEDropItem;
 using nborderentry::OESideButton;
 using nborderentry::OESideCombo;
-using nborderentry::OESpinControl;
+using nborderentry::OENumberCombo;
+using nborderentry::OENumberSpin;
+using nborderentry::OETextControl;
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryControls;
+using nborderentry::OrderEntryNumberSpec;
+using nborderentry::OrderEntrySizeSpec;
 using nborderentry::OrderEntryStateMachine;
 
 namespace {
@@ -26,9 +31,11 @@ struct Log {
   std::vector<std::string> lines;
 };
 
-class Spin : public OESpinControl {
+// A spin or number combo: logs the field definitions it is handed (with the label's text).
+template <class Base>
+class NumberControl : public Base {
  public:
-  Spin(Log& l, std::string n) : log(l), name(std::move(n)) {}
+  NumberControl(Log& l, std::string n) : log(l), name(std::move(n)) {}
   std::string GetText() const override { return text; }
   void SetText(const std::string& t) override {
     text = t;
@@ -39,9 +46,37 @@ class Spin : public OESpinControl {
     minimum = lo;
     maximum = hi;
   }
+  template <class Field>
+  void Take(const Field& f, OETextControl* label) {
+    log.lines.push_back(name + " field " + f.label + "/" + f.defaultText + "/" + std::to_string(f.kind) +
+                        (label ? " label " + label->GetText() : ""));
+    SetLimits(f.minimum, f.maximum, f.step, f.increment);
+  }
   Log& log;
   std::string name, text;
   double minimum = -1, maximum = -1;
+};
+
+class Spin : public NumberControl<OENumberSpin> {
+ public:
+  using NumberControl::NumberControl;
+  void ResetEdit(const OrderEntryNumberSpec& f, OETextControl* label) override { Take(f, label); }
+  void ResetEdit(const OrderEntrySizeSpec& f, OETextControl* label) override { Take(f, label); }
+};
+
+class NumberCombo : public NumberControl<OENumberCombo> {
+ public:
+  using NumberControl::NumberControl;
+  void ApplyToCombo(const OrderEntryNumberSpec& f) override { Take(f, nullptr); }
+  void ApplyToCombo(const OrderEntrySizeSpec& f) override { Take(f, nullptr); }
+};
+
+class Text : public OETextControl {
+ public:
+  explicit Text(std::string t) : text(std::move(t)) {}
+  std::string GetText() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  std::string text;
 };
 
 class Drop : public OEDropControl {
@@ -207,6 +242,37 @@ TEST(ApplyOrderEntrySettingsTest, DeliveryVersusPaymentBoxFollowsItsFlag) {
   t.Fill();
   EXPECT_FALSE(t.dvp.enabled);
   EXPECT_FALSE(t.dvp.checked);
+}
+
+// Each number field takes its own definition whole, the spins with their row's label, once
+// and again only when the definition changed; the display size combo takes its own.
+TEST(ApplyOrderEntrySettingsTest, NumberFieldsTakeTheirDefinitions) {
+  ApplyTicket t;
+  Text priceLabel("price row"), displayLabel("display row");
+  NumberCombo priceCombo(t.log, "price combo"), sizeCombo(t.log, "size combo"), displayCombo(t.log, "display combo");
+  t.controls.priceLabel = &priceLabel;
+  t.controls.displaySizeLabel = &displayLabel;
+  t.controls.priceCombo = &priceCombo;
+  t.controls.sizeCombo = &sizeCombo;
+  t.controls.displaySizeCombo = &displayCombo;
+  t.state.current.orderType = "Market";
+  t.Fill();
+  auto has = [&](const std::string& line) {
+    return std::count(t.log.lines.begin(), t.log.lines.end(), line) == 1;
+  };
+  EXPECT_TRUE(has("price field Price/Market/1 label price row")) << ::testing::PrintToString(t.log.lines);
+  EXPECT_TRUE(has("display field Visible/Hidden/2 label display row"));
+  EXPECT_TRUE(has("price combo field Price/Market/1"));
+  EXPECT_TRUE(has("size combo field Shares//2"));
+  EXPECT_TRUE(has("display combo field Visible/Hidden/2"));
+
+  t.log.lines.clear();
+  t.state.current.orderType = "Limit";  // the price's limits change, the size's do not
+  t.state.keepValues = true;
+  t.Fill();
+  EXPECT_TRUE(has("price field Price/Market/1 label price row")) << ::testing::PrintToString(t.log.lines);
+  EXPECT_TRUE(has("price combo field Price/Market/1"));
+  for (const std::string& line : t.log.lines) EXPECT_EQ(line.find("size combo field"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -371,11 +371,14 @@ TEST_F(FlagPages, FieldDefinitionsResetASpinAndSetUpANumberCombo) {
   }
   QVComboCtrl combo(nullptr);
   ASSERT_TRUE(combo.Create(0x1000600, RECT{0, 0, 100, 20}, &host, 5));
-  OENumberField price{{"Price", 0x1000600}, 0, 100, 0.01, 0.05, "MKT"};
+  // The flag word is what may be typed (1: decimals); the combo stays a captioned spin field.
+  OENumberField price{{"Price", 1}, 0, 100, 0.01, 0.05, "MKT"};
   price.ApplyToCombo(combo);
   combo.SetValue(0);
   EXPECT_EQ(combo.ValueText(), "MKT");
   EXPECT_EQ(combo.caption, "Price");
+  EXPECT_EQ(combo.editFilter, 1);
+  EXPECT_EQ(combo.modeFlags, 0x1000600);
   price.defaultText.clear();
   price.ApplyToCombo(combo);
   EXPECT_NE(combo.ValueText(), "MKT");

@@ -1120,4 +1120,56 @@ TEST_F(TicketFixture, TheClassicTicketShowsItsTicketAndTakesItsSideAndGo) {
   EXPECT_EQ(sends, 1);
 }
 
+// The classic ticket's number fields take their definitions: the row's caption, the text shown
+// for 0, and what may be typed (decimals in a price, whole numbers in a size).
+TEST_F(TicketFixture, TheClassicTicketsNumberFieldsTakeCaptionsTheirTextForZeroAndWhatMayBeTyped) {
+  auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  ASSERT_TRUE(w);
+  auto& t = w->Ticket();
+  t.symbol = "MSFT";
+  t.orderType = "Market";
+  t.size = 300;
+  t.displaySize = 0;
+  w->ApplyOrderEntrySettings();
+  fake.Pump();
+  QVComboCtrl& price = *w->LegacyControl(10913);
+  QVComboCtrl& size = *w->LegacyControl(10912);
+  QVComboCtrl& display = *w->LegacyControl(10919);
+  EXPECT_EQ(price.caption, "Price");
+  EXPECT_EQ(price.ValueText(), "Market");
+  EXPECT_EQ(price.editFilter, 1);
+  EXPECT_EQ(size.caption, "Shares");
+  EXPECT_EQ(size.ValueText(), "300");
+  EXPECT_EQ(size.editFilter, 2);
+  EXPECT_EQ(display.caption, "Visible");
+  EXPECT_EQ(display.ValueText(), "Hidden");
+  // A price that is no longer 0 shows as a number.
+  t.orderType = "Limit";
+  t.price = 20.5;
+  w->Impl().routeState.machine.keepValues = true;
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(price.ValueText(), "20.50");
+  EXPECT_EQ(price.caption, "Price");
+}
+
+// A grid ticket's spin takes its definition: its row's label the caption, and a spin that
+// shows 0 when the definition changes the definition's text for 0.
+TEST_F(TicketFixture, TheGridTicketsSpinsTakeTheirCaptionsAndTheirTextForZero) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 190});
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  auto& t = w->Ticket();
+  t.symbol = "MSFT";
+  t.size = t.displaySize = 100;
+  w->ApplyOrderEntrySettings();
+  ASSERT_EQ(impl.displaySizeSpin->GetText(), "100");
+  EXPECT_EQ(impl.labelsById.at(oew::kDisplaySize)->text, "Visible");
+  t.displaySize = 0;
+  w->ApplyOrderEntrySettings();
+  t.size = 600;  // the display size's upper limit follows the size
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(t.displaySize, 0);
+  EXPECT_EQ(impl.displaySizeSpin->GetText(), "Hidden");
+}
+
 }  // namespace

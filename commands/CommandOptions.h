@@ -172,7 +172,6 @@ class CommandOptions : public Command {
   std::vector<std::shared_ptr<nborders::Order>> toCancel_;
   size_t cancelCount_ = 0;
   std::vector<std::shared_ptr<nbaccounts::OrderConfirmerDetails>> confirmations_;
-  nbconfig::QVConfig* configuration_ = nullptr;
   OptionCommandWindow* window_ = nullptr;
   size_t orderCount_ = 0;
   Function function_;

@@ -298,7 +298,9 @@ void InstallWindowHooks() {
   };
   // The dialog's main frame and its message line come with the frame (InstallFrameServices).
   // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
-  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
+  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab, QVConfig* config) {
+    return QVOptionsDlg::IsTabAvailable(tab, config);
+  };
   // Quote selections announce their changes to their window's group.
   SetGroupNotifier(&Group::NotifyMembers);
   // Trading commands keep a group's quote selections with the group.

@@ -215,9 +215,6 @@ bool QVOptionsDlg::HasPage(UINT tabId) {
 
 bool QVOptionsDlg::IsTabAvailable(UINT tabId, QVConfig* config) { return HasPage(tabId) && RuleHolds(tabId, config); }
 
-// The catalogue's tab commands ask without a configuration: the logged-in trader's decides.
-bool QVOptionsDlg::IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, QVConfig::current); }
-
 std::vector<UINT> QVOptionsDlg::AvailableTabs(QVConfig* config) {
   std::vector<UINT> tabs;
   for (const auto& t : kTabOrder)

@@ -78,8 +78,6 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   // Whether a user of the configuration is offered the tab now (a tab without a page never
   // is; without a configuration, only the tabs that need no right).
   static bool IsTabAvailable(UINT tabId, nbconfig::QVConfig* config);
-  // The command catalogue's question, with no dialog or window at hand: the session's.
-  static bool IsTabAvailable(UINT tabId);
   // The tabs offered now, in tab order.
   static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,

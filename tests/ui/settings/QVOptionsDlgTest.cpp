@@ -203,7 +203,7 @@ TEST(OptionsDlg, TabsFollowRightsTestModeIndexStyleCommandsAndPages) {
   for (const auto& row : rows) {
     OptionsWorld t;
     row.setUp(t);
-    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab), row.offered) << row.what;
+    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab, &t.config), row.offered) << row.what;
     const auto tabs = QVOptionsDlg::AvailableTabs(&t.config);
     EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.tab), row.offered ? 1 : 0) << row.what;
   }

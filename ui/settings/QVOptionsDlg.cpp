@@ -180,7 +180,7 @@ bool RuleHolds(UINT id, QVConfig* config) {
     case QVOptionsDlg::kSmartOrders:
       if (!env.commandMapped) return false;
       return std::any_of(kSmartCommands.begin(), kSmartCommands.end(),
-                         [&](const char* name) { return env.commandMapped(name); });
+                         [&](const char* name) { return env.commandMapped(config, name); });
     case QVOptionsDlg::kSuperSmart:
       return right(&QVConfigRights::UserRightsSmartOrders);
     case QVOptionsDlg::kWindows:

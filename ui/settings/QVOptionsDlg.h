@@ -27,8 +27,9 @@ class QVOptionsDlg;
 
 // What the dialog asks of the rest of the program; the program installs each, tests their own.
 struct OptionsDialogEnvironment {
-  // Whether the commands section's key table maps some key to the command of that name.
-  std::function<bool(const std::string& command)> commandMapped;
+  // Whether the configuration's commands section's key table maps some key to the command of
+  // that name.
+  std::function<bool(nbconfig::QVConfig* config, const std::string& command)> commandMapped;
   // How many alert popups are open (while above 0 the caption stays drawn active).
   std::function<int()> openAlertPopups;
   std::function<plat::CWnd*()> mainFrame;

@@ -133,7 +133,7 @@ struct OptionsWorld {
     env.debugLog = [this](const std::string& category, const std::string& text) {
       logLines.push_back(category + " " + text);
     };
-    env.commandMapped = [this](const std::string& name) { return mapped.count(name) != 0; };
+    env.commandMapped = [this](nbconfig::QVConfig*, const std::string& name) { return mapped.count(name) != 0; };
     env.openAlertPopups = [this] { return alerts; };
     parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0);
   }

@@ -134,7 +134,7 @@ void CommandOptions::GetFocusedOptionSymbol(CommandManager& manager) {
   std::vector<OptionCommandWindow*> windows = host.OptionWindows();
   window_ = PendingTarget();
   SetPendingTarget(nullptr);
-  if (!window_) window_ = host.RememberedWindow();
+  if (!window_) window_ = host.RememberedWindow(manager.UserConfig().Get());
   if (!window_)
     for (OptionCommandWindow* w : windows)
       if (w && focus && w->GetGroup() == focus) {

@@ -138,9 +138,9 @@ constexpr const char* kProgramFile = "Nimbrel";
 
 // The drawn controls' look follows the trader's "NewIndexBarStyle" and the right to the
 // newer look: from the login on, and again whenever either changes.
-void FollowUIStyle(QVConfig& config) {
-  auto apply = [&config] {
-    if (QVConfig::current != &config) return;
+void FollowUIStyle(Application& session, QVConfig& config) {
+  auto apply = [&session, &config] {
+    if (session.CurrentConfig() != &config) return;
     nbui::draw::SetUIStyleSettings(config.Settings().NewIndexBarStyle.Get(),
                                    config.Rights().UserRightNewUICapable.value);
   };
@@ -579,7 +579,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     app_->warningSink = [this](const std::string& warning, std::function<void()> closed) {
       ShowConnectionWarning(err_, warning, std::move(closed), [this] { return frame_.get(); });
     };
-    if (QVConfig* current = app_->CurrentConfig()) FollowUIStyle(*current);
+    if (QVConfig* current = app_->CurrentConfig()) FollowUIStyle(*app_, *current);
     StartMainFrame();
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int reason, const std::string& why) {

@@ -178,10 +178,9 @@ QVConfig* OwnersConfig(nbui::frame::QVWnd* owner) {
   return nbui::controls::HeldConfigOf(owner->GetCWnd());
 }
 
-// Only the logged-in trader's configuration has a commands section: the one the program has.
-QVConfigCommands* CurrentCommands() {
-  QVConfig* current = QVConfig::current;
-  return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
+// The configuration's commands section (only a trader's configuration has one).
+QVConfigCommands* CommandsOf(QVConfig* config) {
+  return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 }  // namespace
 
@@ -240,12 +239,13 @@ ColorThemeSource TraderColorTheme(ConfigHandle config) {
 
 void InstallWindowHooks() {
   FocusCommandHooks& focus = FocusCommandHooks::Instance();
-  focus.newName = [] {
-    QVConfigCommands* section = CurrentCommands();
+  focus.newName = [](QVConfig* config) {
+    QVConfigCommands* section = CommandsOf(config);
     return section ? WindowCommand::MakeUniqueName(*section, kFocusGroup) : std::string();
   };
-  focus.make = [](const std::string& name, std::function<void()> action) -> std::shared_ptr<WindowCommand> {
-    QVConfigCommands* section = CurrentCommands();
+  focus.make = [](QVConfig* config, const std::string& name,
+                  std::function<void()> action) -> std::shared_ptr<WindowCommand> {
+    QVConfigCommands* section = CommandsOf(config);
     if (!section || name.empty()) return nullptr;
     auto command = std::make_shared<WindowCommand>(name, std::move(action));
     WindowCommand::Register(*section, kFocusGroup, command);
@@ -255,8 +255,8 @@ void InstallWindowHooks() {
     command.SetDescription(description);
   };
   focus.setActive = [](WindowCommand& command, bool active) { command.SetActive(active); };
-  focus.remove = [](const std::string& name) {
-    if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
+  focus.remove = [](QVConfig* config, const std::string& name) {
+    if (QVConfigCommands* section = CommandsOf(config)) WindowCommand::Unregister(*section, name);
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<nbui::draw::TextFont>(DataFont()); };
   // The quote windows' lines go to the Messages window.
@@ -289,8 +289,8 @@ void InstallWindowHooks() {
   QVFormAdmin::Register();  // the Admin tab
   QVFormPopup::Register();  // the Order Popup tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
-  options.commandMapped = [](const std::string& name) {
-    QVConfigCommands* section = CurrentCommands();
+  options.commandMapped = [](QVConfig* config, const std::string& name) {
+    QVConfigCommands* section = CommandsOf(config);
     if (!section) return false;
     for (const auto& [key, command] : section->CommandMap.Get())
       if (command == name) return true;
@@ -298,7 +298,9 @@ void InstallWindowHooks() {
   };
   // The dialog's main frame and its message line come with the frame (InstallFrameServices).
   // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
-  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
+  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab, QVConfig* config) {
+    return QVOptionsDlg::IsTabAvailable(tab, config);
+  };
   // Quote selections announce their changes to their window's group.
   SetGroupNotifier(&Group::NotifyMembers);
   // Trading commands keep a group's quote selections with the group.

@@ -115,9 +115,9 @@ constexpr std::array<CatalogueTabRow, 29> kCatalogueTabRows = {{
 void RegisterCatalogueTabs(QVConfigCommands& section, CatalogueTally& tally) {
   for (const CatalogueTabRow& row : kCatalogueTabRows) {
     const uint32_t tab = row.id;
-    const int32_t permission = QVPermissions::RegisterPredicate([tab] {
+    const int32_t permission = QVPermissions::RegisterPredicate([tab](QVConfig* config) {
       const auto& available = CatalogueHooks::Instance().tabAvailable;
-      return !available || available(tab);
+      return !available || available(tab, config);
     });
     ++tally.legacy;
     ++tally.settingsTabs;

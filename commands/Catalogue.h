@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+
 namespace nbcommands {
 
 class QVConfigCommands;
@@ -34,8 +38,9 @@ struct CatalogueRow {
 
 // What the catalogue's commands reach outside the commands library; the program installs them.
 struct CatalogueHooks {
-  // QVOptionsDlg::IsTabAvailable; unset: every settings tab is offered.
-  std::function<bool(uint32_t tabId)> tabAvailable;
+  // QVOptionsDlg::IsTabAvailable for the configuration the command is permitted for; unset:
+  // every settings tab is offered.
+  std::function<bool(uint32_t tabId, nbconfig::QVConfig* config)> tabAvailable;
   // The developer test functions by name; a missing one logs one line naming itself.
   std::map<std::string, std::function<void()>> developer;
   // Posts a call to the main frame's queue ("SubscriptionCount"); unset: runs it at once.

@@ -35,9 +35,9 @@ std::shared_ptr<const nbmarketdata::GlobalQuoteData> CommandManager::QuoteData()
   return marketData_ ? marketData_->Quotes().QuoteData() : nullptr;
 }
 
-std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,
-                                                           int32_t listener) {
-  return MakeLegacyCommand(name, legacyId, static_cast<uint32_t>(listener));
+std::shared_ptr<Command> CommandManager::FromLegacyCommand(nbconfig::QVConfig* config, const std::string& name,
+                                                           uint16_t legacyId, int32_t listener) {
+  return MakeLegacyCommand(config, name, legacyId, static_cast<uint32_t>(listener));
 }
 
 std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) {

@@ -61,8 +61,10 @@ class CommandManager {
   // The same (a name its callers know it by).
   static std::shared_ptr<Command> CreateCommandOfType(std::string_view text) { return CreateCommand(text); }
   // The configured command a legacy command number stands for, named with the name (see
-  // LegacyCommands.cpp); the layer is the listener of window-message commands. Never null.
-  static std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener);
+  // LegacyCommands.cpp), bound to the configuration's settings; the layer is the listener of
+  // window-message commands. Never null.
+  static std::shared_ptr<Command> FromLegacyCommand(nbconfig::QVConfig* config, const std::string& name,
+                                                    uint16_t legacyId, int32_t listener);
   // The current configuration's command of that name (a named command for a name it does not
   // hold); null without a configuration.
   static std::shared_ptr<Command> FindByName(const std::string& name);

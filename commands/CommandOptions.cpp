@@ -96,7 +96,7 @@ ComplexOrderLauncher::Maker& ComplexOrderLauncher::Create() {
 }
 
 CommandOptions::CommandOptions(std::string_view name, Function function)
-    : Command(name), configuration_(QVConfig::current), function_(std::move(function)) {}
+    : Command(name), function_(std::move(function)) {}
 
 CommandOptions::CommandOptions(const CommandOptions& other)
     : Command(other),
@@ -105,7 +105,6 @@ CommandOptions::CommandOptions(const CommandOptions& other)
       toCancel_(other.toCancel_),
       cancelCount_(other.cancelCount_),
       confirmations_(other.confirmations_),
-      configuration_(other.configuration_),
       window_(other.window_),
       orderCount_(other.orderCount_),
       function_(other.function_) {}
@@ -135,7 +134,7 @@ void CommandOptions::GetFocusedOptionSymbol(CommandManager& manager) {
   std::vector<OptionCommandWindow*> windows = host.OptionWindows();
   window_ = PendingTarget();
   SetPendingTarget(nullptr);
-  if (!window_) window_ = host.RememberedWindow();
+  if (!window_) window_ = host.RememberedWindow(manager.UserConfig().Get());
   if (!window_)
     for (OptionCommandWindow* w : windows)
       if (w && focus && w->GetGroup() == focus) {

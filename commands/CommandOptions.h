@@ -47,8 +47,9 @@ class OptionWindowHost {
  public:
   // The live options quote windows in registry order.
   virtual std::vector<OptionCommandWindow*> OptionWindows() = 0;
-  // The options window the layout remembers as linked to the active group; null for none.
-  virtual OptionCommandWindow* RememberedWindow() = 0;
+  // The options window the configuration's layout remembers as linked to the active group;
+  // null for none.
+  virtual OptionCommandWindow* RememberedWindow(nbconfig::QVConfig* config) = 0;
 
  protected:
   ~OptionWindowHost() = default;
@@ -172,7 +173,6 @@ class CommandOptions : public Command {
   std::vector<std::shared_ptr<nborders::Order>> toCancel_;
   size_t cancelCount_ = 0;
   std::vector<std::shared_ptr<nbaccounts::OrderConfirmerDetails>> confirmations_;
-  nbconfig::QVConfig* configuration_ = nullptr;
   OptionCommandWindow* window_ = nullptr;
   size_t orderCount_ = 0;
   Function function_;

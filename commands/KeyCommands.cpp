@@ -26,8 +26,9 @@ class CommandKeyServices : public KeyCommandServices {
     return QVConfigCommands::current->FindByDisplayText(text.substr(0, tier) + "CloseoutFull" + text.substr(tier + 4));
   }
 
-  std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const override {
-    return CommandManager::FromLegacyCommand(name, id, listener);
+  std::shared_ptr<Command> FromLegacyCommand(nbconfig::QVConfig* owner, const std::string& name, uint16_t id,
+                                            int32_t listener) const override {
+    return CommandManager::FromLegacyCommand(owner, name, id, listener);
   }
 
   std::string Name(const Command& command) const override { return command.Name(); }

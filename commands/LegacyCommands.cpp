@@ -50,10 +50,7 @@ bool In(uint32_t id, std::initializer_list<Span> spans) {
   return false;
 }
 
-QVConfigCommandSettings* CommandSettingsNow() {
-  QVConfig* config = QVConfig::current;
-  return config ? config->CommandSettings() : nullptr;
-}
+QVConfigCommandSettings* CommandSettingsOf(QVConfig* config) { return config ? config->CommandSettings() : nullptr; }
 
 // Sets a registered parameter of the command by its key.
 template <class T>
@@ -138,8 +135,7 @@ std::shared_ptr<Command> Tier(const std::string& name, uint32_t id) {
 
 // 31401 to 31414 (quote windows) and 31501 to 31514 (order entry): a use switch and an amount
 // of the configuration root, picked by the last two digits, under the mode switch.
-std::shared_ptr<Command> TierSetting(const std::string& name, uint32_t id) {
-  QVConfig* config = QVConfig::current;
+std::shared_ptr<Command> TierSetting(QVConfig* config, const std::string& name, uint32_t id) {
   if (!config) return MakeCommand<CommandTier>(name, nullptr, nullptr, nullptr);
   QVConfigSettings& s = config->Settings();
   const std::array<std::pair<const ValueAtomic<bool>*, const Value*>, 14> pairs = {{
@@ -250,17 +246,18 @@ void BothSizes(CommandTrading& command, const CommandSize& size) {
   command.SetClosingSize(size);
 }
 
-CommandSize Through(bool secondSetting) {
+CommandSize Through(QVConfigCommandSettings* cs, bool secondSetting) {
   CommandSize size(3, 1.0);
-  size.sideProvider = ThroughSize(secondSetting);
+  size.sideProvider = ThroughSize(cs, secondSetting);
   return size;
 }
 
-void LinkShave(CommandTradingSimple& command, const ConfigValueDouble QVConfigCommandSettings::*setting) {
-  if (QVConfigCommandSettings* cs = CommandSettingsNow()) command.linkedShaves.insert(&(cs->*setting));
+void LinkShave(QVConfigCommandSettings* cs, CommandTradingSimple& command,
+               const ConfigValueDouble QVConfigCommandSettings::*setting) {
+  if (cs) command.linkedShaves.insert(&(cs->*setting));
 }
 
-std::shared_ptr<Command> CustomRow(const std::string& name, uint32_t id) {
+std::shared_ptr<Command> CustomRow(QVConfigCommandSettings* cs, const std::string& name, uint32_t id) {
   using CS = QVConfigCommandSettings;
   std::shared_ptr<CommandCustom> c;
   if (In(id, {{30144, 30146}, {30303, 30303}, {30312, 30312}, {30464, 30466}})) {
@@ -280,7 +277,7 @@ std::shared_ptr<Command> CustomRow(const std::string& name, uint32_t id) {
     c = Custom(name, 17, "SOES", -1);
   } else if (In(id, {{30525, 30527}, {30533, 30535}, {30553, 30555}, {30560, 30562}})) {
     c = Custom(name, 17, "SOES", -1);
-    LinkShave(*c, &CS::SoesThrough);
+    LinkShave(cs, *c, &CS::SoesThrough);
   } else if (In(id, {{30536, 30536}, {30538, 30546}})) {
     c = Custom(name, 18, "SOES", -1);
   } else if (In(id, {{30547, 30552}})) {
@@ -297,20 +294,20 @@ std::shared_ptr<Command> CustomRow(const std::string& name, uint32_t id) {
     c = Custom(name, 18, "NBPF", kTifDay);
   } else if (In(id, {{30304, 30304}, {30306, 30307}, {30333, 30333}, {30335, 30336}})) {
     c = Custom(name, 12, "NSDQ", 0);
-    LinkShave(*c, &CS::Through_Isld_Adj);
+    LinkShave(cs, *c, &CS::Through_Isld_Adj);
   } else if (In(id, {{30305, 30305}, {30334, 30334}})) {
     c = Custom(name, 12, "NSDQ", 0);
   } else if (In(id, {{30308, 30308}, {30337, 30337}})) {
     c = Custom(name, 8, "NSDQ", 0);
-    BothSizes(*c, Through(false));
-    LinkShave(*c, &CS::Through_Isld_Adj);
+    BothSizes(*c, Through(cs, false));
+    LinkShave(cs, *c, &CS::Through_Isld_Adj);
   } else if (In(id, {{30309, 30309}, {30338, 30338}})) {
     c = Custom(name, 8, "NSDQ", 0);
-    BothSizes(*c, Through(true));
-    LinkShave(*c, &CS::Through_Isld_Adj2);
+    BothSizes(*c, Through(cs, true));
+    LinkShave(cs, *c, &CS::Through_Isld_Adj2);
   } else if (In(id, {{30310, 30311}})) {
     c = Custom(name, 8, "NSDQ", -1);
-    LinkShave(*c, &CS::Through_Isld_AdjHidden);
+    LinkShave(cs, *c, &CS::Through_Isld_AdjHidden);
   } else if (In(id, {{30190, 30192}, {30199, 30201}})) {
     c = Custom(name, 8, kRouteUnchanged, 0);
     SetScrollingBookHooks(*c);
@@ -331,7 +328,7 @@ std::shared_ptr<Command> CustomRow(const std::string& name, uint32_t id) {
 
 // EOI commands.
 
-std::shared_ptr<Command> Eoi(const std::string& name, uint32_t id) {
+std::shared_ptr<Command> Eoi(QVConfigCommandSettings* cs, const std::string& name, uint32_t id) {
   const bool first = In(id, {{30208, 30211}, {30213, 30213}, {30215, 30215}, {30217, 30220}, {30222, 30222},
                              {30224, 30224}});
   const bool second = In(id, {{30212, 30212}, {30214, 30214}, {30216, 30216}, {30221, 30221}, {30223, 30223},
@@ -342,7 +339,6 @@ std::shared_ptr<Command> Eoi(const std::string& name, uint32_t id) {
   if (!first && !second && !isldThrough && !isld && !isldMarket) return nullptr;
 
   auto c = MakeCommand<CommandEOI>(name);
-  QVConfigCommandSettings* cs = CommandSettingsNow();
   if (!isldThrough) SetParameter(*c, "THROUGH", 0.0);
   c->SetPriceBase(8);
   if (first || second || isldThrough) {
@@ -387,7 +383,7 @@ std::shared_ptr<Command> SmartAggregate(const std::string& name, uint32_t id) {
 
 // The trading finishing steps: side, sizes, confirmation.
 
-void FinishTrading(CommandTrading& c, uint32_t id) {
+void FinishTrading(QVConfigCommandSettings* cs, CommandTrading& c, uint32_t id) {
   if (In(id, {{30144, 30149}, {30189, 30194}, {30197, 30197}, {30202, 30204}, {30208, 30216}, {30259, 30261},
               {30303, 30310}, {30313, 30322}, {30483, 30485}, {30487, 30492}, {30504, 30506}, {30508, 30510},
               {30514, 30516}, {30525, 30528}, {30530, 30536}, {30538, 30541}, {30547, 30549}, {31537, 31539},
@@ -439,8 +435,7 @@ void FinishTrading(CommandTrading& c, uint32_t id) {
   } else if (In(id, {{30147, 30147}, {30310, 30311}, {30467, 30467}})) {
     c.SetOpeningSize(CommandSize(1, 1.0));
     CommandSize hidden(4, 1.0);
-    hidden.ruleProvider = [](uint32_t, uint32_t) {
-      QVConfigCommandSettings* cs = CommandSettingsNow();
+    hidden.ruleProvider = [cs](uint32_t, uint32_t) {
       const bool full = cs ? cs->Through_Isld_OrderSizeHidden.value : true;
       return full ? CommandSize(1, 1.0) : CommandSize(0, 1.0);
     };
@@ -454,9 +449,8 @@ void FinishTrading(CommandTrading& c, uint32_t id) {
 
 }  // namespace
 
-CommandSize::SideProvider ThroughSize(bool secondSetting) {
-  return [secondSetting](bool buy, uint32_t tier, int32_t position, uint32_t weight) -> uint32_t {
-    QVConfigCommandSettings* cs = CommandSettingsNow();
+CommandSize::SideProvider ThroughSize(QVConfigCommandSettings* cs, bool secondSetting) {
+  return [cs, secondSetting](bool buy, uint32_t tier, int32_t position, uint32_t weight) -> uint32_t {
     uint32_t tiers = 1;
     if (cs) tiers = secondSetting ? cs->Through_Isld_Adj_Tiers2.value : cs->Through_Isld_Tiers.value;
     const uint64_t wide = static_cast<uint64_t>(tier) * tiers * weight;
@@ -498,21 +492,22 @@ void SetPopupBookHooks(CommandConfirmable& command, const char* noEntryText) {
 
 }  // namespace legacycmd
 
-std::shared_ptr<Command> MakeLegacyCommand(const std::string& name, uint32_t id, uint32_t layer) {
+std::shared_ptr<Command> MakeLegacyCommand(QVConfig* config, const std::string& name, uint32_t id, uint32_t layer) {
+  QVConfigCommandSettings* cs = legacycmd::CommandSettingsOf(config);
   std::shared_ptr<Command> command;
   if (id == 30008 || id == 30637)
     command = legacycmd::Toggle(id);
   else if ((id >= 31401 && id <= 31414) || (id >= 31501 && id <= 31514))
-    command = legacycmd::TierSetting(name, id);
+    command = legacycmd::TierSetting(config, name, id);
   else if (legacycmd::In(id, {{30189, 30189}, {30193, 30194}, {30197, 30198}, {30226, 30228}}))
     command = MakeCommand<CommandECN>(name);
   if (!command) command = legacycmd::Tier(name, id);
   if (!command) command = legacycmd::Cancel(name, id);
-  if (!command) command = legacycmd::CustomRow(name, id);
-  if (!command) command = legacycmd::Eoi(name, id);
+  if (!command) command = legacycmd::CustomRow(cs, name, id);
+  if (!command) command = legacycmd::Eoi(cs, name, id);
   if (!command) command = legacycmd::SmartAggregate(name, id);
   if (!command) return legacycmd::WindowMessage(name, id, layer);
-  if (auto* trading = dynamic_cast<CommandTrading*>(command.get())) legacycmd::FinishTrading(*trading, id);
+  if (auto* trading = dynamic_cast<CommandTrading*>(command.get())) legacycmd::FinishTrading(cs, *trading, id);
   return command;
 }
 

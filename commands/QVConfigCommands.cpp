@@ -133,7 +133,7 @@ void QVConfigCommands::AddCommand(const std::string& name, std::shared_ptr<Comma
 void QVConfigCommands::AddBuiltInCommand(const std::string& name, uint16_t legacyId, int32_t listener,
                                          int32_t category, int32_t order, const std::string& description,
                                          int32_t permission, uint8_t marker, int32_t scope) {
-  auto command = CommandManager::FromLegacyCommand(name, legacyId, listener);
+  auto command = CommandManager::FromLegacyCommand(Root(), name, legacyId, listener);
   if (command) AddCommand(name, std::move(command), category, order, description, permission, marker, scope);
 }
 

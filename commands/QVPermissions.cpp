@@ -15,7 +15,7 @@ using nbconfig::TestOf;
 namespace nbcommands {
 namespace {
 struct Registry {
-  std::vector<std::function<bool()>> conditions;  // id i + 1 at index i
+  std::vector<QVPermissions::Predicate> conditions;  // id i + 1 at index i
   std::map<const ConfigValueBool*, int32_t> settings;
 };
 Registry& Ids() {
@@ -30,7 +30,7 @@ std::function<bool()>& QVPermissions::ApplicationFlag() {
   return flag;
 }
 
-int32_t QVPermissions::RegisterPredicate(std::function<bool()> predicate) {
+int32_t QVPermissions::RegisterPredicate(Predicate predicate) {
   Ids().conditions.push_back(std::move(predicate));
   return static_cast<int32_t>(Ids().conditions.size());
 }
@@ -38,7 +38,7 @@ int32_t QVPermissions::RegisterPredicate(std::function<bool()> predicate) {
 int32_t QVPermissions::GetOrAddId(const ConfigValueBool* setting) {
   auto& known = Ids().settings;
   if (auto it = known.find(setting); it != known.end()) return it->second;
-  int32_t id = RegisterPredicate([setting] { return setting->value; });
+  int32_t id = RegisterPredicate([setting](QVConfig*) { return setting->value; });
   known.emplace(setting, id);
   return id;
 }
@@ -57,7 +57,7 @@ bool QVPermissions::IsPermitted(QVConfig* config, int32_t value) {
   if (int32_t id = value & kIdMask) {
     const auto& conditions = Ids().conditions;
     bool condition = id <= static_cast<int32_t>(conditions.size()) && conditions[static_cast<size_t>(id - 1)] &&
-                     conditions[static_cast<size_t>(id - 1)]();
+                     conditions[static_cast<size_t>(id - 1)](config);
     if (!holds(condition)) return false;
   }
   return true;

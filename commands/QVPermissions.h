@@ -23,8 +23,10 @@ class QVPermissions {
 
   // True for 0, false for 0x100000 alone; otherwise every tested condition must hold.
   static bool IsPermitted(nbconfig::QVConfig* config, int32_t value);
-  // A condition under the next running id (the id returned).
-  static int32_t RegisterPredicate(std::function<bool()> predicate);
+  // A condition under the next running id (the id returned): asked of the configuration the
+  // permission is tested for (null: none).
+  using Predicate = std::function<bool(nbconfig::QVConfig* config)>;
+  static int32_t RegisterPredicate(Predicate predicate);
   // The id whose condition is the setting's current value (registered when new).
   static int32_t GetOrAddId(const nbconfig::ConfigValueBool* setting);
   // The application core's flag (bit 0x40000000); unset reads false.

@@ -41,7 +41,7 @@ void KeyboardMapping::Map(QVKeyStroke code, std::shared_ptr<Command> command) {
 void KeyboardMapping::MapLegacy(uint32_t virtualKey, uint32_t modifiers, const std::string& legacyName,
                                 uint32_t legacyId) {
   if (!services_) return;
-  auto command = services_->FromLegacyCommand(legacyName, static_cast<uint16_t>(legacyId), index_);
+  auto command = services_->FromLegacyCommand(owner_, legacyName, static_cast<uint16_t>(legacyId), index_);
   if (command) Map(QVKeyStroke::Of(virtualKey & 0xFFFF, modifiers & 0xFFFF), std::move(command));
 }
 

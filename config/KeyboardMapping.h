@@ -31,8 +31,9 @@ class KeyCommandServices {
   virtual int32_t Listener(const nbcommands::Command& command) const = 0;
   // The command whose text is the command's text with "CloseoutFull" in place of "Tier".
   virtual std::shared_ptr<nbcommands::Command> CloseoutFullVariant(const nbcommands::Command& command) const = 0;
-  // CommandManager::FromLegacyCommand.
-  virtual std::shared_ptr<nbcommands::Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const = 0;
+  // CommandManager::FromLegacyCommand, for the configuration that owns the map.
+  virtual std::shared_ptr<nbcommands::Command> FromLegacyCommand(QVConfig* owner, const std::string& name, uint16_t id,
+                                                                 int32_t listener) const = 0;
   // The command's name.
   virtual std::string Name(const nbcommands::Command& command) const = 0;
   // The application's closeout mode.

@@ -366,8 +366,8 @@ void StartApplicationAlerts(Application& application) {
     env->config = config;
     env->ownedFeed = std::make_unique<ServiceQuoteAlertFeed>(app->QuoteService());
     env->feed = env->ownedFeed.get();
-    env->indexBlocked = [](const std::string& s) {
-      return SecurityMaster::IsChargedIndex(s) && !SecurityMaster::HasEntitlement("CHARGED INDICES");
+    env->indexBlocked = [config](const std::string& s) {
+      return SecurityMaster::IsChargedIndex(config, s) && !SecurityMaster::HasEntitlement(config, "CHARGED INDICES");
     };
     env->popup = [](const AlertPopupRequest& r) {
       if (AlertPopupSeam()) AlertPopupSeam()(r);

@@ -18,7 +18,7 @@ bool QuoteLink::PermitsLevel1(const QuoteMessages::MsgRspL1& snapshot) {
   SecurityMaster* m = master_.load(std::memory_order_acquire);
   if (!m) return true;
   m->RecordAnswer(snapshot);
-  return SecurityMaster::CheckReplyPermission(snapshot);
+  return m->CheckReplyPermission(snapshot);
 }
 
 bool QuoteLink::IsNyseSymbol(const std::string& symbol) {

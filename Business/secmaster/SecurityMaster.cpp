@@ -136,46 +136,46 @@ SymbolAnswer AnswerOfReply(const Message& reply) {
   }
 }
 
-bool SecurityMaster::HasEntitlement(const std::string& name) {
-  QVConfig* config = QVConfig::current;
+bool SecurityMaster::HasEntitlement(QVConfig* config, const std::string& name) {
   return config && config->Rights().HasEntitlement(name);
 }
 
-bool SecurityMaster::IsMarketPermitted(std::string_view market) {
+bool SecurityMaster::IsMarketPermitted(QVConfig* config, std::string_view market) {
   if (market.empty()) return true;
-  if (market == "NSDQ") return HasEntitlement("NASDAQ");
-  if (market == "NYSE") return HasEntitlement("NYSE");
-  if (market == "BATS" || market == "ARCA" || market == "IEXG" || market == "AMEX") return HasEntitlement("AMEX");
-  if (market == "OTCB") return HasEntitlement("OTCBB");
+  if (market == "NSDQ") return HasEntitlement(config, "NASDAQ");
+  if (market == "NYSE") return HasEntitlement(config, "NYSE");
+  if (market == "BATS" || market == "ARCA" || market == "IEXG" || market == "AMEX") return HasEntitlement(config, "AMEX");
+  if (market == "OTCB") return HasEntitlement(config, "OTCBB");
   return false;
 }
 
-bool SecurityMaster::IsChargedIndex(const std::string& symbol) {
-  QVConfig* config = QVConfig::current;
+bool SecurityMaster::IsChargedIndex(QVConfig* config, const std::string& symbol) {
   QVConfigQuotes* quotes = config ? config->Quotes() : nullptr;
   return quotes && quotes->ChargedIndices.value.count(symbol) != 0;
 }
 
-bool SecurityMaster::ResolvePermission(const std::string& symbol, const SymbolAnswer& answer) {
+bool SecurityMaster::ResolvePermission(QVConfig* config, const std::string& symbol, const SymbolAnswer& answer) {
   if (symbol.empty()) return true;
   if (!answer.known) return false;
-  if (answer.market.empty()) return IsOption(symbol) ? HasEntitlement("OPTIONS") : true;
+  if (answer.market.empty()) return IsOption(symbol) ? HasEntitlement(config, "OPTIONS") : true;
   if (IsIndex(symbol))
-    return IsChargedIndex(symbol) ? HasEntitlement("CHARGED INDICES") : HasEntitlement("INDEX:" + answer.market);
-  if (IsOption(symbol)) return HasEntitlement("OPTIONS");
-  return IsMarketPermitted(answer.market);
+    return IsChargedIndex(config, symbol) ? HasEntitlement(config, "CHARGED INDICES")
+                                          : HasEntitlement(config, "INDEX:" + answer.market);
+  if (IsOption(symbol)) return HasEntitlement(config, "OPTIONS");
+  return IsMarketPermitted(config, answer.market);
 }
 
-bool SecurityMaster::CheckReplyPermission(const Message& reply) {
+bool SecurityMaster::CheckReplyPermission(const Message& reply) const {
   if (reply.text.empty()) return false;
-  return ResolvePermission(reply.text, AnswerOfReply(reply));
+  return ResolvePermission(Configuration(), reply.text, AnswerOfReply(reply));
 }
 
 bool SecurityMaster::CheckQuotePermission(std::string_view symbol, std::string_view market) const {
+  QVConfig* config = Configuration();
   std::string s(symbol);
-  if (IsIndex(s) && IsChargedIndex(s)) return HasEntitlement("CHARGED INDICES");
-  if (IsOption(s)) return HasEntitlement("OPTIONS");
-  return ResolvePermission(s, {true, std::string(market)});
+  if (IsIndex(s) && IsChargedIndex(config, s)) return HasEntitlement(config, "CHARGED INDICES");
+  if (IsOption(s)) return HasEntitlement(config, "OPTIONS");
+  return ResolvePermission(config, s, {true, std::string(market)});
 }
 
 // ---- implementation ----------------------------------------------------------------------
@@ -245,12 +245,13 @@ void SecurityMasterImpl::HandleMessage(const Message* message) {
 }
 
 SecurityMasterImpl::Permission SecurityMasterImpl::IsSymbolPermitted(const std::string& symbol) const {
-  if (IsIndex(symbol) && SecurityMaster::IsChargedIndex(symbol))
-    return {SecurityMaster::HasEntitlement("CHARGED INDICES"), true};
-  if (IsOption(symbol)) return {SecurityMaster::HasEntitlement("OPTIONS"), true};
+  QVConfig* config = owner->Configuration();
+  if (IsIndex(symbol) && SecurityMaster::IsChargedIndex(config, symbol))
+    return {SecurityMaster::HasEntitlement(config, "CHARGED INDICES"), true};
+  if (IsOption(symbol)) return {SecurityMaster::HasEntitlement(config, "OPTIONS"), true};
   auto it = answers.find(symbol);
   if (it == answers.end()) return {false, false};
-  return {SecurityMaster::ResolvePermission(symbol, it->second), true};
+  return {SecurityMaster::ResolvePermission(config, symbol, it->second), true};
 }
 
 void SecurityMasterImpl::AnswerPermission(const std::string& symbol, const std::weak_ptr<PermissionCallback>& holder,

@@ -164,12 +164,13 @@ class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterL
   // Subscribes the "NYSE" and then the "NASDAQ" symbol lists.
   void SubscribeSymbolLists();
 
-  // Entitlements (the current configuration's "MarketPerm").
-  static bool HasEntitlement(const std::string& name);
-  static bool IsMarketPermitted(std::string_view market);
-  static bool IsChargedIndex(const std::string& symbol);
-  static bool ResolvePermission(const std::string& symbol, const SymbolAnswer& answer);
-  static bool CheckReplyPermission(const nbrt::Message& reply);
+  // Entitlements: the given configuration's "MarketPerm" (none: nothing is entitled).
+  static bool HasEntitlement(nbconfig::QVConfig* config, const std::string& name);
+  static bool IsMarketPermitted(nbconfig::QVConfig* config, std::string_view market);
+  static bool IsChargedIndex(nbconfig::QVConfig* config, const std::string& symbol);
+  static bool ResolvePermission(nbconfig::QVConfig* config, const std::string& symbol, const SymbolAnswer& answer);
+  // The reply's symbol, by the entitlements of the master's configuration.
+  bool CheckReplyPermission(const nbrt::Message& reply) const;
   // Any thread: the answer a reply carries joins the master's answers on its own thread, and
   // the requests waiting for its symbol are answered.
   void RecordAnswer(const nbrt::Message& reply);

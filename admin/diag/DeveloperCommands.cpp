@@ -139,7 +139,7 @@ void Logoff(Application& app, bool byAdmin) {
 }
 
 void ForcedDisconnect(Application& app, bool phone) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = app.CurrentConfig();
   if (!config) return;
   DisconnectAddresses a = ForcedDisconnectAddresses(Application::GetLocalAddresses(), HostName(), phone);
   PostToObserver(*config, MakeMsgReqForcedDisconnect(app.DefaultAccount().name, a.address, a.addressText, phone ? "M" : "W"));
@@ -163,7 +163,8 @@ void FakeShortLocate(Application& app) {
 }
 
 void ZeroBuyingPower(Application& app) {
-  if (!QVConfig::current || !QVConfig::current->Test().TestMode.value) return;
+  QVConfig* config = app.CurrentConfig();
+  if (!config || !config->Test().TestMode.value) return;
   NBPtr::buffer_ptr p = ExecutorMessages::MakeMsgRspBuyingPower();
   auto* m = EditMessage<ExecutorMessages::MsgRspBuyingPower>(p);
   if (!m) return;

@@ -274,18 +274,24 @@ TEST_F(WindowHooksTest, GroupObjectsAreKeptWithTheGroup) {
   EXPECT_EQ(group->FindObject("QUOTESELECTION", "IBM"), nullptr);
 }
 
-// A window's focus command lives in the current configuration's "FocusWnd" group for as
-// long as the window keeps it, runs the window's action while active, and goes on removal.
+// A window's focus command lives in its configuration's "FocusWnd" group for as long as the
+// window keeps it, runs the window's action while active, and goes on removal; a configuration
+// made later (another login's) takes none of it.
 TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
   auto& hooks = FocusCommandHooks::Instance();
   ASSERT_TRUE(hooks.newName && hooks.make && hooks.setDescription && hooks.setActive && hooks.remove);
-  const std::string first = hooks.newName();
+  QVConfig later("later", true);
+  auto* laterSection = dynamic_cast<nbcommands::QVConfigCommands*>(later.Commands());
+  ASSERT_TRUE(laterSection);
+  const std::string first = hooks.newName(config.get());
   EXPECT_EQ(first, "FocusWnd1");
   int focused = 0;
-  auto command = hooks.make(first, [&] { ++focused; });
+  auto command = hooks.make(config.get(), first, [&] { ++focused; });
   ASSERT_NE(command, nullptr);
   EXPECT_TRUE(command->IsActive());
-  EXPECT_EQ(hooks.newName(), "FocusWnd2");  // the first name is taken now
+  EXPECT_EQ(hooks.newName(config.get()), "FocusWnd2");  // the first name is taken now
+  EXPECT_EQ(hooks.newName(&later), "FocusWnd1");
+  EXPECT_NE(laterSection->FindCommand(first), command);
   EXPECT_EQ(section->FindCommand(first), command);
 
   hooks.setDescription(*command, "Quotes MSFT");
@@ -293,8 +299,8 @@ TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
   hooks.setActive(*command, false);
   EXPECT_FALSE(command->IsActive());
 
-  hooks.remove(first);
-  EXPECT_EQ(hooks.newName(), "FocusWnd1");
+  hooks.remove(config.get(), first);
+  EXPECT_EQ(hooks.newName(config.get()), "FocusWnd1");
   EXPECT_EQ(focused, 0);
 }
 
@@ -450,8 +456,8 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   InstallWindowHooks();
   ASSERT_EQ(QVConfig::current, nullptr);
   auto& hooks = FocusCommandHooks::Instance();
-  EXPECT_EQ(hooks.newName(), "");
-  EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
+  EXPECT_EQ(hooks.newName(nullptr), "");
+  EXPECT_EQ(hooks.make(nullptr, "FocusWnd1", [] {}), nullptr);
   FocusCommandHooks::Instance() = {};
   ASSERT_TRUE(NBComplexOptionOrderEntryWnd::DefaultFontText());
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(nullptr), "");

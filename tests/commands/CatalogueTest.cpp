@@ -191,7 +191,7 @@ TEST_F(Catalogue, PermissionsFollowBitsRightsAndSettingsTabs) {
   EXPECT_FALSE(Permitted("CancelOptionBuys"));
   // Settings tabs: the dialog's answer, all offered until it is installed.
   EXPECT_TRUE(Permitted("Admin"));
-  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return tab != 10353; };
+  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab, nbconfig::QVConfig*) { return tab != 10353; };
   EXPECT_FALSE(Permitted("Admin"));
   EXPECT_FALSE(Permitted("*ADMIN*"));
   EXPECT_TRUE(Permitted("About"));

@@ -193,7 +193,7 @@ TEST_F(CommandRun, AnAnswerEndsTheRunWithTheDescriptionSet) {
 
 TEST_F(CommandRun, PermissionRefusalStopsBeforeLaterChecks) {
   bool granted = false;
-  const int32_t id = QVPermissions::RegisterPredicate([&] { return granted; });
+  const int32_t id = QVPermissions::RegisterPredicate([&](nbconfig::QVConfig*) { return granted; });
   auto probe = std::make_shared<Probe>();
   probe->SetDescription("Buy it");
   probe->check = {"check"};

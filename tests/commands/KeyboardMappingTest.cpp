@@ -5,7 +5,9 @@
 #include "CommandsTestSupport.h"
 #include "app/KeyPreTranslation.h"
 #include "commands/KeyCommands.h"
+#include "commands/CommandTrading.h"
 #include "config/KeyboardMapping.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeCommandGroupHost.h"
@@ -84,7 +86,7 @@ TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
   EXPECT_TRUE(reserved.GetBindings().empty());
   main.Unmap(key);
 
-  auto frame = CommandManager::FromLegacyCommand("ID_FRAME", 30001, 0);
+  auto frame = CommandManager::FromLegacyCommand(config.get(), "ID_FRAME", 30001, 0);
   main.Map(key, frame);
   quote.Map(key, Trader::Custom("quote"));
   EXPECT_EQ(reserved.Find(key), frame);
@@ -202,6 +204,20 @@ TEST_F(Trader, KeypadTierKeysFollowTheSwitchAndLeaveOtherBindings) {
   EXPECT_EQ(dynamic_cast<CommandWMessage&>(*five).MessageId(), 30163);
 }
 
+// A stored legacy binding of a configuration's map makes its command for that configuration,
+// though a newer one (a second login's) is the current one.
+TEST_F(Trader, LegacyBindingsReadTheirMapsConfiguration) {
+  nbconfig::QVConfig later("later", true);
+  ASSERT_NE(nbconfig::QVConfig::current, config.get());
+  config->CommandSettings()->Through_Isld_Tiers.Set(3);
+  later.CommandSettings()->Through_Isld_Tiers.Set(7);
+  const QVKeyStroke ctrlT = QVKeyStroke::Of('T', QVKeyStroke::kCtrl);
+  config->GetKeyMap(1)->MapLegacy('T', QVKeyStroke::kCtrl, "ThroughBuy", 30308);
+  auto bound = std::dynamic_pointer_cast<nbcommands::CommandTrading>(config->GetKeyMap(1)->Find(ctrlT));
+  ASSERT_TRUE(bound && bound->OpeningSize().sideProvider);
+  EXPECT_EQ(bound->OpeningSize().sideProvider(true, 100, 0, 1), 300u);  // 100 × its 3 tiers
+}
+
 // The maps of a configuration that is not the current one read their own configuration: its
 // map 0, its forced modifiers and its closeout right.
 TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
@@ -212,7 +228,7 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   KeyboardMapping& quote = *other.GetKeyMap(3);
 
   const QVKeyStroke ctrlQ = QVKeyStroke::Of('Q', QVKeyStroke::kCtrl);
-  auto frame = CommandManager::FromLegacyCommand("ID_FRAME", 30001, 0);
+  auto frame = CommandManager::FromLegacyCommand(&other, "ID_FRAME", 30001, 0);
   main.Map(ctrlQ, frame);
   quote.Map(ctrlQ, Trader::Custom("quote"));
   EXPECT_EQ(other.GetKeyMap(0)->Find(ctrlQ), frame) << "reserved in its own map 0";

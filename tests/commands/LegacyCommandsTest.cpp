@@ -71,8 +71,8 @@ class LegacyCommands : public ::testing::Test {
   nbtest::TestCommandManager commands_;
   void SetUp() override { config = std::make_unique<QVConfig>("legacy", true); }
   void TearDown() override { config.reset(); }
-  static std::shared_ptr<Command> Make(uint32_t id, int32_t layer = 0, const std::string& name = "name") {
-    return CommandManager::FromLegacyCommand(name, static_cast<uint16_t>(id), layer);
+  std::shared_ptr<Command> Make(uint32_t id, int32_t layer = 0, const std::string& name = "name") {
+    return CommandManager::FromLegacyCommand(config.get(), name, static_cast<uint16_t>(id), layer);
   }
   QVConfigCommandSettings& Cs() { return *config->CommandSettings(); }
   std::unique_ptr<QVConfig> config;
@@ -338,6 +338,32 @@ TEST_F(LegacyCommands, ThroughSizesFollowTheirTierSettingAndStopAtThePosition) {
   EXPECT_EQ(hidden->ClosingSize().ruleProvider(100, 1), CommandSize(1, 1.0));
   Cs().Through_Isld_OrderSizeHidden.Set(false);
   EXPECT_EQ(hidden->ClosingSize().ruleProvider(100, 1), CommandSize(0, 1.0));
+}
+
+// A command made for a configuration that is not the newest one (a second login made another)
+// reads its own: the through sizes, the hidden size switch, the linked shaves and values.
+TEST_F(LegacyCommands, CommandsReadTheConfigurationTheyWereMadeFor) {
+  QVConfig later("later", true);
+  ASSERT_EQ(QVConfig::current, &later);
+  auto through = std::dynamic_pointer_cast<CommandTrading>(Make(30308));
+  auto hidden = std::dynamic_pointer_cast<CommandTrading>(Make(30311));
+  auto shaved = std::dynamic_pointer_cast<CommandTradingSimple>(Make(30304));
+  auto eoi = std::dynamic_pointer_cast<CommandEOI>(Make(30208));
+  ASSERT_TRUE(through && hidden && shaved && eoi);
+  Cs().Through_Isld_Tiers.Set(3);
+  Cs().Through_Isld_OrderSizeHidden.Set(false);
+  Cs().SoesEcnThrough.Set(0.05);
+  later.CommandSettings()->Through_Isld_Tiers.Set(7);
+  later.CommandSettings()->Through_Isld_OrderSizeHidden.Set(true);
+  later.CommandSettings()->SoesEcnThrough.Set(0.09);
+  EXPECT_EQ(through->OpeningSize().sideProvider(true, 100, 0, 1), 300u);
+  EXPECT_EQ(hidden->ClosingSize().ruleProvider(100, 1), CommandSize(0, 1.0));
+  EXPECT_EQ(shaved->linkedShaves, (std::set<const ValueDouble*>{&Cs().Through_Isld_Adj}));
+  auto clone = std::dynamic_pointer_cast<CommandEOI>(eoi->CloneAsCommand());
+  clone->Parameters();
+  clone->ApplyStoredParameters();
+  EXPECT_EQ(clone->Through(), 0.05);
+
 }
 
 TEST_F(LegacyCommands, LinkedSettingsReachEveryRunWithoutANewConversion) {

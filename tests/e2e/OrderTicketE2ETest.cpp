@@ -384,7 +384,7 @@ TEST_F(OrderTicketE2E, TheDemoTreesMontageAndTicketRestoreIntoOneGroup) {
   ASSERT_TRUE(rights);
   const std::vector<std::string> field{*rights};
   config->FindValueForRow("MarketPerm")->ParseRow(field);
-  EXPECT_TRUE(SecurityMaster::IsMarketPermitted("NSDQ"));  // the simulator's listing market
+  EXPECT_TRUE(SecurityMaster::IsMarketPermitted(config.get(), "NSDQ"));  // the simulator's listing market
 
   EnsureApplication(fake);
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));

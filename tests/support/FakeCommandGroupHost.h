@@ -65,7 +65,7 @@ class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
   // No option window open or remembered.
   struct NoOptionWindows final : nbcommands::OptionWindowHost {
     std::vector<nbcommands::OptionCommandWindow*> OptionWindows() override { return {}; }
-    nbcommands::OptionCommandWindow* RememberedWindow() override { return nullptr; }
+    nbcommands::OptionCommandWindow* RememberedWindow(nbconfig::QVConfig*) override { return nullptr; }
   };
   nbcommands::OptionWindowHost& OptionWindowsBefore() {
     nbcommands::CommandManager* before = LatestTestCommands();

@@ -32,7 +32,9 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
   std::vector<nbcommands::OptionCommandWindow*> OptionWindows() override {
     return optionWindows ? optionWindows() : std::vector<nbcommands::OptionCommandWindow*>{};
   }
-  nbcommands::OptionCommandWindow* RememberedWindow() override { return rememberedWindow ? rememberedWindow() : nullptr; }
+  nbcommands::OptionCommandWindow* RememberedWindow(nbconfig::QVConfig*) override {
+    return rememberedWindow ? rememberedWindow() : nullptr;
+  }
 
   nbcommands::OptionWindowHost* Before() const { return before_; }
   // The manager made with it: a test runs its option commands through it.

@@ -482,8 +482,7 @@ std::shared_ptr<AccountWnd2Row> AccountWnd2RowFactory::Create(QVAccountWnd2Impl*
 // ---- catalogue ---------------------------------------------------------------------------------
 
 int32_t AccountWnd2Category::NightRight() {
-  static const int32_t id = QVPermissions::RegisterPredicate([] {
-    QVConfig* c = QVConfig::current;
+  static const int32_t id = QVPermissions::RegisterPredicate([](QVConfig* c) {
     return c && c->Rights().UserRightsNightTrading.value;
   });
   return id;

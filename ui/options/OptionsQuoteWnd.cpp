@@ -2571,10 +2571,9 @@ class LiveOptionsQuoteWindows final : public OptionWindowHost {
     for (QVOptionsQuote* w : LiveOrder()) out.push_back(w);
     return out;
   }
-  OptionCommandWindow* RememberedWindow() override {
-    // The remembered windows are kept in the layout section, which only the trader's one has.
-    QVConfig* c = QVConfig::current;
-    QVConfigLayout* section = c ? c->Layout() : nullptr;
+  OptionCommandWindow* RememberedWindow(QVConfig* config) override {
+    // The remembered windows are kept in the layout section, which only a trader's one has.
+    QVConfigLayout* section = config ? config->Layout() : nullptr;
     if (!section) return nullptr;
     for (const auto& weak : {section->focusedOptionsQuote, section->lastActiveOptionsQuote})
       if (auto slot = weak.lock(); slot && slot->alive)

@@ -361,7 +361,7 @@ BOOL QVFormWindowsBlockTrades::OnInitDialog() {
   if (CFont* pageFont = GetFont()) marketsList.font = pageFont;
   marketsList.SendMessage(LB_SETITEMHEIGHT, 0, DpiPoints::ToPixels(14));
   for (const std::string& market : OfferedMarkets())
-    if (SecurityMaster::IsMarketPermitted(market)) marketsList.AddItem(std::make_unique<CheckTextItem>(market));
+    if (SecurityMaster::IsMarketPermitted(window.Config(), market)) marketsList.AddItem(std::make_unique<CheckTextItem>(market));
   marketsList.RecalcItemHeight();
   return TRUE;
 }

@@ -180,7 +180,7 @@ bool RuleHolds(UINT id, QVConfig* config) {
     case QVOptionsDlg::kSmartOrders:
       if (!env.commandMapped) return false;
       return std::any_of(kSmartCommands.begin(), kSmartCommands.end(),
-                         [&](const char* name) { return env.commandMapped(name); });
+                         [&](const char* name) { return env.commandMapped(config, name); });
     case QVOptionsDlg::kSuperSmart:
       return right(&QVConfigRights::UserRightsSmartOrders);
     case QVOptionsDlg::kWindows:
@@ -214,9 +214,6 @@ bool QVOptionsDlg::HasPage(UINT tabId) {
 }
 
 bool QVOptionsDlg::IsTabAvailable(UINT tabId, QVConfig* config) { return HasPage(tabId) && RuleHolds(tabId, config); }
-
-// The catalogue's tab commands ask without a configuration: the logged-in trader's decides.
-bool QVOptionsDlg::IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, QVConfig::current); }
 
 std::vector<UINT> QVOptionsDlg::AvailableTabs(QVConfig* config) {
   std::vector<UINT> tabs;

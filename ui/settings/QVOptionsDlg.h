@@ -27,8 +27,9 @@ class QVOptionsDlg;
 
 // What the dialog asks of the rest of the program; the program installs each, tests their own.
 struct OptionsDialogEnvironment {
-  // Whether the commands section's key table maps some key to the command of that name.
-  std::function<bool(const std::string& command)> commandMapped;
+  // Whether the configuration's commands section's key table maps some key to the command of
+  // that name.
+  std::function<bool(nbconfig::QVConfig* config, const std::string& command)> commandMapped;
   // How many alert popups are open (while above 0 the caption stays drawn active).
   std::function<int()> openAlertPopups;
   std::function<plat::CWnd*()> mainFrame;
@@ -78,8 +79,6 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   // Whether a user of the configuration is offered the tab now (a tab without a page never
   // is; without a configuration, only the tabs that need no right).
   static bool IsTabAvailable(UINT tabId, nbconfig::QVConfig* config);
-  // The command catalogue's question, with no dialog or window at hand: the session's.
-  static bool IsTabAvailable(UINT tabId);
   // The tabs offered now, in tab order.
   static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,

@@ -242,7 +242,7 @@ void QVWatchlistWndCommon::AddWindowMenuItems(CMenu& menu) {
     const bool held = WatchlistSectionContains(d.shown.items, WatchlistItem(symbol, 1), index);
     // Mend: greyed also while group 0 has no symbol, which would add an empty line.
     menu.AppendMenu(greyed(symbol.empty() || held), kCmdAddFromQuote, "Add From Quote Window");
-    if (SecurityMaster::HasEntitlement("OPTIONS")) {
+    if (SecurityMaster::HasEntitlement(Config(), "OPTIONS")) {
       const std::string option = zero ? zero->GetAttribute(0) : std::string();
       const bool optionHeld = WatchlistSectionContains(d.shown.items, WatchlistItem(option, 1), index);
       menu.AppendMenu(greyed(option.empty() || optionHeld), kCmdAddFromOptionLevel2, "Add From Option Level 2 Window");

@@ -137,11 +137,27 @@ TEST_F(SecurityMasterTest, PermissionsAnsweredAtOnce) {
   EXPECT_FALSE(master.CheckSymbolPermission("AAPL", nullptr).permitted);
 }
 
+// A master answers by the rights of the configuration it was handed, not by whichever
+// configuration the process made last.
+TEST_F(SecurityMasterTest, PermissionsFollowTheHandedConfiguration) {
+  QVConfig handed("second trader", false);
+  handed.Rights().MarketPerm.value = {"AMEX"};
+  master_ = std::make_unique<SecurityMaster>(nullptr, [&handed] { return &handed; }, ui_->Queue(), chains_->Queue());
+  SecurityMaster& master = *master_;
+  EXPECT_TRUE(master.CheckQuotePermission("ARCX", "ARCA"));          // AMEX: the handed one's
+  EXPECT_FALSE(master.CheckQuotePermission("AAPL", "NSDQ"));         // NASDAQ: only the other's
+  EXPECT_FALSE(master.CheckQuotePermission("!A/261218C1", ""));      // OPTIONS: only the other's
+  EXPECT_FALSE(master.CheckSymbolPermission("!SPX/261218C5000", nullptr).permitted);
+  master.Impl().answers["ARCX"] = {true, "ARCA"};
+  EXPECT_TRUE(master.CheckSymbolPermission("ARCX", nullptr).permitted);
+  master_.reset();
+}
+
 TEST_F(SecurityMasterTest, MarketTableAndQuotePermission) {
   Rights().MarketPerm.value = {"NASDAQ", "NYSE", "AMEX", "OTCBB", "INDEX:CBOE", "OPTIONS"};
   for (const char* m : {"", "NSDQ", "NYSE", "BATS", "ARCA", "IEXG", "AMEX", "OTCB"})
-    EXPECT_TRUE(SecurityMaster::IsMarketPermitted(m)) << m;
-  for (const char* m : {"nsdq", "NSDQ ", "XNAS", "OTC"}) EXPECT_FALSE(SecurityMaster::IsMarketPermitted(m)) << m;
+    EXPECT_TRUE(SecurityMaster::IsMarketPermitted(Config(), m)) << m;
+  for (const char* m : {"nsdq", "NSDQ ", "XNAS", "OTC"}) EXPECT_FALSE(SecurityMaster::IsMarketPermitted(Config(), m)) << m;
   SecurityMaster& master = Master(nullptr);
   EXPECT_TRUE(master.CheckQuotePermission(".VIX", "CBOE"));
   EXPECT_FALSE(master.CheckQuotePermission(".VIX", "DJ"));

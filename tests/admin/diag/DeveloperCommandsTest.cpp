@@ -426,6 +426,22 @@ TEST_F(DeveloperCommandsSim, ZeroBPEmptiesTheDefaultAccountsBuyingPowerOnlyInTes
   app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = false;
 }
 
+// The test mode that lets "ZeroBP" through is the login's, whichever configuration the process
+// made later.
+TEST_F(DeveloperCommandsSim, ZeroBPReadsTheLoginsTestModeWhicheverConfigurationCameLater) {
+  Account& account = app_->DefaultAccount();
+  account.baseBP.Set(1, 5000);
+  account.bpMultiplier.Set(1, 1);
+  {
+    QVConfig later("later", true);
+    ASSERT_EQ(QVConfig::current, &later);
+    later.Test().TestMode.Set(false, false);
+    Run("ZeroBP");
+    EXPECT_TRUE(PumpUntil([&] { return account.baseBP.Get(1) == 0; }));
+  }
+  QVConfig::current = config_.get();
+}
+
 TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymbol) {
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
   std::shared_ptr<Group> group = nbtest::TestGroups().GetGroup(1);

@@ -70,7 +70,7 @@ TEST_F(AdminPageTest, ATestModeUserGetsNineTabsWithThreeReadOnly) {
 TEST_F(AdminPageTest, NeitherRightNorTestModeOffersNoAdminTab) {
   LogIn();
   EXPECT_TRUE(QVOptionsDlg::HasPage(QVOptionsDlg::kAdmin));
-  EXPECT_FALSE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kAdmin));
+  EXPECT_FALSE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kAdmin, app_->CurrentConfig()));
   EXPECT_TRUE(QVFormAdmin::TabsFor(false, false).empty());
 }
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "ui/account/AccountRowsPageModel.h"
 
 using nbui::grid::ColumnID;
@@ -52,6 +55,17 @@ TEST_F(AccountPageTest, OffersUnusedPermittedRowsAndDividersAlways) {
   page.OnDelete();
   EXPECT_TRUE(Offered("Buying Power"));
   EXPECT_EQ(page.OfferedPresets(), std::vector<std::string>{"Equities Default"});
+}
+
+// The night trading rows follow the right of the configuration they are offered for, whichever
+// configuration is the current one.
+TEST(AccountRowRights, TheNightRightIsTheAskedConfigurationsOwn) {
+  nbconfig::QVConfig trader("trader", true), other("other", false);
+  other.Rights().UserRightsNightTrading.value = true;
+  using nbcommands::QVPermissions;
+  EXPECT_TRUE(QVPermissions::IsPermitted(&other, AccountWnd2Category::NightRight()));
+  EXPECT_FALSE(QVPermissions::IsPermitted(&trader, AccountWnd2Category::NightRight()));
+  EXPECT_FALSE(QVPermissions::IsPermitted(nullptr, AccountWnd2Category::NightRight()));
 }
 
 TEST_F(AccountPageTest, CaptionsAddMoveAndPresets) {

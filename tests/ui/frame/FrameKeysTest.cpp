@@ -267,7 +267,9 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
     mutable std::vector<std::string> texts;
     int32_t Listener(const Command&) const override { return 9999; }
     std::shared_ptr<Command> CloseoutFullVariant(const Command&) const override { return nullptr; }
-    std::shared_ptr<Command> FromLegacyCommand(const std::string&, uint16_t, int32_t) const override { return nullptr; }
+    std::shared_ptr<Command> FromLegacyCommand(nbconfig::QVConfig*, const std::string&, uint16_t, int32_t) const override {
+      return nullptr;
+    }
     std::string Name(const Command&) const override { return {}; }
     std::string Type(const Command&) const override { return {}; }
     std::string Text(const Command&) const override { return {}; }

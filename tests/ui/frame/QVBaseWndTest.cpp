@@ -747,20 +747,30 @@ TEST_F(BaseWndTest, FocusCommandThroughTheCommandHooks) {
   std::vector<std::shared_ptr<FakeCommand>> made;
   std::vector<std::string> removed;
   auto& hooks = FocusCommandHooks::Instance();
-  hooks.newName = [] { return std::string("FocusWnd3"); };
-  hooks.make = [&](const std::string& name, std::function<void()> action) {
+  std::vector<nbconfig::QVConfig*> handed;  // the configuration each hook was handed
+  hooks.newName = [&](nbconfig::QVConfig* config) {
+    handed.push_back(config);
+    return std::string("FocusWnd3");
+  };
+  hooks.make = [&](nbconfig::QVConfig* config, const std::string& name, std::function<void()> action) {
+    handed.push_back(config);
     made.push_back(std::make_shared<FakeCommand>(FakeCommand{name, "", true, std::move(action)}));
     return std::shared_ptr<WindowCommand>(made.back(), reinterpret_cast<WindowCommand*>(made.back().get()));
   };
   hooks.setDescription = [](WindowCommand& c, const std::string& d) { reinterpret_cast<FakeCommand&>(c).description = d; };
   hooks.setActive = [](WindowCommand& c, bool on) { reinterpret_cast<FakeCommand&>(c).active = on; };
-  hooks.remove = [&](const std::string& name) { removed.push_back(name); };
+  hooks.remove = [&](nbconfig::QVConfig* config, const std::string& name) {
+    handed.push_back(config);
+    removed.push_back(name);
+  };
 
-  auto w = std::make_unique<CountingWnd>(nbtest::TestContext());
+  nbconfig::QVConfig own("window's own", false);  // not the current configuration
+  auto w = std::make_unique<CountingWnd>(nbtest::TestWindowContext(&own));
   ASSERT_TRUE(w->Create(MakeLayout()));
   fake.Pump();
   w->CreateFocusCommand();
   ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(handed, (std::vector<nbconfig::QVConfig*>{&own, &own})) << "the window's own";
   EXPECT_EQ(made[0]->name, "FocusWnd3");
   EXPECT_EQ(w->Base().FCMD.value, "FocusWnd3");
   EXPECT_EQ(made[0]->description, "Tester");

@@ -252,8 +252,8 @@ TEST_F(Pages, FocusKeyPageComesFirstForTheWindowsCommand) {
   };
   std::vector<std::shared_ptr<FakeCommand>> made;
   auto& hooks = FocusCommandHooks::Instance();
-  hooks.newName = [] { return std::string("FocusWnd4"); };
-  hooks.make = [&](const std::string& name, std::function<void()>) {
+  hooks.newName = [](nbconfig::QVConfig*) { return std::string("FocusWnd4"); };
+  hooks.make = [&](nbconfig::QVConfig*, const std::string& name, std::function<void()>) {
     made.push_back(std::make_shared<FakeCommand>(FakeCommand{name}));
     return std::shared_ptr<WindowCommand>(made.back(), reinterpret_cast<WindowCommand*>(made.back().get()));
   };

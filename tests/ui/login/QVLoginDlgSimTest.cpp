@@ -452,7 +452,7 @@ TEST_F(QVLoginDlgSimTest, TheSettingsDialogsAccountsTabOpensTheAccountsPage) {
   ASSERT_TRUE(Settled());
   ASSERT_EQ(login.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << login.Status();
   QVFormPasswordChange2::Register();
-  EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kAccounts));
+  EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kAccounts, app_->CurrentConfig()));
   {
     QVOptionsDlg dialog(QVOptionsDlg::kAccounts, &login, app_->CurrentConfig(), app_.get());
     ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &login));

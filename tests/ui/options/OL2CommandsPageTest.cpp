@@ -84,7 +84,7 @@ struct OL2CommandsPageTest : ol2test::OL2PageFixture {
     };
     windows.rememberedWindow = [this] {
       OptionWindowHost* program = windows.Before();
-      return program ? program->RememberedWindow() : nullptr;
+      return program ? program->RememberedWindow(&config) : nullptr;
     };
   }
 

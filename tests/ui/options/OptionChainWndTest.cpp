@@ -183,10 +183,11 @@ std::shared_ptr<FullOptionChain> ChainOf(const std::string& underlier, double fr
 }
 
 struct OptionChainWndTest : testing::Test {
-  // The option commands find the options quote windows through the program's host.
+  // The option commands find the options quote windows through the program's host, for the
+  // test's configuration as the session's manager runs them for the trader's.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       groups_.Manager().SecurityMaster(), {}, nullptr, nullptr};
+                                       groups_.Manager().SecurityMaster(), &config, nullptr, nullptr};
   // The windows the test makes are handed it.
   nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The main thread first: the listener binds to its queue when it is made.

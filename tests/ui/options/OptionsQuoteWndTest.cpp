@@ -298,6 +298,22 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   EXPECT_FALSE(config.OptionDefaults()->OpLvl2GreeksVisible.value);
 }
 
+// The option commands' remembered window is the one the configuration they run for keeps in
+// its layout, though a later configuration (another login's) is the current one.
+TEST_F(OptionsQuoteWndTest, TheRememberedWindowIsTheOneTheHandedConfigurationKeeps) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVConfig later("later", true);
+  ASSERT_EQ(QVConfig::current, &later);
+  config.Layout()->focusedOptionsQuote = QVWnd::FindByCWnd(w);
+  nbcommands::OptionWindowHost& host = nbui::options::OptionsQuoteWindowHost();
+  EXPECT_EQ(host.RememberedWindow(&config), static_cast<OptionCommandWindow*>(w));
+  EXPECT_EQ(host.RememberedWindow(&later), nullptr);
+  EXPECT_EQ(host.RememberedWindow(nullptr), nullptr);
+  config.Layout()->focusedOptionsQuote.reset();
+  QVConfig::current = &config;
+}
+
 // Both type names make the window's own layout: it joins its group in mode 1, keeps the frame
 // flags of a plain layout and does not take its settings from another window of its kind.
 TEST_F(OptionsQuoteWndTest, BothTypeNamesMakeALayoutThatCopiesNoOtherWindowsDefaults) {

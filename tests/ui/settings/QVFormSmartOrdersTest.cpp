@@ -53,7 +53,9 @@ class SmartOrders : public SettingsPageFixture {
     SettingsPageFixture::SetUp();
     QVFormSmartOrders::Register();
     savedMapped_ = OptionsDialogEnvironment::Instance().commandMapped;
-    OptionsDialogEnvironment::Instance().commandMapped = [](const std::string& name) { return name == "SmartBuyTier1"; };
+    OptionsDialogEnvironment::Instance().commandMapped = [](nbconfig::QVConfig*, const std::string& name) {
+      return name == "SmartBuyTier1";
+    };
     savedQuotes_ = QuoteData();
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "BATS", "GBEX", "NSDQ"};
@@ -115,7 +117,7 @@ class SmartOrders : public SettingsPageFixture {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(box.GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
   }
   std::string Label(QVFormSmartOrders& page) { return page.Layout()->titleText->text; }
-  std::function<bool(const std::string&)> savedMapped_;
+  std::function<bool(nbconfig::QVConfig*, const std::string&)> savedMapped_;
   std::shared_ptr<const GlobalQuoteData> savedQuotes_;
 };
 

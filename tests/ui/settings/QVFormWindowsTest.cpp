@@ -295,10 +295,10 @@ TEST_F(WindowsTab, AWindowClosedDuringOneOfItsPagesSaveOrAnswerIsDroppedAndItsPa
 }
 
 TEST_F(WindowsTab, TheTabIsOfferedOnlyWhileASettingsWindowIsOpen) {
-  EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows));
+  EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows, nullptr));
   a.reset();
   b.reset();
-  EXPECT_FALSE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows));
+  EXPECT_FALSE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows, nullptr));
 }
 
 // Stands for a tab's page: notes what it was opened with and closes the dialog.

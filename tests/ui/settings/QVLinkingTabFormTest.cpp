@@ -189,7 +189,7 @@ TEST_F(LinkingPageTest, TabHoldsTheGeneralPageOnlyWithTheLinkRight) {
   QVFormLinking::Register();
   for (const bool right : {true, false}) {
     config.Rights().UserRightsGeneralLink.Set(right);
-    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kLinking), right);
+    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kLinking, &config), right);
     QVOptionsDlg dialog(QVOptionsDlg::kLinking, &parent, &config, nullptr);
     QVFormLinking tab(&dialog);
     ASSERT_EQ(tab.tabButtons.size(), right ? 1u : 0u);

@@ -133,7 +133,7 @@ struct OptionsWorld {
     env.debugLog = [this](const std::string& category, const std::string& text) {
       logLines.push_back(category + " " + text);
     };
-    env.commandMapped = [this](const std::string& name) { return mapped.count(name) != 0; };
+    env.commandMapped = [this](nbconfig::QVConfig*, const std::string& name) { return mapped.count(name) != 0; };
     env.openAlertPopups = [this] { return alerts; };
     parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0);
   }
@@ -203,7 +203,7 @@ TEST(OptionsDlg, TabsFollowRightsTestModeIndexStyleCommandsAndPages) {
   for (const auto& row : rows) {
     OptionsWorld t;
     row.setUp(t);
-    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab), row.offered) << row.what;
+    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab, &t.config), row.offered) << row.what;
     const auto tabs = QVOptionsDlg::AvailableTabs(&t.config);
     EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.tab), row.offered ? 1 : 0) << row.what;
   }

@@ -35,7 +35,7 @@ class TradingConfirms : public TradingTabFixture {
 
 TEST_F(TradingConfirms, TheTabOpensOnConfirmsAndItsButtonsSwitchSubPages) {
   LogIn();
-  ASSERT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kTrading));
+  ASSERT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kTrading, app_->CurrentConfig()));
   OpenDialog(QVOptionsDlg::kTrading);
   QVFormTrading& tab = Tab();
   ASSERT_NE(tab.currentTabButton, nullptr);

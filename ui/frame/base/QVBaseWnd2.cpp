@@ -380,16 +380,16 @@ void QVBaseWnd2::CreateFocusCommand() {
   if (!hooks.make) return;
   std::string name = impl_->base.FCMD.value;
   if (name.empty() && hooks.newName) {
-    name = hooks.newName();
+    name = hooks.newName(Config());
     impl_->base.FCMD.Set(name);
   }
-  impl_->focusCommand = hooks.make(name, [this] { SetFocus(); });
+  impl_->focusCommand = hooks.make(Config(), name, [this] { SetFocus(); });
   if (impl_->focusCommand && hooks.setDescription) hooks.setDescription(*impl_->focusCommand, GetMemberName());
 }
 
 void QVBaseWnd2::DestroyFocusCommand() {
   if (!impl_->focusCommand) return;
-  if (FocusCommandHooks::Instance().remove) FocusCommandHooks::Instance().remove(impl_->base.FCMD.value);
+  if (FocusCommandHooks::Instance().remove) FocusCommandHooks::Instance().remove(Config(), impl_->base.FCMD.value);
   impl_->focusCommand.reset();
 }
 

@@ -28,14 +28,18 @@ class QVBaseWnd2;
 
 // The focus command comes from the command subsystem, which installs these at merge.
 struct FocusCommandHooks {
-  // "FocusWnd" and the smallest number the configuration's focus commands do not use.
-  std::function<std::string()> newName;
-  // A command of that name whose action runs `action`, registered with the command section.
-  std::function<std::shared_ptr<nbcommands::WindowCommand>(const std::string& name, std::function<void()> action)> make;
+  // "FocusWnd" and the smallest number the configuration's focus commands do not use (the
+  // window's configuration is handed).
+  std::function<std::string(nbconfig::QVConfig* config)> newName;
+  // A command of that name whose action runs `action`, registered with the configuration's
+  // command section.
+  std::function<std::shared_ptr<nbcommands::WindowCommand>(nbconfig::QVConfig* config, const std::string& name,
+                                                           std::function<void()> action)>
+      make;
   std::function<void(nbcommands::WindowCommand& command, const std::string& description)> setDescription;
   std::function<void(nbcommands::WindowCommand& command, bool active)> setActive;
-  // Removes the command of that name from the command section.
-  std::function<void(const std::string& name)> remove;
+  // Removes the command of that name from the configuration's command section.
+  std::function<void(nbconfig::QVConfig* config, const std::string& name)> remove;
   static FocusCommandHooks& Instance();
 };
 

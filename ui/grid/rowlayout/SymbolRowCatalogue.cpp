@@ -13,7 +13,7 @@ using nbcommands::QVPermissions;
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };
-// Stands for the permission id of the phantom-share right, looked up when the catalogue is filled.
+// Stands for the permission id of the phantom-share right.
 constexpr int32_t kPhantomRight = -1;
 
 struct CatalogueRow {
@@ -264,8 +264,9 @@ const CatalogueRow kRows[] = {
 
 void ColumnCatalogue::AddSymbolRowColumns(LayoutColumnedWnd2& layout) {
   SymbolRowLayoutDetails::Init();
-  int32_t phantom = 0;
-  if (QVConfig* config = QVConfig::current) phantom = QVPermissions::GetOrAddId(&config->Rights().UserRightsPhantom);
+  // The phantom-share right of the configuration the columns are offered for.
+  static const int32_t phantom = QVPermissions::RegisterPredicate(
+      [](QVConfig* config) { return config && config->Rights().UserRightsPhantom.value; });
   const auto timeWindows = std::make_shared<TimeArgsDef>();
   for (const CatalogueRow& row : kRows) {
     ColumnDef def(*row.id, row.caption, row.name, row.width, *row.category);

@@ -130,6 +130,11 @@ TEST_F(SymbolRowCatalogueTest, PermissionsAndArguments) {
   EXPECT_TRUE(QVPermissions::IsPermitted(&config, phantom));
   config.Rights().UserRightsPhantom.value = false;
   EXPECT_FALSE(QVPermissions::IsPermitted(&config, phantom));
+  // Another configuration than the current one answers by its own right.
+  QVConfig other("other", false);
+  other.Rights().UserRightsPhantom.value = true;
+  EXPECT_TRUE(QVPermissions::IsPermitted(&other, phantom));
+  EXPECT_FALSE(QVPermissions::IsPermitted(nullptr, phantom));
 }
 
 TEST_F(SymbolRowCatalogueTest, OptionsStandardLayout) {

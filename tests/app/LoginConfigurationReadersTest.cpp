@@ -1,0 +1,99 @@
+// What the logged-in program reads of the trader's configuration is the login's own, whichever
+// configuration the process made later (another login's): the settings tab commands' rights
+// and the drawn controls' look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
+#include "app/CQuivaraApp.h"
+#include "app/WindowHooks.h"
+#include "commands/Command.h"
+#include "commands/QVConfigCommands.h"
+#include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/GuiApplication.h"
+#include "sim/ConfigServer.h"
+#include "tests/app/ProgramLoginFixture.h"
+#include "ui/draw/UIStyle.h"
+
+using nbapp::CQuivaraApp;
+using nbcommands::QVConfigCommands;
+using nbconfig::QVConfig;
+
+namespace {
+
+class LoginConfigurationReaders : public apptest::ProgramLoginFixture {
+ protected:
+  void SetUp() override {
+    ProgramLoginFixture::SetUp();
+    server_.AddUser("demo", "Pa55-word");
+    server_.AddRows("demo", {{"NewIndexBarStyle", "3"}, {"UserRightNewUICapable", "1"}});
+    ASSERT_TRUE(nbbusiness::StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
+  }
+  // Runs the logged-in program's step with a later configuration made current, then puts the
+  // login's back for the rest of the session.
+  void RunWithALaterConfiguration(const std::function<void(QVConfig& login, QVConfig& later)>& step) {
+    bool ran = false;
+    const int code = Run({"demo", "Pa55-word"}, [&](CQuivaraApp& app) {
+      QVConfig* login = app.GetApplication() ? app.GetApplication()->CurrentConfig() : nullptr;
+      if (login) {
+        {
+          QVConfig later("later", true);
+          if (QVConfig::current == &later) {
+            step(*login, later);
+            ran = true;
+          }
+        }
+        QVConfig::current = login;
+      }
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_TRUE(ran);
+  }
+  nbsim::ConfigServer server_;
+};
+
+TEST_F(LoginConfigurationReaders, TheSettingsTabCommandsFollowTheLoginsRights) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();
+  nbapp::InstallWindowHooks();  // as the program's start does: the settings dialog's tab rules
+  bool found = false;
+  bool granted = false, refused = true;
+  RunWithALaterConfiguration([&](QVConfig& login, QVConfig& later) {
+    auto* section = dynamic_cast<QVConfigCommands*>(login.Commands());
+    std::shared_ptr<nbcommands::Command> tab = section ? section->FindCommand("Tier Sizes") : nullptr;
+    found = tab != nullptr;
+    if (!found) return;
+    login.Rights().UserRightsKeyboardMapping.value = true;
+    later.Rights().UserRightsKeyboardMapping.value = false;
+    granted = nbcommands::QVPermissions::IsPermitted(&login, tab->GetPermission());
+    login.Rights().UserRightsKeyboardMapping.value = false;
+    later.Rights().UserRightsKeyboardMapping.value = true;
+    refused = nbcommands::QVPermissions::IsPermitted(&login, tab->GetPermission());
+  });
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(granted) << "the login's right offers the tab";
+  EXPECT_FALSE(refused) << "the later configuration's right does not";
+}
+
+TEST_F(LoginConfigurationReaders, TheLookFollowsTheLoginsStyle) {
+  using nbui::draw::GetUIStyle;
+  int32_t atLogin = -1, followed = -1;
+  RunWithALaterConfiguration([&](QVConfig& login, QVConfig&) {
+    atLogin = GetUIStyle();
+    login.Settings().NewIndexBarStyle.Set(0, true);
+    if (nbtest::PumpUntil([] { return GetUIStyle() == 0; })) followed = GetUIStyle();
+  });
+  EXPECT_EQ(atLogin, 3);
+  EXPECT_EQ(followed, 0) << "the login's changed style is followed";
+}
+
+}  // namespace

@@ -197,6 +197,14 @@ TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   sent << std::ifstream(report).rdbuf();
   EXPECT_NE(sent.str().find(" in (anonymous namespace)::AFrameOfACrashSent()+0x"), std::string::npos) << sent.str();
   EXPECT_TRUE(context.settings().allowPlainFtp);
+  // The settings are the session's own, also while another application exists.
+  {
+    StartupSettings strict;
+    strict.usageFtpAllowPlain = false;
+    Application other(strict, nbtest::PlainAccountHost(), DataFolder() / "other");
+    EXPECT_TRUE(context.settings().allowPlainFtp);
+    EXPECT_FALSE(other.MakeUploadContext().settings().allowPlainFtp);
+  }
 }
 
 TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {

@@ -208,7 +208,8 @@ TEST_F(QuoteWiringTest, AnExtensionsSummariesSubscribeAtTheLoginsQuoteServer) {
 
 // An extension started in the login asks that login, though another application was made
 // after it: its sorts take the login's market sorter, its NYSE question goes to the login's
-// security master and it follows the login's notices.
+// security master, it follows the login's notices and its summaries subscribe at the login's
+// quote server.
 TEST_F(QuoteWiringTest, AnExtensionAsksTheLoginItWasStartedIn) {
   nbsim::QuoteServer quote;
   nbsim::ConfigServer server;
@@ -231,6 +232,11 @@ TEST_F(QuoteWiringTest, AnExtensionAsksTheLoginItWasStartedIn) {
     const size_t followers = app_->Notifier().Set()->SlotCount();
     api.SubscribeToProgram();
     EXPECT_EQ(app_->Notifier().Set()->SlotCount(), followers + 1);
+    // Its summaries subscribe at the login's quote server.
+    nbsecmaster::Summary summary("MSFT");
+    summary.Subscribe(nbsecmaster::Summary::kQuote, settings.summaryFeeds);
+    EXPECT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "MSFT"); }));
+    summary.Unsubscribe();
   }
   app_->Shutdown("test", false);
 }

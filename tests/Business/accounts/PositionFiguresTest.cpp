@@ -380,7 +380,7 @@ TEST_F(PositionFixture, SpreadAdjustment) {
   for (const Row& r : rows) {
     Run([&] {
       account = std::make_unique<FakeAccount>();
-      PositionSettings::Instance().marketOpen = [open = r.marketOpen] { return open; };
+      account->marketOpen = r.marketOpen;
       auto data = r.option ? Option("!IBMC", Equity("IBM"), 'C', 100, 100) : Equity("IBM");
       auto p = Build(*account, data, {{r.shares, r.fill}});
       p->bid = r.bid;

@@ -460,6 +460,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   shuttingDown_.store(false, std::memory_order_release);
   stopAsked_.store(false, std::memory_order_release);
   hookLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
+  ownLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();
@@ -478,8 +479,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   net.loginUser.clear();
   net.sideQueue = defaultStrand_->Queue();
   net.isShuttingDown = [] { return Application::IsShuttingDown(); };
-  logLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
-  nbnet::SetNetLogSink([this, life = logLife_](std::string_view category, std::string_view text, bool debug) {
+  nbnet::SetNetLogSink([this, life = ownLife_](std::string_view category, std::string_view text, bool debug) {
     ServiceLife::Use use(life.get());
     if (use) LogTo(debug, std::string(category), std::string(text));
   });
@@ -589,7 +589,7 @@ Application::~Application() {
   namedThreads_.clear();
   configService_.reset();
   nbnet::SetNetLogSink(nullptr);
-  logLife_->End();  // a network thread may still hold the sink
+  ownLife_->End();  // a network thread may still hold the sink, the sorter's strand the feeds
   instance_.store(nullptr, std::memory_order_release);
   {
     std::lock_guard<std::mutex> lock(logMutex_);
@@ -686,7 +686,7 @@ UploadContext Application::MakeUploadContext() const {
   context.versionText = GetVersionText();
   const std::filesystem::path trusted = dataFolder_ / "certs" / "trusted.pem";
   // Read when the transfer starts, from the logged-in trader's configuration.
-  context.settings = [this, life = hookLife_, trusted] {
+  context.settings = [this, life = ownLife_, trusted] {
     UploadSettings s;
     s.trustedCertificates = trusted;
     if (ServiceLife::Use use(life.get()); use) {
@@ -1279,11 +1279,11 @@ class ApplicationFollowedAccount final : public nbsorter::FollowedAccount {
 // Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
 // and its position columns follow the selected account, else the default one.
 void Application::CreateMarketSorter() {
-  summaryFeeds_ = std::make_shared<ServiceSummaryFeeds>([this, life = hookLife_]() -> ServiceQuote* {
+  summaryFeeds_ = std::make_shared<ServiceSummaryFeeds>([this, life = ownLife_]() -> ServiceQuote* {
                                                           ServiceLife::Use use(life.get());
                                                           return use ? QuoteService() : nullptr;
                                                         },
-                                                        [this, life = hookLife_]() -> ServiceQuote* {
+                                                        [this, life = ownLife_]() -> ServiceQuote* {
                                                           ServiceLife::Use use(life.get());
                                                           return use ? ScannerService() : nullptr;
                                                         },
@@ -1293,12 +1293,12 @@ void Application::CreateMarketSorter() {
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;
   MarketSorterHost host;
-  // Through the hooks' life: the sorter's strand may outlive this object at the end.
-  host.scannerService = [this, life = hookLife_]() -> ServiceQuote* {
+  // Through its own life: the sorter's strand may outlive this object at the end.
+  host.scannerService = [this, life = ownLife_]() -> ServiceQuote* {
     ServiceLife::Use use(life.get());
     return use ? ScannerService() : nullptr;
   };
-  host.securityMaster = [this, life = hookLife_]() -> SecurityMaster* {
+  host.securityMaster = [this, life = ownLife_]() -> SecurityMaster* {
     ServiceLife::Use use(life.get());
     return use ? GetSecurityMaster() : nullptr;
   };
@@ -1308,7 +1308,7 @@ void Application::CreateMarketSorter() {
 }
 
 std::function<MarketSorter*()> Application::RootMarketSorterSource() {
-  return [this, life = hookLife_]() -> MarketSorter* {
+  return [this, life = ownLife_]() -> MarketSorter* {
     ServiceLife::Use use(life.get());
     return use ? RootMarketSorter() : nullptr;
   };

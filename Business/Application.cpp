@@ -258,14 +258,33 @@ class ApplicationAccountServices final : public AccountServices, private nborder
  public:
   explicit ApplicationAccountServices(Application& app) : app_(app) {}
 
-  void Log(const std::string& category, const std::string& text) override { AppLog(category, text); }
-  void DebugLog(const std::string& category, const std::string& text) override { AppDebugLog(category, text); }
+  void Log(const std::string& category, const std::string& text) override { app_.Log(category, text); }
+  void DebugLog(const std::string& category, const std::string& text) override { app_.DebugLog(category, text); }
   std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
     return app_.GetLogSession().GetLogFile(name, path);
   }
   bool NightTradingAllowed() override { return app_.NightTradingAllowed(); }
   std::optional<std::pair<int64_t, int64_t>> SessionTimes() override { return app_.sessionTimes; }
   std::optional<char> MarketStatus() override { return app_.MarketStatus(); }
+  bool MarketOpen() override { return app_.MarketOpen(); }
+  void SubscribeQuotes(nbaccounts::QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer,
+                       bool subscribe) override {
+    ServiceQuote* quotes = app_.QuoteService();
+    if (!quotes) return;
+    switch (feed) {
+      case nbaccounts::QuoteFeed::kL1:
+        subscribe ? quotes->SubscribeL1(symbol, observer) : quotes->UnsubscribeL1(symbol, observer);
+        return;
+      case nbaccounts::QuoteFeed::kL1Static:
+        subscribe ? quotes->SubscribeL1Static(symbol, observer) : quotes->UnsubscribeL1Static(symbol, observer);
+        return;
+      case nbaccounts::QuoteFeed::kPosMan:
+        subscribe ? quotes->SubscribePosMan(symbol, observer) : quotes->UnsubscribePosMan(symbol, observer);
+        return;
+    }
+  }
+  nbrt::attachment SubscribeToSession(nbrt::Observer* observer) override { return app_.Subscribe(observer); }
+  std::string DeviceOfLink(int32_t linkId) override { return app_.FindById(linkId); }
   std::string LiquidityText(const std::string& market) override { return nbbusiness::LiquidityText(app_.CurrentConfig(), market); }
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
@@ -441,6 +460,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   shuttingDown_.store(false, std::memory_order_release);
   stopAsked_.store(false, std::memory_order_release);
   hookLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
+  ownLife_ = std::make_shared<ServiceLife>(std::make_shared<std::atomic<bool>>(true));
   WindowThread* main = AppRuntime::MainThread();
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();
@@ -459,8 +479,9 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   net.loginUser.clear();
   net.sideQueue = defaultStrand_->Queue();
   net.isShuttingDown = [] { return Application::IsShuttingDown(); };
-  nbnet::SetNetLogSink([](std::string_view category, std::string_view text, bool debug) {
-    if (Application* app = Application::Get()) app->LogTo(debug, std::string(category), std::string(text));
+  nbnet::SetNetLogSink([this, life = ownLife_](std::string_view category, std::string_view text, bool debug) {
+    ServiceLife::Use use(life.get());
+    if (use) LogTo(debug, std::string(category), std::string(text));
   });
 
   configService_ = Service::Make<ServiceConfig>(NewServiceStrand());
@@ -568,6 +589,7 @@ Application::~Application() {
   namedThreads_.clear();
   configService_.reset();
   nbnet::SetNetLogSink(nullptr);
+  ownLife_->End();  // a network thread may still hold the sink, the sorter's strand the feeds
   instance_.store(nullptr, std::memory_order_release);
   {
     std::lock_guard<std::mutex> lock(logMutex_);
@@ -664,12 +686,12 @@ UploadContext Application::MakeUploadContext() const {
   context.versionText = GetVersionText();
   const std::filesystem::path trusted = dataFolder_ / "certs" / "trusted.pem";
   // Read when the transfer starts, from the logged-in trader's configuration.
-  context.settings = [trusted] {
+  context.settings = [this, life = ownLife_, trusted] {
     UploadSettings s;
     s.trustedCertificates = trusted;
-    if (Application* app = Application::Get()) {
-      s.allowPlainFtp = app->Settings().usageFtpAllowPlain;
-      if (QVConfig* config = app->CurrentConfig()) {
+    if (ServiceLife::Use use(life.get()); use) {
+      s.allowPlainFtp = settings_.usageFtpAllowPlain;
+      if (QVConfig* config = CurrentConfig()) {
         s.server = config->Settings().UsageFtpServer.value;
         s.user = config->Settings().UsageFtpUser.value;
         s.password = config->Settings().UsageFtpPassword.value;
@@ -1125,7 +1147,7 @@ void Application::CreateServices() {
   // The executor connection runs on its own thread. The in-process executor of the test
   // settings needs no server but a port all the same.
   if (NamedThread* thread = FindNamedThread("ExecutorThread")) {
-    executor_ = Service::Make<ServiceExecutor>(thread->GetStrand());
+    executor_ = Service::Make<ServiceExecutor>(thread->GetStrand(), "Executor", settings_.MultiLinkMode());
     impl_->ObserveConnectionFailures(ApplicationImpl::kExecutorFailure, executor_.get(), "Executor");
     OrderRouter::FollowConfiguration();  // the routes follow the trading section
     OrderSettings& orders = OrderSettings::Instance();
@@ -1150,7 +1172,8 @@ void Application::CreateServices() {
     if (marketDataHost_) marketDataHost_->Link().Leave(securityMaster_.get());
     SymDataQuotes::Set(nullptr);
     securityMaster_.reset();
-    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); });
+    securityMaster_ =
+        std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); }, nullptr, nullptr, generalPort_);
     // The accounts' symbol data look-ups that waited for a quote service start now, with
     // this security master for the expired options.
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get(), securityMaster_.get()));
@@ -1256,13 +1279,13 @@ class ApplicationFollowedAccount final : public nbsorter::FollowedAccount {
 // Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
 // and its position columns follow the selected account, else the default one.
 void Application::CreateMarketSorter() {
-  summaryFeeds_ = std::make_shared<ServiceSummaryFeeds>([]() -> ServiceQuote* {
-                                                          Application* app = Application::Get();
-                                                          return app ? app->QuoteService() : nullptr;
+  summaryFeeds_ = std::make_shared<ServiceSummaryFeeds>([this, life = ownLife_]() -> ServiceQuote* {
+                                                          ServiceLife::Use use(life.get());
+                                                          return use ? QuoteService() : nullptr;
                                                         },
-                                                        []() -> ServiceQuote* {
-                                                          Application* app = Application::Get();
-                                                          return app ? app->ScannerService() : nullptr;
+                                                        [this, life = ownLife_]() -> ServiceQuote* {
+                                                          ServiceLife::Use use(life.get());
+                                                          return use ? ScannerService() : nullptr;
                                                         },
                                                         [] { return Application::IsShuttingDown(); },
                                                         currentAccount_, &accountServices_->SecurityMaster());
@@ -1270,18 +1293,25 @@ void Application::CreateMarketSorter() {
   NamedThread* thread = FindNamedThread("MarketSortPort");
   if (!thread) return;
   MarketSorterHost host;
-  // Through the instance: the sorter's strand may outlive this object at the end.
-  host.scannerService = []() -> ServiceQuote* {
-    Application* app = Application::Get();
-    return app ? app->ScannerService() : nullptr;
+  // Through its own life: the sorter's strand may outlive this object at the end.
+  host.scannerService = [this, life = ownLife_]() -> ServiceQuote* {
+    ServiceLife::Use use(life.get());
+    return use ? ScannerService() : nullptr;
   };
-  host.securityMaster = []() -> SecurityMaster* {
-    Application* app = Application::Get();
-    return app ? app->GetSecurityMaster() : nullptr;
+  host.securityMaster = [this, life = ownLife_]() -> SecurityMaster* {
+    ServiceLife::Use use(life.get());
+    return use ? GetSecurityMaster() : nullptr;
   };
   host.shuttingDown = [] { return Application::IsShuttingDown(); };
   marketSorter_ = std::make_unique<MarketSorter>(std::move(host), summaryFeeds_, followedAccount_.get(),
                                                  thread->GetStrand()->Queue());
+}
+
+std::function<MarketSorter*()> Application::RootMarketSorterSource() {
+  return [this, life = ownLife_]() -> MarketSorter* {
+    ServiceLife::Use use(life.get());
+    return use ? RootMarketSorter() : nullptr;
+  };
 }
 
 StrandPtr Application::MarketSortStrand() const {

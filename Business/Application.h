@@ -316,6 +316,8 @@ class Application {
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
   nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
+  // The root sorter when asked, for what may outlive this application (null once it ends).
+  std::function<nbsorter::MarketSorter*()> RootMarketSorterSource();
   // Where the session's summaries subscribe: its quote and scanner services (null before
   // CreateServices).
   const std::shared_ptr<nbsecmaster::SummaryFeeds>& SessionSummaryFeeds() const { return summaryFeeds_; }
@@ -483,6 +485,10 @@ class Application {
   // The hooks handed to the services reach this object only while it lives: a service may be
   // kept past it (a quote holds its quote service), and a report still queued then runs them.
   std::shared_ptr<nbnet::ServiceLife> hookLife_;
+  // What reaches this object from outside its own calls (the network log sink, the summary
+  // feeds, the sorter's host, the upload settings) reaches it while this lives: it ends late in
+  // the destructor, just before the logs close.
+  std::shared_ptr<nbnet::ServiceLife> ownLife_;
   std::shared_ptr<nbrt::PerformanceStatistics> statistics_;
   std::shared_ptr<nbquotes::ServiceRandF> randf_;
   // The portfolio-margin connection, while its server is configured.

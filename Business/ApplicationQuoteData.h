@@ -1,6 +1,6 @@
 #pragma once
-// The global quote data record of the running application's market data host, for the
-// settings pages and forms, which belong to the application rather than to one window.
+// The global quote data record of a session's market data host, for the settings pages and
+// forms, which read the session they were handed rather than one window's.
 #include <memory>
 
 #include "Business/Application.h"
@@ -9,10 +9,9 @@
 
 namespace nbbusiness {
 
-// Empty without an application, or while its host holds none.
-inline std::shared_ptr<const nbmarketdata::GlobalQuoteData> ApplicationQuoteData() {
-  Application* app = Application::Get();
-  return app ? app->MarketData().Quotes().QuoteData() : nullptr;
+// Empty without a session, or while its host holds none.
+inline std::shared_ptr<const nbmarketdata::GlobalQuoteData> SessionQuoteData(Application* session) {
+  return session ? session->MarketData().Quotes().QuoteData() : nullptr;
 }
 
 }  // namespace nbbusiness

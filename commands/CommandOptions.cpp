@@ -174,7 +174,7 @@ void CommandOptions::LaunchOptionCommand(CommandManager& manager, const std::str
   auto command = MakeCommand<CommandOptions>(name);
   command->GetFocusedOptionSymbol(manager);
   if (command->symbol_.empty() || !command->window_) {
-    PublishAccountText(kNoSymbolText);
+    PublishAccountText(manager.SelectedOrDefaultAccount(), kNoSymbolText);
     return;
   }
   command->window_->KeepOptionCommand(command);
@@ -190,7 +190,7 @@ void CommandOptions::RunOptionCancel(CommandManager& manager, int32_t kind, Acco
   CommandOptions& c = SharedCancelCommand();
   c.GetFocusedOptionSymbol(manager);
   if (c.symbol_.empty()) {
-    PublishAccountText(kNoSymbolText);
+    PublishAccountText(manager.SelectedOrDefaultAccount(), kNoSymbolText);
     return;
   }
   if (!account) account = manager.SelectedOrDefaultAccount();

@@ -330,7 +330,7 @@ Account::PositionMap::iterator Account::GetOrCreatePosition(const std::shared_pt
   // The position finds its group when it is made; the group keeps it and starts its timer.
   auto position = std::make_shared<Position>(symData, this);
   if (position->underlierGroup) position->underlierGroup->AddMember(position);
-  if (symbol.empty() || symbol[0] != '.') PositionSettings::Instance().subscribeL1Static(symbol, position.get(), true);
+  if (symbol.empty() || symbol[0] != '.') SubscribeQuotes(QuoteFeed::kL1Static, symbol, position.get(), true);
   it = positions.emplace(symbol, position).first;
   NotifyObservers(AccountMessages::MsgPositionAdded::Make(position, true));
   if (created) *created = true;
@@ -354,7 +354,7 @@ Account::PositionMap::iterator Account::RemovePosition(PositionMap::iterator ent
   RemoveFromPositionLists(position->symbol);
   position->DetachMarketData();
   const std::string& symbol = position->symbol;
-  if (symbol.empty() || symbol[0] != '.') PositionSettings::Instance().subscribeL1Static(symbol, position.get(), false);
+  if (symbol.empty() || symbol[0] != '.') SubscribeQuotes(QuoteFeed::kL1Static, symbol, position.get(), false);
   NotifyObservers(NBPtr::buffer_ptr::Adopt(BuildMessage<AccountMessages::MsgPositionDeleted>(position)));
   return positions.erase(entry);
 }

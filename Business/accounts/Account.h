@@ -104,6 +104,16 @@ class AccountServices {
   virtual std::optional<std::pair<int64_t, int64_t>> SessionTimes() = 0;
   // The market status letter; none when nothing knows it (each reader keeps its own guess).
   virtual std::optional<char> MarketStatus() = 0;
+  // Set until the first market status, then whether the status is 'F' (open).
+  virtual bool MarketOpen() = 0;
+  // Takes (or gives back) the session's quote service subscription of the symbol for the
+  // observer; nothing while there is no quote service.
+  virtual void SubscribeQuotes(QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer, bool subscribe) = 0;
+  // Attaches the observer to the session's notifications (the selected account, midnight, the
+  // trading session, an added account); the attachment detaches it.
+  virtual nbrt::attachment SubscribeToSession(nbrt::Observer* observer) = 0;
+  // The device name of a link id the login's links name; empty when none does.
+  virtual std::string DeviceOfLink(int32_t linkId) = 0;
   // Executor replies: the liquidity text of a market (empty: unknown, read as "~"), and the
   // trading-day time (previous: the previous trading day's; 0 when unknown).
   virtual std::string LiquidityText(const std::string& market) = 0;
@@ -361,6 +371,11 @@ class Account : public nbrt::Observer,
   const std::string& MarginGroup() const override { return marginGroup; }
   double Leverage() const override { return leverage; }
   nbmarketdata::QuoteRegistry& Quotes() override;
+  char MarketStatus() override { return services_.MarketStatus().value_or('F'); }
+  bool MarketOpen() override { return services_.MarketOpen(); }
+  void SubscribeQuotes(QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer, bool subscribe) override {
+    services_.SubscribeQuotes(feed, symbol, observer, subscribe);
+  }
   char RouteFlag() const override { return routeFlag; }
   int32_t PLMethod() const override { return plMethod; }
   PositionFillSums& FillSums() override { return figures; }

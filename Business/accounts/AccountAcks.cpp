@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
@@ -34,7 +33,6 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbrt::PriceAtOrAbove;
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
-using nbbusiness::Application;
 
 using namespace ExecutorMessages;
 
@@ -75,8 +73,7 @@ Acknowledged FindAcknowledged(Account& a, const MsgRspOrderReceived& ack) {
 // aborted. False for the account's own (link 0, or one of its links): nothing to take.
 bool TakeExternalOrder(Account& account, int32_t linkId) {
   if (linkId == 0 || account.FindLink(linkId)) return false;
-  std::string device;
-  if (Application* app = Application::Get()) device = app->FindById(linkId);
+  const std::string device = account.Services().DeviceOfLink(linkId);
   const std::string reason = "Device " + device + " (" + std::to_string(linkId) + ") interrupted orders";
   for (auto& [id, l] : account.linksById) l->AbortPending(reason);
   if (!Account::Environment().multiLink && account.currentLink && account.linksById.empty())

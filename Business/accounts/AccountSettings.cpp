@@ -470,7 +470,7 @@ void Account::Reset() {
   for (auto& [symbol, position] : positions) {
     NotifyObservers(NBPtr::buffer_ptr::Adopt(BuildMessage<AccountMessages::MsgPositionDeleted>(position)));
     position->DetachMarketData();
-    if (symbol.empty() || symbol[0] != '.') PositionSettings::Instance().subscribeL1Static(symbol, position.get(), false);
+    if (symbol.empty() || symbol[0] != '.') SubscribeQuotes(QuoteFeed::kL1Static, symbol, position.get(), false);
     position->owner = nullptr;  // a position held elsewhere no longer reaches this account
   }
   for (auto& [key, group] : underlierGroups)

@@ -1,6 +1,5 @@
 #include "Business/accounts/ConfirmationDetails.h"
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 
@@ -10,7 +9,6 @@ using nbrt::Observable;
 
 namespace nbaccounts {
 
-using nbbusiness::Application;
 std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderConfirmerDetail> rows) {
   auto block = std::make_shared<std::vector<OrderConfirmerDetail>>(std::move(rows));
   std::vector<std::shared_ptr<OrderConfirmerDetail>> shared;
@@ -28,11 +26,8 @@ NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text, std::sh
   return message;
 }
 
-void PublishAccountText(std::string text) {
-  Application* app = Application::Get();
-  if (!app) return;
-  Account* account = app->SelectedAccount();
-  if (!account) account = &app->DefaultAccount();
+void PublishAccountText(Account* account, std::string text) {
+  if (!account) return;
   NBPtr::buffer_ptr message = MakeAccountMessage(account, std::move(text));
   if (message) NotifyAndRelease(*account, std::move(message));
 }

@@ -56,8 +56,8 @@ std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderC
 // memory refuses the block.
 nbrt::NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text,
                                      std::shared_ptr<void> payload = nullptr);
-// Publishes the text to the observers of the selected account, else the default account.
-void PublishAccountText(std::string text);
+// Publishes the text to the account's observers (none: nowhere).
+void PublishAccountText(Account* account, std::string text);
 // Hands the message to the observable and drops the caller's reference.
 void NotifyAndRelease(nbrt::Observable& observable, nbrt::NBPtr::buffer_ptr message);
 

@@ -1,6 +1,5 @@
 #include "Business/accounts/OrderSupervisor.h"
 
-#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
@@ -19,7 +18,6 @@ using nbrt::ObserverSet;
 using nborders::tif;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;
@@ -134,7 +132,7 @@ bool OrderSupervisor::Start() {
   }
   quoteAttachment_ = quote->AttachReturningAttachment(this, {ObserverSet::kAll});
   if (account) accountAttachment_ = account->AttachReturningAttachment(this, {ObserverSet::kAll});
-  if (Application* app = Application::Get()) appAttachment_ = app->Subscribe(this);
+  if (account) appAttachment_ = account->Services().SubscribeToSession(this);
   live = true;
   return true;
 }

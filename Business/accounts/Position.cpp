@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "Business/Application.h"
-#include "Business/ApplicationImpl.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/PositionFigures.h"
@@ -12,7 +10,6 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
-#include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -31,10 +28,8 @@ using nbconfig::QVConfig;
 using nbconfig::TestOf;
 using nbconfig::TradingOf;
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbquotes::ServiceQuote;
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
-using nbbusiness::Application;
 
 namespace nbaccounts {
 
@@ -65,20 +60,6 @@ PositionSettings& PositionSettings::Instance() {
   return settings;
 }
 
-namespace {
-// One of the application's quote service subscriptions, taken or given back.
-template <auto Subscribe, auto Unsubscribe>
-void QuoteSubscription(const std::string& symbol, Observer* observer, bool subscribe) {
-  Application* app = Application::Get();
-  ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
-  if (!quotes) return;
-  if (subscribe)
-    (quotes->*Subscribe)(symbol, observer);
-  else
-    (quotes->*Unsubscribe)(symbol, observer);
-}
-}  // namespace
-
 void PositionSettings::Reset() {
   pnlMode = [] { return FromCurrent([](QVConfig& c) { return static_cast<int32_t>(TradingOf(&c)->PNLMode.value); }, 0); };
   cancelOnZeroPositions = [] {
@@ -90,17 +71,6 @@ void PositionSettings::Reset() {
   testStockStats = [] {
     return FromCurrent([](QVConfig& c) { return static_cast<bool>(TestOf(&c)->TestStockStats.value); }, false);
   };
-  marketStatus = [] {
-    Application* app = Application::Get();
-    return app ? app->Impl().MarketStatus() : 'F';
-  };
-  marketOpen = [] {
-    Application* app = Application::Get();
-    return app ? app->MarketOpen() : true;
-  };
-  subscribeL1 = QuoteSubscription<&ServiceQuote::SubscribeL1, &ServiceQuote::UnsubscribeL1>;
-  subscribeL1Static = QuoteSubscription<&ServiceQuote::SubscribeL1Static, &ServiceQuote::UnsubscribeL1Static>;
-  subscribePosMan = QuoteSubscription<&ServiceQuote::SubscribePosMan, &ServiceQuote::UnsubscribePosMan>;
 }
 
 // ---- release queues --------------------------------------------------------------------
@@ -263,8 +233,8 @@ void Position::AttachMarketData() {
   }
   std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
   underlierPrice = (under ? under->refPrice : 0) * underlierRatio;
-  if (underlierSymbol_ != symbol) PositionSettings::Instance().subscribeL1(underlierSymbol_, this, true);
-  if (HasPositionEvents()) PositionSettings::Instance().subscribePosMan(symbol, this, true);
+  if (owner && underlierSymbol_ != symbol) owner->SubscribeQuotes(QuoteFeed::kL1, underlierSymbol_, this, true);
+  if (owner && HasPositionEvents()) owner->SubscribeQuotes(QuoteFeed::kPosMan, symbol, this, true);
   PostPositionChange(-1);
   StartTimers(true, true);
 }
@@ -273,8 +243,8 @@ void Position::DetachMarketData() {
   if (!quote) return;
   if (marketDataAttached) {
     quote->Set()->RemoveAll(Slot());
-    if (underlierSymbol_ != symbol) PositionSettings::Instance().subscribeL1(underlierSymbol_, this, false);
-    if (HasPositionEvents()) PositionSettings::Instance().subscribePosMan(symbol, this, false);
+    if (owner && underlierSymbol_ != symbol) owner->SubscribeQuotes(QuoteFeed::kL1, underlierSymbol_, this, false);
+    if (owner && HasPositionEvents()) owner->SubscribeQuotes(QuoteFeed::kPosMan, symbol, this, false);
     marketDataAttached = false;
   }
   quote.reset();

@@ -29,8 +29,9 @@ class Account;
 class ComplexOrderDiff;
 class UnderlierGroup;
 
-// What positions read of the configuration, the application and the quote service. Each
-// lookup reads the current configuration (defaults without one); tests replace them.
+// What positions read of the configuration. Each lookup reads the current configuration
+// (defaults without one); tests replace them. The session's market state and quote
+// subscriptions come through the position's owner.
 struct PositionSettings {
   static PositionSettings& Instance();
   // Back to the configuration lookups.
@@ -40,14 +41,6 @@ struct PositionSettings {
   std::function<bool()> cancelOnZeroPositions;     // "CancelOnZeroPositions"
   std::function<bool()> optionSSMReplace;          // "OptionSSMReplace"
   std::function<bool()> testStockStats;            // "TestStockStats"
-  std::function<char()> marketStatus;              // the application's market status letter
-  std::function<bool()> marketOpen;                // the application's market-open flag
-  // The quote service's dynamic level 1 of a symbol for an observer (subscribe or not).
-  std::function<void(const std::string& symbol, nbrt::Observer* observer, bool subscribe)> subscribeL1;
-  // The quote service's static level 1 of a symbol (an account's positions).
-  std::function<void(const std::string& symbol, nbrt::Observer* observer, bool subscribe)> subscribeL1Static;
-  // The quote service's position events of a symbol (the tick events an account relays).
-  std::function<void(const std::string& symbol, nbrt::Observer* observer, bool subscribe)> subscribePosMan;
 };
 
 // The figures of a position that change with its fills; copied whole for other threads.

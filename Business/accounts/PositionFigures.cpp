@@ -68,7 +68,7 @@ double LastOrClose(const Position& p) {
 double EquityMark(const Position& p) {
   const PositionSettings& settings = PositionSettings::Instance();
   int32_t rule = settings.pnlMode();
-  if (rule == 0 && settings.marketStatus() != 'F') return LastOrClose(p);
+  if (rule == 0 && (p.owner ? p.owner->MarketStatus() : 'F') != 'F') return LastOrClose(p);
   switch (rule) {
     case 0:
       if (p.shares > 0 && Inside(p.bid)) return p.bid;
@@ -236,7 +236,7 @@ BPAmount Position::GetSpreadAdjustment() const {
     return Set1(adjustment * symData->option->unitValue);
   }
   const PositionSettings& settings = PositionSettings::Instance();
-  if (!settings.marketOpen() || settings.pnlMode() != 0) return Set1(0);
+  if (!(owner ? owner->MarketOpen() : true) || settings.pnlMode() != 0) return Set1(0);
   double mid = (bid + ask) / 2;
   double adjustment = 0;
   if (shares > 0) {

@@ -18,6 +18,9 @@ struct SymData;
 namespace nbmarketdata {
 class QuoteRegistry;
 }  // namespace nbmarketdata
+namespace nbrt {
+class Observer;
+}  // namespace nbrt
 
 namespace nbaccounts {
 
@@ -34,6 +37,10 @@ struct PositionFillSums {
   nborders::BPAmount lotClosedSumMax;
 };
 
+// The quote service subscriptions of a symbol that positions and accounts take: the dynamic
+// level 1 (an underlier), the static level 1 (an account's positions) and the position events.
+enum class QuoteFeed { kL1, kL1Static, kPosMan };
+
 class PositionOwner {
  public:
   virtual ~PositionOwner() = default;
@@ -48,6 +55,12 @@ class PositionOwner {
   virtual PositionFillSums& FillSums() = 0;
   // The registry the positions take their quotes from: the application's.
   virtual nbmarketdata::QuoteRegistry& Quotes() = 0;
+  // The session's market status letter ('F' while nothing knows it) and whether the market is
+  // open (until the first status it is).
+  virtual char MarketStatus() = 0;
+  virtual bool MarketOpen() = 0;
+  // Takes (or gives back) the session's quote service subscription of the symbol for the observer.
+  virtual void SubscribeQuotes(QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer, bool subscribe) = 0;
 
   // Application log entry under the category followed by the account name.
   virtual void Log(std::string_view category, std::string_view text) = 0;

@@ -147,6 +147,7 @@ ApiApplication::ApiApplication(NBExtension& extension)
   wan_ = settings.wan;
   marketSummaries_ = settings.marketSummaries;
   marketSorter_ = settings.marketSorter;
+  programNotices_ = settings.programNotices;
   defaultStrand_ = settings.defaultStrand;
   level1_.limit = settings.level1Limit;
   level1_.wanLimit = settings.level1WanLimit;
@@ -214,10 +215,8 @@ ExtensionSettings ExtensionSettings::FromApplication(Application& session) {
                                settings.level1Limit == -1 &&
                                (!wideArea || rights.UserRightsIgnoreWan.value || settings.level1WanLimit == -1);
   }
-  settings.marketSorter = []() -> MarketSorter* {
-    Application* a = Application::Get();
-    return a ? a->RootMarketSorter() : nullptr;
-  };
+  settings.marketSorter = app->RootMarketSorterSource();
+  settings.programNotices = &app->Notifier();
   settings.defaultStrand = app->DefaultStrand();
   settings.logSession = &app->GetLogSession();
   settings.traderName = app->GetLogSession().UserName();
@@ -225,9 +224,8 @@ ExtensionSettings ExtensionSettings::FromApplication(Application& session) {
 }
 
 void ApiApplication::SubscribeToProgram() {
-  Application* app = Application::Get();
-  if (!app) return;
-  programNotifications_ = app->Subscribe(this);
+  if (!programNotices_) return;
+  programNotifications_ = programNotices_->AttachReturningAttachment(this, {nbrt::ObserverSet::kAll});
   ServiceQuote* quote = quoteService_;
   if (!quote || quote->EnsureDetails()->IsRemotelyLoggedOff()) return;
   if (std::shared_ptr<SubscriptionMap> map = quote->Map("marketStatus")) marketStatusJoined_ = map->SubscribeAll(this);
@@ -336,9 +334,7 @@ void ApiApplication::N_AddMessageToExtensionWnd(const char* text, uint32_t colou
 }
 
 bool ApiApplication::N_IsNyseSymbol(const char* symbol) {
-  Application* app = Application::Get();
-  SecurityMaster* master = app ? app->GetSecurityMaster() : nullptr;
-  return master && symbol && master->IsNyseSymbol(symbol);
+  return marketData_ && symbol && marketData_->SecurityMaster().IsNyseSymbol(symbol);
 }
 
 // ---- time -------------------------------------------------------------------------------------

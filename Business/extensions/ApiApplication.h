@@ -204,6 +204,7 @@ class ApiApplication final : public nbrt::Observer, public nbrt::Observable, pub
   nbmarketdata::MarketDataHost* marketData_ = nullptr;
   std::shared_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
   std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
+  nbrt::Observable* programNotices_ = nullptr;
   nbrt::attachment programNotifications_;
   bool marketStatusJoined_ = false;
 

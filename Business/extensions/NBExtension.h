@@ -89,6 +89,8 @@ struct ExtensionSettings {
   bool marketSummaries = false;
   std::function<nbsorter::MarketSorter*()> marketSorter;
   nbrt::StrandPtr defaultStrand;
+  // The session's notifications the extension's application follows (none: it follows none).
+  nbrt::Observable* programNotices = nullptr;
 
   // The session's: its rights, log session, services and the current account.
   static ExtensionSettings FromApplication(nbbusiness::Application& app);

@@ -9,7 +9,8 @@ using nbrt::StrandPtr;
 
 namespace nborders {
 
-ServiceExecutor::ServiceExecutor(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}
+ServiceExecutor::ServiceExecutor(StrandPtr strand, const std::string& name, bool multiLink)
+    : Service(name, std::move(strand)), multiLink_(multiLink) {}
 
 ServiceExecutor::~ServiceExecutor() { Stop(); }
 

@@ -13,10 +13,15 @@ class ServiceExecutorDetails;
 
 class ServiceExecutor : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceExecutor> {
  public:
-  explicit ServiceExecutor(nbrt::StrandPtr strand, const std::string& name = "Executor");
+  // multiLink: the replies carry the link and sequence columns (no "SingleAccount" switch).
+  explicit ServiceExecutor(nbrt::StrandPtr strand, const std::string& name = "Executor", bool multiLink = true);
   ~ServiceExecutor() override;
+  bool MultiLink() const { return multiLink_; }
   std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   ServiceExecutorDetails& Details();
+
+ private:
+  const bool multiLink_;
 };
 
 }  // namespace nborders

@@ -32,7 +32,6 @@ using nbnet::ServiceLife;
 using nbbusiness::AppDebugLog;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
-using nbbusiness::StartupSettings;
 
 using nbrt::MTSchedulable;
 
@@ -74,10 +73,7 @@ ServiceExecutorDetails::ServiceExecutorDetails(ServiceExecutor* service)
   books.reserve(8);
   books.max_load_factor(1.0f);
   steadyNow = [] { return plat::SteadyNowTicks(); };
-  if (Application* app = Application::Get())
-    multiLink = app->Settings().MultiLinkMode();
-  else
-    multiLink = StartupSettings::Instance().MultiLinkMode();
+  multiLink = service->MultiLink();
   keepAlive_ = std::make_unique<MTSchedulable>([this] { OnKeepAlive(); }, service->GetStrand());
   Stamp();
 }

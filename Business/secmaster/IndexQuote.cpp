@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "Business/Application.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -16,7 +15,6 @@ using nbrt::Message;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 
-using nbbusiness::Application;
 namespace nbsecmaster {
 
 using namespace QuoteMessages;
@@ -37,8 +35,6 @@ std::shared_ptr<IndexQuote> IndexQuote::Of(const std::string& symbol, ServiceQuo
 }
 
 std::shared_ptr<IndexQuote> IndexQuote::Get(const std::string& symbol, ServiceQuote* service) {
-  if (!service)
-    if (Application* app = Application::Get()) service = app->QuoteService();
   return Of(symbol, service);
 }
 

@@ -34,9 +34,9 @@ struct IndexQuoteData {
 
 class IndexQuote : public nbrt::Observer, public nbrt::Observable, public std::enable_shared_from_this<IndexQuote> {
  public:
-  // The registry's object for the symbol, made (and subscribed at the application's quote
-  // service, or the given one) when none is alive. Never null.
-  static std::shared_ptr<IndexQuote> Get(const std::string& symbol, nbquotes::ServiceQuote* service = nullptr);
+  // The registry's object for the symbol, made (and subscribed at the given quote service;
+  // none: nowhere) when none is alive. Never null.
+  static std::shared_ptr<IndexQuote> Get(const std::string& symbol, nbquotes::ServiceQuote* service);
   // The same for the host's quote service (none: the object subscribes nowhere). Objects of
   // different quote services are apart.
   static std::shared_ptr<IndexQuote> Get(const std::string& symbol, nbmarketdata::MarketDataHost& host);

@@ -181,7 +181,8 @@ bool SecurityMaster::CheckQuotePermission(std::string_view symbol, std::string_v
 // ---- implementation ----------------------------------------------------------------------
 
 SecurityMasterImpl::SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService,
-                                       std::shared_ptr<ObserverQueue> queue, std::shared_ptr<ObserverQueue> chainQueue)
+                                       std::shared_ptr<ObserverQueue> queue, std::shared_ptr<ObserverQueue> chainQueue,
+                                       nbrt::NimbrelTrader::N_Port* chainPort)
     : Observer(queue),
       quoteService(quoteService),
       owner(owner),
@@ -207,9 +208,8 @@ SecurityMasterImpl::SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quot
   take(nightRates, "MIN", nightLongRate);
   take(nightRates, "MIN-S", nightShortRate);
   if (!chainQueue) {
-    Application* app = Application::Get();
-    if (app && app->GeneralPort()) {
-      chainStrand_ = Strand::Create(app->GeneralPort());
+    if (chainPort) {
+      chainStrand_ = Strand::Create(chainPort);
       chainQueue = chainStrand_->Queue();
     } else {
       chainQueue = queue;
@@ -360,10 +360,11 @@ void SecurityMasterImpl::HandleSymbolList(const Message* message) {
 // ---- the security master -----------------------------------------------------------------
 
 SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration,
-                               std::shared_ptr<ObserverQueue> queue, std::shared_ptr<ObserverQueue> chainQueue)
+                               std::shared_ptr<ObserverQueue> queue, std::shared_ptr<ObserverQueue> chainQueue,
+                               nbrt::NimbrelTrader::N_Port* chainPort)
     : Observable(queue ? queue : CallingThreadQueue()), configuration_(std::move(configuration)) {
   impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue(),
-                                               std::move(chainQueue));
+                                               std::move(chainQueue), chainPort);
   if (QVConfig* config = Configuration()) {
     QVConfigRights& r = config->Rights();
     SecurityMasterImpl* impl = impl_.get();

@@ -33,6 +33,9 @@ class ServiceQuote;
 namespace nbrt {
 class Strand;
 }  // namespace nbrt
+namespace nbrt::NimbrelTrader {
+class N_Port;
+}  // namespace nbrt::NimbrelTrader
 
 namespace nbsecmaster::ApplicationMessages {
 constexpr uint32_t kSecurityMasterUpdate = 7405;
@@ -104,7 +107,7 @@ class SecurityMasterImpl : public nbrt::Observer {
   };
 
   SecurityMasterImpl(SecurityMaster* owner, nbquotes::ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue,
-                     std::shared_ptr<nbrt::ObserverQueue> chainQueue);
+                     std::shared_ptr<nbrt::ObserverQueue> chainQueue, nbrt::NimbrelTrader::N_Port* chainPort);
   ~SecurityMasterImpl() override;
 
   std::string GetName() const override { return "SecurityMaster"; }
@@ -152,11 +155,11 @@ class SecurityMaster : public nbrt::Observable, public nborders::SecurityMasterL
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
   // the configuration the source gives once, its scanner settings at each rebuild and its
   // option contract type names at each change (from the current configuration's handlers). The
-  // chain builder runs on chainQueue, else on a strand of the application's general port (the
-  // master's queue without an application).
+  // chain builder runs on chainQueue, else on a strand of its own on chainPort (the session's
+  // general port), else on the master's queue.
   using ConfigurationSource = std::function<nbconfig::QVConfig*()>;
   SecurityMaster(nbquotes::ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<nbrt::ObserverQueue> queue = {},
-                 std::shared_ptr<nbrt::ObserverQueue> chainQueue = {});
+                 std::shared_ptr<nbrt::ObserverQueue> chainQueue = {}, nbrt::NimbrelTrader::N_Port* chainPort = nullptr);
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;

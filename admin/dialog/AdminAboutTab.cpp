@@ -168,7 +168,7 @@ AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
     }
   }
   // The quote data's first two name sets: the house books and the extended-session books.
-  if (auto data = nbbusiness::ApplicationQuoteData()) {
+  if (auto data = nbbusiness::SessionQuoteData(app)) {
     f.ecns.insert(data->houseIds.begin(), data->houseIds.end());
     f.ecnsBam.insert(data->extendedSessionIds.begin(), data->extendedSessionIds.end());
   }

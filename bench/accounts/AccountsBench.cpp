@@ -92,6 +92,9 @@ class BenchAccount : public PositionOwner {
   int32_t PLMethod() const override { return 0; }
   PositionFillSums& FillSums() override { return sums_; }
   nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::NoSessionMarketData().Quotes(); }
+  char MarketStatus() override { return 'F'; }
+  bool MarketOpen() override { return true; }
+  void SubscribeQuotes(nbaccounts::QuoteFeed, const std::string&, nbrt::Observer*, bool) override {}
   void Log(std::string_view, std::string_view) override {}
   void NotifyObservers(NBPtr::buffer_ptr& message) override {
     ++notified;

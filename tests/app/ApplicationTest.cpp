@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -21,6 +23,7 @@
 #include <boost/asio.hpp>
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
@@ -197,6 +200,35 @@ TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   sent << std::ifstream(report).rdbuf();
   EXPECT_NE(sent.str().find(" in (anonymous namespace)::AFrameOfACrashSent()+0x"), std::string::npos) << sent.str();
   EXPECT_TRUE(context.settings().allowPlainFtp);
+  // The settings are the session's own, also while another application exists.
+  {
+    StartupSettings strict;
+    strict.usageFtpAllowPlain = false;
+    Application other(strict, nbtest::PlainAccountHost(), DataFolder() / "other");
+    EXPECT_TRUE(context.settings().allowPlainFtp);
+    EXPECT_FALSE(other.MakeUploadContext().settings().allowPlainFtp);
+  }
+}
+
+// The upload the log session was handed at the start reads the logged-in trader's usage-file
+// server when it runs: a server that refuses the connection fails the transfer, not the settings.
+TEST_F(ApplicationTest, TheSessionsOwnUploadReadsTheTradersUsageFileServer) {
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  std::shared_ptr<QVConfig> config = app.CreateUserConfig("up1");
+  ASSERT_EQ(app.CurrentConfig(), config.get());
+  config->Settings().UsageFtpServer.Set("127.0.0.1:1");
+  std::atomic<bool> done{false}, sent{true};
+  app.GetLogSession().UploadLogs({}, [&](bool ok) {
+    sent = ok;
+    done = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+  EXPECT_FALSE(sent);
+  app.GetLogSession().Drain();
+  std::string logged;
+  for (const auto& f : std::filesystem::directory_iterator(DataFolder()))
+    if (f.path().filename().string().rfind("DebugLog_", 0) == 0) logged += ReadFile(f.path());
+  EXPECT_NE(logged.find("Upload to 127.0.0.1:1 failed"), std::string::npos) << logged;
 }
 
 TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {

@@ -616,7 +616,7 @@ TEST_F(CQuivaraAppTest, EachApplicationsWindowsReadItsOwnGlobalQuoteData) {
       const auto record = windows.QuoteData();
       if (record) read[run] = record->directBookNames;
       theApplications[run] = record && record == application->MarketData().Quotes().QuoteData();
-      thePages[run] = record && record == nbbusiness::ApplicationQuoteData();
+      thePages[run] = record && record == nbbusiness::SessionQuoteData(application);
       ownQuotes[run] = record && quote && quote->globalRecord == record.get();
       if (run == 0) {
         kept = quote;

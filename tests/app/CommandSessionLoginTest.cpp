@@ -15,13 +15,17 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "app/CQuivaraApp.h"
+#include "Business/accounts/AccountMessages.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "sim/ConfigServer.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "runtime/ObserverSet.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -81,6 +85,20 @@ TEST_F(CommandSessionLoginTest, TheLoginsCommandsActOnTheLoginsAccounts) {
          nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get();
          nbcommands::CommandManager* keys = frame ? frame->KeyCommands() : nullptr;
          return keys ? keys->SelectedOrDefaultAccount() : nullptr;
+       },
+       selected},
+      {"an option command without an option symbol tells the login's selected account",
+       [](Application& login, CommandManager& commands) -> Account* {
+         Account* target = login.SelectedAccount() ? login.SelectedAccount() : &login.DefaultAccount();
+         nbtest::MessageRecorder recorder;
+         nbrt::attachment attached = target->AttachReturningAttachment(&recorder, {nbrt::ObserverSet::kAll});
+         nbcommands::CommandOptions::LaunchOptionCommand(commands, "Buy Calls");
+         using nbaccounts::AccountMessages::MsgAccountMessage;
+         const bool told = PumpUntil([&] {
+           const auto* m = recorder.Last<MsgAccountMessage>(nbaccounts::AccountMessages::kAccountMessage);
+           return m && m->text == nbcommands::CommandOptions::kNoSymbolText;
+         });
+         return told ? target : nullptr;
        },
        selected},
   };

@@ -8,6 +8,7 @@
 #include "Business/NamedThread.h"
 #include "Business/StartupSettings.h"
 #include "Business/orders/ServiceExecutor.h"
+#include "Business/orders/ServiceExecutorDetails.h"
 #include "platform/core/RegistryStore.h"
 #include "sim/ExecutorServer.h"
 #include "tests/support/FakeAccountHost.h"
@@ -43,6 +44,24 @@ TEST_F(AppFixture, CreateServicesConnectsTheExecutorOnItsThread) {
     app.GetLogSession().Drain();
   }
   EXPECT_TRUE(PumpUntil([&] { return sim.Connections() == 0; }));
+}
+
+// The executor reads the link and sequence columns of its replies unless the start-up settings
+// switch to a single account.
+TEST_F(AppFixture, TheExecutorReadsLinksAsTheStartupSettingsSay) {
+  for (const bool singleAccount : {true, false}) {
+    SCOPED_TRACE(singleAccount);
+    StartupSettings settings;
+    settings.Load(*store_);
+    settings.singleAccount = singleAccount;
+    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    app.CreateServices();
+    ServiceExecutor* executor = app.ExecutorService();
+    ASSERT_NE(executor, nullptr);
+    EXPECT_EQ(executor->Details().multiLink, !singleAccount);
+    app.Shutdown("test", false);
+    app.GetLogSession().Drain();
+  }
 }
 
 // The trader is told when the executor connection drops, also before any account has taken

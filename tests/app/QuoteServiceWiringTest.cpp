@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/SymDataRequest.h"
+#include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/NBExtension.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
@@ -37,6 +39,8 @@
 #include "Business/sorter/SortObject.h"
 #include "Business/sorter/VexscanFilter.h"
 #include "runtime/CollectibleStat.h"
+#include "runtime/Observable.h"
+#include "runtime/ObserverSet.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
@@ -202,6 +206,41 @@ TEST_F(QuoteWiringTest, AnExtensionsSummariesSubscribeAtTheLoginsQuoteServer) {
   app_->Shutdown("test", false);
 }
 
+// An extension started in the login asks that login, though another application was made
+// after it: its sorts take the login's market sorter, its NYSE question goes to the login's
+// security master, it follows the login's notices and its summaries subscribe at the login's
+// quote server.
+TEST_F(QuoteWiringTest, AnExtensionAsksTheLoginItWasStartedIn) {
+  nbsim::QuoteServer quote;
+  nbsim::ConfigServer server;
+  ASSERT_NO_FATAL_FAILURE(LogInWithQuotes(quote, server));
+  ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster() && app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
+  ASSERT_NE(app_->RootMarketSorter(), nullptr);
+  const nbextensions::ExtensionSettings settings = nbextensions::ExtensionSettings::FromApplication(*app_);
+  std::filesystem::create_directories(DataFolder() / "other");
+  {
+    Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+    ASSERT_EQ(Application::Get(), &other);
+    ASSERT_TRUE(settings.marketSorter);
+    EXPECT_EQ(settings.marketSorter(), app_->RootMarketSorter());
+    std::shared_ptr<nbextensions::NBExtension> extension =
+        nbextensions::NBExtension::Create("/none/ext.so", "ext", DataFolder().string(), settings);
+    ASSERT_NE(extension, nullptr);
+    nbextensions::ApiApplication api(*extension);
+    EXPECT_TRUE(api.N_IsNyseSymbol("IBM"));
+    EXPECT_FALSE(api.N_IsNyseSymbol("AAPL"));
+    const size_t followers = app_->Notifier().Set()->SlotCount();
+    api.SubscribeToProgram();
+    EXPECT_EQ(app_->Notifier().Set()->SlotCount(), followers + 1);
+    // Its summaries subscribe at the login's quote server.
+    nbsecmaster::Summary summary("MSFT");
+    summary.Subscribe(nbsecmaster::Summary::kQuote, settings.summaryFeeds);
+    EXPECT_TRUE(PumpUntil([&] { return quote.IsSubscribed("1", "MSFT"); }));
+    summary.Unsubscribe();
+  }
+  app_->Shutdown("test", false);
+}
+
 // A scanner sort on the application's market sorter has the sorter subscribe its summaries
 // at the login's server (here the quote server, which serves the scanner too).
 TEST_F(QuoteWiringTest, TheMarketSortersSummariesSubscribeAtTheLoginsServer) {
@@ -279,6 +318,10 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   const SecurityMasterLink& handed = *made;
   ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
   EXPECT_FALSE(app_->GetSecurityMaster()->IsNyseSymbol("AAPL"));
+  // Its option chains are built on a strand of the session's general port, not on its own queue.
+  nbsecmaster::SecurityMasterImpl& impl = app_->GetSecurityMaster()->Impl();
+  ASSERT_NE(impl.chainBuilder, nullptr);
+  EXPECT_NE(impl.chainBuilder->Queue(), impl.Queue());
   EXPECT_TRUE(handed.IsNyseSymbol("IBM"));
   EXPECT_FALSE(handed.IsNyseSymbol("AAPL"));
   const SecurityMasterLink& accounts = app_->DefaultAccount().Services().SecurityMaster();

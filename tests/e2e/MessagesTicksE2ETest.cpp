@@ -77,6 +77,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     DropAccounts();
     for (const char* name : {"Messages2", "Messages3"}) SetLayoutTypeMaker(name, nullptr);
     PositionSettings::Instance().Reset();
+    accountServices.subscribeQuotes = nullptr;
     SymDataQuotes::Set(nullptr);
     canonicalQuote = nullptr;
     QVConfig::current = nullptr;
@@ -94,7 +95,9 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     canonicalQuote = [this](const std::string& symbol) -> std::shared_ptr<Observable> {
       return marketData->Quotes().GetCanonical(symbol, true);
     };
-    PositionSettings::Instance().subscribePosMan = [this](const std::string& symbol, Observer* o, bool subscribe) {
+    accountServices.subscribeQuotes = [this](nbaccounts::QuoteFeed feed, const std::string& symbol, Observer* o,
+                                             bool subscribe) {
+      if (feed != nbaccounts::QuoteFeed::kPosMan) return;
       if (subscribe)
         service->SubscribePosMan(symbol, o);
       else

@@ -59,6 +59,7 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
     if (host.GetSafeHwnd()) host.DestroyWindow();
     PositionCache::TimedFlush() = true;
     PositionSettings::Instance().Reset();
+    accountServices.subscribeQuotes = nullptr;
     OrderConfirmer::Instance().ask = nullptr;
     plat::SetFileDialogHandler(nullptr);
     SymDataQuotes::Set(nullptr);
@@ -69,7 +70,9 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
     // Positions take their level 1 from the quote service, as the program's do.
-    PositionSettings::Instance().subscribeL1 = [this](const std::string& symbol, Observer* o, bool subscribe) {
+    accountServices.subscribeQuotes = [this](nbaccounts::QuoteFeed feed, const std::string& symbol, Observer* o,
+                                             bool subscribe) {
+      if (feed != nbaccounts::QuoteFeed::kL1) return;
       if (subscribe)
         service->SubscribeL1(symbol, o);
       else
@@ -196,8 +199,8 @@ TEST_F(PositionsWindowE2E, FillsMakeRowsLevelOneMovesProfitAndCloseoutAllSendsTh
 // In the regular session a long position is marked at the bid: a level 1 update from the
 // quote server moves its marked P&L in both windows and in the account's totals.
 TEST_F(PositionsWindowE2E, ALevelOneUpdateMovesALongPositionMarkedAtTheBid) {
-  PositionSettings::Instance().marketStatus = [] { return 'F'; };
-  PositionSettings::Instance().marketOpen = [] { return true; };
+  // The services know no market status, which the positions read as the regular session's.
+  accountServices.marketOpen = [] { return true; };
   Open();
   if (HasFatalFailure()) return;
   config->Trading().PNLMode.Set(0, false);

@@ -16,6 +16,8 @@
 #include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
 #include "Business/marketdata/MarketDataHost.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "runtime/Observable.h"
 #include "tests/support/FakeSecurityMaster.h"
 
 namespace nbtest {
@@ -32,6 +34,15 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<bool()> nightTradingAllowed;
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
+  // Open unset.
+  std::function<bool()> marketOpen;
+  // The accounts' quote subscriptions; unset: at the market data host's quote service, if any.
+  std::function<void(nbaccounts::QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer, bool subscribe)>
+      subscribeQuotes;
+  // Where the session's notifications come from; none unset.
+  nbrt::Observable* sessionNotices = nullptr;
+  // The device names of link ids; none unset.
+  std::function<std::string(int32_t linkId)> deviceOfLink;
   std::function<std::string(const std::string& market)> liquidityText;
   std::function<int64_t(bool previous)> tradingDayTime;
   std::function<void(int64_t value)> tradingDayValue;
@@ -70,6 +81,29 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::optional<char> MarketStatus() override {
     return marketStatus ? std::optional(marketStatus()) : std::nullopt;
   }
+  bool MarketOpen() override { return !marketOpen || marketOpen(); }
+  void SubscribeQuotes(nbaccounts::QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer,
+                       bool subscribe) override {
+    if (subscribeQuotes) return subscribeQuotes(feed, symbol, observer, subscribe);
+    const std::shared_ptr<nbquotes::ServiceQuote> quotes = MarketData().QuoteService();
+    if (!quotes) return;
+    switch (feed) {
+      case nbaccounts::QuoteFeed::kL1:
+        subscribe ? quotes->SubscribeL1(symbol, observer) : quotes->UnsubscribeL1(symbol, observer);
+        return;
+      case nbaccounts::QuoteFeed::kL1Static:
+        subscribe ? quotes->SubscribeL1Static(symbol, observer) : quotes->UnsubscribeL1Static(symbol, observer);
+        return;
+      case nbaccounts::QuoteFeed::kPosMan:
+        subscribe ? quotes->SubscribePosMan(symbol, observer) : quotes->UnsubscribePosMan(symbol, observer);
+        return;
+    }
+  }
+  nbrt::attachment SubscribeToSession(nbrt::Observer* observer) override {
+    return sessionNotices ? sessionNotices->AttachReturningAttachment(observer, {nbrt::ObserverSet::kAll})
+                          : nbrt::attachment();
+  }
+  std::string DeviceOfLink(int32_t linkId) override { return deviceOfLink ? deviceOfLink(linkId) : std::string(); }
   std::string LiquidityText(const std::string& market) override {
     return liquidityText ? liquidityText(market) : std::string();
   }

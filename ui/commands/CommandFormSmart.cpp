@@ -161,7 +161,7 @@ BOOL CommandFormSmart::OnInitDialog() {
   s.allowanceEdit.SetWindowText(TwoDecimals(position / 100.0).c_str());
 
   std::set<std::string> marketNames;
-  if (auto quotes = nbbusiness::ApplicationQuoteData())
+  if (auto quotes = nbbusiness::SessionQuoteData(Session()))
     marketNames.insert(quotes->directBookNames.begin(), quotes->directBookNames.end());
   for (const std::string& name : marketNames)
     if (name != "GBEX") s.markets.AddItem(std::make_unique<CheckTextItem>(name));

@@ -131,7 +131,7 @@ void CommandFormSmart07::LoadFromCommand() {
   CommandForm::LoadFromCommand();
 }
 
-void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc) {
+void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc, nbbusiness::Application* session) {
   doc.SetChecked("tradesidebuy", own.buy);
   doc.SetChecked("tradesidesell", !own.buy);
   doc.FillTextList("PreferredMarkets", own.preferred, "sellistitem", "li");
@@ -142,7 +142,7 @@ void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc) {
   // A remainder that is no market (its own route) is offered first after the empty one.
   std::vector<std::string> routes = {""};
   const auto& codes = MarketCodeSynonyms::Markets();
-  auto quotes = nbbusiness::ApplicationQuoteData();
+  auto quotes = nbbusiness::SessionQuoteData(session);
   if (!own.remainder.empty() && !(quotes && quotes->directBookNames.count(own.remainder)) &&
       !codes.count(own.remainder))
     routes.push_back(own.remainder);
@@ -164,7 +164,7 @@ void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc) {
 }
 
 void CommandFormSmart07::FillSections(const HtmlDoc& doc) {
-  state->FillPage(doc);
+  state->FillPage(doc, Session());
 }
 
 void CommandFormSmart07::SaveSections(const HtmlDoc& doc) {

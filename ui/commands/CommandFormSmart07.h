@@ -14,11 +14,16 @@ namespace nbcommands {
 class CommandSmart07;
 }  // namespace nbcommands
 
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
+
 namespace nbui::commands {
 
 struct CommandFormSmart07Impl : CommandFormHTMLImpl {
   explicit CommandFormSmart07Impl(std::shared_ptr<nbcommands::CommandSmart07> command);
-  void FillPage(const nbui::html::HtmlDoc& doc);
+  // The markets offered are the session's (none: the fixed codes only).
+  void FillPage(const nbui::html::HtmlDoc& doc, nbbusiness::Application* session);
 
   struct Own {
     bool buy = true;

@@ -89,10 +89,10 @@ std::vector<std::string> LevelNames() {
   return names;
 }
 
-// Every market and ECN name of the current quote data, in name order.
-std::set<std::string> MarketNames() {
+// Every market and ECN name of the session's quote data, in name order.
+std::set<std::string> MarketNames(nbbusiness::Application* session) {
   std::set<std::string> names;
-  if (auto g = nbbusiness::ApplicationQuoteData()) {
+  if (auto g = nbbusiness::SessionQuoteData(session)) {
     for (const auto& [listed, alias] : g->aliasByListedName) names.insert(listed);
     for (const std::string& book : g->directBookNames) names.insert(book);
   }
@@ -241,7 +241,7 @@ BOOL QVFormWindowsMessages2Ticks::OnInitDialog() {
   if (CFont* pageFont = GetFont()) ecnList.font = pageFont;
   symbolList.SendMessage(LB_SETITEMHEIGHT, 0, DpiPoints::ToPixels(14));
   ecnList.SendMessage(LB_SETITEMHEIGHT, 0, DpiPoints::ToPixels(14));
-  for (const std::string& name : MarketNames()) ecnList.AddItem(std::make_unique<CheckTextItem>(name));
+  for (const std::string& name : MarketNames(Session())) ecnList.AddItem(std::make_unique<CheckTextItem>(name));
   ecnList.RecalcItemHeight();
   UpdateButtons();
   return TRUE;

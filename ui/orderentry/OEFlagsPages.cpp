@@ -120,7 +120,7 @@ OEFlagsEdit::OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::stri
                          ValueOrderEntrySetFlags* setting, std::string noChange)
     : page(page), origin(origin), title(std::move(title)), setting(setting) {
   // The flags are edited for no symbol: no security master is asked.
-  routeState.sources = ReadOrderEntryChoiceSources(page->config, nbbusiness::ApplicationQuoteData().get(), nullptr);
+  routeState.sources = ReadOrderEntryChoiceSources(page->config, nbbusiness::SessionQuoteData(page->Session()).get(), nullptr);
   const bool right = EquityRight(page->config);
   for (int r = 0; r < kRows; ++r) {
     OEFlagsRow& row = rows[static_cast<size_t>(r)];
@@ -534,7 +534,7 @@ QVFormWindowsOrderEntryMarkets::QVFormWindowsOrderEntryMarkets(ConfigEmbed* embe
 std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() const {
   QVConfig* c = config;
   std::vector<std::string> quoteNames, additional;
-  if (const auto quotes = nbbusiness::ApplicationQuoteData())
+  if (const auto quotes = nbbusiness::SessionQuoteData(Session()))
     quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   if (!c) return {quoteNames.begin(), quoteNames.end()};
   if (QVConfigQuotes* q = c->Quotes()) additional.assign(q->AdditionalECNs.value.begin(), q->AdditionalECNs.value.end());

@@ -269,7 +269,7 @@ void QVFormOrderPopupSettings::UpdateHTMLFromConfig() {
   // Without current quote data the venues come from the additional names, the rights and the
   // list itself.
   std::vector<std::string> quoteNames;
-  if (const auto quotes = nbbusiness::ApplicationQuoteData())
+  if (const auto quotes = nbbusiness::SessionQuoteData(Session()))
     quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   std::vector<std::string> additional;
   if (QVConfigQuotes* q = config->Quotes()) additional.assign(q->AdditionalECNs.value.begin(), q->AdditionalECNs.value.end());

@@ -264,7 +264,7 @@ BOOL QVFormECNOrders::OnInitDialog() {
   }
 
   if (boldLabelFont != nullptr) shaveList.font = boldLabelFont;
-  if (auto quotes = nbbusiness::ApplicationQuoteData()) {
+  if (auto quotes = nbbusiness::SessionQuoteData(Session())) {
     for (const std::string& name : quotes->directBookNames) {
       if (name == "GBEX") continue;
       const int digits = DigitsOf(config, name);

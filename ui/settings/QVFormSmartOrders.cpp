@@ -221,7 +221,7 @@ BOOL QVFormSmartOrders::OnInitDialog() {
   for (const std::string& code : MarketCodeSynonyms::Markets()) plat::Win32UI::ComboAddString(&remainderCombo, code);
 
   std::set<std::string, std::less<>> markets;
-  if (auto quotes = nbbusiness::ApplicationQuoteData()) markets = quotes->directBookNames;
+  if (auto quotes = nbbusiness::SessionQuoteData(Session())) markets = quotes->directBookNames;
   for (const std::string& name : markets)
     if (name != "GBEX") ecnList.AddItem(std::make_unique<CheckTextItem>(name));
   ecnList.AddItem(std::make_unique<CheckTextItem>("SIZE"));

@@ -135,7 +135,7 @@ void QVFormSmart07OrdersImpl::Fill(const CommandSmart07& d) {
   for (const auto& code : MarketCodeSynonyms::Markets())
     if (std::find(preferred.begin(), preferred.end(), code) == preferred.end()) choices.push_back(code);
   doc.FillTextList("PreferredMarketChoices", choices, "sellistitem", "li");
-  const auto quotes = nbbusiness::ApplicationQuoteData();
+  const auto quotes = nbbusiness::SessionQuoteData(page.Session());
   const std::vector<std::string> remainders =
       SmartRemainders(d.PostRoute(), quotes ? quotes->directBookNames : GlobalQuoteData::IdSet{});
   if (doc.FillSelect("Remainder", remainders, remainders)) doc.SelectValue<std::string>("Remainder", d.PostRoute());

@@ -419,7 +419,7 @@ QVFormTradingTifHTML::QVFormTradingTifHTML(CWnd* parent) : QVFormTradingPage(par
 
 std::vector<std::string> QVFormTradingTifHTML::Markets() const {
   std::vector<std::string> quoteMarkets;
-  if (const auto quotes = nbbusiness::ApplicationQuoteData())
+  if (const auto quotes = nbbusiness::SessionQuoteData(Session()))
     quoteMarkets.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
   QVConfigRights& rights = config->Rights();
   return TifMarkets(quoteMarkets, rights.UserRightsEquityCommands.value, rights.UserRightsNBPTKeys.value,

@@ -156,6 +156,31 @@ TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
   EXPECT_EQ(text->text, "Must Specify a Valid Symbol");
 }
 
+// Another device's echo aborts what the account's link holds, naming the device of its link
+// id as the login's links give it.
+TEST_F(AcksTest, AnotherDevicesEchoNamesItsDeviceToTheSendsItAborts) {
+  accountServices.deviceOfLink = [](int32_t id) { return id == 9 ? std::string("DESK2") : std::string(); };
+  Account& a = Trading();
+  ASSERT_NE(a.CurrentLink(), nullptr);
+  nbrt::NBPtr::buffer_ptr held = nbnet::MakeMessage<MsgReqCreateOrder>(a.name);
+  auto* request = const_cast<MsgReqCreateOrder*>(static_cast<const MsgReqCreateOrder*>(nbnet::MessageOf(held)));
+  request->symbol = "MSFT";
+  request->side = 'S';
+  request->price = 25;
+  request->shares = 10;
+  request->referenceId = 3;
+  a.CurrentLink()->pending.push_back(std::move(held));
+  MsgReqCreateOrder echo("ACCT");
+  echo.symbol = "IBM";
+  echo.shares = 100;
+  echo.side = 'B';
+  echo.referenceId = 17;
+  echo.linkId = 9;
+  a.OnExternalCreateOrder(echo, Valid("IBM"));
+  EXPECT_TRUE(a.CurrentLink()->pending.empty());
+  EXPECT_EQ(CountLines("Device DESK2 (9) interrupted orders, not sending:"), 1) << Lines();
+}
+
 // A replayed acknowledgement of a complex order the account does not hold makes it with its
 // legs; the open mark counts every leg's shares (units times ratio) as pending.
 // Each leg of a working order gets its projected position: the leg position's shares and

@@ -156,11 +156,28 @@ TEST_F(AccountFixture, LaterSetUpsOnlyAddLinks) {
   EXPECT_EQ(single.link->linkId, 2);
 }
 
+// A started supervisor follows the notices of its account's session (the selected account,
+// midnight, the trading session) until it lets its quote go.
+TEST_F(AccountFixture, ASupervisorFollowsItsAccountsSessionNotices) {
+  nbrt::Observable notices;
+  accountServices.sessionNotices = &notices;
+  Account& a = Make();
+  auto supervisor = std::make_shared<HeldSupervisor>("IBM", 100);
+  supervisor->account = &a;
+  ASSERT_TRUE(supervisor->Start());
+  EXPECT_EQ(notices.Set()->SlotCount(), 1u);
+  supervisor->Detach();
+  EXPECT_EQ(notices.Set()->SlotCount(), 0u);
+  accountServices.sessionNotices = nullptr;
+}
+
 TEST_F(AccountFixture, PositionRegistry) {
-  std::vector<std::string> subscribed;
-  PositionSettings::Instance().subscribeL1Static = [&](const std::string& symbol, Observer*, bool on) {
-    subscribed.push_back((on ? "+" : "-") + symbol);
+  // Kept by the services past the test: the account may still give its subscriptions back.
+  auto taken = std::make_shared<std::vector<std::string>>();
+  accountServices.subscribeQuotes = [taken](nbaccounts::QuoteFeed feed, const std::string& symbol, Observer*, bool on) {
+    if (feed == nbaccounts::QuoteFeed::kL1Static) taken->push_back((on ? "+" : "-") + symbol);
   };
+  const std::vector<std::string>& subscribed = *taken;
   Account& a = Make();
   Recorder recorder;
   a.Attach(&recorder, {ObserverSet::kAll});

@@ -163,7 +163,7 @@ TEST_F(PositionFixture, MarkingRules) {
     Run([&] {
       account = std::make_unique<FakeAccount>();
       PositionSettings::Instance().pnlMode = [rule = r.rule] { return rule; };
-      PositionSettings::Instance().marketStatus = [status = r.status] { return status; };
+      account->marketStatus = r.status;
       auto data = Equity("IBM");
       auto p = Build(*account, data, {{r.shares, r.fill}});
       p->bid = r.bid;
@@ -176,7 +176,7 @@ TEST_F(PositionFixture, MarkingRules) {
   }
   Run([&] {
     // Closed with no price at all: the newest fill price.
-    PositionSettings::Instance().marketStatus = [] { return 'D'; };
+    account->marketStatus = 'D';
     Position flat(Equity("MSFT"), account.get());
     flat.lastFillPrice = 7;
     EXPECT_DOUBLE_EQ(flat.GetMarkPrice(), 7);
@@ -380,7 +380,7 @@ TEST_F(PositionFixture, SpreadAdjustment) {
   for (const Row& r : rows) {
     Run([&] {
       account = std::make_unique<FakeAccount>();
-      PositionSettings::Instance().marketOpen = [open = r.marketOpen] { return open; };
+      account->marketOpen = r.marketOpen;
       auto data = r.option ? Option("!IBMC", Equity("IBM"), 'C', 100, 100) : Equity("IBM");
       auto p = Build(*account, data, {{r.shares, r.fill}});
       p->bid = r.bid;

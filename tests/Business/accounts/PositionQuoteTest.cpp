@@ -316,7 +316,7 @@ TEST_F(PositionFixture, AttachAndDetach) {
     EXPECT_DOUBLE_EQ(p->last, 1.2);
     EXPECT_EQ(p->lastTime, 77);
     EXPECT_DOUBLE_EQ(p->underlierPrice, 240);  // reference price × ratio 2
-    EXPECT_EQ(l1Subscriptions, std::vector<std::string>{"+IBM"});
+    EXPECT_EQ(account->l1Subscriptions, std::vector<std::string>{"+IBM"});
     EXPECT_EQ(account->TakeChanges(), std::vector<std::string>{"-1/0/    "});
     EXPECT_EQ(account->bpJobStarts, 1);
     EXPECT_FALSE(p->underlierGroup->StartRecalculation()) << "attaching armed the group's recalculation";
@@ -328,8 +328,8 @@ TEST_F(PositionFixture, AttachAndDetach) {
     EXPECT_FALSE(p->marketDataAttached);
     EXPECT_FALSE(p->quote);
     EXPECT_EQ(quote->Set()->SlotCount(), 0u);
-    EXPECT_EQ(l1Subscriptions, (std::vector<std::string>{"+IBM", "-IBM"}));
-    EXPECT_TRUE(posManSubscriptions.empty()) << "an option has no tick events of its own";
+    EXPECT_EQ(account->l1Subscriptions, (std::vector<std::string>{"+IBM", "-IBM"}));
+    EXPECT_TRUE(account->posManSubscriptions.empty()) << "an option has no tick events of its own";
   });
 }
 
@@ -340,9 +340,9 @@ TEST_F(PositionFixture, AStockPositionTakesItsTickEventsWhileAttached) {
     auto p = account->GetOrCreatePosition(Equity("IBM"));
     p->AttachMarketData();
     p->AttachMarketData();
-    EXPECT_EQ(posManSubscriptions, std::vector<std::string>{"+IBM"});
+    EXPECT_EQ(account->posManSubscriptions, std::vector<std::string>{"+IBM"});
     p->DetachMarketData();
-    EXPECT_EQ(posManSubscriptions, (std::vector<std::string>{"+IBM", "-IBM"}));
+    EXPECT_EQ(account->posManSubscriptions, (std::vector<std::string>{"+IBM", "-IBM"}));
   });
 }
 

@@ -59,6 +59,15 @@ class FakeAccount : public nbaccounts::PositionOwner {
   int32_t PLMethod() const override { return plMethod; }
   nbaccounts::PositionFillSums& FillSums() override { return sums; }
   nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::NoSessionMarketData().Quotes(); }
+  char MarketStatus() override { return marketStatus; }
+  bool MarketOpen() override { return marketOpen; }
+  // Recorded as "+symbol" or "-symbol" by feed.
+  void SubscribeQuotes(nbaccounts::QuoteFeed feed, const std::string& symbol, nbrt::Observer*, bool on) override {
+    std::vector<std::string>* into = feed == nbaccounts::QuoteFeed::kL1        ? &l1Subscriptions
+                                     : feed == nbaccounts::QuoteFeed::kPosMan ? &posManSubscriptions
+                                                                               : &l1StaticSubscriptions;
+    into->push_back((on ? "+" : "-") + symbol);
+  }
   void Log(std::string_view category, std::string_view text) override {
     logs.push_back(std::string(category) + "|" + std::string(text));
   }
@@ -138,6 +147,9 @@ class FakeAccount : public nbaccounts::PositionOwner {
   }
 
   std::string marginGroup = "XQJT";
+  char marketStatus = 'F';
+  bool marketOpen = true;
+  std::vector<std::string> l1Subscriptions, l1StaticSubscriptions, posManSubscriptions;
   double leverage = 4.0;
   char routeFlag = 'A';
   int32_t plMethod = 0;
@@ -169,12 +181,6 @@ struct PositionFixture : ::testing::Test {
     nbrt::ObserverScheduler::SetApplication(
         nbrt::ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
     Settle();
-    nbaccounts::PositionSettings::Instance().subscribeL1 = [this](const std::string& s, nbrt::Observer*, bool on) {
-      l1Subscriptions.push_back((on ? "+" : "-") + s);
-    };
-    nbaccounts::PositionSettings::Instance().subscribePosMan = [this](const std::string& s, nbrt::Observer*, bool on) {
-      posManSubscriptions.push_back((on ? "+" : "-") + s);
-    };
   }
   void TearDown() override {
     Run([this] {
@@ -210,8 +216,6 @@ struct PositionFixture : ::testing::Test {
   nbrt::StrandPtr schedStrand, strand;
   ManualTimer* timer = nullptr;
   std::unique_ptr<FakeAccount> account = std::make_unique<FakeAccount>();
-  std::vector<std::string> l1Subscriptions;
-  std::vector<std::string> posManSubscriptions;
 };
 
 // A fill of signed shares at a price (cost amount at the same price).

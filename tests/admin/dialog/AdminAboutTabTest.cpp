@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
+#include "tests/support/FakeAccountHost.h"
 
 using nbconfig::QVConfig;
 
@@ -74,6 +78,20 @@ TEST_F(AdminAboutTest, ATestModeUserSeesTheRowsFilledOnceWithAdminNo) {
   EXPECT_EQ(From(shown, "Connection", 2), (Rows{{"Connection", "Local"}, {"Executor", "Direct"}}));
   EXPECT_FALSE(From(shown, "Module Path", 1).at(0).second.empty());
   EXPECT_EQ(shown.size(), AboutRows(GatherAboutFacts(app_.get(), QVConfig::current)).size());
+}
+
+// The ECN rows are the house books of the session the tab reads, also while another
+// application exists.
+TEST_F(AdminAboutTest, TheEcnRowsAreTheHouseBooksOfTheTabsSession) {
+  LogIn();
+  auto record = std::make_shared<nbmarketdata::GlobalQuoteData>();
+  record->houseIds = {"HSE1", "HSE2"};
+  SetQuoteData(record);
+  std::filesystem::create_directories(DataFolder() / "other");
+  Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  ASSERT_EQ(Application::Get(), &other);
+  EXPECT_EQ(From(AboutRows(GatherAboutFacts(app_.get(), config_.get())), "ECNs", 2),
+            (Rows{{"ECNs", "HSE1"}, {"", "HSE2"}}));
 }
 
 // "Trader ID" is the default account's own identifier, empty when it carries none.

@@ -28,6 +28,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/PageHostWnd.h"
 #include "tests/support/QuoteDataApplication.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -236,8 +237,12 @@ TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCann
   QVMessagesWnd2& w = Open();
   w.TFMM.Set({"ARCA", "GONE"}, true);  // a name the list does not offer: gone with the next save
   w.TFPH.Set(3, true);
-  QVFormWindowsMessages2Ticks page(w, &host);
-  ASSERT_TRUE(page.Create(QVFormWindowsMessages2Ticks::kTemplate, &host));
+  // The page lists the markets of the session its holder hands, as a window's settings page
+  // hands the window's.
+  nbtest::PageHostWnd pageHost{nullptr};
+  ASSERT_TRUE(pageHost.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 400), nullptr, 0));
+  QVFormWindowsMessages2Ticks page(w, &pageHost);
+  ASSERT_TRUE(page.Create(QVFormWindowsMessages2Ticks::kTemplate, &pageHost));
   page.InitValues(&config);
   EXPECT_FALSE(page.phantomsCombo.IsWindowVisible()) << "no phantom control without the right";
   ASSERT_EQ(page.ecnList.GetCount(), 2);

@@ -120,7 +120,7 @@ void DebugLine(Application* app, const std::string& text) {
 // Rebuilds the global quote data from the level 2 boxes settings, keeping the current
 // record's name sets.
 void ReconfigureQuoteData(Application* session, const QVConfigMMBoxes& boxes, char marketStatus) {
-  const std::shared_ptr<const GlobalQuoteData> current = nbbusiness::ApplicationQuoteData();
+  const std::shared_ptr<const GlobalQuoteData> current = nbbusiness::SessionQuoteData(session);
   const GlobalQuoteData none;
   const GlobalQuoteData& record = current ? *current : none;
   const bool ecnsOnly = boxes.MMB_DisplayOnlyECNsBefreAfterMarket.value && marketStatus != 'F';
@@ -185,8 +185,8 @@ bool IsPlainMarketName(const std::string& name) {
   return true;
 }
 
-std::set<std::string> QuoteServiceEcnNames() {
-  const std::shared_ptr<const GlobalQuoteData> record = nbbusiness::ApplicationQuoteData();
+std::set<std::string> QuoteServiceEcnNames(Application* session) {
+  const std::shared_ptr<const GlobalQuoteData> record = nbbusiness::SessionQuoteData(session);
   if (!record) return {};
   return std::set<std::string>(record->directBookNames.begin(), record->directBookNames.end());
 }
@@ -253,7 +253,7 @@ std::string BuildIntegrateRow(const std::string& name, int32_t number, bool chec
 }
 
 QVFormMMBoxes2QuotesHTML::QVFormMMBoxes2QuotesHTML(CWnd* parent) : QVMMBoxes2HtmlPage(parent, kPage, kQuotesRect) {
-  ecnNames = [] { return QuoteServiceEcnNames(); };
+  ecnNames = [this] { return QuoteServiceEcnNames(Session()); };
   marketStatus = [this] { return ApplicationMarketStatus(Session()); };
 }
 
@@ -497,7 +497,7 @@ void QVFormMMBoxes2PriceLevelsHTML::LoadHtml() {
     // " N/A ", then the ECN names; a stored name the list lacks shows " N/A " (saved as "-").
     notAvailableText = kNotAvailable;
     std::vector<std::string> names{notAvailableText};
-    if (const auto record = nbbusiness::ApplicationQuoteData())
+    if (const auto record = nbbusiness::SessionQuoteData(Session()))
       for (const std::string& name : record->preferredIds) names.push_back(name);
     const std::string& top = boxes.MMB_TopEcn.value;
     const bool none = top.empty() || top == "-";

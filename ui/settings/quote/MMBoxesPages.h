@@ -21,6 +21,7 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 namespace nbconfig { class QVConfig; class QVConfigMMBoxes; }
+namespace nbbusiness { class Application; }
 
 namespace nbui::settings {
 
@@ -70,8 +71,8 @@ class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
   bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&, nbconfig::QVConfigMMBoxes&)>& fn);
 };
 
-// The ECN names of the quote service (the current global quote data's direct books).
-std::set<std::string> QuoteServiceEcnNames();
+// The ECN names of the session's quote service (its global quote data's direct books).
+std::set<std::string> QuoteServiceEcnNames(nbbusiness::Application* session);
 
 // One "Integrate Direct Quotes" row.
 std::string BuildIntegrateRow(const std::string& name, int32_t number, bool checked);

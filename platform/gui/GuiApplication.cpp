@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QPalette>
 #include <QDeadlineTimer>
 #include <QScreen>
@@ -36,6 +37,56 @@ GuiApplication* g_instance = nullptr;
 void (*g_beforeApplication)() = nullptr;
 // Posted messages run in slices so the Qt event loop stays responsive under a flood.
 constexpr int kDrainSlice = 256;
+
+QtWindowBackend* g_turnBackend = nullptr;
+int g_topLoops = 0;    // Run and RunUntil entered outside any event
+int g_eventDepth = 0;  // events the application is delivering
+
+// One turn of the thread's queue: a slice of its messages, then what the windows painting at
+// once changed in it.
+void RunQueueTurn(QtWindowBackend& backend) {
+  bool quit = false;
+  int code = 0;
+  backend.BeginTurn();
+  DrainThreadQueue(kDrainSlice, &quit, &code);
+  backend.EndTurn();
+  if (quit) QCoreApplication::exit(code);
+}
+
+// A window's paint comes after the messages posted before it: the loop's own toolkit pass (the
+// update request Qt posted for a window) first runs a turn of the thread's queue when messages
+// wait there, so a change they bring (a new order's line, a fill) is not behind the repaints
+// of every window the last input touched. Requests sent inside an event are left as they are.
+class LayerApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* e) override {
+    struct Depth {
+      Depth() { ++g_eventDepth; }
+      ~Depth() { --g_eventDepth; }
+    };
+    if (e->type() == QEvent::UpdateRequest && g_eventDepth == 0 && g_topLoops > 0 && g_turnBackend) {
+      MSG waiting;
+      if (ThreadQueue::Current().Peek(waiting, PM_NOREMOVE)) {
+        Depth depth;
+        RunQueueTurn(*g_turnBackend);
+      }
+    }
+    Depth depth;
+    return QApplication::notify(receiver, e);
+  }
+};
+
+// Counts a loop run outside any event for LayerApplication.
+struct TopLoop {
+  const bool top = g_eventDepth == 0;
+  TopLoop() {
+    if (top) ++g_topLoops;
+  }
+  ~TopLoop() {
+    if (top) --g_topLoops;
+  }
+};
 
 // The thread queue's waiters (tests' pumps) run Qt's loop on its own thread: posted events,
 // timers and the notifier's drain of the queue.
@@ -89,7 +140,7 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
   PrepareEnvironment();
   if (g_beforeApplication) g_beforeApplication();
   // A test binary may have made its QApplication already; the layer then joins it.
-  if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) impl_->app = std::make_unique<LayerApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   double ratio = DevicePixelRatio();
   if (ratio != 1.0) {
@@ -109,14 +160,9 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
   auto& queue = ThreadQueue::Current();
   impl_->notifier = std::make_unique<QSocketNotifier>(queue.Fd(), QSocketNotifier::Read);
   // The windows that paint at once paint what the slice changed in the same turn.
-  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [backend = impl_->backend.get()] {
-    bool quit = false;
-    int code = 0;
-    backend->BeginTurn();
-    DrainThreadQueue(kDrainSlice, &quit, &code);
-    backend->EndTurn();
-    if (quit) QCoreApplication::exit(code);
-  });
+  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated,
+                   [backend = impl_->backend.get()] { RunQueueTurn(*backend); });
+  g_turnBackend = impl_->backend.get();
   g_instance = this;
   SetForeignEventPump(&PumpQtEvents);
 }
@@ -124,6 +170,7 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
 GuiApplication::~GuiApplication() {
   SetForeignEventPump(nullptr);
   impl_->notifier.reset();
+  g_turnBackend = nullptr;
   SetBackend(nullptr);
   impl_->backend.reset();
   impl_->app.reset();
@@ -145,7 +192,10 @@ GuiApplication& GuiApplication::EnsureCreated() {
   return *g_instance;
 }
 
-int GuiApplication::Run() { return QApplication::exec(); }
+int GuiApplication::Run() {
+  TopLoop loop;
+  return QApplication::exec();
+}
 
 void GuiApplication::ProcessEvents() {
   QCoreApplication::sendPostedEvents();
@@ -161,6 +211,7 @@ bool GuiApplication::RunUntil(const std::function<bool()>& done, int timeoutMs) 
   QTimer limit;
   limit.setSingleShot(true);
   limit.setTimerType(Qt::PreciseTimer);
+  TopLoop loop;
   while (!done()) {
     if (deadline.hasExpired()) return done();
     // Re-armed for what is left when it fired before the deadline was seen to pass.

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
@@ -54,9 +56,11 @@ void RunQueueTurn(QtWindowBackend& backend) {
 }
 
 // A window's paint comes after the messages posted before it: the loop's own toolkit pass (the
-// update request Qt posted for a window) first runs a turn of the thread's queue when messages
+// update request Qt posted for a window) waits for a turn of the thread's queue when messages
 // wait there, so a change they bring (a new order's line, a fill) is not behind the repaints
-// of every window the last input touched. Requests sent inside an event are left as they are.
+// of every window the last input touched. The request is posted again for after the turn (a
+// loop inside the turn, a modal one, paints the window then) and delivered when it comes back.
+// Requests sent inside an event are left as they are.
 class LayerApplication final : public QApplication {
  public:
   using QApplication::QApplication;
@@ -66,15 +70,23 @@ class LayerApplication final : public QApplication {
       ~Depth() { --g_eventDepth; }
     };
     if (e->type() == QEvent::UpdateRequest && g_eventDepth == 0 && g_topLoops > 0 && g_turnBackend) {
-      MSG waiting;
-      if (ThreadQueue::Current().Peek(waiting, PM_NOREMOVE)) {
+      deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
+      if (const auto was = std::find(deferred_.begin(), deferred_.end(), receiver); was != deferred_.end()) {
+        deferred_.erase(was);
+      } else if (MSG waiting; ThreadQueue::Current().Peek(waiting, PM_NOREMOVE)) {
+        deferred_.emplace_back(receiver);
+        QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
         Depth depth;
         RunQueueTurn(*g_turnBackend);
+        return true;
       }
     }
     Depth depth;
     return QApplication::notify(receiver, e);
   }
+
+ private:
+  std::vector<QPointer<QObject>> deferred_;  // requests posted again, delivered when they come
 };
 
 // Counts a loop run outside any event for LayerApplication.

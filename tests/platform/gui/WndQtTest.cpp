@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -455,7 +456,7 @@ TEST(WndQtTest, PaintingPendingNowGoesAheadOfRepaintsWaitingInTheLoop) {
 // Notes its paints and the messages posted to it, in the order they come.
 class OrderWnd : public CWnd {
  public:
-  static constexpr UINT kNote = WM_APP + 41, kNoteAndPaint = WM_APP + 42;
+  static constexpr UINT kNote = WM_APP + 41, kNoteAndPaint = WM_APP + 42, kNoteAndWait = WM_APP + 43;
   std::vector<std::string> seen;
   CWnd* paintNow = nullptr;  // painted at once by kNoteAndPaint
 
@@ -468,6 +469,12 @@ class OrderWnd : public CWnd {
       Invalidate(FALSE);
       paintNow->PaintPendingNow();
       seen.push_back("painted now");
+    }
+    if (m == kNoteAndWait) {
+      seen.push_back("message " + std::to_string(w));
+      const bool painted = GuiApplication::Instance()->RunUntil(
+          [&] { return std::find(seen.begin(), seen.end(), "paint") != seen.end(); }, 3000);
+      seen.push_back(painted ? "waited" : "not painted while it waited");
     }
     return CWnd::WindowProc(m, w, l);
   }
@@ -502,6 +509,13 @@ TEST(WndQtTest, RepaintsWaitingInTheLoopComeAfterThePostedMessages) {
   PostMessage(w.m_hWnd, OrderWnd::kNoteAndPaint, 2, 0);
   ASSERT_TRUE(app.RunUntil([&] { return w.seen.size() >= 4; }, kLimitMs));
   EXPECT_EQ(w.seen, (std::vector<std::string>{"message 2", "paint", "painted now", "message 3"}));
+
+  // A loop inside a message's handler (a modal one) paints the window whose repaint waited.
+  w.seen.clear();
+  w.Invalidate(FALSE);
+  PostMessage(w.m_hWnd, OrderWnd::kNoteAndWait, 4, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return w.seen.size() >= 3; }, kLimitMs));
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"message 4", "paint", "waited"}));
 }
 
 // A window painted white all over.

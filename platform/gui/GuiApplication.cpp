@@ -65,15 +65,11 @@ class LayerApplication final : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* e) override {
-    struct Depth {
-      Depth() { ++g_eventDepth; }
-      ~Depth() { --g_eventDepth; }
-    };
     if (e->type() == QEvent::UpdateRequest && g_eventDepth == 0 && g_topLoops > 0 && g_turnBackend) {
       deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
       if (const auto was = std::find(deferred_.begin(), deferred_.end(), receiver); was != deferred_.end()) {
         deferred_.erase(was);
-      } else if (MSG waiting; ThreadQueue::Current().Peek(waiting, PM_NOREMOVE)) {
+      } else if (Waiting()) {
         deferred_.emplace_back(receiver);
         QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
         Depth depth;
@@ -86,6 +82,16 @@ class LayerApplication final : public QApplication {
   }
 
  private:
+  struct Depth {
+    Depth() { ++g_eventDepth; }
+    ~Depth() { --g_eventDepth; }
+  };
+  // The look runs the calls other threads sent, as an event would.
+  static bool Waiting() {
+    Depth depth;
+    MSG waiting;
+    return ThreadQueue::Current().Peek(waiting, PM_NOREMOVE);
+  }
   std::vector<QPointer<QObject>> deferred_;  // requests posted again, delivered when they come
 };
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
@@ -36,6 +39,72 @@ GuiApplication* g_instance = nullptr;
 void (*g_beforeApplication)() = nullptr;
 // Posted messages run in slices so the Qt event loop stays responsive under a flood.
 constexpr int kDrainSlice = 256;
+
+QtWindowBackend* g_turnBackend = nullptr;
+int g_topLoops = 0;    // Run and RunUntil entered outside any event
+int g_eventDepth = 0;  // events the application is delivering
+
+// One turn of the thread's queue: a slice of its messages, then what the windows painting at
+// once changed in it.
+void RunQueueTurn(QtWindowBackend& backend) {
+  bool quit = false;
+  int code = 0;
+  backend.BeginTurn();
+  DrainThreadQueue(kDrainSlice, &quit, &code);
+  backend.EndTurn();
+  if (quit) QCoreApplication::exit(code);
+}
+
+// A window's paint comes after the messages posted before it: the loop's own toolkit pass (the
+// update request Qt posted for a window) waits for a turn of the thread's queue when messages
+// wait there, so a change they bring (a new order's line, a fill) is not behind the repaints
+// of every window the last input touched. The request is posted again for after the turn (a
+// loop inside the turn, a modal one, paints the window then) and delivered when it comes back.
+// Requests sent inside an event are left as they are.
+class LayerApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest && g_eventDepth == 0 && g_topLoops > 0 && g_turnBackend) {
+      deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
+      if (const auto was = std::find(deferred_.begin(), deferred_.end(), receiver); was != deferred_.end()) {
+        deferred_.erase(was);
+      } else if (Waiting()) {
+        deferred_.emplace_back(receiver);
+        QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        Depth depth;
+        RunQueueTurn(*g_turnBackend);
+        return true;
+      }
+    }
+    Depth depth;
+    return QApplication::notify(receiver, e);
+  }
+
+ private:
+  struct Depth {
+    Depth() { ++g_eventDepth; }
+    ~Depth() { --g_eventDepth; }
+  };
+  // The look runs the calls other threads sent, as an event would.
+  static bool Waiting() {
+    Depth depth;
+    MSG waiting;
+    return ThreadQueue::Current().Peek(waiting, PM_NOREMOVE);
+  }
+  std::vector<QPointer<QObject>> deferred_;  // requests posted again, delivered when they come
+};
+
+// Counts a loop run outside any event for LayerApplication.
+struct TopLoop {
+  const bool top = g_eventDepth == 0;
+  TopLoop() {
+    if (top) ++g_topLoops;
+  }
+  ~TopLoop() {
+    if (top) --g_topLoops;
+  }
+};
 
 // The thread queue's waiters (tests' pumps) run Qt's loop on its own thread: posted events,
 // timers and the notifier's drain of the queue.
@@ -89,7 +158,7 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
   PrepareEnvironment();
   if (g_beforeApplication) g_beforeApplication();
   // A test binary may have made its QApplication already; the layer then joins it.
-  if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) impl_->app = std::make_unique<LayerApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   double ratio = DevicePixelRatio();
   if (ratio != 1.0) {
@@ -109,14 +178,9 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
   auto& queue = ThreadQueue::Current();
   impl_->notifier = std::make_unique<QSocketNotifier>(queue.Fd(), QSocketNotifier::Read);
   // The windows that paint at once paint what the slice changed in the same turn.
-  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [backend = impl_->backend.get()] {
-    bool quit = false;
-    int code = 0;
-    backend->BeginTurn();
-    DrainThreadQueue(kDrainSlice, &quit, &code);
-    backend->EndTurn();
-    if (quit) QCoreApplication::exit(code);
-  });
+  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated,
+                   [backend = impl_->backend.get()] { RunQueueTurn(*backend); });
+  g_turnBackend = impl_->backend.get();
   g_instance = this;
   SetForeignEventPump(&PumpQtEvents);
 }
@@ -124,6 +188,7 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
 GuiApplication::~GuiApplication() {
   SetForeignEventPump(nullptr);
   impl_->notifier.reset();
+  g_turnBackend = nullptr;
   SetBackend(nullptr);
   impl_->backend.reset();
   impl_->app.reset();
@@ -145,7 +210,10 @@ GuiApplication& GuiApplication::EnsureCreated() {
   return *g_instance;
 }
 
-int GuiApplication::Run() { return QApplication::exec(); }
+int GuiApplication::Run() {
+  TopLoop loop;
+  return QApplication::exec();
+}
 
 void GuiApplication::ProcessEvents() {
   QCoreApplication::sendPostedEvents();
@@ -161,6 +229,7 @@ bool GuiApplication::RunUntil(const std::function<bool()>& done, int timeoutMs) 
   QTimer limit;
   limit.setSingleShot(true);
   limit.setTimerType(Qt::PreciseTimer);
+  TopLoop loop;
   while (!done()) {
     if (deadline.hasExpired()) return done();
     // Re-armed for what is left when it fired before the deadline was seen to pass.

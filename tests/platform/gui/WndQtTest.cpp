@@ -12,10 +12,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -449,6 +451,71 @@ TEST(WndQtTest, PaintingPendingNowGoesAheadOfRepaintsWaitingInTheLoop) {
   // Nothing invalid: nothing painted.
   child.PaintPendingNow();
   EXPECT_EQ(child.paints, 1);
+}
+
+// Notes its paints and the messages posted to it, in the order they come.
+class OrderWnd : public CWnd {
+ public:
+  static constexpr UINT kNote = WM_APP + 41, kNoteAndPaint = WM_APP + 42, kNoteAndWait = WM_APP + 43;
+  std::vector<std::string> seen;
+  CWnd* paintNow = nullptr;  // painted at once by kNoteAndPaint
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == kNote) seen.push_back("message " + std::to_string(w));
+    if (m == kNoteAndPaint) {
+      seen.push_back("message " + std::to_string(w));
+      ::PostMessage(m_hWnd, kNote, w + 1, 0);
+      Invalidate(FALSE);
+      paintNow->PaintPendingNow();
+      seen.push_back("painted now");
+    }
+    if (m == kNoteAndWait) {
+      seen.push_back("message " + std::to_string(w));
+      const bool painted = GuiApplication::Instance()->RunUntil(
+          [&] { return std::find(seen.begin(), seen.end(), "paint") != seen.end(); }, 3000);
+      seen.push_back(painted ? "waited" : "not painted while it waited");
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+  void OnPaint() {
+    CPaintDC dc(this);
+    seen.push_back("paint");
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(OrderWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// A window's repaint that waits in the event loop comes after the messages posted before the
+// loop reaches it, as a paint comes after the posted messages; a paint asked at once inside a
+// message's handler runs there, and the messages posted meanwhile wait for the loop.
+TEST(WndQtTest, RepaintsWaitingInTheLoopComeAfterThePostedMessages) {
+  auto& app = App();
+  OrderWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+  w.paintNow = &w;
+  w.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return !w.seen.empty(); }, kLimitMs));
+  w.seen.clear();
+
+  w.Invalidate(FALSE);
+  PostMessage(w.m_hWnd, OrderWnd::kNote, 1, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return w.seen.size() >= 2; }, kLimitMs));
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"message 1", "paint"}));
+
+  w.seen.clear();
+  PostMessage(w.m_hWnd, OrderWnd::kNoteAndPaint, 2, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return w.seen.size() >= 4; }, kLimitMs));
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"message 2", "paint", "painted now", "message 3"}));
+
+  // A loop inside a message's handler (a modal one) paints the window whose repaint waited.
+  w.seen.clear();
+  w.Invalidate(FALSE);
+  PostMessage(w.m_hWnd, OrderWnd::kNoteAndWait, 4, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return w.seen.size() >= 3; }, kLimitMs));
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"message 4", "paint", "waited"}));
 }
 
 // A window painted white all over.

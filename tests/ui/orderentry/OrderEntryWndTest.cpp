@@ -33,10 +33,10 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
-#include "ui/draw/GraphicsUnits.h"
-#include "ui/draw/TextMeasurer.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/Increments.h"
@@ -1164,9 +1164,8 @@ TEST_F(TicketFixture, TheClassicTicketsNumberFieldsTakeCaptionsTheirTextForZeroA
     const auto fitted = c->DrawFittedText(nullptr, c->caption, c->captionRect, DT_VCENTER | DT_SINGLELINE, true, 0, 0,
                                           0, nullptr, 0);
     EXPECT_EQ(fitted.text, c->caption);
-    EXPECT_LT(nbui::controls::GetSharedTextRenderer()
-                  .GetTextExtent(c->caption, nbui::controls::QVResources::TextFontOf(fitted.font))
-                  .cx,
+    const auto* drawnIn = nbui::controls::QVResources::TextFontOf(fitted.font);
+    EXPECT_LT(nbui::controls::GetSharedTextRenderer().GetTextExtent(c->caption, drawnIn).cx,
               c->captionRect.right - c->captionRect.left);
     RECT item{};
     c->GetClientRect(&item);

@@ -1,6 +1,7 @@
 #include "ui/controls/QVComboCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -62,6 +63,17 @@ EnteredTexts& Entered() {
 }
 
 bool ComboInRect(const RECT& r, POINT p) { return ctl::InRect(r, p); }
+
+// The font a window measures its text in: its own, or the system font when it was given none.
+const nbui::draw::TextFont* WindowTextFont(CFont* own) {
+  if (const auto* shared = QVResources::TextFontOf(own)) return shared;
+  const CFont* font =
+      own != nullptr ? own : static_cast<CFont*>(plat::CGdiObject::FromHandle(GetStockObject(SYSTEM_FONT)));
+  plat::LOGFONTA lf{};
+  if (font == nullptr || font->GetLogFont(&lf) == 0 || lf.lfFaceName[0] == 0 || lf.lfHeight == 0) return nullptr;
+  return GetDrawFont(lf.lfFaceName, std::abs(lf.lfHeight), lf.lfWeight >= FW_BOLD, lf.lfItalic != 0,
+                     lf.lfUnderline != 0);
+}
 
 }  // namespace
 
@@ -148,7 +160,7 @@ void QVComboCtrl::SetFlags(int flags) {
 void QVComboCtrl::SetCaption(std::string text, bool measure) {
   caption = std::move(text);
   if (measure && GetSafeHwnd() != nullptr) {
-    const auto* font = QVResources::TextFontOf(GetFont());
+    const auto* font = WindowTextFont(GetFont());
     captionWidth = font != nullptr ? GetSharedTextRenderer().GetTextExtent(caption, font).cx : 0;
   }
   Relayout();

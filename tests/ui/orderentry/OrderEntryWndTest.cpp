@@ -31,8 +31,12 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVComboCtrl.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/Increments.h"
@@ -1150,6 +1154,30 @@ TEST_F(TicketFixture, TheClassicTicketsNumberFieldsTakeCaptionsTheirTextForZeroA
   w->ApplyOrderEntrySettings();
   EXPECT_EQ(price.ValueText(), "20.50");
   EXPECT_EQ(price.caption, "Price");
+  // The ticket gives its fields no font of their own: a caption takes its width in the
+  // window's font all the same, and the field draws it whole, left of its value.
+  for (QVComboCtrl* c : {&price, &size, &display}) {
+    SCOPED_TRACE(c->caption);
+    ASSERT_EQ(c->GetFont(), nullptr);
+    ASSERT_GT(c->captionWidth, 0);
+    EXPECT_GE(c->textRect.left, c->captionWidth);
+    const auto fitted = c->DrawFittedText(nullptr, c->caption, c->captionRect, DT_VCENTER | DT_SINGLELINE, true, 0, 0,
+                                          0, nullptr, 0);
+    EXPECT_EQ(fitted.text, c->caption);
+    const auto* drawnIn = nbui::controls::QVResources::TextFontOf(fitted.font);
+    EXPECT_LT(nbui::controls::GetSharedTextRenderer().GetTextExtent(c->caption, drawnIn).cx,
+              c->captionRect.right - c->captionRect.left);
+    RECT item{};
+    c->GetClientRect(&item);
+    nbui::draw::Canvas canvas(item);
+    c->Paint(canvas, item);
+    int captionPixels = 0;
+    for (int y = c->captionRect.top; y < c->captionRect.bottom; ++y)
+      for (int x = c->captionRect.left; x < c->captionRect.right; ++x)
+        captionPixels += (canvas.GetView().At(x, y) & 0xFFFFFF) ==
+                         (nbui::draw::GraphicsUnits::ToArgb(c->captionText) & 0xFFFFFF);
+    EXPECT_GT(captionPixels, 0);
+  }
 }
 
 // A grid ticket's spin takes its definition: its row's label the caption, and a spin that

@@ -1001,7 +1001,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", app.GetApplication()->CurrentConfig());
     std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get()); ticket && cache && app.Groups()) {
       made = true;
       std::shared_ptr<nbui::frame::Group> group = app.Groups()->GetGroup(layout->groupNumber);
@@ -1848,7 +1848,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
   std::vector<std::string> lines;
   bool ran = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
       ran = app.Commands()->ExecuteStandalone("Test", command) != nullptr;
@@ -1882,7 +1882,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheLoginsFrameWhiche
   PointAt(server.Start(0));
   bool elsewhere = false, reported = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
       QVFrameWnd other(nbtest::TestFrameEnvironment());

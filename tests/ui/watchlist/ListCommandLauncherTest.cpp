@@ -126,7 +126,8 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
     l.HandleMessage(&reply);
   }
   std::shared_ptr<ListCommandLauncher> Launcher(const LOECommand& c) {
-    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), &config, [this] { ++doneCalls; });
+    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), &config, &messageLog.Log(),
+                                       [this] { ++doneCalls; });
   }
 
   QVConfig config{"trader", true};

@@ -1,8 +1,9 @@
 #pragma once
 // The one store behind every Messages window: the newest 1000 lines of each of the notice,
 // administrator and trading categories, the lines it makes of application, account, order and
-// server messages, and the posting operation of the whole system. Lives while a Messages
-// window or layout holds it; a line posted while none does is dropped.
+// server messages, and the lines the system posts through the session's message log
+// (SessionMessageLog). Lives while a Messages window or layout holds it; a line posted while
+// none does is dropped.
 #include <cstdint>
 #include <functional>
 #include <map>

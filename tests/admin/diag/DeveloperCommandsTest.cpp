@@ -387,7 +387,7 @@ TEST_F(DeveloperCommandsSim, TimeL1L2StartsEmptyAndStopsWithItsReport) {
   Run("TimeL1L2");
   EXPECT_TRUE(QuoteLatencyStatistics::Enabled());
   EXPECT_TRUE(QuoteLatencyStatistics::UpdateDelays().empty()) << "a start empties the samples";
-  auto seen = [](const std::string& prefix, size_t from) {
+  auto seen = [this](const std::string& prefix, size_t from) {
     const std::vector<std::string> all = MessageLines();
     for (size_t i = from; i < all.size(); ++i)
       if (all[i].rfind(prefix, 0) == 0) return true;

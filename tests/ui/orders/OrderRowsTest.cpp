@@ -437,7 +437,6 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   row->NudgePrice(0.01);
   EXPECT_EQ(asked, 2);
   confirmer.askCancelReplace = nullptr;
-  cache.reset();
   nbtest::PumpPending();
 
   // A done trade is not modified.

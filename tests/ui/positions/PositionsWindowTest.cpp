@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "tests/support/FakeMessageLog.h"
-#include "tests/support/MessageLines.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Closeout.h"
@@ -1007,9 +1006,9 @@ TEST_F(PositionsWindowTest, StoredListCommandsRunOnTheSelectedPositions) {
   Select(w, {"IBM"});
   menu = WindowMenu(w);
   EXPECT_TRUE(Has(menu, "Sell Ask"));
-  const nbtest::MessageLines told;
+  messages.Clear();
   Command(w, QVPositionsWnd2::kCmdLoeFirst + 1);
-  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
 }
 

@@ -188,6 +188,7 @@ TEST_F(ListLauncherTest, EveryOrderTypeTakesItsRouteAndTagsByPrimaryMarket) {
     p.command->listedMarket = "LST";
     p.command->otcMarket = "OTH";
     p.command->priceBase = watchlist_price::kAsk;
+    p.messages = &messageLog.Log();
     p.Evaluate();
     EXPECT_EQ(p.valid, c.valid);
     if (c.valid) {

@@ -380,7 +380,7 @@ class ApplicationMarketDataHost final : public MarketDataHost {
   void AppLog(const std::string& category, const std::string& text) override { app_.Log(category, text); }
   // The level 2 timing statistic's lines go to the messages window.
   void PostMessageLine(const std::string& text, uint32_t messageClass) override {
-    MessagesCache::PostText(text, 0, messageClass);
+    app_.Messages().PostText(text, 0, messageClass);
   }
   void AppDebugLog(const std::string& log, const std::string& text) override { app_.DebugLog(log, text); }
 
@@ -418,10 +418,10 @@ class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccou
 
   // The risk log's messages and the short approvals go to the Messages window.
   void PostMessageLine(const std::string& text, uint32_t lineClass) override {
-    MessagesCache::PostText(text, 0, lineClass);
+    app_.Messages().PostText(text, 0, lineClass);
   }
   void PostMessagesText(const std::string& text, int category, uint32_t colour) override {
-    MessagesCache::PostText(text, category, colour);
+    app_.Messages().PostText(text, category, colour);
   }
 
   std::vector<ConfigAccount*> Accounts() override {
@@ -487,6 +487,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   configService_ = Service::Make<ServiceConfig>(NewServiceStrand());
   impl_ = std::make_unique<ApplicationImpl>(*this);
   notifier_ = std::make_unique<Observable>(defaultStrand_->Queue());
+  messageLog_ = std::make_unique<nbalerts::SessionMessageLog>(*this);
 
   // What the accounts read of the application.
   AccountEnvironment& env = Account::Environment();

@@ -25,6 +25,9 @@
 #include "runtime/Strand.h"
 
 namespace nbaccounts { class Account; }
+namespace nbalerts {
+class SessionMessageLog;
+}  // namespace nbalerts
 namespace nbaccounts { class ServicePortfolioMargin; }
 namespace nbaccounts {
 class AccountHost;
@@ -372,6 +375,9 @@ class Application {
   // when it goes.
   nbrt::attachment Subscribe(nbrt::Observer* observer);
   nbrt::Observable& Notifier() { return *notifier_; }
+  // The session's message log: where its lines for the Messages window go (any thread), and
+  // whence the Messages windows get the cache. What the session makes is handed it.
+  nbalerts::SessionMessageLog& Messages() { return *messageLog_; }
 
   // Stops the service and waits (bounded, running this thread's queue) until its
   // connection is down, so that the service can be destroyed.
@@ -512,6 +518,7 @@ class Application {
   std::unique_ptr<nbnet::MessageAlerter> alerter_;
   std::unique_ptr<ApplicationImpl> impl_;
   std::unique_ptr<nbrt::Observable> notifier_;
+  std::unique_ptr<nbalerts::SessionMessageLog> messageLog_;
   std::mutex startersMutex_;
   std::map<nbnet::Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Business/Application.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/StartupChecks.h"
@@ -248,7 +249,7 @@ void CQuivaraApp::StartMainFrame() {
   // The windows the frame makes keep the application's market data host, run their commands
   // through the session's manager, send their tickets through the session's outlet, read the
   // session's accounts and services and keep the program's store.
-  orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_);
+  orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_, app_->Messages());
   QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_, *orderEntry_, *commands_,
                                             *app_, app_->GetSecurityMaster())
                                   .WithStore(store_));

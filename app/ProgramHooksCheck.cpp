@@ -106,7 +106,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
   std::vector<SlotState> slots{
       NB_SLOTS(FocusCommandHooks, FocusCommandHooks::Instance(), newName, make, setDescription, setActive, remove),
       NB_SLOTS(TimeWndEnvironment, TimeWndEnvironment::Instance(), storedFont),
-      NB_SLOTS(QuoteWndHooks, QuoteWndHooks::Instance(), postMessageLine, addAlert),
+      NB_SLOTS(QuoteWndHooks, QuoteWndHooks::Instance(), addAlert),
       NB_SLOTS(OptionsDialogEnvironment, OptionsDialogEnvironment::Instance(), commandMapped, mainFrame,
                openAlertPopups, messageLine),
       NB_SLOTS(CatalogueHooks, CatalogueHooks::Instance(), tabAvailable, postToMainFrame, subscriptionCount),
@@ -143,7 +143,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(ChartDataEnvironment, ChartDataEnvironment::Get(), log, shuttingDown),
       NB_SLOTS(NetEnvironment, nbnet::Net(), isShuttingDown),
       NB_SLOTS(ColorThemeSource, nbui::controls::CurrentColorThemeSource(), fontFace, getColor),
-      NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), confirmAndClose, postMessageLine),
+      NB_SLOTS(PositionRowHooks, PositionRowHooks::Instance(), confirmAndClose),
       NB_SLOTS(PositionsWindowHooks, PositionsWindowHooks::Instance(), log, messageBox, now, openComplexOrder,
                openDetached, openMockTrade, closeoutSet),
       NB_SLOTS(TimeAndSalesPageMaker, TimeAndSalesPageMaker::Instance(), filters),
@@ -152,7 +152,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(LinkedAppWindowHooks, nbconfig::InstalledLinkedAppWindowHooks(), listWindows, registerWindow),
   };
   // The environment the messages cache is made with, and the quote connections' hooks.
-  const MessagesCache::Environment messages = MessagesCache::FromApplication();
+  const MessagesCache::Environment messages = MessagesCache::FromApplication(app);
   slots.insert(slots.end(), {NB_SLOTS(MessagesCache::Environment, messages, currentSession, nightTradingAllowed,
                                       findAccount, showTriggeredOrders, marketAlias)});
   for (nbquotes::ServiceQuote* service : {app.QuoteService(), app.ScannerService()})

@@ -10,7 +10,7 @@ class Application;
 namespace nbapp {
 
 // The slots of the process-wide hook and environment bags the program must fill that are
-// empty, by name ("QuoteWndHooks::postMessageLine"), each logged under "Startup" ("Program
+// empty, by name ("FocusCommandHooks::remove"), each logged under "Startup" ("Program
 // hook not filled: ..."); empty when all are. frameShown: the main frame is on the screen (its
 // questions and caption keys, and the account windows' redraw, are filled only then).
 std::vector<std::string> CheckProgramHooks(nbbusiness::Application& app, bool frameShown);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Business/alerts/MessagesCache.h"
+#include "Business/alerts/MessageLog.h"
 #include "commands/CommandManager.h"
 #include "ui/controls/QVMessageBox.h"
 
@@ -16,7 +16,7 @@ void ProgramOrderEntryOutlet::RunCommand(const std::string& runName, const std::
 }
 
 void ProgramOrderEntryOutlet::PostText(const std::string& text, int category, uint32_t colour) {
-  nbalerts::MessagesCache::PostText(text, category, colour);
+  messages_.PostText(text, category, colour);
 }
 
 int ProgramOrderEntryOutlet::ShowMessageBox(const std::string& text, int type) {

@@ -8,6 +8,9 @@
 
 #include "ui/orderentry/OrderEntrySend.h"
 
+namespace nbalerts {
+class MessageLog;
+}  // namespace nbalerts
 namespace nbcommands {
 class CommandManager;
 }  // namespace nbcommands
@@ -16,8 +19,9 @@ namespace nbapp {
 
 class ProgramOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet {
  public:
-  // The manager outlives the outlet.
-  explicit ProgramOrderEntryOutlet(nbcommands::CommandManager& commands) : commands_(commands) {}
+  // The manager and the session's message log outlive the outlet.
+  ProgramOrderEntryOutlet(nbcommands::CommandManager& commands, nbalerts::MessageLog& messages)
+      : commands_(commands), messages_(messages) {}
   ProgramOrderEntryOutlet(const ProgramOrderEntryOutlet&) = delete;
   ProgramOrderEntryOutlet& operator=(const ProgramOrderEntryOutlet&) = delete;
 
@@ -28,6 +32,7 @@ class ProgramOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet 
 
  private:
   nbcommands::CommandManager& commands_;
+  nbalerts::MessageLog& messages_;
 };
 
 }  // namespace nbapp

@@ -155,7 +155,6 @@ using nbmarketdata::SetGroupNotifier;
 
 using nbadmin::QVFormAdmin;
 
-using nbalerts::MessagesCache;
 
 namespace nbapp {
 
@@ -259,10 +258,6 @@ void InstallWindowHooks() {
     if (QVConfigCommands* section = CommandsOf(config)) WindowCommand::Unregister(*section, name);
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<nbui::draw::TextFont>(DataFont()); };
-  // The quote windows' lines go to the Messages window.
-  QuoteWndHooks::Instance().postMessageLine = [](const std::string& text, int category, uint32_t colour) {
-    MessagesCache::PostText(text, category, colour);
-  };
   // The renderers' trace lines ("OffDraw Logging" on a window) go to the debug log.
   OffDraw::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
   InstallSettingsDialog();

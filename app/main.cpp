@@ -189,7 +189,9 @@ plat::GuiApplication& Gui() {
     InstallTetrisWnd();
     InstallTraceWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const nbmarketdata::Quote& quote, double price,
-                                            RECT place) { OpenAddAlertDialog(window.Config(), quote, price, place, &window); };
+                                            RECT place) {
+      OpenAddAlertDialog(window.Config(), window.Context().MessageLog(), quote, price, place, &window);
+    };
     AlertsWndHooks::Instance().addAlert = [] {
       if (QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow(); window && window->GetSafeHwnd())
         window->PostMessage(WM_COMMAND, 30116, 0);

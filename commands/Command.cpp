@@ -22,7 +22,6 @@ using nborders::Order;
 
 using nbconfig::QVConfig;
 using nbconfig::Value;
-using nbalerts::MessagesCache;
 using nbbusiness::AppLog;
 
 namespace nbcommands {
@@ -40,12 +39,19 @@ void CommandOutput::Log(const std::string& category, const std::string& text) {
     AppLog(category, text);
 }
 
-void CommandOutput::Post(const std::string& text, int category, uint32_t colour) {
+void CommandOutput::Post(nbalerts::MessageLog* messages, const std::string& text, int category, uint32_t colour) {
   const CommandOutput& out = Instance();
   if (out.post)
     out.post(text, category, colour);
-  else
-    MessagesCache::PostText(text, category, colour);
+  else if (messages)
+    messages->PostText(text, category, colour);
+}
+
+void CommandOutput::Post(const std::string& text, int category, uint32_t colour) {
+  // The one poster with no session: the key maps' services and the option order builder are
+  // process-wide and are handed none; their lines go to the live cache as the session's do.
+  static nbalerts::CacheMessageLog live;
+  Post(&live, text, category, colour);
 }
 
 ExecutedPtr PermissionCheckComponent::Run(CommandEnvironment& env) {

@@ -18,6 +18,7 @@
 #include "config/Value.h"
 
 namespace nbaccounts { class Account; }
+namespace nbalerts { class MessageLog; }
 
 namespace nbcommands {
 
@@ -49,6 +50,10 @@ struct CommandOutput {
   std::function<void(const std::string& text, int category, uint32_t colour)> post;
   static CommandOutput& Instance();
   static void Log(const std::string& category, const std::string& text);
+  // A line of a run to the session's message log (none: the line is dropped).
+  static void Post(nbalerts::MessageLog* messages, const std::string& text, int category, uint32_t colour);
+  // A line of what has no session handed (the key maps' refusals, the option order builder):
+  // to the live messages cache.
   static void Post(const std::string& text, int category, uint32_t colour);
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "Business/Application.h"
+#include "Business/alerts/MessagesCache.h"
+#include "commands/CommandManager.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
@@ -82,7 +85,8 @@ class ConfirmCheckComponent : public CommandComponent {
         PostToGroup(group, env, self);
         result->orderEntryWindowOpened = true;
       }
-      CommandOutput::Post("Order Entry window populated", 1, 0x1000000);
+      nbbusiness::Application* session = env.Manager() ? env.Manager()->Session() : nullptr;
+      CommandOutput::Post(session ? &session->Messages() : nullptr, "Order Entry window populated", 1, 0x1000000);
     }
     if (command_->IsTraced())
       CommandOutput::Log(command_->GetTraceName(),

@@ -1,6 +1,7 @@
 #include "commands/CommandManager.h"
 
 #include "Business/Application.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "commands/CommandOptions.h"
 #include "commands/LegacyCommands.h"
@@ -73,7 +74,7 @@ ExecutedPtr CommandManager::Run(const std::string& source, const std::shared_ptr
   ExecutedPtr result = copy->Run(env);
   if (!result) return result;
   for (const std::string& text : result->GetMessages())
-    if (!text.empty()) CommandOutput::Post(text, kMessageCategory, kMessageColour);
+    if (!text.empty()) CommandOutput::Post(session_ ? &session_->Messages() : nullptr, text, kMessageCategory, kMessageColour);
   std::string category = copy->GetTraceName();
   for (const std::string& text : result->GetLogLines())
     if (!text.empty()) CommandOutput::Log(category, text);

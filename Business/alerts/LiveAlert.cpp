@@ -337,7 +337,7 @@ void LiveAlert::Fire() {
   const AlertDesc key = *this;
   // The removal may end this alert: only copies are used afterwards.
   section->AlertMap.Remove(key);
-  MessagesCache::PostText(std::move(text), msgcat::kNotice, colour);
+  if (env_->messages) env_->messages->PostText(std::move(text), msgcat::kNotice, colour);
 }
 
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env) {
@@ -364,6 +364,7 @@ void StartApplicationAlerts(Application& application) {
     auto env = std::make_shared<AlertEnvironment>();
     env->section = config->Alerts();
     env->config = config;
+    env->messages = &app->Messages();
     env->ownedFeed = std::make_unique<ServiceQuoteAlertFeed>(app->QuoteService());
     env->feed = env->ownedFeed.get();
     env->indexBlocked = [config](const std::string& s) {

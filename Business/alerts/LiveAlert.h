@@ -26,6 +26,8 @@ class MarketDataHost;
 
 namespace nbalerts {
 
+class MessageLog;
+
 // 0 stock, 1 ".DJIA", 2 ".SPF", 3 ".NDXF", 4 ".CCMP", 5 ".DKIDX", 6 any other index.
 enum AlertSymbolKind : int32_t {
   kAlertStock = 0,
@@ -102,6 +104,8 @@ struct AlertEnvironment {
   std::function<bool(const std::string&)> indexBlocked;
   std::function<int(const std::string&)> priceDecimals;  // 2 for every symbol unless set
   std::function<void(const AlertPopupRequest&)> popup;
+  // Where a fired alert's line goes (the session's message log; none: the line is dropped).
+  MessageLog* messages = nullptr;
 };
 
 // Raised while an alert popup is being made (symbol fields skip their focus handling).

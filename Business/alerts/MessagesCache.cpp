@@ -86,47 +86,36 @@ std::string GroupedNumber(int64_t value) {
   return std::string(FormatIntegerText(buffer, value, true, SignMode::kMinusOnly));
 }
 
-MessagesCache::Environment MessagesCache::FromApplication() {
+MessagesCache::Environment MessagesCache::FromApplication(Application& app) {
   Environment env;
-  Application* app = Application::Get();
-  if (!app) return env;
-  env.configService = &app->GetConfigService();
-  for (const auto& [id, account] : app->Accounts())
+  env.configService = &app.GetConfigService();
+  for (const auto& [id, account] : app.Accounts())
     if (account) env.accounts.push_back(account.get());
-  env.notifier = &app->Notifier();
-  if (ServiceExecutor* executor = app->ExecutorService(); executor && !executor->IsConnected())
-    for (const auto& [id, account] : app->Accounts()) env.executorsDown.push_back(id);
-  if (ServiceQuote* quote = app->QuoteService()) env.quoteDown = !quote->IsConnected();
-  if (app->scannerConfigured)
-    if (ServiceQuote* scanner = app->ScannerService()) env.scannerDown = !scanner->IsConnected();
-  QVConfig* current = app->CurrentConfig();
+  env.notifier = &app.Notifier();
+  if (ServiceExecutor* executor = app.ExecutorService(); executor && !executor->IsConnected())
+    for (const auto& [id, account] : app.Accounts()) env.executorsDown.push_back(id);
+  if (ServiceQuote* quote = app.QuoteService()) env.quoteDown = !quote->IsConnected();
+  if (app.scannerConfigured)
+    if (ServiceQuote* scanner = app.ScannerService()) env.scannerDown = !scanner->IsConnected();
+  QVConfig* current = app.CurrentConfig();
   // The market movers' connection, once the login has pointed it at its server.
   if (current && current->Servers().IsConfigured("RandF"))
-    if (ServiceRandF* randf = app->RandFService()) env.marketDown = !randf->IsConnected();
-  env.connectionFailures[0] = app->Impl().ConnectionFailure(ApplicationImpl::kExecutorFailure);
-  env.connectionFailures[1] = app->Impl().ConnectionFailure(ApplicationImpl::kQuoteFailure);
+    if (ServiceRandF* randf = app.RandFService()) env.marketDown = !randf->IsConnected();
+  env.connectionFailures[0] = app.Impl().ConnectionFailure(ApplicationImpl::kExecutorFailure);
+  env.connectionFailures[1] = app.Impl().ConnectionFailure(ApplicationImpl::kQuoteFailure);
   if (current) env.marketStatus = current->LastMarketStatus();
-  env.currentSession = [] {
-    Application* a = Application::Get();
-    return static_cast<uint8_t>(a && a->InNightSession() ? 1 : 0);
-  };
+  // The cache lives while a Messages window or layout holds it, inside the session's life.
+  Application* a = &app;
+  env.currentSession = [a] { return static_cast<uint8_t>(a->InNightSession() ? 1 : 0); };
   env.session = env.currentSession();
-  env.nightTradingAllowed = [] {
-    Application* a = Application::Get();
-    return a && a->NightTradingAllowed();
-  };
-  env.findAccount = [](const std::string& id) -> Account* {
-    Application* a = Application::Get();
-    return a ? a->FindAccount(id) : nullptr;
-  };
-  env.showTriggeredOrders = [] {
-    Application* a = Application::Get();
-    QVConfig* c = a ? a->CurrentConfig() : nullptr;
+  env.nightTradingAllowed = [a] { return a->NightTradingAllowed(); };
+  env.findAccount = [a](const std::string& id) -> Account* { return a->FindAccount(id); };
+  env.showTriggeredOrders = [a] {
+    QVConfig* c = a->CurrentConfig();
     return c && c->Test().TestMode.value && c->Settings().PM_DisplayTriggeredOrders.value;
   };
-  env.marketAlias = [](const std::string& name) {
-    Application* a = Application::Get();
-    QVConfig* c = a ? a->CurrentConfig() : nullptr;
+  env.marketAlias = [a](const std::string& name) {
+    QVConfig* c = a->CurrentConfig();
     return c ? c->TranslateRouteName(name, false) : name;
   };
   return env;
@@ -158,10 +147,6 @@ void MessagesCache::PostStartupNotices() {
     if (!failure.empty()) AddText(failure, msgcat::kNotice, msgcat::kYellow);
 }
 
-std::shared_ptr<MessagesCache> MessagesCache::Instance(bool create) {
-  return Instance(create, [] { return FromApplication(); });
-}
-
 std::shared_ptr<MessagesCache> MessagesCache::Instance(bool create, const std::function<Environment()>& env) {
   std::lock_guard<std::mutex> lock(instanceMutex);
   std::shared_ptr<MessagesCache> cache = instance.lock();
@@ -172,8 +157,8 @@ std::shared_ptr<MessagesCache> MessagesCache::Instance(bool create, const std::f
   return cache;
 }
 
-void MessagesCache::PostText(std::string text, int category, uint32_t colour) {
-  std::shared_ptr<MessagesCache> cache = Instance(false);
+void CacheMessageLog::PostText(std::string text, int category, uint32_t colour) {
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(false, {});
   if (!cache) return;
   if (cache->IsOnOwnerThread()) {
     cache->AddText(std::move(text), category, colour);
@@ -186,6 +171,10 @@ void MessagesCache::PostText(std::string text, int category, uint32_t colour) {
   cache->Post([self, text = std::move(text), category, colour, now]() mutable {
     self->AddText(std::move(text), category, colour, now);
   });
+}
+
+std::shared_ptr<MessagesCache> SessionMessageLog::Cache(bool create) const {
+  return MessagesCache::Instance(create, [this] { return MessagesCache::FromApplication(session_); });
 }
 
 void MessagesCache::AddText(std::string text, int category, uint32_t colour, int64_t time) {

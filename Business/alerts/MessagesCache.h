@@ -1,8 +1,9 @@
 #pragma once
 // The one store behind every Messages window: the newest 1000 lines of each of the notice,
 // administrator and trading categories, the lines it makes of application, account, order and
-// server messages, and the posting operation of the whole system. Lives while a Messages
-// window or layout holds it; a line posted while none does is dropped.
+// server messages, and the lines the system posts through the session's message log
+// (SessionMessageLog). Lives while a Messages window or layout holds it; a line posted while
+// none does is dropped.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,11 +12,15 @@
 #include <vector>
 
 #include "Business/alerts/FIFORowCache.h"
+#include "Business/alerts/MessageLog.h"
 #include "Business/alerts/MessageRow.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
 namespace nbaccounts { class Account; }
+namespace nbbusiness {
+class Application;
+}  // namespace nbbusiness
 namespace nbrt {
 class Observable;
 }  // namespace nbrt
@@ -58,20 +63,14 @@ class MessagesCache : public nbrt::Observer {
     std::function<bool()> showTriggeredOrders;
     std::function<std::string(const std::string&)> marketAlias;
   };
-  // The environment of the running application (an empty one without it).
-  static Environment FromApplication();
+  // The environment of the session.
+  static Environment FromApplication(nbbusiness::Application& app);
 
   explicit MessagesCache(Environment env);
   ~MessagesCache() override;
 
-  // The live cache; with create, a new one (from the application's environment, or the
-  // given one) when none is alive.
-  static std::shared_ptr<MessagesCache> Instance(bool create);
+  // The live cache; with create, a new one from the given environment when none is alive.
   static std::shared_ptr<MessagesCache> Instance(bool create, const std::function<Environment()>& env);
-
-  // Any thread: off the cache's thread the line is handed to it, each poster's lines in
-  // their order. Dropped silently when no cache is alive.
-  static void PostText(std::string text, int category, uint32_t colour);
 
   // On the cache's thread. time: 100-ns ticks since 1970 UTC, 0 for now.
   void AddText(std::string text, int category, uint32_t colour, int64_t time = 0);
@@ -100,6 +99,24 @@ class MessagesCache : public nbrt::Observer {
   bool adminHistoryEnded_ = false;
   uint8_t session_ = 2;
   char marketStatus_ = ' ';
+};
+
+// A message log whose lines go to the live cache. Any thread: off the cache's thread a line is
+// handed to it, each poster's lines in their order; dropped silently when no cache is alive.
+class CacheMessageLog : public MessageLog {
+ public:
+  void PostText(std::string text, int category, uint32_t colour) override;
+};
+
+// The session's message log; the Messages windows and layouts get the cache from it, made
+// from the session's environment when none is alive.
+class SessionMessageLog final : public CacheMessageLog {
+ public:
+  explicit SessionMessageLog(nbbusiness::Application& session) : session_(session) {}
+  std::shared_ptr<MessagesCache> Cache(bool create) const;
+
+ private:
+  nbbusiness::Application& session_;
 };
 
 // Whole number with ',' between groups of three digits ("-1,234" for negative values).

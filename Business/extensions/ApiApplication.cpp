@@ -79,7 +79,6 @@ using nbsecmaster::SecurityMaster;
 
 namespace nbextensions {
 
-using nbalerts::MessagesCache;
 
 using nbsorter::MarketSorter;
 
@@ -219,6 +218,7 @@ ExtensionSettings ExtensionSettings::FromApplication(Application& session) {
   settings.programNotices = &app->Notifier();
   settings.defaultStrand = app->DefaultStrand();
   settings.logSession = &app->GetLogSession();
+  settings.messages = &app->Messages();
   settings.traderName = app->GetLogSession().UserName();
   return settings;
 }
@@ -325,7 +325,8 @@ void ApiApplication::WriteExtensionLog(const std::string& category, const std::s
 void ApiApplication::N_WriteExtensionLog(const char* text) { WriteExtensionLog("Ext:", Text(text)); }
 
 void ApiApplication::N_AddMessageToAppWnd(const char* text) {
-  MessagesCache::PostText("Ext " + name_ + ": " + Text(text), kAppWndCategory, kAppWndColour);
+  if (nbalerts::MessageLog* messages = extension_.Settings().messages)
+    messages->PostText("Ext " + name_ + ": " + Text(text), kAppWndCategory, kAppWndColour);
 }
 
 void ApiApplication::N_AddMessageToExtensionWnd(const char* text, uint32_t colour) {

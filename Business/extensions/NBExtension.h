@@ -23,6 +23,9 @@
 #include "runtime/Strand.h"
 
 namespace nbaccounts { class Account; }
+namespace nbalerts {
+class MessageLog;
+}  // namespace nbalerts
 namespace nbbusiness {
 class LogSession;
 class Application;
@@ -61,6 +64,8 @@ struct ExtensionSettings {
   // The log file is named from the extension and the trader.
   std::string traderName;
   nbbusiness::LogSession* logSession = nullptr;
+  // Where the extension's lines for the Messages window go (none: they are dropped).
+  nbalerts::MessageLog* messages = nullptr;
   HWND mainWnd = 0;
   // The quote service whose market status counts, and the main account's executor
   // connection, with their state at the start.

@@ -79,14 +79,15 @@ using nbsecmaster::SecurityMaster;
 
 namespace nbadmin {
 
-using nbalerts::MessagesCache;
 
 namespace NBTest {
 namespace {
 
 constexpr uint32_t kLineColour = 0x100000F;
 
-void ShowLine(const std::string& text) { MessagesCache::PostText(text, 0, kLineColour); }
+void ShowLine(nbalerts::MessageLog* messages, const std::string& text) {
+  if (messages) messages->PostText(text, 0, kLineColour);
+}
 
 std::function<nbui::frame::GroupManager*()>& ApplicationGroups() {
   static std::function<nbui::frame::GroupManager*()> groups;
@@ -235,12 +236,12 @@ void ThreadDebug() {
 void ToggleLatencyStatistic(Application& app) {
   if (QuoteLatencyStatistics::Enabled()) {
     QuoteLatencyStatistics::SetEnabled(false);
-    ShowLine("L1L2 Stats Stopped");
+    ShowLine(&app.Messages(), "L1L2 Stats Stopped");
     QuoteLatencyStatistics::Report(app.MarketData());
   } else {
     QuoteLatencyStatistics::Reset();
     QuoteLatencyStatistics::SetEnabled(true);
-    ShowLine("L1L2 Stats Started");
+    ShowLine(&app.Messages(), "L1L2 Stats Started");
   }
 }
 
@@ -250,7 +251,8 @@ class OneChain final : public Observer {
  public:
   // Bound to the quote connection of its day: the test may be replaced, or end with the
   // process, after that connection and its application have gone.
-  OneChain(Application& app, std::string name) : quote_(app.QuoteService()), name_(std::move(name)) {
+  OneChain(Application& app, std::string name)
+      : quote_(app.QuoteService()), messages_(&app.Messages()), name_(std::move(name)) {
     if (quote_) life_ = quote_->Life();
   }
   ~OneChain() override {
@@ -270,11 +272,11 @@ class OneChain final : public Observer {
         Subscribe("optionInfoStatic", option, true);
         ++count_;
       }
-      ShowLine("Chain Test: " + name_ + " " + std::to_string(count_));
+      ShowLine(messages_, "Chain Test: " + name_ + " " + std::to_string(count_));
     } else if (message->type == QuoteMessages::kRspOptionInfo) {
       if (pending_.erase(message->text) == 0) return;
       Subscribe("optionInfoStatic", message->text, false);
-      if (--count_ == 0) ShowLine("Chain Test: " + name_ + " 0");
+      if (--count_ == 0) ShowLine(messages_, "Chain Test: " + name_ + " 0");
     }
   }
 
@@ -293,6 +295,7 @@ class OneChain final : public Observer {
   }
 
   ServiceQuote* quote_;
+  nbalerts::MessageLog* messages_;
   std::weak_ptr<ServiceLife> life_;
   std::string name_;
   int64_t count_ = 0;
@@ -323,6 +326,7 @@ struct PeriodicCheck {
   STSchedulableImpl* single = nullptr;
   std::unique_ptr<MTSchedulable> multi;
   PeriodicCall calls[3];
+  nbalerts::MessageLog* messages = nullptr;  // the session's, as the check started
 };
 
 PeriodicCheck& Periodic() {
@@ -338,11 +342,11 @@ int64_t SteadyNanos() {
 void RunPeriodic(int which, const char* name) {
   PeriodicCall& call = Periodic().calls[which];
   const int64_t now = SteadyNanos();
-  ShowLine(PeriodicLine(name, call.count++, now - call.last));
+  ShowLine(Periodic().messages, PeriodicLine(name, call.count++, now - call.last));
   call.last = now;
 }
 
-void TogglePeriodicCheck() {
+void TogglePeriodicCheck(nbalerts::MessageLog* messages) {
   PeriodicCheck& check = Periodic();
   if (check.recurring) {
     Observer::QueueDelete(check.recurring);
@@ -354,6 +358,7 @@ void TogglePeriodicCheck() {
   }
   const int64_t now = SteadyNanos();
   for (PeriodicCall& call : check.calls) call = PeriodicCall{0, now};
+  check.messages = messages;
   check.recurring = STRecurringImpl::Create([] { RunPeriodic(0, "Periodic Test Recurring: "); }, plat::kTicksPerSecond);
   check.single = STSchedulableImpl::Create([] {
     RunPeriodic(1, "Periodic Test Schedulable: ");
@@ -435,7 +440,14 @@ void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups
   ApplicationGroups() = std::move(groups);
   auto& developer = CatalogueHooks::Instance().developer;
   // The self-test runs of mode 0 write their lines to the Messages window.
-  SetSelfTestMessageSink([](const std::string& line, uint32_t colour) { MessagesCache::PostText(line, 0, colour); });
+  SetSelfTestMessageSink([session](const std::string& line, uint32_t colour) {
+    if (Application* app = session ? session() : nullptr) app->Messages().PostText(line, 0, colour);
+  });
+  // The session's message log, when there is a session.
+  auto messages = [session]() -> nbalerts::MessageLog* {
+    Application* app = session ? session() : nullptr;
+    return app ? &app->Messages() : nullptr;
+  };
   // Each finds the session when it runs (none before the login made it).
   auto on = [session = std::move(session)](void (*fn)(Application&)) {
     return [fn, session] {
@@ -450,7 +462,7 @@ void InstallDeveloperCommands(std::function<nbui::frame::GroupManager*()> groups
   developer["ZeroBP"] = on(&ZeroBuyingPower);
   developer["AdminLogoff"] = on([](Application& a) { Logoff(a, true); });
   developer["SessionLostLogoff"] = on([](Application& a) { Logoff(a, false); });
-  developer["PeriodicTest"] = [] { TogglePeriodicCheck(); };
+  developer["PeriodicTest"] = [messages] { TogglePeriodicCheck(messages()); };
   developer["ChainTest"] = on(&ChainTest);
   developer["AllocPrint"] = [] { AllocPrint(); };
   developer["PhoneLogoff"] = on([](Application& a) { ForcedDisconnect(a, true); });

@@ -101,7 +101,7 @@ void Run(benchmark::State& state, bool known) {
   Percentiles p;
   LOECommand command;
   for (auto _ : state) {
-    auto l = ListCommandLauncher::Create(command, nbmarketdata::NoSessionMarketData(), &b.config, [] {});
+    auto l = ListCommandLauncher::Create(command, nbmarketdata::NoSessionMarketData(), &b.config, nullptr, [] {});
     for (int i = 0; i < kLines; ++i) l->AddSymbol(Name(i), b.account.get());
     const size_t before = b.arrivals.count.load();
     const int64_t t0 = SteadyNs();

@@ -463,6 +463,45 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsMakeTheirQuotesWithTheApplicationsMarket
   EXPECT_TRUE(quotesService);
 }
 
+// A window the frame makes posts its lines to the session's message log: they reach the
+// session's Messages window cache in the window's category and colour.
+TEST_F(CQuivaraAppTest, AWindowsLinesReachTheSessionsMessagesCache) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  QuoteWndMaker maker;
+  bool made = false, shown = false;
+  std::vector<std::string> lines;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* login = app.GetApplication()->CurrentConfig();
+    // Held as a Messages window holds it.
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame && login ? frame->InstantiateWindow(CreateQuoteLayout(false, login), false) : nullptr);
+    if (auto* quote = dynamic_cast<QVQuoteWnd*>(window.get()); quote && cache) {
+      made = true;
+      const bool equities = login->Rights().UserRightsEquityCommands.value;
+      login->Rights().UserRightsEquityCommands.Set(false, false);
+      quote->OnSymbolPermission("IBM", true);  // no right to equities: said in category 1
+      login->Rights().UserRightsEquityCommands.Set(equities, false);
+      shown = PumpUntil([&] {
+        lines.clear();
+        if (msgrows::FIFORowCache* rows = cache->Category(1))
+          for (const auto& row : rows->Rows())
+            lines.push_back(row->Cell(messagecols::kMessage) + "/" + std::to_string(row->ColorId()));
+        return std::find(lines.begin(), lines.end(),
+                         "Cannot view Equities in Quote Window (IBM)/" + std::to_string(0x1000000)) != lines.end();
+      });
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(shown) << ::testing::PrintToString(lines);
+}
+
 // The registry quote a level 1 window asks for is its application's: two applications made one
 // after the other in the process share none, and the first one's quote, kept past it, reaches
 // no quote service any more.
@@ -1001,7 +1040,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Order Entry 4", app.GetApplication()->CurrentConfig());
     std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     if (auto* ticket = dynamic_cast<nbui::orderentry::QVOrderEntryWnd2*>(window.get()); ticket && cache && app.Groups()) {
       made = true;
       std::shared_ptr<nbui::frame::Group> group = app.Groups()->GetGroup(layout->groupNumber);
@@ -1848,7 +1887,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
   std::vector<std::string> lines;
   bool ran = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
       ran = app.Commands()->ExecuteStandalone("Test", command) != nullptr;
@@ -1882,7 +1921,7 @@ TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheLoginsFrameWhiche
   PointAt(server.Start(0));
   bool elsewhere = false, reported = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     std::shared_ptr<Command> command = CommandManager::FindByName("SubscriptionCount");
     if (cache && command && QVFrameWnd::Get()) {
       QVFrameWnd other(nbtest::TestFrameEnvironment());

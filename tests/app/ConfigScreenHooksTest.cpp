@@ -136,7 +136,7 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
   std::vector<std::string> history;
   bool popupInstalled = false;
   const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     // The user's account and one added after the login.
     Account* accounts[] = {app.GetApplication()->FindAccount("demo"),
                            app.GetApplication()->AddAccount("MOCK1", "Practice").get()};
@@ -174,8 +174,8 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
 TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteWindows) {
   std::vector<std::string> category2;
   int ibmRepaints = -1, msftRepaints = -1;
-  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     // Two level 1 windows, one on the symbol whose limit changes, each showing its symbol.
     std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
     const char* symbols[] = {"IBM", "MSFT"};
@@ -243,8 +243,8 @@ TEST_F(ConfigScreenHooksTest, ASettingsCopyTakesTheLayoutTheMainFrameHolds) {
 
 TEST_F(ConfigScreenHooksTest, AForcedModifierReachesTheFramesIndicator) {
   std::vector<std::string> category2;
-  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
     config.Trading().ForcedModifiers.Set(3u, true);
     config.FlushChanges();
     PumpUntil([&] { return StartsWithShift(Lines(*cache, 2)); });

@@ -33,6 +33,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "app/ProgramOrderEntryOutlet.h"
+#include "tests/support/FakeMessageLog.h"
 #include "commands/Command.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
@@ -396,7 +397,8 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   quote->ask = quote->last = 30.00;
   hooks.currentQuote = [quote](const std::shared_ptr<Group>&) { return quote; };
   // The ticket sends as the program's do, through the command manager its commands run in.
-  nbapp::ProgramOrderEntryOutlet outlet(hooks.Manager());
+  nbtest::FakeMessageLog messages;
+  nbapp::ProgramOrderEntryOutlet outlet(hooks.Manager(), messages);
   QVOrderEntryWnd2 ticket{nbtest::TestContext().WithOrderEntry(outlet)};
   ticket.layout = std::make_shared<LayoutOrderEntry2>();
   ticket.layout->groupNumber = 7;

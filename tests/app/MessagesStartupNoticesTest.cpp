@@ -90,9 +90,9 @@ TEST_F(MessagesStartupNotices, MarketServiceDownAndTheStoredFailureText) {
   ASSERT_TRUE(PumpUntil([&] { return ended; }));
   ASSERT_TRUE(ok);
 
-  auto notices = [] {
+  auto notices = [this] {
     std::vector<std::string> out;
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
     for (const msgrows::RowPtr& r : cache->Category(msgcat::kNotice)->Rows()) out.push_back(r->Cell(messagecols::kMessage));
     return out;
   };

@@ -128,8 +128,8 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
   const Case cases[] = {
       // A fired alert's line goes to the messages cache.
       {"a fired alert's line",
-       [](Application&, QVConfig& config) -> std::string {
-         std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+       [](Application& app, QVConfig& config) -> std::string {
+         std::shared_ptr<MessagesCache> cache = app.Messages().Cache(true);
          if (!cache || !config.Alerts()) return "no cache";
          AlertDesc desc;
          desc.symbol = "ZQZQ";
@@ -312,9 +312,9 @@ TEST_F(ProgramDefaultsLogin, WindowsReadTheSystemClockAndListOrderLinesReachTheM
       }
     }
     // The Messages window's cache, as while that window is open.
-    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<MessagesCache> cache = running.GetApplication()->Messages().Cache(true);
     if (cache) {
-      nbui::watchlist::LogLOE("Executor Not Connected", nullptr);
+      nbui::watchlist::LogLOE(&running.GetApplication()->Messages(), "Executor Not Connected", nullptr);
       const auto shown = [&] {
         if (msgrows::FIFORowCache* rows = cache->Category(0))
           for (const msgrows::RowPtr& r : rows->Rows())

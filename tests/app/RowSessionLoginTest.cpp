@@ -222,7 +222,7 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
         auto test = account->GetOrCreatePosition(std::make_shared<nborders::SymData>("ZVZZT.TEST"));
         test->shares = 50;
         const nbui::grid::SymbolRowLayoutDetails::ColumnSet columns{nbui::grid::COL_POSITION, nbui::grid::COL_SYMBOL};
-        w->impl->allRow->Rebuild(columns, {std::make_shared<nbui::positions::PositionRow>(test, login)});
+        w->impl->allRow->Rebuild(columns, {std::make_shared<nbui::positions::PositionRow>(test, login, nullptr)});
         using Sum = nbui::grid::SymbolRowLayoutDetails::SumCell<int64_t>;
         if (auto* sum = dynamic_cast<Sum*>(w->impl->allRow->GetCell(nbui::grid::COL_POSITION).get()))
           summed = sum->Result();

@@ -215,7 +215,6 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
     std::function<void()> install;  // the program's installer of the slot
   };
   const Case cases[] = {
-      {"QuoteWndHooks::postMessageLine", [] { QuoteWndHooks::Instance().postMessageLine = nullptr; }, InstallWindowHooks},
       {"FocusCommandHooks::remove", [] { FocusCommandHooks::Instance().remove = nullptr; }, InstallWindowHooks},
       {"ToolWindowEnvironment::openSettings", [] { ToolWindowEnvironment::Instance().openSettings = nullptr; },
        InstallWindowHooks},
@@ -249,7 +248,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   EXPECT_TRUE(names(true, "KeyCommandHooks::closeoutMode"));
   app->GetLogSession().Drain();
   const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  EXPECT_NE(log.find("Program hook not filled: QuoteWndHooks::postMessageLine"), std::string::npos) << log;
+  EXPECT_NE(log.find("Program hook not filled: FocusCommandHooks::remove"), std::string::npos) << log;
   EXPECT_NE(log.find("Program hook not filled: KeyCommandHooks::closeoutMode"), std::string::npos) << log;
   QVWnd::Environment() = keysBefore;
   DkidxEnvironment::Instance() = fieldsBefore;
@@ -373,12 +372,14 @@ TEST_F(WindowHooksTest, SymbolBoxesReadTheQuoteWindowsKind) {
   EXPECT_EQ(mode(nullptr), -1);
 }
 
-// A quote window's line reaches the Messages window in its own category and colour.
+// A quote window's line reaches the Messages window in its own category and colour, through
+// the message log its context hands.
 TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
   apptest::AttachMain();  // the Messages window's cache runs on the main thread
-  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true, [] { return MessagesCache::Environment{}; });
   ASSERT_NE(cache, nullptr);
-  QVQuoteWnd quote{nbtest::TestWindowContext(config.get())};
+  nbalerts::CacheMessageLog messages;
+  QVQuoteWnd quote{nbtest::TestWindowContext(config.get()).WithMessageLog(messages)};
   config->Rights().UserRightsEquityCommands.Set(false, false);
   quote.OnSymbolPermission("IBM", true);  // no right to equities: said in category 1
   nbtest::PumpPending();

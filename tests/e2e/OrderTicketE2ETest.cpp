@@ -30,6 +30,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/ScenarioBook.h"
 #include "app/ProgramOrderEntryOutlet.h"
+#include "tests/support/FakeMessageLog.h"
 #include "commands/CommandManager.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
@@ -156,7 +157,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
-    program.emplace(groups->Manager());
+    program.emplace(groups->Manager(), messages);
     outlet.emplace(&*program);
     outlet->postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
     outlet->messageBox = [this](const std::string& text, int) {
@@ -216,6 +217,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   QVQuoteWnd* montage = nullptr;
   QVOrderEntryWnd2* ticket = nullptr;
   std::vector<std::string> posted, boxes, commandLog;
+  nbtest::FakeMessageLog messages;
   std::optional<nbapp::ProgramOrderEntryOutlet> program;
   std::optional<nbtest::FakeOrderEntryOutlet> outlet;
 };

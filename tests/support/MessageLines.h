@@ -29,6 +29,8 @@ class MessageLines {
     return out;
   }
   void Clear() { before_ = Count(); }
+  // A log whose lines reach the cache, to hand where the session's would be.
+  nbalerts::MessageLog& Log() { return log_; }
 
  private:
   size_t Count() const {
@@ -38,6 +40,7 @@ class MessageLines {
 
   std::shared_ptr<nbalerts::MessagesCache> cache_;
   size_t before_;
+  nbalerts::CacheMessageLog log_;
 };
 
 }  // namespace nbtest

@@ -50,6 +50,8 @@ class PostedLines {
   }
   void Clear() { lines_.clear(); }
   nbalerts::MessagesCache& Cache() const { return *cache_; }
+  // A log whose lines reach the cache, to hand where the session's would be.
+  nbalerts::MessageLog& Log() { return log_; }
 
  private:
   struct View : nbalerts::msgrows::FIFORowView {
@@ -64,6 +66,7 @@ class PostedLines {
   };
 
   std::shared_ptr<nbalerts::MessagesCache> cache_;
+  nbalerts::CacheMessageLog log_;
   std::vector<std::unique_ptr<View>> views_;
   std::vector<Line> lines_;
   bool live_ = false;

@@ -44,9 +44,10 @@ void InstallAlertPopups(QVFrameWnd* owner) {
 void InstallAlertWindows() {
   InstallAlertsWnd();
   QVFormPersonalAlerts::Register();
-  AlertsWndHooks::Instance().editAlert = [](nbconfig::QVConfig* config, const AlertDesc& desc, const AlertParams& params,
-                                            const RECT& place, plat::CWnd* owner) {
-    PAlertAddStockDlg dialog(config, desc, params, place, owner);
+  AlertsWndHooks::Instance().editAlert = [](nbconfig::QVConfig* config, nbalerts::MessageLog* messages,
+                                            const AlertDesc& desc, const AlertParams& params, const RECT& place,
+                                            plat::CWnd* owner) {
+    PAlertAddStockDlg dialog(config, messages, desc, params, place, owner);
     dialog.DoModal();
   };
   OptionsDialogEnvironment::Instance().openAlertPopups = [] { return QVAlertDlg::OpenCount(); };

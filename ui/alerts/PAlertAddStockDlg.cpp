@@ -78,7 +78,6 @@ using nbrt::ParseDouble;
 
 using nbmarketdata::Quote;
 
-using nbalerts::MessagesCache;
 
 namespace {
 
@@ -193,21 +192,22 @@ AlertDialogState::Outcome AlertDialogState::Ok(QVConfig& config, const std::stri
 
 // ---- the dialog ------------------------------------------------------------------------------
 
-PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, const Quote& quote, double price, RECT r, CWnd* parent)
-    : PAlertAddStockDlg(config, quote.symbol, std::max(2, quote.GetPricePrecision()[1]), price, r, parent) {}
+PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, nbalerts::MessageLog* messages, const Quote& quote, double price,
+                                     RECT r, CWnd* parent)
+    : PAlertAddStockDlg(config, messages, quote.symbol, std::max(2, quote.GetPricePrecision()[1]), price, r, parent) {}
 
-PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, const std::string& symbol, int decimals, double price, RECT r,
-                                     CWnd* parent)
-    : QVForm(kTemplate, DialogLayout(), parent), config(config), caller(r) {
+PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, nbalerts::MessageLog* messages, const std::string& symbol,
+                                     int decimals, double price, RECT r, CWnd* parent)
+    : QVForm(kTemplate, DialogLayout(), parent), config(config), messages(messages), caller(r) {
   state.symbol = symbol;
   state.price = price;
   state.decimals = std::max(2, decimals);
   InitializeControls();
 }
 
-PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, const AlertDesc& desc, const AlertParams& params, RECT r,
-                                     CWnd* parent)
-    : QVForm(kTemplate, DialogLayout(), parent), config(config), caller(r) {
+PAlertAddStockDlg::PAlertAddStockDlg(QVConfig* config, nbalerts::MessageLog* messages, const AlertDesc& desc,
+                                     const AlertParams& params, RECT r, CWnd* parent)
+    : QVForm(kTemplate, DialogLayout(), parent), config(config), messages(messages), caller(r) {
   state.symbol = desc.symbol;
   state.price = desc.price;
   state.volume = static_cast<int64_t>(desc.volume);
@@ -506,7 +506,7 @@ void PAlertAddStockDlg::OnOK() {
     QVMessageBox("Maximum number of Alerts entries reached.", 0);
     return;
   }
-  MessagesCache::PostText(out.line, 0, out.lineColour);
+  if (messages) messages->PostText(out.line, 0, out.lineColour);
   if (out.close) Finish(IDOK);
 }
 
@@ -575,9 +575,10 @@ LRESULT PAlertAddStockDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   return QVForm::WindowProc(message, wParam, lParam);
 }
 
-void OpenAddAlertDialog(QVConfig* config, const Quote& quote, double price, RECT caller, CWnd* parent) {
+void OpenAddAlertDialog(QVConfig* config, nbalerts::MessageLog* messages, const Quote& quote, double price, RECT caller,
+                        CWnd* parent) {
   if (quote.symbol.empty()) return;
-  PAlertAddStockDlg dialog(config, quote, price, caller, parent);
+  PAlertAddStockDlg dialog(config, messages, quote, price, caller, parent);
   dialog.DoModal();
 }
 

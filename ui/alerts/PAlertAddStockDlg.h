@@ -29,6 +29,9 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 namespace nbconfig { class QVConfig; }
+namespace nbalerts {
+class MessageLog;
+}  // namespace nbalerts
 
 namespace nbui::alerts {
 
@@ -70,16 +73,17 @@ class PAlertAddStockDlg : public nbui::controls::QVForm, public nbui::controls::
   static constexpr UINT kTemplate = 1010;
   static constexpr int kNoteEdit = 31711;
 
-  // Each is handed the configuration of the window that opens it: its steps, its alerts.
+  // Each is handed the configuration of the window that opens it (its steps, its alerts) and
+  // that window's message log (the confirmation line's; none: the line is dropped).
   // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
-  PAlertAddStockDlg(nbconfig::QVConfig* config, const nbmarketdata::Quote& quote, double price, plat::RECT caller,
-                    plat::CWnd* parent = nullptr);
+  PAlertAddStockDlg(nbconfig::QVConfig* config, nbalerts::MessageLog* messages, const nbmarketdata::Quote& quote,
+                    double price, plat::RECT caller, plat::CWnd* parent = nullptr);
   // Add mode from a symbol and its decimals (the quote window's own numbers).
-  PAlertAddStockDlg(nbconfig::QVConfig* config, const std::string& symbol, int decimals, double price, plat::RECT caller,
-                    plat::CWnd* parent = nullptr);
+  PAlertAddStockDlg(nbconfig::QVConfig* config, nbalerts::MessageLog* messages, const std::string& symbol, int decimals,
+                    double price, plat::RECT caller, plat::CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.
-  PAlertAddStockDlg(nbconfig::QVConfig* config, const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params,
-                    plat::RECT caller, plat::CWnd* parent = nullptr);
+  PAlertAddStockDlg(nbconfig::QVConfig* config, nbalerts::MessageLog* messages, const nbconfig::AlertDesc& desc,
+                    const nbconfig::AlertParams& params, plat::RECT caller, plat::CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
   nbconfig::QVConfig* ControlsConfig() const override { return config; }
 
@@ -99,6 +103,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm, public nbui::controls::
   void UpdateOk();
 
   nbconfig::QVConfig* const config;
+  nbalerts::MessageLog* const messages;
   AlertDialogState state;
   plat::RECT caller{};
   std::shared_ptr<nbui::draw::ClickText> closePicture, okPicture, swatch[2];
@@ -117,7 +122,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm, public nbui::controls::
 };
 
 // Opens the add dialog for a quote window's quote (the quote window's "AddAlert").
-void OpenAddAlertDialog(nbconfig::QVConfig* config, const nbmarketdata::Quote& quote, double price, plat::RECT caller,
-                        plat::CWnd* parent);
+void OpenAddAlertDialog(nbconfig::QVConfig* config, nbalerts::MessageLog* messages, const nbmarketdata::Quote& quote,
+                        double price, plat::RECT caller, plat::CWnd* parent);
 
 }  // namespace nbui::alerts

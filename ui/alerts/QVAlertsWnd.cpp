@@ -225,7 +225,7 @@ void QVAlertsWnd::EditAlert() {
   GetWindowRect(&r);
   plat::CWnd* owner = Context().HasWindows() ? Context().Windows().MainFrameCWnd() : nullptr;
   if (const auto& edit = AlertsWndHooks::Instance().editAlert)
-    edit(Config(), row->pending->first, row->pending->second, r, owner);
+    edit(Config(), Context().MessageLog(), row->pending->first, row->pending->second, r, owner);
 }
 
 void QVAlertsWnd::DeleteAlert() {

@@ -73,9 +73,10 @@ class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
 // What the Alerts window reaches outside itself; unset: the program's own.
 struct AlertsWndHooks {
   // The edit dialog for a pending alert of the window's configuration, placed by the rectangle,
-  // over the owner (the main frame of the window; none: no owner).
-  std::function<void(nbconfig::QVConfig*, const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&,
-                     plat::CWnd* owner)>
+  // over the owner (the main frame of the window; none: no owner), its line to the window's
+  // message log.
+  std::function<void(nbconfig::QVConfig*, nbalerts::MessageLog*, const nbconfig::AlertDesc&, const nbconfig::AlertParams&,
+                     const plat::RECT&, plat::CWnd* owner)>
       editAlert;
   // WM_COMMAND 30116 to the main quote window.
   std::function<void()> addAlert;

@@ -53,7 +53,6 @@ namespace nbui::browser {
 
 namespace nb_adt = nbcommon::nb_adt;
 
-using nbalerts::MessagesCache;
 
 // ---- hooks and checks
 
@@ -68,10 +67,6 @@ namespace {
 
 void Log(const std::string& category, const std::string& text) {
   if (auto& log = ContentWindowHooks::Instance().log) log(category, text);
-}
-
-void PostMessageLine(const std::string& text, int category, uint32_t colour) {
-  MessagesCache::PostText(text, category, colour);
 }
 
 // A page's text as a log line takes it, cut at 4 KiB (at a character's start): a page
@@ -350,7 +345,7 @@ void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& 
   if (!error && type != "vel_log_success") return;
   const std::string text = std::string(error ? "Short Request Error: " : "Short Request: ") +
                            EscapeChars(data, U"'@|:;,\t\n\r");
-  PostMessageLine(text, 1, kMessageColour);
+  Context().PostText(text, 1, kMessageColour);
   Log(error ? "ShortRequestError:" : "ShortRequest:", LogData(text));
 }
 

@@ -10,7 +10,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
-#include "Business/alerts/MessagesCache.h"
+#include "Business/alerts/MessageLog.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
@@ -67,7 +67,6 @@ namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 using nbrt::kPriceTolerance;
 
-using nbalerts::MessagesCache;
 
 using nbcharts::NextBarStart;
 
@@ -506,8 +505,8 @@ void CancelChartOrders(CommandManager& commands, const std::vector<std::shared_p
 
 namespace {
 
-void Tell(const std::string& text, int category) {
-  MessagesCache::PostText(text, category, 0x100000F);
+void Tell(nbalerts::MessageLog* messages, const std::string& text, int category) {
+  if (messages) messages->PostText(text, category, 0x100000F);
 }
 
 bool ChartConfirmOn(const ConfigHandle& handle) {
@@ -530,20 +529,20 @@ std::string ReplaceText(const Order& order, double oldPrice, double newPrice) {
 }
 
 void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance, const ConfigHandle& config,
-                        const std::function<void(std::function<void()>)>& post) {
+                        nbalerts::MessageLog* messages, const std::function<void(std::function<void()>)>& post) {
   for (const std::shared_ptr<Order>& order : orders) {
     if (!order) continue;
     // An order the executor has not acknowledged, or a hidden leg of a complex order, cannot
     // be replaced.
     if (!order->isAcknowledged || order->isHiddenLeg) {
-      Tell("Cannot modify this order", 2);
+      Tell(messages, "Cannot modify this order", 2);
       continue;
     }
     if (order->activeShares == 0) continue;
     if (order->account) order->account->Services().Log("CHARTCOMMAND", "OrderIncrement/Decrement");
     const double price = MovedOrderPrice(*order, order->price + distance);
     if (std::abs(price - order->price) <= kPriceTolerance) continue;
-    post([order, price, config] {
+    post([order, price, config, messages] {
       const Order& o = *order;
       // "Chart Orders" on the confirmations page asks even while the order-window replace
       // confirmation is off.
@@ -553,7 +552,7 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
         return;
       const double was = o.price;
       if (o.account && o.account->CancelForReplace(order, plat::UtcNowTicks(), price - was, chart_inc))
-        Tell(ReplaceText(o, was, price), 0);
+        Tell(messages, ReplaceText(o, was, price), 0);
     });
   }
 }

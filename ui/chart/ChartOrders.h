@@ -21,6 +21,7 @@
 #include "ui/draw/RoundRect.h"
 
 namespace nborders { class Order; }
+namespace nbalerts { class MessageLog; }
 namespace nbaccounts { class Position; }
 namespace nbcommands { class CommandManager; }
 
@@ -166,8 +167,10 @@ double MovedOrderPrice(const nborders::Order& order, double price);
 // modified is told once per order ("Cannot modify this order"); a move that rounds to the
 // same price sends nothing. Each replacement is asked (always while "ChartConfirm" is on),
 // sent and told by a task given to `post` (the user-interface thread); "ChartConfirm" is read,
-// when the task runs, from the chart window's configuration (none: asked).
+// when the task runs, from the chart window's configuration (none: asked). The lines go to the
+// window's message log (none: dropped).
 void ChartTradingModify(const std::vector<std::shared_ptr<nborders::Order>>& orders, double distance,
-                        const nbconfig::ConfigHandle& config, const std::function<void(std::function<void()>)>& post);
+                        const nbconfig::ConfigHandle& config, nbalerts::MessageLog* messages,
+                        const std::function<void(std::function<void()>)>& post);
 
 }  // namespace nbui::chart

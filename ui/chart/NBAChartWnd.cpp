@@ -876,7 +876,7 @@ void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::
   // Each replacement is asked for on the user-interface thread (the window's own without a frame).
   QVFrameWnd* frame = QVFrameWnd::Of(Context());
   const double change = release->paneValue[1] - press->paneValue[1];
-  ChartTradingModify(SelectedOrders(), change, HandedConfig(), [frame](std::function<void()> task) {
+  ChartTradingModify(SelectedOrders(), change, HandedConfig(), Context().MessageLog(), [frame](std::function<void()> task) {
     if (frame)
       frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
     else

@@ -309,7 +309,11 @@ QVMessagesWnd2::~QVMessagesWnd2() {
 
 bool QVMessagesWnd2::Create(std::shared_ptr<Layout> layout) {
   if (layout && nb_adt::is<LayoutMessages2>(*layout)) layout_ = std::static_pointer_cast<LayoutMessages2>(layout);
-  cache_ = MessagesCache::Instance(true);
+  // The live cache, else one made from the window's session (without one: an empty one).
+  if (nbbusiness::Application* session = Context().Session())
+    cache_ = session->Messages().Cache(true);
+  else
+    cache_ = MessagesCache::Instance(true, [] { return MessagesCache::Environment{}; });
   if (layout_) {
     ValueLong* counts[] = {&MI, &MT, &MA, &MTI};
     for (int i = 0; i < 4; ++i) counts[i]->SetDefault(layout_->initialCounts[i]);

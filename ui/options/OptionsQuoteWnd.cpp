@@ -19,7 +19,6 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
-#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
@@ -187,7 +186,6 @@ namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 using nbsecmaster::ParseExpiryDate;
 using nbsecmaster::SecurityMaster;
 
-using nbalerts::MessagesCache;
 
 using optionsquote::BookLine;
 using optionsquote::BookRow;
@@ -1004,7 +1002,7 @@ void QVOptionsQuoteImpl::SendFromTicket(bool buy) {
   if (sendEnabled) {
     const std::string refusal = ticket.SendRefusal();
     if (!refusal.empty())
-      MessagesCache::PostText(refusal, 1, 0x1000000);
+      window->Context().PostText(refusal, 1, 0x1000000);
     else
       SendTicketOrder(ticket.BuildTerms(buy));
   }
@@ -1025,7 +1023,8 @@ void QVOptionsQuoteImpl::SendTicketOrder(const OL2CommandCheck& terms) {
   // Mend: without the option's data the launcher got no contract terms and sent an order
   // it could not size or price-check. It is refused with a line in the Messages window.
   if (!option) {
-    MessagesCache::PostText("Option data for " + optionSymbol + " is not in yet; the order was not sent.", 1, 0x1000000);
+    window->Context().PostText("Option data for " + optionSymbol + " is not in yet; the order was not sent.", 1,
+                               0x1000000);
     return;
   }
   OL2CommandCheck::Launch(terms, 1, underlierSymbol, option, window->account);

@@ -9,7 +9,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
-#include "Business/alerts/MessagesCache.h"
+#include "Business/alerts/MessageLog.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/OrderSettings.h"
@@ -586,7 +586,7 @@ bool OrderRow::CanNudgePrice() {
 void OrderRow::NudgePrice(double delta) {
   const Order& o = *key;
   if (o.unmodifiable) {
-    nbalerts::MessagesCache::PostText("Cannot modify this order", 2, 0x100000f);
+    if (rowSession_.messages) rowSession_.messages->PostText("Cannot modify this order", 2, 0x100000f);
     return;
   }
   if (session_) session_->Log("MOUSECOMMAND", "OrderIncrement/Decrement");

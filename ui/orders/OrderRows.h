@@ -21,6 +21,7 @@
 
 namespace nbaccounts { class Account; }
 namespace nbbusiness { class Application; }
+namespace nbalerts { class MessageLog; }
 namespace plat { class CMenu; class CWnd; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
@@ -38,6 +39,7 @@ struct OrderRowSession {
   nbbusiness::Application* app = nullptr;
   nbcommands::CommandManager* commands = nullptr;
   nbui::frame::IWindowManager* windows = nullptr;
+  nbalerts::MessageLog* messages = nullptr;  // where the rows' lines go (none: dropped)
 };
 
 // The key of a leg row: a complex order and the leg's number, counting from 1.

@@ -206,7 +206,7 @@ namespace {
 // The session of the window's context as its rows reach it.
 OrderRowSession RowSessionOf(const nbui::frame::WindowContext& context) {
   return OrderRowSession{context.Session(), context.HasCommands() ? &context.Commands() : nullptr,
-                         context.HasWindows() ? &context.Windows() : nullptr};
+                         context.HasWindows() ? &context.Windows() : nullptr, context.MessageLog()};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Business/Application.h"
 #include "Business/ApplicationMessages.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
@@ -113,7 +114,9 @@ bool PositionCache::Qualifies(const Position& p) {
 }
 
 PositionCache::PositionCache(Application* session)
-    : rows([session](const PositionPtr& p) { return std::make_shared<PositionRow>(p, session); }),
+    : rows([session](const PositionPtr& p) {
+        return std::make_shared<PositionRow>(p, session, session ? &session->Messages() : nullptr);
+      }),
       flushTask([this] { Flush(); }),
       rescanTask([this] { Rescan(); }),
       session_(session) {

@@ -148,7 +148,6 @@ PositionRowHooks& PositionRowHooks::Instance() {
 }
 
 void PositionRowHooks::Reset() {
-  postMessageLine = [](const std::string& text) { MessagesCache::PostText(text, 0, kMessagesClass); };
   confirmAndClose = [](const PositionPtr& position, double fraction) { ClosePositionConfirmed(position, fraction); };
 }
 
@@ -200,11 +199,12 @@ nbmarketdata::MarketDataHost& MarketDataOf(const PositionPtr& position) {
 }
 }  // namespace
 
-PositionRow::PositionRow(PositionPtr position, Application* session)
+PositionRow::PositionRow(PositionPtr position, Application* session, nbalerts::MessageLog* messages)
     : KeyedRowData<PositionPtr>(position, 0, true),
       SymbolRowMixin(position ? position->symbol : std::string()),
       symbolRow(std::make_shared<MarketData::Data>(MarketDataOf(position), position ? position->symbol : std::string())),
-      session_(session) {}
+      session_(session),
+      messages_(messages) {}
 
 Account* PositionRow::GetAccount() const { return key ? key->account : nullptr; }
 
@@ -260,10 +260,10 @@ void PositionRow::HideOrUnhide() {
   const bool several = marks && marks->severalRows;
   const bool menuRowHidden = marks && marks->menuRowHidden;
   if (several && key->hidden != menuRowHidden) return;  // "Hide All Selected" leaves hidden rows, and so on
-  SetPositionHidden(key, !key->hidden, TraderConfigOf(session_));
+  SetPositionHidden(key, !key->hidden, TraderConfigOf(session_), messages_);
 }
 
-void SetPositionHidden(const PositionPtr& position, bool hide, QVConfig* traderConfig) {
+void SetPositionHidden(const PositionPtr& position, bool hide, QVConfig* traderConfig, nbalerts::MessageLog* messages) {
   Account* account = position ? position->account : nullptr;
   if (!account) return;
   if (QVConfig* config = ConfigOf(account, traderConfig)) {
@@ -273,7 +273,7 @@ void SetPositionHidden(const PositionPtr& position, bool hide, QVConfig* traderC
       config->Settings().HiddenPositions.Remove(position->symbol);
   }
   account->SetPositionRedrawFlag(position, hide ? 1 : 0);
-  if (auto& post = PositionRowHooks::Instance().postMessageLine) post(position->symbol + (hide ? " hidden" : " unhidden"));
+  if (messages) messages->PostText(position->symbol + (hide ? " hidden" : " unhidden"), 0, kMessagesClass);
   NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(position);
   if (!message) return;
   auto* m = const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(message));

@@ -25,6 +25,7 @@ class Account;
 class Position;
 }  // namespace nbaccounts
 namespace nbbusiness { class Application; }
+namespace nbalerts { class MessageLog; }
 namespace nbui::grid { class QVColumnedWnd2; }
 namespace nborders { struct SymData; }
 namespace nbconfig { class QVConfig; }
@@ -45,8 +46,6 @@ constexpr uint32_t kMessagesClass = 0x1000018;
 struct PositionRowHooks {
   static PositionRowHooks& Instance();
   void Reset();
-  // A line of the messages window.
-  std::function<void(const std::string& text)> postMessageLine;
   // Asks and, when confirmed, closes the fraction of the position (nothing for mock accounts).
   std::function<void(const PositionPtr& position, double fraction)> confirmAndClose;
 };
@@ -95,7 +94,8 @@ uint32_t PositionTextColor(const nbaccounts::Position& position);
 // Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
 // flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
 // account's observers. The trader's configuration keeps the list of an account without one.
-void SetPositionHidden(const PositionPtr& position, bool hide, nbconfig::QVConfig* traderConfig);
+void SetPositionHidden(const PositionPtr& position, bool hide, nbconfig::QVConfig* traderConfig,
+                       nbalerts::MessageLog* messages);
 // The closeout entries of a position: (label and shares, command) for the fractions whose
 // shares grow strictly; empty for a flat position.
 std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);
@@ -105,8 +105,9 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
                     public UnderlierGrouping,
                     public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, PositionRow> {
  public:
-  // The session: its account count names the account in the row's menu (null: none).
-  PositionRow(PositionPtr position, nbbusiness::Application* session);
+  // The session: its account count names the account in the row's menu (null: none); the
+  // message log its lines go to (null: they are dropped).
+  PositionRow(PositionPtr position, nbbusiness::Application* session, nbalerts::MessageLog* messages);
 
   // RowData
   uint32_t GetTextColor() const override { return PositionTextColor(*key); }
@@ -135,6 +136,7 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
 
  private:
   nbbusiness::Application* session_;
+  nbalerts::MessageLog* messages_;
 };
 
 // The columns a window's sum rows total, with a stamp that changes with them: a sum row laid

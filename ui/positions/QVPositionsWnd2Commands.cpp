@@ -283,7 +283,7 @@ void QVPositionsWnd2::HideOrUnhideSelected() {
     if (!a || IsMockAccount(a.get())) continue;
     const auto positions = a->positions;
     for (const auto& [symbol, p] : positions)
-      if (p && p->hidden) SetPositionHidden(p, false, app->CurrentConfig());
+      if (p && p->hidden) SetPositionHidden(p, false, app->CurrentConfig(), Context().MessageLog());
   }
 }
 
@@ -348,7 +348,8 @@ void QVPositionsWnd2::OpenListOrderEntry() {
 
 void QVPositionsWnd2::RunListCommand(size_t index) {
   if (index >= impl->listCommandNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index], Context().MarketData(), Context().Config());
+  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index], Context().MarketData(), Context().Config(),
+                                                        Context().MessageLog());
   if (!launcher) return;
   for (const auto& row : SelectedPositionRows())
     if (row) launcher->AddSymbol(row->symbol, row->GetAccount());

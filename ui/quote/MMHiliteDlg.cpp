@@ -217,7 +217,6 @@ void MMHiliteAdd::OnOK() {
     const std::string line = MMHilite::Apply(mmb->MMB_MMHilite, symbol, MMHilite::FilterIdentifier(text), selection);
     if (!line.empty()) {
       if (postLine) postLine(line);
-      else MessagesCache::PostText(line, 0, 0x1000018);
     }
   }
   EndDialog(IDOK);

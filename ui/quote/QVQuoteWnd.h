@@ -156,11 +156,6 @@ QuoteSymbolHistory& SharedQuoteSymbolHistory();
 // Seams the quote windows reach through (tests and the neighbours install them); an empty
 // hook takes the program's own path.
 struct QuoteWndHooks {
-  // A line of the Messages window in a category and a colour (the program posts it to the
-  // messages cache); the windows' lines go nowhere without it.
-  std::function<void(const std::string& text, int category, uint32_t colour)> postMessageLine;
-  // Posts through postMessageLine when it is set.
-  static void PostMessageLine(const std::string& text, int category, uint32_t colour);
   // "AddAlert" (30116): the add-alert dialog for the window's quote and its price, placed by
   // the window's rectangle.
   std::function<void(QVQuoteWnd& window, const nbmarketdata::Quote& quote, double price, plat::RECT place)> addAlert;

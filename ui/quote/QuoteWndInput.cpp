@@ -92,10 +92,6 @@ namespace quote_input_window {
 
 constexpr uint32_t kMessagesClass = 0x1000018;
 
-void PostLine(const std::string& text, int category, uint32_t colour) {
-  QuoteWndHooks::PostMessageLine(text, category, colour);
-}
-
 }  // namespace quote_input_window
 
 using namespace quote_input_window;
@@ -194,7 +190,7 @@ void QVQuoteWnd::OpenNews(UINT id) {
     templ = id == 30657 ? s.CustomNewsURL2.value : s.CustomNewsURL3.value;
   }
   const std::string address = QuoteCommands::BuildNewsAddress(templ, quote->symbol);
-  QuoteCommands::OpenWebAddress(address, [](const std::string& line) { PostLine(line, 0, kMessagesClass); });
+  QuoteCommands::OpenWebAddress(address, [this](const std::string& line) { Context().PostText(line, 0, kMessagesClass); });
 }
 
 void QVQuoteWnd::CancelExtremeOrder(bool buySide) {
@@ -212,14 +208,14 @@ void QVQuoteWnd::HideOrUnhidePosition() {
   const std::string symbol = quote->symbol;
   auto it = account->positions.find(symbol);
   if (it == account->positions.end() || !it->second) {
-    PostLine(symbol + ": no position to hide", 0, kMessagesClass);
+    Context().PostText(symbol + ": no position to hide", 0, kMessagesClass);
     return;
   }
   auto& hidden = Config()->Settings().HiddenPositions;
   const bool wasHidden = it->second->hidden;
   if (wasHidden) hidden.Remove(symbol);
   else hidden.Put(symbol, DatedSize::Today());
-  PostLine(symbol + (wasHidden ? " unhidden" : " hidden"), 0, kMessagesClass);
+  Context().PostText(symbol + (wasHidden ? " unhidden" : " hidden"), 0, kMessagesClass);
   account->SetPositionRedrawFlag(it->second, wasHidden ? 0 : 1);
 }
 
@@ -228,7 +224,7 @@ void QVQuoteWnd::ShowLastTrade() {
   if (!TradingAllowed() || !account) return;
   auto it = account->positions.find(quote->symbol);
   if (it == account->positions.end() || !it->second || it->second->lastTradeShares == 0) return;
-  PostLine("Last trade in " + quote->symbol + ": " + std::to_string(it->second->lastTradeShares) +
+  Context().PostText("Last trade in " + quote->symbol + ": " + std::to_string(it->second->lastTradeShares) +
                " Shares, Price: " + QuotePaint::Fixed(it->second->lastTradePrice, 2),
            1, 0x1000000);
 }
@@ -684,7 +680,7 @@ void QVQuoteWnd::OpenHighlightDialog() {
   RECT r{};
   GetWindowRect(&r);
   MMHiliteAdd dialog(Config(), quote->symbol, fill, r, this);
-  dialog.postLine = [](const std::string& line) { QuoteWndHooks::PostMessageLine(line, 0, kMessagesClass); };
+  dialog.postLine = [this](const std::string& line) { Context().PostText(line, 0, kMessagesClass); };
   if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&geo_.bookRect, FALSE);
 }
 

@@ -103,10 +103,6 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 // ---------------------------------------------------------------------------------------------
 // Hooks
 
-void QuoteWndHooks::PostMessageLine(const std::string& text, int category, uint32_t colour) {
-  if (auto& post = Instance().postMessageLine) post(text, category, colour);
-}
-
 QuoteWndHooks& QuoteWndHooks::Instance() {
   static QuoteWndHooks hooks;
   return hooks;
@@ -447,7 +443,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   if (symbol == requestedSymbol) requestedSymbol.clear();
   if (Config() && !Config()->Rights().UserRightsEquityCommands.value) {
     if (permitted) {
-      QuoteWndHooks::PostMessageLine("Cannot view Equities in Quote Window (" + symbol + ")", 1, 0x1000000);
+      Context().PostText("Cannot view Equities in Quote Window (" + symbol + ")", 1, 0x1000000);
     }
     permitted = false;
   }
@@ -569,7 +565,7 @@ void QVQuoteWnd::StockEnter() {
       std::string t = price;
       while (!t.empty() && t.back() == '0') t.pop_back();
       if (!t.empty() && t.back() == '.') t.pop_back();
-      QuoteWndHooks::PostMessageLine(
+      Context().PostText(
           "Current position for " + quote->symbol + ": " + std::to_string(p->shares) + " Shares, Price: " + t, 1,
           0x1000000);
     }
@@ -739,7 +735,7 @@ void QVQuoteWnd::OpenWebSearch() {
   if (!quote || quote->symbol.empty()) return;
   const std::string address = WebSearchAddress(WebSearchTemplate(), quote->symbol);
   if (address.empty()) {
-    QuoteWndHooks::PostMessageLine("Web search address refused (only http and https are opened)", 1, 0x1000000);
+    Context().PostText("Web search address refused (only http and https are opened)", 1, 0x1000000);
     return;
   }
   // Said on the message line when no browser takes it (the command would otherwise do nothing).

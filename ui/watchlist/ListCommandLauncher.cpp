@@ -8,7 +8,7 @@
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
-#include "Business/alerts/MessagesCache.h"
+#include "Business/alerts/MessageLog.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteRegistry.h"
@@ -68,7 +68,6 @@ namespace MarketData = nbsecmaster::MarketData;
 
 using nborderentry::MakeBracketTags;
 
-using nbalerts::MessagesCache;
 
 namespace nbui::watchlist {
 
@@ -118,8 +117,8 @@ ListCommandHooks& ListCommandHooks::Instance() {
   return hooks;
 }
 
-void LogLOE(const std::string& text, const Account* account) {
-  MessagesCache::PostText("LOE:" + text, 0, 0x100000F);
+void LogLOE(nbalerts::MessageLog* messages, const std::string& text, const Account* account) {
+  if (messages) messages->PostText("LOE:" + text, 0, 0x100000F);
   nbaccounts::AccountLogLine(account, "LOE", text);
 }
 
@@ -180,7 +179,7 @@ void ListCommandOrderParam::Evaluate() {
   }
   const std::string& type = c.type;
   if (isOTC && type != "Limit" && type != "Market") {
-    LogLOE("Invalid Order Type (" + type + ") for OTCBB Symbol: " + symbol + " " + MessagePrice(price), account);
+    LogLOE(messages, "Invalid Order Type (" + type + ") for OTCBB Symbol: " + symbol + " " + MessagePrice(price), account);
     return;
   }
   const std::string& closingRoute = isNasdaq ? std::string("SIZE") : primary;
@@ -204,7 +203,7 @@ void ListCommandOrderParam::Evaluate() {
   } else if (type == "LOC Imbalance" || type == "LOO Imbalance") {
     const bool open = type == "LOO Imbalance";
     if (isListed) {
-      LogLOE(std::string("Invalid Order Type (") + (open ? "LOOI" : "LOCI") + ") for Listed Symbol: " + symbol + " " +
+      LogLOE(messages, std::string("Invalid Order Type (") + (open ? "LOOI" : "LOCI") + ") for Listed Symbol: " + symbol + " " +
              MessagePrice(price), account);
       return;
     }
@@ -228,14 +227,14 @@ void ListCommandOrderParam::Evaluate() {
   }
   if (quote || !marketData->errorSeen) {
     if (SkippedSymbol(symbol)) {
-      LogLOE("Invalid Symbol for List Order, Not an Equity: " + symbol + " " + MessagePrice(price), account);
+      LogLOE(messages, "Invalid Symbol for List Order, Not an Equity: " + symbol + " " + MessagePrice(price), account);
       return;
     }
     AppendBracketTag(tags, "L");
     valid = true;
     if (market) price = 0;
   } else {
-    LogLOE("No Data for List Order: " + symbol + " " + MessagePrice(price), account);
+    LogLOE(messages, "No Data for List Order: " + symbol + " " + MessagePrice(price), account);
   }
 }
 
@@ -273,26 +272,28 @@ std::string LOEOrderParam::Describe() const {
 // ---- the launcher ----------------------------------------------------------------------------------
 
 ListCommandLauncher::ListCommandLauncher(const LOECommand& c, nbmarketdata::MarketDataHost& host, ConfigHandle config,
-                                         std::function<void()> d)
-    : command(c), done(std::move(d)), marketData_(host), config_(std::move(config)) {}
+                                         nbalerts::MessageLog* messages, std::function<void()> d)
+    : command(c), done(std::move(d)), marketData_(host), config_(std::move(config)), messages_(messages) {}
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::Create(const LOECommand& command,
                                                                  nbmarketdata::MarketDataHost& marketData, ConfigHandle config,
+                                                                 nbalerts::MessageLog* messages,
                                                                  std::function<void()> done) {
   std::shared_ptr<ListCommandLauncher> launcher(
-      new ListCommandLauncher(command, marketData, std::move(config), std::move(done)));
+      new ListCommandLauncher(command, marketData, std::move(config), messages, std::move(done)));
   TheRegistry()[launcher.get()] = launcher;
   return launcher;
 }
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name,
                                                                            nbmarketdata::MarketDataHost& marketData,
-                                                                           ConfigHandle config) {
+                                                                           ConfigHandle config,
+                                                                           nbalerts::MessageLog* messages) {
   QVConfig* stored = config.Get();
   if (!stored) return nullptr;
   const auto& entries = stored->Settings().LOECommands.entries;
   const auto found = entries.find(name);
-  return found == entries.end() ? nullptr : Create(found->second.value, marketData, std::move(config), [] {});
+  return found == entries.end() ? nullptr : Create(found->second.value, marketData, std::move(config), messages, [] {});
 }
 
 ListCommandLauncher::~ListCommandLauncher() {
@@ -368,6 +369,7 @@ void ListCommandLauncher::Add(const std::string& symbol, const DataPtr& given, A
   param->symbol = symbol;
   param->command = shared;
   param->config = config_;
+  param->messages = messages_;
   param->account = account;
   if (quote) {
     param->quote = quote;
@@ -402,7 +404,7 @@ void ListCommandLauncher::DetachExecutors() {
 void ListCommandLauncher::Send() {
   for (Account* a : accounts) {
     if (!a || !a->executor || !a->executor->IsConnected()) {
-      LogLOE("Executor Not Connected", LogAccount());
+      LogLOE(messages_, "Executor Not Connected", LogAccount());
       // A refused batch is ended at once: it would stay registered and attached otherwise.
       Finalize();
       return;
@@ -426,7 +428,7 @@ void ListCommandLauncher::Send() {
         if (!self || self->pending.empty()) return;
         const Account* account = self->LogAccount();
         self->Finalize();
-        LogLOE("Timeout, Some Orders Not Sent", account);
+        LogLOE(self->messages_, "Timeout, Some Orders Not Sent", account);
       },
       kTimeoutTicks);
 }
@@ -437,7 +439,7 @@ void ListCommandLauncher::HandleMessage(const Message* message) {
     case InternalMessages::kConnectionLost:
       if (!sending) return;
       Finalize();
-      LogLOE("Executor Disconnected, Some Orders Not Sent", LogAccount());
+      LogLOE(messages_, "Executor Disconnected, Some Orders Not Sent", LogAccount());
       return;
     case QuoteMessages::kRspError: OnSymbolData(message->text, true); return;
     case QuoteMessages::kRspL1: OnSymbolData(message->text, false); return;
@@ -478,8 +480,8 @@ void ListCommandLauncher::RefuseIncompleteOrders() {
     const bool line = p->IsListLine();
     if (p->size == 0 && !line) continue;
     const bool noSize = p->size == 0, noPrice = !p->market && p->price < kPriceTolerance;
-    if (noSize) LogLOE("No Size for List Order: " + p->symbol, p->account);
-    if (noPrice) LogLOE("Invalid Price for Limit Order: " + p->symbol + " " + MessagePrice(p->price), p->account);
+    if (noSize) LogLOE(messages_, "No Size for List Order: " + p->symbol, p->account);
+    if (noPrice) LogLOE(messages_, "Invalid Price for Limit Order: " + p->symbol + " " + MessagePrice(p->price), p->account);
     if (noSize || noPrice) p->valid = false;
   }
 }
@@ -539,7 +541,7 @@ void ListCommandLauncher::SendOrders() {
     text += "\n";
   }
   // Orders past the limit are dropped; the trader is told how many.
-  if (over > 0) LogLOE("List Order Limit " + std::to_string(limit) + " Reached, " + std::to_string(over) + " Orders Not Sent", LogAccount());
+  if (over > 0) LogLOE(messages_, "List Order Limit " + std::to_string(limit) + " Reached, " + std::to_string(over) + " Orders Not Sent", LogAccount());
   nbaccounts::AccountLogLine(LogAccount(), "ListCommandLauncher", text);
   Finalize();
 }
@@ -547,7 +549,7 @@ void ListCommandLauncher::SendOrders() {
 void ListCommandLauncher::Place(ListCommandOrderParam& p) {
   if (!p.valid || p.size == 0 || !p.account) return;
   if (!p.market && p.price < kPriceTolerance) {
-    LogLOE("Invalid Price for Limit Order: " + p.symbol + " " + MessagePrice(p.price), p.account);
+    LogLOE(messages_, "Invalid Price for Limit Order: " + p.symbol + " " + MessagePrice(p.price), p.account);
     return;
   }
   OrderRequest r;

@@ -20,6 +20,9 @@
 #include "runtime/Observer.h"
 
 namespace nbaccounts { class Account; }
+namespace nbalerts {
+class MessageLog;
+}  // namespace nbalerts
 namespace nbui::orderentry {
 class LOEOrderConfirm;
 }  // namespace nbui::orderentry
@@ -47,8 +50,9 @@ struct ListCommandHooks {
   void Reset() { *this = ListCommandHooks(); }
 };
 
-// "LOE:" and the text to the messages window, the text to the account's log under "LOE".
-void LogLOE(const std::string& text, const nbaccounts::Account* account);
+// "LOE:" and the text to the messages window (through the log, when there is one), the text
+// to the account's log under "LOE".
+void LogLOE(nbalerts::MessageLog* messages, const std::string& text, const nbaccounts::Account* account);
 
 // The prices a line's order price is taken from, from level 1 alone.
 nbconfig::WatchlistQuotePrices PricesOf(const nbsecmaster::MarketData::Data& data);
@@ -81,6 +85,8 @@ class ListCommandOrderParam {
   nbaccounts::Account* account = nullptr;
   // The configuration whose venue reserves apply (the launcher's); none: no reserve.
   nbconfig::ConfigHandle config;
+  // Where the refusals' lines go (the launcher's); none: the log only.
+  nbalerts::MessageLog* messages = nullptr;
 
   // Bid and ask from the quote, else from the market data.
   void TakeInside();
@@ -107,15 +113,17 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
 
   // Its symbols' quotes and market data are those of the window's host; the venue reserves
-  // and the confirmation setting those of the window's configuration.
+  // and the confirmation setting those of the window's configuration; its lines for the
+  // Messages window go to the window's message log (none: they are dropped).
   static std::shared_ptr<ListCommandLauncher> Create(const nbconfig::LOECommand& command,
                                                      nbmarketdata::MarketDataHost& marketData, nbconfig::ConfigHandle config,
-                                                     std::function<void()> done);
+                                                     nbalerts::MessageLog* messages, std::function<void()> done);
   // A launcher for the configuration's stored command of that name ("LOECommands"); null when
   // there is none.
   static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name,
                                                                nbmarketdata::MarketDataHost& marketData,
-                                                               nbconfig::ConfigHandle config);
+                                                               nbconfig::ConfigHandle config,
+                                                               nbalerts::MessageLog* messages);
   ~ListCommandLauncher() override;
 
   void AddSymbol(const std::string& symbol, nbaccounts::Account* account);
@@ -144,9 +152,10 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
 
  private:
   ListCommandLauncher(const nbconfig::LOECommand& command, nbmarketdata::MarketDataHost& marketData,
-                      nbconfig::ConfigHandle config, std::function<void()> done);
+                      nbconfig::ConfigHandle config, nbalerts::MessageLog* messages, std::function<void()> done);
   nbmarketdata::MarketDataHost& marketData_;
   nbconfig::ConfigHandle config_;
+  nbalerts::MessageLog* messages_;
   void Add(const std::string& symbol, const DataPtr& given, nbaccounts::Account* account, const nbconfig::WatchlistItem* line,
            bool checkDuplicate);
   void SendOrders();

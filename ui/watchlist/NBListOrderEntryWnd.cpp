@@ -143,7 +143,6 @@ using nbmarketdata::GetTierSize;
 
 namespace MarketData = nbsecmaster::MarketData;
 
-using nbalerts::MessagesCache;
 
 namespace nbui::watchlist {
 
@@ -264,7 +263,8 @@ void InstallListOrderEntryWnd() {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());
     if (!grid) return;
-    auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context().MarketData(), grid->Context().Config());
+    auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context().MarketData(), grid->Context().Config(),
+                                                          grid->Context().MessageLog());
     if (!launcher) return;
     Account* account = nullptr;
     if (Application* app = grid->Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
@@ -523,12 +523,13 @@ void NBListOrderEntryWndImpl::OnGo() {
   if (!account || !account->executor || !account->executor->IsConnected()) {
     // The messages window only; the launcher's own refusals go to the log as well.
     const std::string text = "LOE: Executor Not Connected";
-    MessagesCache::PostText(text, 0, 0x100000F);
+    window->Context().PostText(text, 0, 0x100000F);
     return;
   }
   sendState = 0;
   std::shared_ptr<NBListOrderEntryWndImpl*> token = selfToken;
-  launcher = ListCommandLauncher::Create(CP.value, window->Context().MarketData(), window->Context().Config(), [token] {
+  launcher = ListCommandLauncher::Create(CP.value, window->Context().MarketData(), window->Context().Config(),
+                                         window->Context().MessageLog(), [token] {
     if (NBListOrderEntryWndImpl* panel = *token) panel->OnSendFinished();
   });
   stop->Label() = "Stop";
@@ -1261,7 +1262,8 @@ void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBList
 
 void NBListOrderEntryWnd::RunListCommand(size_t index) {
   if (index >= panel->menuNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index], Context().MarketData(), Context().Config());
+  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index], Context().MarketData(), Context().Config(),
+                                                        Context().MessageLog());
   if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);

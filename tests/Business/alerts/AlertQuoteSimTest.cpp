@@ -40,6 +40,7 @@ TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntry
   env->section = section;
   env->config = config_.get();
   env->feed = feed_.get();
+  env->messages = &log.Log();
   InstallLiveAlerts(env);
   // The stored row, as the configuration server sends it at login: IBM at or above 400 (above
   // the simulator's snapshot price, 336.51, so that only the trade can fire it).

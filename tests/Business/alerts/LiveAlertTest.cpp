@@ -82,6 +82,7 @@ struct AlertFixture : ::testing::Test {
     env->section = section;
     env->config = config.get();
     env->feed = &feed;
+    env->messages = &log.Log();
     env->tickerAlert = [this] { return &ticker; };
     env->indexBlocked = [](const std::string& s) { return s == ".CHARGED"; };
     env->priceDecimals = [](const std::string& s) { return s == "PENNY" ? 4 : 2; };

@@ -40,6 +40,7 @@ using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;
 
+using nbalerts::CacheMessageLog;
 using nbalerts::MessageRow;
 using nbalerts::MessagesCache;
 using nbalerts::MsgShortSaleRefusal;
@@ -202,14 +203,15 @@ TEST_F(CacheFixture, EachCategoryKeepsItsNewestThousandRows) {
 }
 
 TEST_F(CacheFixture, PostTextWithoutACacheIsLostAndFromOtherThreadsKeepsOrder) {
-  MessagesCache::PostText("before any cache", 0, msgcat::kPlain);
+  CacheMessageLog messages;
+  messages.PostText("before any cache", 0, msgcat::kPlain);
   Make({});
   EXPECT_TRUE(Texts(*cache, 0).empty());
   constexpr int kPerThread = 200;
   std::vector<std::thread> posters;
   for (int t = 0; t < 3; ++t)
-    posters.emplace_back([t] {
-      for (int i = 0; i < kPerThread; ++i) MessagesCache::PostText(std::to_string(t) + ":" + std::to_string(i), 2, 0);
+    posters.emplace_back([t, &messages] {
+      for (int i = 0; i < kPerThread; ++i) messages.PostText(std::to_string(t) + ":" + std::to_string(i), 2, 0);
     });
   for (auto& p : posters) p.join();
   ASSERT_TRUE(cfgtest::PumpUntil([&] { return Texts(*cache, 2).size() == 3 * kPerThread; }));
@@ -221,8 +223,8 @@ TEST_F(CacheFixture, PostTextWithoutACacheIsLostAndFromOtherThreadsKeepsOrder) {
   // Once the last holder lets go the next cache starts empty.
   cache.reset();
   cfgtest::PumpPending();
-  EXPECT_EQ(MessagesCache::Instance(false), nullptr);
-  MessagesCache::PostText("lost", 0, msgcat::kPlain);
+  EXPECT_EQ(MessagesCache::Instance(false, {}), nullptr);
+  messages.PostText("lost", 0, msgcat::kPlain);
   Make({});
   EXPECT_TRUE(Texts(*cache, 0).empty());
 }

@@ -185,9 +185,9 @@ class DeveloperCommandsSim : public AppFixture {
   }
   static void Run(const std::string& name) { CatalogueHooks::Instance().developer.at(name)(); }
   // The lines of the Messages window, oldest first.
-  static std::vector<std::string> MessageLines() {
+  std::vector<std::string> MessageLines() {
     std::vector<std::string> out;
-    const std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    const std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
     if (msgrows::FIFORowCache* rows = cache->Category(0))
       for (const auto& row : rows->Rows()) out.push_back(row->Cell(messagecols::kMessage));
     return out;
@@ -256,7 +256,7 @@ TEST_F(DeveloperCommandsSim, FakeLogoffsTakeTheQuoteAndExecutorParsers) {
 }
 
 TEST_F(DeveloperCommandsSim, PeriodicCheckTogglesAndTheSelfTestsReportSuccess) {
-  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
   size_t from = 0;  // lines before this one are not looked at
   auto lines = [&] {
     std::vector<std::string> out;
@@ -294,7 +294,7 @@ TEST_F(DeveloperCommandsSim, FakeNightTogglesTheNightSessionAndTheCalculationSui
   Run("FakeNight");
   EXPECT_EQ(app_->FakeNight(), before);
 
-  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
   auto seen = [&](const std::string& prefix) {
     if (msgrows::FIFORowCache* rows = cache->Category(0))
       for (const auto& row : rows->Rows())
@@ -318,7 +318,7 @@ TEST_F(DeveloperCommandsSim, TheCommandsActOnTheLoginsSessionWhicheverApplicatio
 }
 
 TEST_F(DeveloperCommandsSim, TheLevel2TimingReportReachesTheMessagesWindow) {
-  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
   auto seen = [&](const std::string& prefix) {
     if (msgrows::FIFORowCache* rows = cache->Category(0))
       for (const auto& row : rows->Rows())
@@ -333,7 +333,7 @@ TEST_F(DeveloperCommandsSim, TheLevel2TimingReportReachesTheMessagesWindow) {
 
 TEST_F(DeveloperCommandsSim, ChainTestCountsTheChainsOptionsDownToZero) {
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
-  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
   auto lines = [&] {
     std::vector<std::string> out;
     if (msgrows::FIFORowCache* rows = cache->Category(0))
@@ -381,13 +381,13 @@ TEST_F(DeveloperCommandsSim, TheReportCommandsWriteTheirDebugLogEntries) {
 }
 
 TEST_F(DeveloperCommandsSim, TimeL1L2StartsEmptyAndStopsWithItsReport) {
-  const std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  const std::shared_ptr<MessagesCache> cache = app_->Messages().Cache(true);
   ASSERT_FALSE(QuoteLatencyStatistics::Enabled());
   QuoteLatencyStatistics::AddUpdateDelay(12.5);
   Run("TimeL1L2");
   EXPECT_TRUE(QuoteLatencyStatistics::Enabled());
   EXPECT_TRUE(QuoteLatencyStatistics::UpdateDelays().empty()) << "a start empties the samples";
-  auto seen = [](const std::string& prefix, size_t from) {
+  auto seen = [this](const std::string& prefix, size_t from) {
     const std::vector<std::string> all = MessageLines();
     for (size_t i = from; i < all.size(); ++i)
       if (all[i].rfind(prefix, 0) == 0) return true;

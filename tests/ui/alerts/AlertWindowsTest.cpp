@@ -42,7 +42,7 @@
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/DrawnBoxRecorder.h"
-#include "tests/support/PostedLines.h"
+#include "tests/support/FakeMessageLog.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
@@ -215,7 +215,7 @@ TEST_F(AlertWindows, PopupsOpenAtTheirOriginAndTheAddDialogRightAboveItsCaller) 
   EXPECT_EQ(Place(popup).left, 0);
   EXPECT_EQ(Place(popup).top, 0);
   const int callerTop = strip.bottom + 400;
-  PAlertAddStockDlg dialog(&config, "ABCD", 2, 21.5, RECT{100, callerTop, 400, callerTop + 300}, &Frame());
+  PAlertAddStockDlg dialog(&config, nullptr, "ABCD", 2, 21.5, RECT{100, callerTop, 400, callerTop + 300}, &Frame());
   ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &Frame()));
   const RECT r = Place(&dialog);
   EXPECT_EQ(r.left, 100);
@@ -223,7 +223,7 @@ TEST_F(AlertWindows, PopupsOpenAtTheirOriginAndTheAddDialogRightAboveItsCaller) 
   dialog.DestroyWindow();
   // A caller right under the strips: the room above is too small, and the fitted rectangle
   // lies at the work area's top, over the strips.
-  PAlertAddStockDlg under(&config, "ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
+  PAlertAddStockDlg under(&config, nullptr, "ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
   ASSERT_TRUE(under.Create(PAlertAddStockDlg::kTemplate, &Frame()));
   EXPECT_EQ(Place(&under).left, 100);
   EXPECT_EQ(Place(&under).top, 0);
@@ -326,7 +326,8 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
 TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {
   CWnd host;
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 600, 800, 900), nullptr, 0);
-  PAlertAddStockDlg dialog(&config, "ABCD", 2, 21.5, RECT{100, 700, 400, 900}, &host);
+  nbtest::FakeMessageLog lines;  // the message log's lines
+  PAlertAddStockDlg dialog(&config, &lines, "ABCD", 2, 21.5, RECT{100, 700, 400, 900}, &host);
   ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &host));
   // Above the caller, left edges aligned.
   RECT r{};
@@ -365,7 +366,6 @@ TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {
   dialog.state.price = 0;
   dialog.UpdateOk();
   EXPECT_FALSE(dialog.okPicture->enabled);
-  nbtest::PostedLines lines;  // the message log's lines
   dialog.OnOK();
   EXPECT_TRUE(lines.Texts().empty());
   EXPECT_EQ(alerts.AlertMap.Size(), 0u);
@@ -388,12 +388,12 @@ TEST_F(AlertWindows, ReturnThroughTheLayersKeysPressesOk) {
     SCOPED_TRACE(c.typed);
     CWnd host;
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 600, 800, 900), nullptr, 0);
-    PAlertAddStockDlg dialog(&config, "ABCD", 2, c.price, RECT{100, 700, 400, 900}, &host);
+    nbtest::FakeMessageLog lines;  // the message log's lines
+    PAlertAddStockDlg dialog(&config, &lines, "ABCD", 2, c.price, RECT{100, 700, 400, 900}, &host);
     ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &host));
     dialog.ShowWindow(SW_SHOW);
     dialog.SetFocus();
     nbtest::PumpPending();
-    nbtest::PostedLines lines;  // the message log's lines
     for (const char* k = c.typed; *k; ++k) {
       fake.KeyDown(static_cast<UINT>(*k), std::u16string(1, static_cast<char16_t>(*k)));
       fake.KeyUp(static_cast<UINT>(*k));

@@ -110,6 +110,7 @@ struct ContentWindowTest : WindowFixture {
   std::vector<std::string>& opened = OpenedAddresses();
   // The program's Messages lines, kept by the session's message cache.
   std::shared_ptr<MessagesCache> messages = MessagesCache::Instance(true, [] { return MessagesCache::Environment{}; });
+  nbalerts::CacheMessageLog messageLog;  // handed to every window opened: its lines reach the cache
   std::vector<std::unique_ptr<HTMLBaseWnd>> windows;
 
   ContentWindowTest() {
@@ -149,7 +150,7 @@ struct ContentWindowTest : WindowFixture {
   }
   template <class W, class L>
   W& Open(std::shared_ptr<L> kind, const nbui::frame::WindowContext& context = nbtest::TestContext()) {
-    auto w = std::make_unique<W>(context);
+    auto w = std::make_unique<W>(context.WithMessageLog(messageLog));
     W& ref = *w;
     EXPECT_TRUE(w->Create(kind));
     windows.push_back(std::move(w));

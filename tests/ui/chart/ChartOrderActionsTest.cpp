@@ -87,12 +87,12 @@ TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
   held->isAcknowledged = false;  // not yet the executor's: cannot be replaced
 
   // Under half a tick: nothing is asked or sent.
-  ChartTradingModify({first}, 0.004, config_.get(), RunNow);
+  ChartTradingModify({first}, 0.004, config_.get(), &told.Log(), RunNow);
   EXPECT_TRUE(asked.empty());
   EXPECT_FALSE(first->cancelPending);
 
   // Three orders, one not modifiable: told once, two confirmations, two replacements.
-  ChartTradingModify({first, held, second}, 0.0512, config_.get(), RunNow);
+  ChartTradingModify({first, held, second}, 0.0512, config_.get(), &told.Log(), RunNow);
   // Read before the lines: reading them runs what is queued, the simulator's answers among it.
   for (const auto& o : {first, second}) {
     EXPECT_TRUE(o->cancelPending);
@@ -116,12 +116,12 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   auto asked_about = Working(a, 'B', 10.00), at_once = Working(a, 'B', 9.80);
 
   ASSERT_TRUE(config_->Trading().ChartConfirm.value);  // on by default
-  ChartTradingModify({asked_about}, 0.06, config_.get(), RunNow);
+  ChartTradingModify({asked_about}, 0.06, config_.get(), &told.Log(), RunNow);
   EXPECT_EQ(asked, std::vector<std::string>{"10.06"});
   EXPECT_TRUE(asked_about->cancelPending);
 
   config_->Trading().ChartConfirm.Set(false, false);
-  ChartTradingModify({at_once}, -0.10, config_.get(), RunNow);
+  ChartTradingModify({at_once}, -0.10, config_.get(), &told.Log(), RunNow);
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_TRUE(at_once->cancelPending);
   EXPECT_NEAR(at_once->replacePriceOffset, -0.10, 1e-9);
@@ -132,7 +132,7 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   config_->Trading().ChartConfirm.Set(true, false);
   auto refused = Working(a, 'B', 9.60);
   OrderConfirmer::Instance().askCancelReplace = [](const CancelReplaceQuestion&) { return false; };
-  ChartTradingModify({refused}, 0.02, config_.get(), RunNow);
+  ChartTradingModify({refused}, 0.02, config_.get(), &told.Log(), RunNow);
   EXPECT_FALSE(refused->cancelPending);
   EXPECT_EQ(told.Texts().size(), 2u);
 }
@@ -152,7 +152,7 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "NSDQ");
   ASSERT_EQ(a.PlaceOrder(r, order), 0);
   ASSERT_TRUE(PumpUntil([&] { return order->key != 0 && order->isAcknowledged; }));
-  ChartTradingModify({order}, 0.06, config_.get(), RunNow);
+  ChartTradingModify({order}, 0.06, config_.get(), &told.Log(), RunNow);
   ASSERT_TRUE(WaitForSimOrders(2));
   const std::vector<SimOrder> orders = SimOrders();
   EXPECT_EQ(orders[0].market, "NSDQ");
@@ -193,7 +193,7 @@ TEST_F(ChartOrderActions, TheMovedPriceIsOnTheSymbolsStepDownForABuy) {
     data->securityType = c.kind;
     order->symData = data;
     asked.clear();
-    ChartTradingModify({order}, c.distance, config_.get(), RunNow);
+    ChartTradingModify({order}, c.distance, config_.get(), &told.Log(), RunNow);
     EXPECT_EQ(order->cancelPending, c.moves) << c.side << " " << c.price << " " << c.distance;
     EXPECT_EQ(asked.size(), c.moves ? 1u : 0u);
     if (c.moves) EXPECT_NEAR(order->replacePriceOffset, c.offset, 1e-9) << c.side << " " << c.distance;

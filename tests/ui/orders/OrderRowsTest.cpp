@@ -19,6 +19,7 @@
 #include "platform/gui/Menu.h"
 #include "runtime/Message.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeMessageLog.h"
 #include "tests/support/QueuePump.h"
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
@@ -383,7 +384,8 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   settings.testMode = settings.manualExecutor = true;
   auto order = MakeOrder("IBM", 'B', 100, 0.5);
   order->isAcknowledged = true;
-  auto row = std::make_shared<OrderRow>(order, OrderRowSession{});
+  nbtest::FakeMessageLog messages;  // the row's Messages-window lines
+  auto row = std::make_shared<OrderRow>(order, OrderRowSession{nullptr, nullptr, nullptr, &messages});
   const auto items = [&] {
     CMenu menu;
     menu.CreatePopupMenu();
@@ -408,7 +410,6 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
                                                "Decrement 1 Penny"}));
 
   // Unmodifiable: greyed, and a nudge only says so.
-  auto cache = nbalerts::MessagesCache::Instance(true, [] { return nbalerts::MessagesCache::Environment(); });
   auto& confirmer = nbaccounts::OrderConfirmer::Instance();
   int asked = 0;
   std::string askedRoute;
@@ -425,9 +426,7 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   row->NudgePrice(0.01);
   nbtest::PumpPending();
   EXPECT_EQ(asked, 0);
-  std::vector<std::string> texts;
-  for (const auto& r : cache->Category(2)->Rows()) texts.push_back(r->Cell(nbalerts::messagecols::kMessage));
-  EXPECT_EQ(texts, std::vector<std::string>{"Cannot modify this order"});
+  EXPECT_EQ(messages.Lines(), (std::vector<nbtest::FakeMessageLog::Line>{{"Cannot modify this order", 2, 0x100000fu}}));
   // Modifiable again: the closing flag equal to the buy side makes the question asked.
   order->unmodifiable = false;
   row->NudgePrice(0.01);
@@ -438,7 +437,6 @@ TEST(OrderRowTest, TheOrdersFlagsReachTheRow) {
   row->NudgePrice(0.01);
   EXPECT_EQ(asked, 2);
   confirmer.askCancelReplace = nullptr;
-  cache.reset();
   nbtest::PumpPending();
 
   // A done trade is not modified.

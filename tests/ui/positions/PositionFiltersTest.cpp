@@ -59,7 +59,7 @@ TEST_F(PositionFiltersTest, PositionFiltersHideByThePositionAlone) {
       std::make_shared<LongFilter>(), std::make_shared<ShortFilter>(), std::make_shared<EquityFilter>(),
       std::make_shared<OptionFilter>(), std::make_shared<FutureFilter>(), link};
   for (const Case& c : cases) {
-    auto row = std::make_shared<PositionRow>(c.position, nullptr);
+    auto row = std::make_shared<PositionRow>(c.position, nullptr, nullptr);
     std::vector<int> votes;
     for (const auto& f : filters) votes.push_back(f->Vote(row));
     EXPECT_EQ(votes, c.votes) << c.name;
@@ -71,8 +71,8 @@ TEST_F(PositionFiltersTest, PositionFiltersHideByThePositionAlone) {
 
 TEST_F(PositionFiltersTest, SelectedAccountFilterShowsTheAccountRowsOfAccountsWithPositions) {
   const auto& mock = app->AddAccount("MOCK01", "Mock");
-  auto mine = std::make_shared<PositionRow>(Hold(*account, "IBM", 100), nullptr);
-  auto mocked = std::make_shared<PositionRow>(Hold(*mock, "IBM", 100), nullptr);
+  auto mine = std::make_shared<PositionRow>(Hold(*account, "IBM", 100), nullptr, nullptr);
+  auto mocked = std::make_shared<PositionRow>(Hold(*mock, "IBM", 100), nullptr, nullptr);
   auto sum = std::make_shared<AccountSumRow>(account, config.get());
   auto divider = std::make_shared<AccountDividerRow>(account), mockDivider = std::make_shared<AccountDividerRow>(mock);
   auto blank = std::make_shared<AccountBlankRow>(account);

@@ -18,6 +18,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "platform/gui/Menu.h"
+#include "tests/support/FakeMessageLog.h"
 #include "tests/ui/positions/PositionsTestSupport.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -70,14 +71,13 @@ class PositionRowsTest : public postest::PositionsFixture {
  protected:
   void SetUp() override {
     PositionsFixture::SetUp();
-    PositionRowHooks::Instance().postMessageLine = [this](const std::string& t) { lines.push_back(t); };
   }
   void TearDown() override {
     PositionRowHooks::Instance().Reset();
     PositionsFixture::TearDown();
   }
   QVConfig& Current() { return *QVConfig::current; }
-  std::vector<std::string> lines;
+  nbtest::FakeMessageLog messages;
 };
 
 int64_t SumOf(const RowData& row, const ColumnIDPtr& column) {
@@ -100,7 +100,7 @@ TEST_F(PositionRowsTest, TextColourDimsHiddenAndFlatPositionsWithoutPhantomShare
   for (const Case& c : cases) {
     auto p = Hold(*account, "IBM", c.shares, c.phantom, c.traded);
     p->hidden = c.hidden;
-    EXPECT_EQ(PositionRow(p, nullptr).GetTextColor(), c.colour) << c.shares << "/" << c.phantom << "/" << c.hidden;
+    EXPECT_EQ(PositionRow(p, nullptr, nullptr).GetTextColor(), c.colour) << c.shares << "/" << c.phantom << "/" << c.hidden;
   }
 }
 
@@ -127,9 +127,9 @@ TEST_F(PositionRowsTest, CloseoutEntriesKeepOnlyStrictlyGrowingShareCounts) {
 
 TEST_F(PositionRowsTest, CloseoutSubmenuIsGreyedWhenFlatAndAbsentForMockAccounts) {
   Current().Rights().UserRightsPositionsOrderEntry.Set(true, false);
-  PositionRow open(Hold(*account, "IBM", 300), app.get()), flat(Hold(*account, "MSFT", 0, 0, 100), app.get());
+  PositionRow open(Hold(*account, "IBM", 300), app.get(), nullptr), flat(Hold(*account, "MSFT", 0, 0, 100), app.get(), nullptr);
   const auto& mock = app->AddAccount("MOCK01", "Mock");
-  PositionRow mocked(Hold(*mock, "IBM", 300), app.get());
+  PositionRow mocked(Hold(*mock, "IBM", 300), app.get(), nullptr);
   int32_t at = 0;
   for (auto* row : {&open, &flat, &mocked}) {
     CMenu menu;
@@ -160,7 +160,7 @@ TEST_F(PositionRowsTest, PhantomCommandsKeepThePhantomMapAndApplyMockExecutions)
   auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
   auto p = Hold(*account, "IBM", 100, 3, 100);
   p->last = 12.5;
-  PositionRow row(p, app.get());
+  PositionRow row(p, app.get(), nullptr);
   // Without the right nothing happens.
   Current().Rights().UserRightsPhantom.Set(false, false);
   row.OnCommand(kCmdPhantomAdd, {});
@@ -197,7 +197,7 @@ TEST_F(PositionRowsTest, HideAllSelectedLeavesHiddenRowsAndUnhideAllSelectedLeav
   auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
   auto a = Hold(*account, "AAA", 100), b = Hold(*account, "BBB", 100);
   a->hidden = true;
-  PositionRow ra(a, nullptr), rb(b, nullptr);
+  PositionRow ra(a, nullptr, &messages), rb(b, nullptr, &messages);
   Listener listener;
   attachment held = account->AttachReturningAttachment(&listener, {ObserverSet::kAll});
   auto marks = std::make_shared<PositionMenuMarks>();
@@ -210,7 +210,7 @@ TEST_F(PositionRowsTest, HideAllSelectedLeavesHiddenRowsAndUnhideAllSelectedLeav
   EXPECT_TRUE(a->hidden);
   EXPECT_TRUE(b->hidden);
   EXPECT_NE(hidden.Find("BBB"), nullptr);
-  EXPECT_EQ(lines, (std::vector<std::string>{"BBB hidden"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"BBB hidden"}));
 
   // "Unhide All Selected" from a hidden row, with one row shown again first.
   b->hidden = false;
@@ -219,7 +219,7 @@ TEST_F(PositionRowsTest, HideAllSelectedLeavesHiddenRowsAndUnhideAllSelectedLeav
   rb.OnCommand(kCmdHide, {});
   EXPECT_FALSE(a->hidden);
   EXPECT_FALSE(b->hidden) << "a shown row stays shown";
-  EXPECT_EQ(lines.back(), "AAA unhidden");
+  EXPECT_EQ(messages.Texts().back(), "AAA unhidden");
 
   // The menu's window gone: the row acts alone.
   marks.reset();
@@ -236,8 +236,8 @@ TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals)
   WindowSumRow longs("Long", [](const PositionPtr& p) { return p->shares > 0; }, 8, config.get());
   WindowSumRow shorts("Short", [](const PositionPtr& p) { return p->shares < 0; }, 9, config.get());
   auto ibm = Hold(*account, "IBM", 300), ko = Hold(*account, "KO", -200), test = Hold(*account, "ZVZZT.TEST", 50);
-  std::vector<std::shared_ptr<RowData>> rows{std::make_shared<PositionRow>(ibm, nullptr), std::make_shared<PositionRow>(ko, nullptr),
-                                             std::make_shared<PositionRow>(test, nullptr), std::make_shared<RowData>(0, true)};
+  std::vector<std::shared_ptr<RowData>> rows{std::make_shared<PositionRow>(ibm, nullptr, nullptr), std::make_shared<PositionRow>(ko, nullptr, nullptr),
+                                             std::make_shared<PositionRow>(test, nullptr, nullptr), std::make_shared<RowData>(0, true)};
   for (auto* sum : {&all, &longs, &shorts}) sum->Rebuild(columns, rows);
   EXPECT_EQ(SumOf(all, COL_POSITION), 500) << "test symbols stay out";
   EXPECT_EQ(SumOf(longs, COL_POSITION), 300);
@@ -277,7 +277,7 @@ TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
   std::vector<PositionPtr> positions;
   for (int i = 0; i < 60; ++i) positions.push_back(Hold(*account, "S" + std::to_string(i), 100 * (i % 3) - 50));
   std::vector<std::shared_ptr<RowData>> rows;
-  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p, nullptr));
+  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p, nullptr, nullptr));
   sum.Rebuild(full, rows);
   std::mt19937 random(5);
   const auto average = [](const RowData& row) {
@@ -427,7 +427,7 @@ TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
   std::vector<PositionPtr> positions;
   for (int i = 0; i < 50; ++i) positions.push_back(Hold(*account, "T" + std::to_string(i), 100 * (i % 3) - 50));
   std::vector<std::shared_ptr<RowData>> rows;
-  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p, nullptr));
+  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p, nullptr, nullptr));
   longs.Rebuild(full, rows);
   all.Rebuild(full, rows);
   PositionFigures figures;
@@ -507,7 +507,7 @@ TEST_F(PositionRowsTest, SumRowsAverageThePercentChangeOfTheMembersQuotes) {
     m.position->quote->last = m.last;
   }
   std::vector<std::shared_ptr<RowData>> rows;
-  for (const Member& m : members) rows.push_back(std::make_shared<PositionRow>(m.position, nullptr));
+  for (const Member& m : members) rows.push_back(std::make_shared<PositionRow>(m.position, nullptr, nullptr));
   all.Rebuild(columns, rows);
   const CellPtr& cell = all.GetCell(COL_CHANGE_PERCENT_CLOSE);
   ASSERT_TRUE(cell && nb_adt::is<SymbolRowLayoutDetails::AverageCell>(*cell));
@@ -523,7 +523,7 @@ TEST_F(PositionRowsTest, AccountAndUnderlierRowsGroupRankAndHeights) {
   UnderlierSumRow group(account, underlier, config.get());
   AccountDividerRow divider(account);
   AccountBlankRow blank(account);
-  PositionRow row(stock, nullptr);
+  PositionRow row(stock, nullptr, nullptr);
   WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10, config.get());
   struct Case {
     RowData* row;

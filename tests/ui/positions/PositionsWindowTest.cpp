@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/MessageLines.h"
+#include "tests/support/FakeMessageLog.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Closeout.h"
@@ -163,6 +163,7 @@ class PositionsWindowTest : public apptest::AppFixture {
   std::shared_ptr<Account> account;
   std::vector<std::unique_ptr<QVPositionsWnd2>> windows;
   std::vector<std::string> logs;
+  nbtest::FakeMessageLog messages;  // the windows' Messages-window lines
   std::vector<std::string> closed;
 
   void SetUp() override {
@@ -188,7 +189,6 @@ class PositionsWindowTest : public apptest::AppFixture {
     hooks.openComplexOrder = [](IWindowManager&) {};
     hooks.openDetached = [](IWindowManager&, const std::string&) -> QVWnd* { return nullptr; };
     hooks.now = [this] { return clock.NowTicks(); };
-    PositionRowHooks::Instance().postMessageLine = [this](const std::string& t) { logs.push_back(t); };
   }
   void TearDown() override {
     for (auto& w : windows)
@@ -223,7 +223,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};
     kind->columnSets["Default"] = columns;
-    windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext()));
+    windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext().WithMessageLog(messages)));
     QVPositionsWnd2& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     Flush();
@@ -805,7 +805,7 @@ TEST_F(PositionsWindowTest, HidingUnhidingAndMockCommands) {
   EXPECT_FALSE(a->hidden);
   EXPECT_FALSE(b->hidden);
   EXPECT_FALSE(c->hidden) << "the other account's too";
-  EXPECT_TRUE(Has(logs, "CCC unhidden"));
+  EXPECT_TRUE(Has(messages.Texts(), "CCC unhidden"));
   // A mock position of -300 is removed by a trade of +300 at the ask.
   Select(w, {"MCK"});
   Command(w, QVPositionsWnd2::kCmdRemoveMock);
@@ -1006,9 +1006,9 @@ TEST_F(PositionsWindowTest, StoredListCommandsRunOnTheSelectedPositions) {
   Select(w, {"IBM"});
   menu = WindowMenu(w);
   EXPECT_TRUE(Has(menu, "Sell Ask"));
-  const nbtest::MessageLines told;
+  messages.Clear();
   Command(w, QVPositionsWnd2::kCmdLoeFirst + 1);
-  EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
 }
 

@@ -58,6 +58,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeSymbolPermissions.h"
+#include "tests/support/FakeMessageLog.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -206,7 +207,6 @@ class QuoteInteractionTest : public ::testing::Test {
     InstallQuoteWndCreator();
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
     unanswered.answer = [](const std::string&, const auto&) {};
-    QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text, int, uint32_t) { lines.push_back(text); };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == nbmarketdata::GroupMessages::kLevel2Selected) {
         const auto* s = static_cast<const nbmarketdata::GroupMessages::Level2Selected*>(m);
@@ -232,7 +232,8 @@ class QuoteInteractionTest : public ::testing::Test {
     layout->rect = rect;
     nbtest::TestWindowContext context(handed ? handed : QVConfig::current,
                                       marketData ? *marketData : nbmarketdata::NoSessionMarketData());
-    nbui::frame::WindowContext madeWith = (handed || marketData ? context : nbtest::TestContext()).WithPermissions(unanswered);
+    nbui::frame::WindowContext madeWith =
+        (handed || marketData ? context : nbtest::TestContext()).WithPermissions(unanswered).WithMessageLog(posted);
     std::unique_ptr<QVWnd> made(CreateWindowTree(layout, madeWith));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
@@ -291,6 +292,7 @@ class QuoteInteractionTest : public ::testing::Test {
   std::vector<std::unique_ptr<QVWnd>> windows;
   std::vector<Selection> selections;
   std::vector<std::string> lines;
+  nbtest::FakeMessageLog posted;  // the windows' Messages-window lines
 };
 
 }  // namespace
@@ -441,8 +443,8 @@ TEST_F(QuoteInteractionTest, NewsOpensOnlyWebAddresses) {
   MakeValid(w);
   config->Settings().CustomNewsURL3.Set("file:///etc/%s", false);
   w->SendMessage(WM_COMMAND, 30658, 0);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("file:///etc/MSFT"), std::string::npos);
+  ASSERT_EQ(posted.Texts().size(), 1u);
+  EXPECT_NE(posted.Texts()[0].find("file:///etc/MSFT"), std::string::npos);
 }
 
 TEST_F(QuoteInteractionTest, SavingASkinIsRefusedAtSixteenSkins) {
@@ -1285,10 +1287,10 @@ TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide
   Account* const previous = w->GetAccount();
   w->SetAccount(&account);
   w->SendMessage(WM_COMMAND, 30277, 0);  // Hide/UnhidePosition
-  EXPECT_EQ(lines, (std::vector<std::string>{"MSFT: no position to hide"}));
+  EXPECT_EQ(posted.Texts(), (std::vector<std::string>{"MSFT: no position to hide"}));
   // Cancel Highest Bid/Buy with no open orders does nothing.
   w->SendMessage(WM_COMMAND, 30679, 0);
-  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(posted.Texts().size(), 1u);
   w->SetAccount(previous);
 }
 

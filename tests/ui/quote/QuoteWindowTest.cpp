@@ -38,6 +38,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeSymbolPermissions.h"
+#include "tests/support/FakeMessageLog.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -135,8 +136,6 @@ class QuoteWindowTest : public ::testing::Test {
       pendingAnswers.emplace_back(symbol, cb);
       if (answerAtOnce) (*cb)(symbol, true);
     };
-    auto& hooks = QuoteWndHooks::Instance();
-    hooks.postMessageLine = [this](const std::string& text, int, uint32_t) { messages.push_back(text); };
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
   }
   void TearDown() override {
@@ -151,7 +150,7 @@ class QuoteWindowTest : public ::testing::Test {
     auto layout = CreateQuoteLayout(montage, config.get());
     layout->parentWindow = &host;
     layout->rect = rect;
-    nbui::frame::WindowContext context = nbtest::TestContext().WithPermissions(permissions);
+    nbui::frame::WindowContext context = nbtest::TestContext().WithPermissions(permissions).WithMessageLog(messages);
     std::unique_ptr<QVWnd> made(CreateWindowTree(layout, context));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
@@ -168,7 +167,7 @@ class QuoteWindowTest : public ::testing::Test {
   std::vector<std::unique_ptr<QVWnd>> windows;
   std::vector<std::string> requests;
   std::vector<std::pair<std::string, std::shared_ptr<std::function<void(const std::string&, bool)>>>> pendingAnswers;
-  std::vector<std::string> messages;
+  nbtest::FakeMessageLog messages;  // the windows' Messages-window lines
   bool answerAtOnce = true;
 };
 
@@ -482,7 +481,7 @@ TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {
   nbtest::PumpPending();
   EXPECT_EQ(w->GetQuote()->symbol, "");
   EXPECT_EQ(w->Impl().tradingBlocked, 0);
-  EXPECT_EQ(messages, std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)"});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)"});
   config->Rights().UserRightsEquityCommands.Set(true, false);
 }
 

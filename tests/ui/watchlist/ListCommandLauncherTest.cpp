@@ -126,7 +126,8 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
     l.HandleMessage(&reply);
   }
   std::shared_ptr<ListCommandLauncher> Launcher(const LOECommand& c) {
-    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), &config, [this] { ++doneCalls; });
+    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), &config, &messageLog.Log(),
+                                       [this] { ++doneCalls; });
   }
 
   QVConfig config{"trader", true};
@@ -187,6 +188,7 @@ TEST_F(ListLauncherTest, EveryOrderTypeTakesItsRouteAndTagsByPrimaryMarket) {
     p.command->listedMarket = "LST";
     p.command->otcMarket = "OTH";
     p.command->priceBase = watchlist_price::kAsk;
+    p.messages = &messageLog.Log();
     p.Evaluate();
     EXPECT_EQ(p.valid, c.valid);
     if (c.valid) {

@@ -218,6 +218,7 @@ struct WatchlistWindowTest : testing::Test {
   nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
   Host host{&config};
+  nbalerts::CacheMessageLog messageLog;  // handed to the windows: their lines reach the cache
   std::vector<std::unique_ptr<QVWatchlistWndCommon>> windows;
   WatchlistEnvironment savedEnv = WatchlistEnvironment::Instance();
   std::vector<std::string> boxes, mockTrades;
@@ -287,7 +288,7 @@ struct WatchlistWindowTest : testing::Test {
     kind->windowTypeName = "Watchlist";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 600, 400};
-    windows.push_back(std::make_unique<QVWatchlistWnd>(nbtest::TestContext()));
+    windows.push_back(std::make_unique<QVWatchlistWnd>(nbtest::TestContext().WithMessageLog(messageLog)));
     QVWatchlistWndCommon& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     QVWnd::Register(&w);
@@ -346,7 +347,7 @@ struct WatchlistWindowTest : testing::Test {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 600, 400};
     kind->pasteOnLoad = paste;
-    windows.push_back(std::make_unique<NBListOrderEntryWnd>(nbtest::TestContext()));
+    windows.push_back(std::make_unique<NBListOrderEntryWnd>(nbtest::TestContext().WithMessageLog(messageLog)));
     auto& loe = static_cast<NBListOrderEntryWnd&>(*windows.back());
     EXPECT_TRUE(loe.Create(kind));
     QVWnd::Register(&loe);

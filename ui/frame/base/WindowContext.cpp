@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Business/Application.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
@@ -20,6 +21,19 @@ nbbusiness::Application* WindowContext::Session() const {
     if (!logged.exchange(true)) nbbusiness::AppLog("Windows", "A window was made without its session: it shows no accounts");
   }
   return session_;
+}
+
+nbalerts::MessageLog* WindowContext::MessageLog() const {
+  if (messageLog_) return messageLog_;
+  if (session_) return &session_->Messages();
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true))
+    nbbusiness::AppLog("Windows", "A window was made without a message log: its lines for the Messages window are dropped");
+  return nullptr;
+}
+
+void WindowContext::PostText(const std::string& text, int category, uint32_t colour) const {
+  if (nbalerts::MessageLog* log = MessageLog()) log->PostText(text, category, colour);
 }
 
 nbsecmaster::SecurityMaster* WindowContext::SecurityMaster() const {

@@ -11,6 +11,9 @@
 #include "config/ConfigHandle.h"
 #include "ui/frame/base/WindowClock.h"
 
+namespace nbalerts {
+class MessageLog;
+}  // namespace nbalerts
 namespace nbcommands {
 class CommandManager;
 }  // namespace nbcommands
@@ -128,6 +131,18 @@ class WindowContext {
   }
   // ---- end of the session
 
+  // The message log the window posts its lines for the Messages window to (it outlives every
+  // window made with it): the handed one, else the session's. Null for a context with neither
+  // (logged once): the window's lines are dropped.
+  nbalerts::MessageLog* MessageLog() const;
+  WindowContext WithMessageLog(nbalerts::MessageLog& log) const {
+    WindowContext copy = *this;
+    copy.messageLog_ = &log;
+    return copy;
+  }
+  // Posts a line to the message log (dropped without one).
+  void PostText(const std::string& text, int category, uint32_t colour) const;
+
   // The session's security master the window asks for entitlements and option chains (it
   // outlives every window made with it). Null for a context none was handed to (logged once):
   // the window works as with no symbol data.
@@ -177,6 +192,7 @@ class WindowContext {
   orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
   nbcommands::CommandManager* commands_ = nullptr;
   nbbusiness::Application* session_ = nullptr;
+  nbalerts::MessageLog* messageLog_ = nullptr;
   nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
   bool securityMasterHanded_ = false;
   SymbolPermissions* permissions_ = nullptr;

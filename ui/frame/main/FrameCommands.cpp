@@ -23,7 +23,6 @@ using nbmarketdata::Quote;
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 using nbbusiness::AppLog;
 
-using nbalerts::MessagesCache;
 
 std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {
   if (id == kCmdRevertLayout) return "revert to the login layout?";
@@ -99,7 +98,7 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       if (keyServices.postText)
         keyServices.postText(text, 0, 0x1000000);
       else
-        MessagesCache::PostText(text, 0, 0x1000000);
+        env_.windows.PostText(text, 0, 0x1000000);
       return true;
     }
     case kCmdShowEcnsOnlyToggle: {
@@ -110,7 +109,7 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       if (keyServices.postText)
         keyServices.postText(text, 0, 0x1000018);
       else
-        MessagesCache::PostText(text, 0, 0x1000018);
+        env_.windows.PostText(text, 0, 0x1000018);
       return true;
     }
     case kCmdDisplayClosedQuotesToggle:

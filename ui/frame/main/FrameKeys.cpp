@@ -52,7 +52,6 @@ using nbbusiness::AppLog;
 using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
-using nbalerts::MessagesCache;
 
 namespace {
 
@@ -318,7 +317,7 @@ void QVFrameWnd::OnAltDoubleTap() {
     if (keyServices.postText)
       keyServices.postText(text, 2, kCloseoutColour);
     else
-      MessagesCache::PostText(text, 2, kCloseoutColour);
+      env_.windows.PostText(text, 2, kCloseoutColour);
   };
   const bool positions = !keyServices.openPositions || keyServices.openPositions();
   if (!positions && config && TradingOf(config)->UserRightsDisableCloseouts.value) {

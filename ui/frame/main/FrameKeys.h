@@ -82,7 +82,7 @@ PageNamePrompt MakeRenamePrompt(int page, const std::string& current);
 struct FrameKeyServices {
   // The current account has open positions; unset: assumed to have some.
   std::function<bool()> openPositions;
-  // MessagesCache::PostText unless set.
+  // The frame context's message log unless set.
   std::function<void(const std::string& text, int category, uint32_t colour)> postText;
   // Every quote window redraws itself.
   std::function<void()> redrawQuoteWindows;

@@ -14,7 +14,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/accounts/TradingMonitor.h"
-#include "Business/alerts/MessagesCache.h"
+#include "Business/alerts/MessageLog.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/OpenOrdersKeeper.h"
 #include "config/ConfigMessages.h"
@@ -82,7 +82,6 @@ using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
-using nbalerts::MessagesCache;
 
 namespace {
 
@@ -95,12 +94,12 @@ void LogLine(Application* app, const std::string& category, const std::string& t
 // The supervisors' lines: the Messages window's (the message line logs until it exists).
 class FrameSupervisorDisplay : public SupervisorDisplay {
  public:
-  explicit FrameSupervisorDisplay(Application* app) : app_(app) {}
+  FrameSupervisorDisplay(Application* app, nbalerts::MessageLog* messages) : app_(app), messages_(messages) {}
   void PostMessageLine(const std::string& text, uint32_t messageClass) override {
-    MessagesCache::PostText(text, 0, messageClass);
+    if (messages_) messages_->PostText(text, 0, messageClass);
   }
   void PostText(int32_t category, uint32_t messageClass, const std::string& text) override {
-    MessagesCache::PostText(text, category, messageClass);
+    if (messages_) messages_->PostText(text, category, messageClass);
     LogLine(app_, "Supervisor", text);
   }
   // The orders windows' rows and commands.
@@ -124,13 +123,14 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
 
  private:
   Application* app_;
+  nbalerts::MessageLog* messages_;
 };
 
 // The trading monitors' announcements, from the accounts' threads: the Messages window,
 // the frame's message line (on the user-interface thread) and the debug log.
 class FrameTradingAnnouncements : public TradingFrame {
  public:
-  explicit FrameTradingAnnouncements(Application* app) : app_(app) {}
+  FrameTradingAnnouncements(Application* app, nbalerts::MessageLog* messages) : app_(app), messages_(messages) {}
   void ShowTimedMessage(const std::string& text, int32_t seconds) override {
     const uint32_t shown = seconds > 0 ? static_cast<uint32_t>(seconds) : 0u;
     if (QVFrameWnd* frame = QVFrameWnd::Get())
@@ -139,7 +139,7 @@ class FrameTradingAnnouncements : public TradingFrame {
       });
   }
   void PostMessageLine(const std::string& text, uint32_t lineClass) override {
-    MessagesCache::PostText(text, 0, lineClass);
+    if (messages_) messages_->PostText(text, 0, lineClass);
   }
   void DebugLog(const std::string& category, const std::string& text) override {
     if (app_)
@@ -150,6 +150,7 @@ class FrameTradingAnnouncements : public TradingFrame {
 
  private:
   Application* app_;
+  nbalerts::MessageLog* messages_;
 };
 
 }  // namespace
@@ -229,10 +230,10 @@ bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
 void QVFrameWnd::InitializeNB() {
   impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(1); }, QVFrameWndImpl::kCountPeriod);
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
-  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app);
+  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app, env_.windows.MessageLog());
   registry.display = supervisorDisplay_.get();
   // The announcements take the frame's place from the application's stand-in.
-  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app);
+  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app, env_.windows.MessageLog());
   TradingMonitor::Frame() = announcements.get();
   tradingFrame_ = std::move(announcements);
   if (GetSafeHwnd()) {
@@ -798,9 +799,9 @@ std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
       {"Restart", terminate},
       {"ReloadAccounts", [delayed] { delayed(2 * plat::kTicksPerSecond); }},
       {"DelayedRefresh",
-       [delayed] {
+       [delayed, messages = env_.windows.MessageLog()] {
          delayed(5 * plat::kTicksPerSecond);
-         MessagesCache::PostText("Refreish in 5 seconds", 0, 0x100000F);
+         if (messages) messages->PostText("Refreish in 5 seconds", 0, 0x100000F);
        }},
   };
 }

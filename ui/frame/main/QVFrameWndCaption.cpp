@@ -50,7 +50,6 @@ using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
-using nbalerts::MessagesCache;
 
 namespace {
 
@@ -176,7 +175,7 @@ void QVFrameWnd::UpdateModifierIndicator() {
         if (postModifierText)
           postModifierText(text);
         else
-          MessagesCache::PostText(text, 2, 0x100000F);
+          env_.windows.PostText(text, 2, 0x100000F);
       },
       [this](const std::string& category, const std::string& text) {
         if (env_.app) env_.app->Log(category, text);

@@ -59,7 +59,6 @@ using nbnet::MakeMessage;
 using nbnet::Service;
 using nbnet::ServiceHold;
 
-using nbalerts::MessagesCache;
 
 namespace {
 constexpr int64_t kLoggedInElsewhereDelay = 100'000'000;  // 10 seconds
@@ -336,7 +335,7 @@ void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
   };
   auto line = [app](const std::string& label, int64_t count) {
     std::string text = label + ": " + std::to_string(count);
-    MessagesCache::PostText(text, 0, 0x100000F);
+    app->Messages().PostText(text, 0, 0x100000F);
     app->Log("LayoutInit:", text);
   };
   if (payload == 0) {

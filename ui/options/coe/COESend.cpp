@@ -1,7 +1,6 @@
 // The complex order entry's Go: the GTC route and contract size checks, the hand-over of the
 // pending launcher, the reset or closing after a send, and the sent launcher's replies.
 #include "Business/accounts/AccountMessages.h"
-#include "Business/alerts/MessagesCache.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -26,8 +25,6 @@ using nbui::controls::EditSpin;
 namespace nbui::options {
 
 using nbrt::kTifGoodTillCanceled;
-
-using nbalerts::MessagesCache;
 
 void NBComplexOptionOrderEntryImpl::CommitOpenEdits() {
   const auto commit = [](const std::unique_ptr<EditSpin>& spin) {
@@ -60,7 +57,7 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   if (tifCode == kTifGoodTillCanceled && routeName != gtc) {
     const std::string text = "GTC orders can only be sent to market " + gtc;
     SetStatusText(text);
-    MessagesCache::PostText(text, 1, 0x1000000);
+    if (window) window->PostOptionWindowMessage(text);
     return repaint(), true;
   }
   if (!AllLegsShareContract()) {

@@ -286,6 +286,8 @@ class COEWindowHost {
   virtual void ClearWindowFigures() {}
   // The configuration's contract size name for a contract size code ("" for none).
   virtual std::string ContractSizeName(int32_t code) { return {}; }
+  // A line of the send checks for the Messages window.
+  virtual void PostOptionWindowMessage(const std::string& text) {}
 };
 
 class NBComplexOptionOrderEntryImpl : public nbrt::Observer {

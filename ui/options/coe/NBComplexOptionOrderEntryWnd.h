@@ -196,6 +196,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void ClearRowMark(int row) override;
   void ClearOrderText() override;
   void ClearWindowFigures() override;
+  void PostOptionWindowMessage(const std::string& text) override { Context().PostText(text, 1, 0x1000000); }
   // Dialogs the window runs; tests answer them.
   static std::function<std::string()>& SpreadNameDialog();
   static std::function<bool(const std::string&)>& OkCancelDialog();

@@ -511,13 +511,9 @@ TEST_F(COELogicTest, GoChecksAndStatusTexts) {
   o.SetSingleLegLists(true);
   o.OnMenuCommand("GTC", 197);
   o.OnMenuCommand("BOX", 223);
-  auto cache = MessagesCache::Instance(true, [] { return MessagesCache::Environment{}; });
   o.OnGo(o.goButton.get());
   EXPECT_EQ(o.statusText, "GTC orders can only be sent to market SMRT");
-  Settle();
-  ASSERT_TRUE(cache->Category(1));
-  ASSERT_FALSE(cache->Category(1)->Rows().empty());
-  EXPECT_EQ(cache->Category(1)->Rows().back()->Cell(messagecols::kMessage), "GTC orders can only be sent to market SMRT");
+  EXPECT_EQ(host.messageLines, std::vector<std::string>{"GTC orders can only be sent to market SMRT"});
   EXPECT_FALSE(o.sentLauncher);
   o.OnMenuCommand("SMRT", 222);
   o.SetSingleLegLists(false);

@@ -60,6 +60,7 @@ class FakeHost : public nbui::options::COEWindowHost {
   void Beep() override { ++beeps; }
   void SetWindowTimer(uint32_t id, uint32_t ms) override { timers.push_back(id); }
   bool DiagramShown() override { return true; }
+  void PostOptionWindowMessage(const std::string& text) override { messageLines.push_back(text); }
   plat::RECT ClientRect() override { return plat::RECT{0, 0, 400, 500}; }
   std::pair<int, int> DiagramBand() override { return {300, 480}; }
   void UpdateDiagData(plat::RECT, std::shared_ptr<const nbui::options::PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
@@ -72,7 +73,7 @@ class FakeHost : public nbui::options::COEWindowHost {
 
   int applies = 0, refreshes = 0, repaints = 0, statusRepaints = 0, closes = 0, beeps = 0, diagramUpdates = 0;
   std::string groupSymbol, spreadName;
-  std::vector<std::string> groupChanges, questions;
+  std::vector<std::string> groupChanges, questions, messageLines;
   std::vector<std::vector<std::string>> loaded;
   std::vector<int> clicks;
   std::vector<uint32_t> reposted, timers;

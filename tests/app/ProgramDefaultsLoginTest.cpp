@@ -3,6 +3,8 @@
 // server, does what the filled slot would.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,9 @@
 #include "tests/support/MessageRecorder.h"
 #include "config/ServiceConfig.h"
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/orderentry/LOEOrderConfirm.h"
+#include "ui/orderentry/OrderEntrySend.h"
+#include "config/QVConfigSettings.h"
 
 namespace {
 
@@ -329,6 +334,46 @@ TEST_F(ProgramDefaultsLogin, WindowsReadTheSystemClockAndListOrderLinesReachTheM
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   EXPECT_TRUE(clockRead);
   EXPECT_TRUE(lineShown);
+}
+
+// A window the frame makes starts its stored list commands with the session's order entry
+// outlet, whose confirmation of a batch runs as a modal dialog the trader answers.
+TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialog) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool launched = false, ranModally = false;
+  int answer = 0;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::quote::InstallQuoteWndCreator();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
+    if (QVConfig* trader = window ? window->Context().Config().Get() : nullptr) {
+      trader->Settings().LOECommands.Put("Buy", nbconfig::LOECommand{});
+      auto launcher = nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window->Context());
+      launched = launcher != nullptr;
+      if (launcher) launcher->Finalize();
+      if (window->Context().HasOrderEntry()) {
+        nbui::orderentry::LOEOrderConfirm dialog(frame);
+        dialog.rows.push_back({"IBM", 100, 150.25, 15025, 'B'});
+        // The trader cancels from inside the dialog's loop.
+        QTimer::singleShot(0, [&] {
+          ranModally = plat::ModalLoopRunning();
+          dialog.EndDialog(plat::IDCANCEL);
+        });
+        answer = window->Context().OrderEntry().ConfirmListOrders(dialog);
+      }
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(launched) << "the window's context holds the session's outlet";
+  EXPECT_TRUE(ranModally);
+  EXPECT_EQ(answer, plat::IDCANCEL);
 }
 
 // A tool window the program could not make is logged under "WINDOWS:".

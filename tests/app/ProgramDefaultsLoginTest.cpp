@@ -50,6 +50,11 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
+#include "sim/TickerAlertServer.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/WaitingSecurityMaster.h"
+#include "ui/frame/main/QVDkidxWnd.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "Business/accounts/AccountMessages.h"
 #include "runtime/ObserverSet.h"
@@ -374,6 +379,51 @@ TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialo
   EXPECT_TRUE(launched) << "the window's context holds the session's outlet";
   EXPECT_TRUE(ranModally);
   EXPECT_EQ(answer, plat::IDCANCEL);
+}
+
+// The user index field a frame's window makes shows ".DKIDX" from the session's ticker alert
+// evaluator, fed by the ticker alert server.
+TEST_F(ProgramDefaultsLogin, TheUserIndexFieldShowsTheSessionsTickerAlertIndex) {
+  nbsim::TickerAlertServer talert;
+  const uint16_t tport = talert.Start(0);
+  ASSERT_NE(tport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_TickerAlert", "127.0.0.1"}, {"SRV_Port_TickerAlert", std::to_string(tport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  std::string shown;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::quote::InstallQuoteWndCreator();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
+    if (window) {
+      // The symbol's permission is the test's to give; the evaluator is the session's.
+      nbtest::WaitingSecurityMaster master;
+      nbtest::HostFrameWnd host;
+      host.CWnd::CreateEx(0, nullptr, "frame", WS_POPUP, plat::RECT{0, 0, 800, 100}, nullptr, 0);
+      auto layout = std::make_shared<nbui::frame::LayoutDkIndex>();
+      layout->rect = plat::RECT{100, 2, 260, 18};
+      layout->parentWindow = &host;
+      if (QVConfig* trader = window->Context().Config().Get()) trader->Settings().UserIndex.Set(".DKIDX", false);
+      nbui::frame::WindowContext context = window->Context().WithSecurityMaster(master.Master());
+      std::unique_ptr<nbui::frame::QVWnd> field(nbui::frame::CreateWindowTree(layout, context));
+      if (auto* dkidx = dynamic_cast<nbui::frame::QVDkidxWnd*>(field.get())) {
+        master.Answer(".DKIDX", true);
+        if (talert.WaitForSessions(1) && talert.Send(nbsim::TickerAlertServer::IndexLine(42, -7)))
+          PumpUntil([&] { return dkidx->Texts().main == "42"; });
+        shown = dkidx->Texts().main + " " + dkidx->Texts().change;
+      }
+      field.reset();
+      host.DestroyWindow();
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_EQ(shown, "42 -7");
 }
 
 // A tool window the program could not make is logged under "WINDOWS:".

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,9 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
+#include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
+#include "sim/ScenarioBook.h"
 #include "sim/TickerAlertServer.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/WaitingSecurityMaster.h"
@@ -490,6 +494,66 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   ASSERT_TRUE(opened);
   EXPECT_TRUE(answered);
   EXPECT_TRUE(listed) << "the window lists its session's accounts";
+}
+
+// A mock trade window the program opens looks a typed option description up in the session's
+// option chains, as the quote server lists them, and asks for the option it names.
+TEST_F(ProgramDefaultsLogin, AMockTradeOptionDescriptionIsLookedUpInTheSessionsChains) {
+  nbsim::Universe universe;
+  universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
+  const int64_t today =
+      std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
+  auto series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}}, today);
+  auto market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  quotes.Stream(market, 0);
+  quotes.ListOptions(series);
+  // A call the chain holds alone in its month with its strike, described as a trader types it.
+  const nbsim::OptionContract* call = nullptr;
+  const std::vector<std::string> chain = series->Chain("AAA");
+  for (const std::string& option : chain) {
+    const nbsim::OptionContract* c = series->Find(option);
+    if (!c || c->right != 'C') continue;
+    int alike = 0;
+    for (const std::string& other : chain)
+      if (const nbsim::OptionContract* o = series->Find(other))
+        alike += o->right == 'C' && o->strike == c->strike && o->expiry / 100 == c->expiry / 100 ? 1 : 0;
+    if (alike == 1) {
+      call = c;
+      break;
+    }
+  }
+  ASSERT_NE(call, nullptr);
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  char strike[32];
+  std::snprintf(strike, sizeof strike, "%g", call->strike);
+  const std::string typed = std::string("AAA ") + kMonths[call->expiry / 100 % 100 - 1] + " " +
+                            std::to_string(call->expiry / 10000 % 100) + " " + strike + " CALL";
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  nbui::account::InstallMockTradeWnd();  // as the program's start-up does
+  struct Uninstall {
+    ~Uninstall() {
+      nbui::frame::SetLayoutTypeMaker("Mock Trade", nullptr);
+      nbconfig::QVConfigLayout::MockTradePopupDefault() = nullptr;
+    }
+  } uninstall;
+  std::string asked;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (nbui::account::NBMockTradeWnd* w = nbui::account::NBMockTradeWnd::OpenPopup(QVFrameWnd::Get())) {
+      w->impl->NewSymbol(typed);
+      PumpUntil([&] { return !w->impl->requestedSymbol.empty(); });
+      asked = w->impl->requestedSymbol;
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_EQ(nbsim::OptionSeries::Canonical(asked), nbsim::OptionSeries::Canonical(call->symbol)) << typed;
 }
 
 // An executions window's filter symbol gets its record through the program's own request to the

@@ -510,27 +510,18 @@ TEST_F(ProgramDefaultsLogin, AMockTradeOptionDescriptionIsLookedUpInTheSessionsC
   ASSERT_NE(qport, 0);
   quotes.Stream(market, 0);
   quotes.ListOptions(series);
-  // A call the chain holds alone in its month with its strike, described as a trader types it.
+  // The chain's first call, described as a trader types it: its day, year, strike and type.
   const nbsim::OptionContract* call = nullptr;
-  const std::vector<std::string> chain = series->Chain("AAA");
-  for (const std::string& option : chain) {
-    const nbsim::OptionContract* c = series->Find(option);
-    if (!c || c->right != 'C') continue;
-    int alike = 0;
-    for (const std::string& other : chain)
-      if (const nbsim::OptionContract* o = series->Find(other))
-        alike += o->right == 'C' && o->strike == c->strike && o->expiry / 100 == c->expiry / 100 ? 1 : 0;
-    if (alike == 1) {
+  for (const std::string& option : series->Chain("AAA"))
+    if (const nbsim::OptionContract* c = series->Find(option); c && c->right == 'C') {
       call = c;
       break;
     }
-  }
   ASSERT_NE(call, nullptr);
   static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  char strike[32];
-  std::snprintf(strike, sizeof strike, "%g", call->strike);
-  const std::string typed = std::string("AAA ") + kMonths[call->expiry / 100 % 100 - 1] + " " +
-                            std::to_string(call->expiry / 10000 % 100) + " " + strike + " CALL";
+  char typed[64];
+  std::snprintf(typed, sizeof typed, "AAA %s %d, '%02d %.2f CALL", kMonths[call->expiry / 100 % 100 - 1], call->expiry % 100,
+                call->expiry / 10000 % 100, call->strike);
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});

@@ -5,6 +5,7 @@
 #include "Business/alerts/MessageLog.h"
 #include "commands/CommandManager.h"
 #include "ui/controls/QVMessageBox.h"
+#include "ui/orderentry/LOEOrderConfirm.h"
 
 namespace nbapp {
 
@@ -21,6 +22,10 @@ void ProgramOrderEntryOutlet::PostText(const std::string& text, int category, ui
 
 int ProgramOrderEntryOutlet::ShowMessageBox(const std::string& text, int type) {
   return nbui::controls::QVMessageBox(text, type);
+}
+
+int ProgramOrderEntryOutlet::ConfirmListOrders(nbui::orderentry::LOEOrderConfirm& dialog) {
+  return static_cast<int>(dialog.DoModal());
 }
 
 }  // namespace nbapp

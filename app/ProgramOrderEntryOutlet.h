@@ -1,6 +1,7 @@
 #pragma once
 // The session's ticket outlet: a ticket's command runs through the session's command manager,
-// its lines go to the Messages window and its questions to a message box. The program makes
+// its lines go to the Messages window, its questions to a message box and a list command's
+// confirmation runs as a modal dialog. The program makes
 // one with the main frame and hands it with the frame's window context.
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@ class ProgramOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet 
                   std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepGroup) override;
   void PostText(const std::string& text, int category, uint32_t colour) override;
   int ShowMessageBox(const std::string& text, int type) override;
+  int ConfirmListOrders(nbui::orderentry::LOEOrderConfirm& dialog) override;
 
  private:
   nbcommands::CommandManager& commands_;

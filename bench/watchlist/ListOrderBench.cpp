@@ -20,6 +20,7 @@
 #include "bench/accounts/LoopbackAccount.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
@@ -28,7 +29,6 @@ using nborders::Order;
 using nborders::SymData;
 using nborders::general;
 
-using nbui::watchlist::ListCommandHooks;
 using nbui::watchlist::ListCommandLauncher;
 using nbconfig::LOECommand;
 using nbconfig::QVConfig;
@@ -56,13 +56,8 @@ struct Bench : LoopbackAccount {
     };
     config.Trading().LOEConfirm.Set(false, false);
     config.Trading().ListOrderLimit.Set(1000u, false);
-    auto& h = ListCommandHooks::Instance();
-    h.post = [this](std::function<void()> fn, int64_t delay) {
-      if (delay == 0) posted.push_back(std::move(fn));
-    };
   }
   ~Bench() {
-    ListCommandHooks::Instance().Reset();
     QVConfig::current = nullptr;
   }
   void Known(bool on) {
@@ -83,7 +78,6 @@ struct Bench : LoopbackAccount {
     }
   }
   void CancelAll() {
-    for (auto& fn : std::exchange(posted, {})) fn();
     for (auto& [key, order] : std::map<int32_t, std::shared_ptr<Order>>(account->ordersByOrderId))
       account->CancelOrder(order, general, 0);
     nbtest::PumpPending();
@@ -91,7 +85,8 @@ struct Bench : LoopbackAccount {
 
   QVConfig config{"bench", true};
   Arrivals arrivals;
-  std::vector<std::function<void()>> posted;
+  // The batches send unconfirmed: the outlet is never asked.
+  nbtest::FakeOrderEntryOutlet outlet;
   std::vector<std::shared_ptr<Quote>> quotes;
 };
 
@@ -101,7 +96,7 @@ void Run(benchmark::State& state, bool known) {
   Percentiles p;
   LOECommand command;
   for (auto _ : state) {
-    auto l = ListCommandLauncher::Create(command, nbmarketdata::NoSessionMarketData(), &b.config, nullptr, [] {});
+    auto l = ListCommandLauncher::Create(command, nbmarketdata::NoSessionMarketData(), &b.config, nullptr, b.outlet, [] {});
     for (int i = 0; i < kLines; ++i) l->AddSymbol(Name(i), b.account.get());
     const size_t before = b.arrivals.count.load();
     const int64_t t0 = SteadyNs();

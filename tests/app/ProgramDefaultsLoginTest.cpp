@@ -3,6 +3,9 @@
 // server, does what the filled slot would.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -48,6 +51,14 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
+#include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
+#include "sim/ScenarioBook.h"
+#include "sim/TickerAlertServer.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/WaitingSecurityMaster.h"
+#include "ui/frame/main/QVDkidxWnd.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "Business/accounts/AccountMessages.h"
 #include "runtime/ObserverSet.h"
@@ -55,6 +66,9 @@
 #include "tests/support/MessageRecorder.h"
 #include "config/ServiceConfig.h"
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/orderentry/LOEOrderConfirm.h"
+#include "ui/orderentry/OrderEntrySend.h"
+#include "config/QVConfigSettings.h"
 
 namespace {
 
@@ -331,6 +345,91 @@ TEST_F(ProgramDefaultsLogin, WindowsReadTheSystemClockAndListOrderLinesReachTheM
   EXPECT_TRUE(lineShown);
 }
 
+// A window the frame makes starts its stored list commands with the session's order entry
+// outlet, whose confirmation of a batch runs as a modal dialog the trader answers.
+TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialog) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool launched = false, ranModally = false;
+  int answer = 0;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::quote::InstallQuoteWndCreator();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
+    if (QVConfig* trader = window ? window->Context().Config().Get() : nullptr) {
+      trader->Settings().LOECommands.Put("Buy", nbconfig::LOECommand{});
+      auto launcher = nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window->Context());
+      launched = launcher != nullptr;
+      if (launcher) launcher->Finalize();
+      if (window->Context().HasOrderEntry()) {
+        nbui::orderentry::LOEOrderConfirm dialog(frame);
+        dialog.rows.push_back({"IBM", 100, 150.25, 15025, 'B'});
+        // The trader cancels from inside the dialog's loop.
+        QTimer::singleShot(0, [&] {
+          ranModally = plat::ModalLoopRunning();
+          dialog.EndDialog(plat::IDCANCEL);
+        });
+        answer = window->Context().OrderEntry().ConfirmListOrders(dialog);
+      }
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_TRUE(launched) << "the window's context holds the session's outlet";
+  EXPECT_TRUE(ranModally);
+  EXPECT_EQ(answer, plat::IDCANCEL);
+}
+
+// The user index field a frame's window makes shows ".DKIDX" from the session's ticker alert
+// evaluator, fed by the ticker alert server.
+TEST_F(ProgramDefaultsLogin, TheUserIndexFieldShowsTheSessionsTickerAlertIndex) {
+  nbsim::TickerAlertServer talert;
+  const uint16_t tport = talert.Start(0);
+  ASSERT_NE(tport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_TickerAlert", "127.0.0.1"}, {"SRV_Port_TickerAlert", std::to_string(tport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  std::string shown;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::quote::InstallQuoteWndCreator();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
+    if (window) {
+      // The symbol's permission is the test's to give; the evaluator is the session's.
+      nbtest::WaitingSecurityMaster master;
+      nbtest::HostFrameWnd host;
+      host.CWnd::CreateEx(0, nullptr, "frame", WS_POPUP, plat::RECT{0, 0, 800, 100}, nullptr, 0);
+      auto layout = std::make_shared<nbui::frame::LayoutDkIndex>();
+      layout->rect = plat::RECT{100, 2, 260, 18};
+      layout->parentWindow = &host;
+      if (QVConfig* trader = window->Context().Config().Get()) trader->Settings().UserIndex.Set(".DKIDX", false);
+      nbui::frame::WindowContext context = window->Context().WithSecurityMaster(master.Master());
+      std::unique_ptr<nbui::frame::QVWnd> field(nbui::frame::CreateWindowTree(layout, context));
+      if (auto* dkidx = dynamic_cast<nbui::frame::QVDkidxWnd*>(field.get())) {
+        master.Answer(".DKIDX", true);
+        if (talert.WaitForSessions(1) && talert.Send(nbsim::TickerAlertServer::IndexLine(42, -7)))
+          PumpUntil([&] { return dkidx->Texts().main == "42"; });
+        shown = dkidx->Texts().main + " " + dkidx->Texts().change;
+      }
+      field.reset();
+      host.DestroyWindow();
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_EQ(shown, "42 -7");
+}
+
 // A tool window the program could not make is logged under "WINDOWS:".
 TEST_F(ProgramDefaultsLogin, AToolWindowThatCannotBeMadeIsLogged) {
   struct Unmade : nbui::frame::PlaceholderWnd {
@@ -395,6 +494,57 @@ TEST_F(ProgramDefaultsLogin, AMockTradeSymbolGetsItsDataThroughTheProgramsReques
   ASSERT_TRUE(opened);
   EXPECT_TRUE(answered);
   EXPECT_TRUE(listed) << "the window lists its session's accounts";
+}
+
+// A mock trade window the program opens looks a typed option description up in the session's
+// option chains, as the quote server lists them, and asks for the option it names.
+TEST_F(ProgramDefaultsLogin, AMockTradeOptionDescriptionIsLookedUpInTheSessionsChains) {
+  nbsim::Universe universe;
+  universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
+  const int64_t today =
+      std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
+  auto series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}}, today);
+  auto market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
+  nbsim::QuoteServer quotes;
+  const uint16_t qport = quotes.Start(0);
+  ASSERT_NE(qport, 0);
+  quotes.Stream(market, 0);
+  quotes.ListOptions(series);
+  // The chain's first call, described as a trader types it: its day, year, strike and type.
+  const nbsim::OptionContract* call = nullptr;
+  for (const std::string& option : series->Chain("AAA"))
+    if (const nbsim::OptionContract* c = series->Find(option); c && c->right == 'C') {
+      call = c;
+      break;
+    }
+  ASSERT_NE(call, nullptr);
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  char typed[64];
+  std::snprintf(typed, sizeof typed, "AAA %s %d, '%02d %.2f CALL", kMonths[call->expiry / 100 % 100 - 1], call->expiry % 100,
+                call->expiry / 10000 % 100, call->strike);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  nbui::account::InstallMockTradeWnd();  // as the program's start-up does
+  struct Uninstall {
+    ~Uninstall() {
+      nbui::frame::SetLayoutTypeMaker("Mock Trade", nullptr);
+      nbconfig::QVConfigLayout::MockTradePopupDefault() = nullptr;
+    }
+  } uninstall;
+  std::string asked;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    if (nbui::account::NBMockTradeWnd* w = nbui::account::NBMockTradeWnd::OpenPopup(QVFrameWnd::Get())) {
+      w->impl->NewSymbol(typed);
+      PumpUntil([&] { return !w->impl->requestedSymbol.empty(); });
+      asked = w->impl->requestedSymbol;
+    }
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  EXPECT_EQ(nbsim::OptionSeries::Canonical(asked), nbsim::OptionSeries::Canonical(call->symbol)) << typed;
 }
 
 // An executions window's filter symbol gets its record through the program's own request to the

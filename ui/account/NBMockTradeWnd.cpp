@@ -137,8 +137,6 @@ double SymbolPrice(const SymData& s) {
 
 int32_t Px(double units) { return DpiPoints::ToPixels(units); }
 
-MockTradeEnvironment& Env() { return MockTradeEnvironment::Instance(); }
-
 // Every account of the session in id order.
 std::vector<Account*> AllAccounts(Application* app) {
   std::vector<Account*> out;
@@ -153,9 +151,8 @@ Account* FindAccount(Application* app, const std::string& id) {
 
 std::string DisplayName(const Account& a) { return a.secondaryName.empty() ? a.name : a.secondaryName; }
 
-// The option chains of the session's security master (none before the login).
-nbsecmaster::OptionChainRequest MasterChains(Application* app) {
-  nbsecmaster::SecurityMaster* master = app ? app->GetSecurityMaster() : nullptr;
+// The option chains of the window's security master (none before the login).
+nbsecmaster::OptionChainRequest MasterChains(nbsecmaster::SecurityMaster* master) {
   return master ? master->OptionChains() : nbsecmaster::OptionChainRequest();
 }
 
@@ -170,11 +167,6 @@ std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF>, RECT
                                                    const nbui::draw::TextFont* font, COLORREF colour,
                                                    int32_t flags) {
   return std::make_shared<DETextInRect>("Price", rect, font, colour, flags, std::nullopt);
-}
-
-MockTradeEnvironment& MockTradeEnvironment::Instance() {
-  static MockTradeEnvironment env;
-  return env;
 }
 
 // ---- the kind ----------------------------------------------------------------------------------
@@ -346,10 +338,7 @@ void NBMockTradeWndImpl::NewSymbol(const std::string& text) {
       if (!t || !t->engaged || t->impl->lookups != mine) return;  // a newer symbol was typed
       t->impl->SetWndSymbol(symbol);
     };
-    if (Env().lookupOption)
-      Env().lookupOption(text, done);
-    else
-      LookupOptionSymbol(text, done, this, MasterChains(wnd->Context().Session()));
+    LookupOptionSymbol(text, done, this, MasterChains(wnd->Context().SecurityMaster()));
   }
   UpdateAddButton();
 }

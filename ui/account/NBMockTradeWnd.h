@@ -71,13 +71,6 @@ class LayoutMockTrade : public frame::LayoutMockTradeBase, public nbcommon::nb_a
 // Makes "Mock Trade" build this window and gives "MockTradePopup" its default.
 void InstallMockTradeWnd();
 
-// What the window asks of the program; unset entries take the application's own.
-struct MockTradeEnvironment {
-  // Typed option text to an option symbol (false when the text names none).
-  std::function<bool(const std::string& text, std::function<void(const std::string& symbol)> done)> lookupOption;
-  static MockTradeEnvironment& Instance();
-};
-
 class NBMockTradeWndImpl : public nbrt::Observer {
  public:
   struct AliveToken {

@@ -23,6 +23,8 @@ class GroupMember;
 
 namespace nbui::orderentry {
 
+class LOEOrderConfirm;
+
 // What a build reads besides the ticket.
 struct OrderSendContext {
   const std::map<std::string, std::string>* customOrderTypes = nullptr;
@@ -58,16 +60,19 @@ OrderSendBuild BuildOrderCommand(nborderentry::OrderEntryDefaults& ticket, const
 // itself: the window calls it once its order has gone.
 void PrepareOrderCommands();
 
-// Where a ticket's built command runs and its Messages-window lines and message boxes go. The
-// program makes one for the session (it runs the command through the session's command manager,
-// posts to the Messages window and shows the message box) and hands it with the windows'
-// context (WindowContext::OrderEntry); a test hands its own the same way.
+// Where a ticket's built command runs and its Messages-window lines, message boxes and list
+// order confirmations go. The program makes one for the session (it runs the command through
+// the session's command manager, posts to the Messages window and shows the message box and the
+// confirmation) and hands it with the windows' context (WindowContext::OrderEntry); a test hands
+// its own the same way.
 class OrderEntryOutlet {
  public:
   virtual void RunCommand(const std::string& runName, const std::shared_ptr<nbcommands::Command>& command,
                           std::shared_ptr<frame::Group> group, frame::GroupMember* member, bool keepGroup) = 0;
   virtual void PostText(const std::string& text, int category, uint32_t colour) = 0;
   virtual int ShowMessageBox(const std::string& text, int type) = 0;
+  // Runs a list command batch's confirmation modally: IDOK sends the batch.
+  virtual int ConfirmListOrders(LOEOrderConfirm& dialog) = 0;
 
  protected:
   ~OrderEntryOutlet() = default;

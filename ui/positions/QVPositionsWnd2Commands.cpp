@@ -348,8 +348,7 @@ void QVPositionsWnd2::OpenListOrderEntry() {
 
 void QVPositionsWnd2::RunListCommand(size_t index) {
   if (index >= impl->listCommandNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index], Context().MarketData(), Context().Config(),
-                                                        Context().MessageLog());
+  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index], Context());
   if (!launcher) return;
   for (const auto& row : SelectedPositionRows())
     if (row) launcher->AddSymbol(row->symbol, row->GetAccount());

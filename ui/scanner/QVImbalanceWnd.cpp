@@ -347,8 +347,7 @@ BOOL QVImbalanceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void QVImbalanceWnd::OnListCommand(size_t index) {
   const auto& d = *impl;
   if (index >= d.listCommandNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(d.listCommandNames[index], Context().MarketData(), Context().Config(),
-                                                        Context().MessageLog());
+  auto launcher = ListCommandLauncher::ForStoredCommand(d.listCommandNames[index], Context());
   if (!launcher) return;
   // The orders go to the session's selected account, else its default one.
   Account* account = nullptr;

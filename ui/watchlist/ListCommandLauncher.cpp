@@ -27,8 +27,10 @@
 #include "platform/gui/WinThread.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/frame/base/WindowContext.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
+#include "ui/orderentry/OrderEntrySend.h"
 
 using nbconfig::ConfigHandle;
 using nbrt::Message;
@@ -110,11 +112,6 @@ WatchlistQuotePrices PricesOf(const MarketData::Data& data) {
   p.ask = d.ask >= MarketData::detail::DataImpl::kNoAsk ? 0 : d.ask;
   p.marketCode = d.securityType;
   return p;
-}
-
-ListCommandHooks& ListCommandHooks::Instance() {
-  static ListCommandHooks hooks;
-  return hooks;
 }
 
 void LogLOE(nbalerts::MessageLog* messages, const std::string& text, const Account* account) {
@@ -272,28 +269,30 @@ std::string LOEOrderParam::Describe() const {
 // ---- the launcher ----------------------------------------------------------------------------------
 
 ListCommandLauncher::ListCommandLauncher(const LOECommand& c, nbmarketdata::MarketDataHost& host, ConfigHandle config,
-                                         nbalerts::MessageLog* messages, std::function<void()> d)
-    : command(c), done(std::move(d)), marketData_(host), config_(std::move(config)), messages_(messages) {}
+                                         nbalerts::MessageLog* messages, nbui::orderentry::OrderEntryOutlet& outlet,
+                                         std::function<void()> d)
+    : command(c), done(std::move(d)), marketData_(host), config_(std::move(config)), messages_(messages), outlet_(outlet) {}
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::Create(const LOECommand& command,
                                                                  nbmarketdata::MarketDataHost& marketData, ConfigHandle config,
                                                                  nbalerts::MessageLog* messages,
+                                                                 nbui::orderentry::OrderEntryOutlet& outlet,
                                                                  std::function<void()> done) {
   std::shared_ptr<ListCommandLauncher> launcher(
-      new ListCommandLauncher(command, marketData, std::move(config), messages, std::move(done)));
+      new ListCommandLauncher(command, marketData, std::move(config), messages, outlet, std::move(done)));
   TheRegistry()[launcher.get()] = launcher;
   return launcher;
 }
 
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name,
-                                                                           nbmarketdata::MarketDataHost& marketData,
-                                                                           ConfigHandle config,
-                                                                           nbalerts::MessageLog* messages) {
-  QVConfig* stored = config.Get();
-  if (!stored) return nullptr;
+                                                                           const nbui::frame::WindowContext& context) {
+  QVConfig* stored = context.Config().Get();
+  if (!stored || !context.HasOrderEntry()) return nullptr;
   const auto& entries = stored->Settings().LOECommands.entries;
   const auto found = entries.find(name);
-  return found == entries.end() ? nullptr : Create(found->second.value, marketData, std::move(config), messages, [] {});
+  return found == entries.end() ? nullptr
+                                : Create(found->second.value, context.MarketData(), context.Config(), context.MessageLog(),
+                                         context.OrderEntry(), [] {});
 }
 
 ListCommandLauncher::~ListCommandLauncher() {
@@ -313,14 +312,6 @@ bool ListCommandLauncher::IsRegistered(const ListCommandLauncher* launcher) {
 
 std::string ListCommandLauncher::GetName() const {
   return "ListCommand " + std::to_string(reinterpret_cast<uintptr_t>(this) % 1000);
-}
-
-void ListCommandLauncher::PostToUI(std::function<void()> fn, int64_t delay) {
-  auto& post = ListCommandHooks::Instance().post;
-  if (post)
-    post(std::move(fn), delay);
-  else
-    Post(std::move(fn), delay);
 }
 
 void ListCommandLauncher::AddSymbol(const std::string& symbol, Account* account) {
@@ -422,7 +413,7 @@ void ListCommandLauncher::Send() {
                 static_cast<int>(t.time.ticks));
   nbaccounts::AccountLogLine(LogAccount(), "ListCommandLauncher_Send", command.Describe() + " " + clock);
   std::weak_ptr<ListCommandLauncher> weak = weak_from_this();
-  PostToUI(
+  Post(
       [weak] {
         auto self = weak.lock();
         if (!self || self->pending.empty()) return;
@@ -516,8 +507,7 @@ void ListCommandLauncher::SendOrders() {
       return;
     }
     confirm->totalRequirement = total;
-    auto& run = ListCommandHooks::Instance().confirm;
-    const int answer = run ? run(*confirm) : static_cast<int>(confirm->DoModal());
+    const int answer = outlet_.ConfirmListOrders(*confirm);
     confirm.reset();
     if (answer != IDOK) {
       Finalize();
@@ -598,7 +588,7 @@ void ListCommandLauncher::Finalize() {
     }
     if (callback) callback();
   };
-  PostToUI(std::move(finish), 0);
+  Post(std::move(finish), 0);
 }
 
 }  // namespace nbui::watchlist

@@ -2,9 +2,10 @@
 // One list command on many symbols: a launcher gathers the market data of every symbol (or
 // list line) it is given, works out one order per symbol from the command (price, size,
 // side, route, tags), shows the batch's confirmation with each order's buying-power cost when
-// "LOEConfirm" is on, places the orders through their accounts and logs the batch. Made by
-// Create (the process-wide registry keeps it alive until it finalizes), then the add calls,
-// then Send once. A batch waits at most 15 seconds for missing data. User-interface thread.
+// "LOEConfirm" is on (through the window's order entry outlet), places the orders through their
+// accounts and logs the batch. Made by Create (the process-wide registry keeps it alive until it
+// finalizes), then the add calls, then Send once. A batch waits at most 15 seconds for missing
+// data; its later calls run on its own queue. User-interface thread.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,8 +24,12 @@ namespace nbaccounts { class Account; }
 namespace nbalerts {
 class MessageLog;
 }  // namespace nbalerts
+namespace nbui::frame {
+class WindowContext;
+}  // namespace nbui::frame
 namespace nbui::orderentry {
 class LOEOrderConfirm;
+class OrderEntryOutlet;
 }  // namespace nbui::orderentry
 namespace nbmarketdata {
 class MarketDataHost;
@@ -39,16 +44,6 @@ class Data;
 }
 
 namespace nbui::watchlist {
-
-// What the launcher reaches outside itself through; tests replace the entries.
-struct ListCommandHooks {
-  // A call on the user-interface thread after delay ticks; the launcher's own queue when empty.
-  std::function<void(std::function<void()> fn, int64_t delay)> post;
-  // Runs the confirmation modally; its DoModal when empty.
-  std::function<int(nbui::orderentry::LOEOrderConfirm& dialog)> confirm;
-  static ListCommandHooks& Instance();
-  void Reset() { *this = ListCommandHooks(); }
-};
 
 // "LOE:" and the text to the messages window (through the log, when there is one), the text
 // to the account's log under "LOE".
@@ -114,16 +109,17 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
 
   // Its symbols' quotes and market data are those of the window's host; the venue reserves
   // and the confirmation setting those of the window's configuration; its lines for the
-  // Messages window go to the window's message log (none: they are dropped).
+  // Messages window go to the window's message log (none: they are dropped); the confirmation
+  // runs through the window's order entry outlet (it outlives the launcher).
   static std::shared_ptr<ListCommandLauncher> Create(const nbconfig::LOECommand& command,
                                                      nbmarketdata::MarketDataHost& marketData, nbconfig::ConfigHandle config,
-                                                     nbalerts::MessageLog* messages, std::function<void()> done);
-  // A launcher for the configuration's stored command of that name ("LOECommands"); null when
-  // there is none.
+                                                     nbalerts::MessageLog* messages, nbui::orderentry::OrderEntryOutlet& outlet,
+                                                     std::function<void()> done);
+  // A launcher for the configuration's stored command of that name ("LOECommands") with the
+  // window's market data, configuration, message log and order entry outlet; null when there is
+  // no such command, or no outlet (a context none was handed to sends no orders).
   static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name,
-                                                               nbmarketdata::MarketDataHost& marketData,
-                                                               nbconfig::ConfigHandle config,
-                                                               nbalerts::MessageLog* messages);
+                                                               const nbui::frame::WindowContext& context);
   ~ListCommandLauncher() override;
 
   void AddSymbol(const std::string& symbol, nbaccounts::Account* account);
@@ -152,10 +148,12 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
 
  private:
   ListCommandLauncher(const nbconfig::LOECommand& command, nbmarketdata::MarketDataHost& marketData,
-                      nbconfig::ConfigHandle config, nbalerts::MessageLog* messages, std::function<void()> done);
+                      nbconfig::ConfigHandle config, nbalerts::MessageLog* messages,
+                      nbui::orderentry::OrderEntryOutlet& outlet, std::function<void()> done);
   nbmarketdata::MarketDataHost& marketData_;
   nbconfig::ConfigHandle config_;
   nbalerts::MessageLog* messages_;
+  nbui::orderentry::OrderEntryOutlet& outlet_;
   void Add(const std::string& symbol, const DataPtr& given, nbaccounts::Account* account, const nbconfig::WatchlistItem* line,
            bool checkDuplicate);
   void SendOrders();
@@ -165,7 +163,6 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   // The account whose log takes the launcher's lines; null without one.
   const nbaccounts::Account* LogAccount() const { return accounts.empty() ? nullptr : *accounts.begin(); }
   void Place(ListCommandOrderParam& param);
-  void PostToUI(std::function<void()> fn, int64_t delay);
   void AttachExecutors();
   void DetachExecutors();
   void OnSymbolData(const std::string& symbol, bool error);

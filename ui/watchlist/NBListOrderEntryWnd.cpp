@@ -263,8 +263,7 @@ void InstallListOrderEntryWnd() {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());
     if (!grid) return;
-    auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context().MarketData(), grid->Context().Config(),
-                                                          grid->Context().MessageLog());
+    auto launcher = ListCommandLauncher::ForStoredCommand(name, grid->Context());
     if (!launcher) return;
     Account* account = nullptr;
     if (Application* app = grid->Context().Session()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
@@ -526,10 +525,12 @@ void NBListOrderEntryWndImpl::OnGo() {
     window->Context().PostText(text, 0, 0x100000F);
     return;
   }
+  const nbui::frame::WindowContext& context = window->Context();
+  if (!context.HasOrderEntry()) return;  // a context none was handed to sends no orders
   sendState = 0;
   std::shared_ptr<NBListOrderEntryWndImpl*> token = selfToken;
-  launcher = ListCommandLauncher::Create(CP.value, window->Context().MarketData(), window->Context().Config(),
-                                         window->Context().MessageLog(), [token] {
+  launcher = ListCommandLauncher::Create(CP.value, context.MarketData(), context.Config(), context.MessageLog(),
+                                         context.OrderEntry(), [token] {
     if (NBListOrderEntryWndImpl* panel = *token) panel->OnSendFinished();
   });
   stop->Label() = "Stop";
@@ -1262,8 +1263,7 @@ void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBList
 
 void NBListOrderEntryWnd::RunListCommand(size_t index) {
   if (index >= panel->menuNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index], Context().MarketData(), Context().Config(),
-                                                        Context().MessageLog());
+  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index], Context());
   if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);

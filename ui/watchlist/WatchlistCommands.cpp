@@ -310,8 +310,7 @@ bool QVWatchlistWndCommon::OnWatchlistCommand(UINT id) {
 
 void QVWatchlistWndCommon::OnListCommand(size_t index) {
   if (index >= impl->listCommandNames.size()) return;
-  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index], Context().MarketData(), Context().Config(),
-                                                        Context().MessageLog());
+  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index], Context());
   if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);

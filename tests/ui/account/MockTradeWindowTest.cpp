@@ -14,7 +14,9 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
@@ -62,7 +64,6 @@ using nbui::controls::PointsToPixels;
 using nbui::account::LayoutMockTrade;
 using nbui::account::MakePriceTextElement;
 using nbui::account::MockTradeBlockSize;
-using nbui::account::MockTradeEnvironment;
 using nbui::account::NBMockTradeWnd;
 using nbui::account::NBMockTradeWndImpl;
 namespace executions = nbui::account::executions;
@@ -94,8 +95,10 @@ std::shared_ptr<const SymData> MockCall(const std::string& underlier, double str
   info->contractMultiplier = 100;
   info->underlierSymbol = underlier;
   info->expiryLocal = DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
+  info->expiry = nbsecmaster::MarketMidnight(2031, 1, 17);
+  info->symbol = "!" + underlier + " 310117C" + std::to_string(static_cast<int>(strike));
   auto d = std::make_shared<SymData>();
-  d->symbol = "!" + underlier + " 310117C" + std::to_string(static_cast<int>(strike));
+  d->symbol = info->symbol;
   d->valid = true;
   d->option = info;
   d->underlyingMark = underlying;
@@ -117,9 +120,9 @@ struct MockTradeWindowTest : testing::Test {
   std::unique_ptr<Application> application;
   // Symbol data requests by symbol, answered when the test says.
   std::vector<std::pair<std::string, std::function<void(const std::shared_ptr<const SymData>&)>>> requests;
-  std::vector<std::string> lookups;
-  std::function<void(const std::string&)> pendingLookup;
-  MockTradeEnvironment saved = MockTradeEnvironment::Instance();
+  // The window's security master: the option chains its lookups ask for, built on this
+  // thread (made before the application, whose general port would take them otherwise).
+  std::unique_ptr<nbsecmaster::SecurityMaster> master;
 
   MockTradeWindowTest() {
     rt_test::AttachMain();
@@ -129,12 +132,7 @@ struct MockTradeWindowTest : testing::Test {
       requests.emplace_back(symbol, std::move(done));
       return std::shared_ptr<void>();
     };
-    auto& env = MockTradeEnvironment::Instance();
-    env.lookupOption = [this](const std::string& text, std::function<void(const std::string&)> done) {
-      lookups.push_back(text);
-      pendingLookup = std::move(done);
-      return true;
-    };
+    master = std::make_unique<nbsecmaster::SecurityMaster>(nullptr, [this] { return &config; });
     config.Settings().IndexFieldSymbolFont.Set("Arial,10,B,N,N,0", false);
     config.Settings().IndexFieldValueFont.Set("Arial,9,N,N,N,0", false);
     StartApplication();
@@ -150,7 +148,6 @@ struct MockTradeWindowTest : testing::Test {
       EXPECT_TRUE(Application::ForgetEndedApplication());
     }
     accounts.clear();
-    MockTradeEnvironment::Instance() = saved;
     plat::KeyState::Clear();
     QVConfig::current = nullptr;
   }
@@ -177,12 +174,20 @@ struct MockTradeWindowTest : testing::Test {
     auto kind = std::make_shared<LayoutMockTrade>();
     kind->windowTypeName = "Mock Trade";
     kind->parentWindow = &host;
-    wnd = std::make_unique<NBMockTradeWnd>(nbtest::TestWindowContext(&config, marketData));
+    wnd = std::make_unique<NBMockTradeWnd>(nbtest::TestWindowContext(&config, marketData).WithSecurityMaster(master.get()));
     EXPECT_TRUE(wnd->Create(kind));
     Pump();
     return *wnd;
   }
   NBMockTradeWndImpl& D() { return *wnd->impl; }
+  // The underlier's option chain as the security master has it built.
+  void Chain(const std::string& underlier, const std::vector<std::shared_ptr<const SymData>>& options) {
+    auto& entry = master->Impl().chainBuilder->entries[underlier];
+    entry.done = true;
+    entry.chain = std::make_shared<nbsecmaster::FullOptionChain>();
+    entry.chain->underlier = underlier;
+    for (const auto& o : options) entry.chain->options.push_back(o->option);
+  }
   std::vector<std::string> AccountKeys() {
     std::vector<std::string> keys;
     for (const auto& e : D().accountBox->Impl().itemOrder) keys.push_back(e.key);
@@ -282,7 +287,8 @@ TEST_F(MockTradeWindowTest, TypedSymbolsAreRequestedAndAnOptionGetsItsIntrinsicP
   D().NewSymbol("IBM");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].first, "IBM");
-  EXPECT_TRUE(lookups.empty());
+  Pump();
+  EXPECT_TRUE(master->Impl().chainBuilder->entries.empty()) << "a plain symbol asks for no chain";
   D().SetSize(0);
   Answer("IBM", MockStock("IBM", 12.34567));
   EXPECT_EQ(D().priceSpin->GetValueText(), "12.3457");
@@ -301,12 +307,13 @@ TEST_F(MockTradeWindowTest, TypedSymbolsAreRequestedAndAnOptionGetsItsIntrinsicP
   for (const Case& c : cases) {
     requests.clear();
     D().SetSize(0);
-    D().NewSymbol("IBM JAN 31 50 CALL");
-    ASSERT_FALSE(lookups.empty());
-    EXPECT_EQ(lookups.back(), "IBM JAN 31 50 CALL");
     auto call = MockCall("IBM", 50, c.underlying);
-    pendingLookup(call->symbol);
+    Chain("IBM", {MockCall("IBM", 55, c.underlying), call});
+    D().NewSymbol("IBM JAN 31 50 CALL");
+    EXPECT_TRUE(requests.empty()) << "the chain's answer is posted";
+    ASSERT_TRUE(nbtest::PumpUntil([&] { return !requests.empty(); }));
     ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, call->symbol) << "the chain's option of that strike";
     Answer(call->symbol, call);
     EXPECT_EQ(D().priceSpin->GetValueText(), c.price) << c.underlying;
     EXPECT_EQ(D().GetSize(), 1);
@@ -317,7 +324,6 @@ TEST_F(MockTradeWindowTest, TypedSymbolsAreRequestedAndAnOptionGetsItsIntrinsicP
 TEST_F(MockTradeWindowTest, AnAnswerForAnEarlierSymbolIsDropped) {
   Open();
   D().NewSymbol("IBM");
-  auto lookupForOld = pendingLookup;
   D().NewSymbol("MSFT");
   Answer("IBM", MockStock("IBM", 100));
   EXPECT_FALSE(D().symData);
@@ -325,12 +331,13 @@ TEST_F(MockTradeWindowTest, AnAnswerForAnEarlierSymbolIsDropped) {
   ASSERT_TRUE(D().symData);
   EXPECT_EQ(D().symData->symbol, "MSFT");
   // A late option lookup does not replace the symbol either.
+  Chain("IBM", {MockCall("IBM", 50, 48)});
   D().NewSymbol("IBM JAN 31 50 CALL");
-  auto late = pendingLookup;
   D().NewSymbol("AAPL");
   requests.clear();
-  late("!IBM 310117C50");
+  Pump();  // the chain's answer to the lookup
   EXPECT_TRUE(requests.empty());
+  EXPECT_EQ(D().requestedSymbol, "AAPL");
 }
 
 TEST_F(MockTradeWindowTest, AddPostsAMockPositionAndClosesUnlessPinned) {

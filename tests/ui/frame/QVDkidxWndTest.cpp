@@ -16,6 +16,7 @@
 #include "ui/frame/main/QVDkidxWnd.h"
 #include "runtime/AppRuntime.h"
 #include "net/InternalMessages.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
@@ -213,7 +214,16 @@ TEST_F(QVDkidxWndTest, HoveringShowsTheSymbolWithoutItsDot) {
 TEST_F(QVDkidxWndTest, DkidxFollowsTheTickerAlertEvaluator) {
   static std::once_flag attached;
   std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
-  TickerAlert evaluator;
+  // The session the field is made in: its services hold the ticker alert evaluator.
+  nbtest::BareSession session;
+  session.App().CreateServices();
+  ASSERT_NE(session.App().GetTickerAlert(), nullptr);
+  TickerAlert& evaluator = *session.App().GetTickerAlert();
+  // The field lets go of the evaluator before the session goes.
+  struct DropField {
+    std::unique_ptr<QVWnd>& field;
+    ~DropField() { field.reset(); }
+  } drop{field};
   auto feed = [&](int32_t value, int32_t change) {
     NBPtr::buffer_ptr p = MakeMessage<TickerAlertMessages::MsgAlertDkidx>();
     auto* m = EditMessage<TickerAlertMessages::MsgAlertDkidx>(p);
@@ -222,8 +232,6 @@ TEST_F(QVDkidxWndTest, DkidxFollowsTheTickerAlertEvaluator) {
     evaluator.HandleMessage(MessageOf(p));
   };
   feed(100, 5);  // before the field exists
-  DkidxEnvironment& env = DkidxEnvironment::Instance();
-  env.tickerAlert = [&] { return &evaluator; };
   config.Settings().UserIndex.Set(".DKIDX", false);
   QVDkidxWnd& w = Make();
   master.Answer(".DKIDX", true);

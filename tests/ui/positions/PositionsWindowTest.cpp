@@ -50,6 +50,7 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/TestWindowContext.h"
 
 using nbrt::Message;
@@ -84,7 +85,6 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::RowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-using nbui::watchlist::ListCommandHooks;
 using nbconfig::LOECommand;
 using nbconfig::MockAccount;
 using nbconfig::QVConfig;
@@ -161,6 +161,8 @@ class PositionsWindowTest : public apptest::AppFixture {
   std::unique_ptr<Application> app;
   std::shared_ptr<QVConfig> config;
   std::shared_ptr<Account> account;
+  // The order entry outlet the windows are handed (their list commands confirm through it).
+  nbtest::FakeOrderEntryOutlet outlet;
   std::vector<std::unique_ptr<QVPositionsWnd2>> windows;
   std::vector<std::string> logs;
   nbtest::FakeMessageLog messages;  // the windows' Messages-window lines
@@ -223,7 +225,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 786, 400};
     kind->columnSets["Default"] = columns;
-    windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext().WithMessageLog(messages)));
+    windows.push_back(std::make_unique<QVPositionsWnd2>(nbtest::TestContext().WithMessageLog(messages).WithOrderEntry(outlet)));
     QVPositionsWnd2& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     Flush();
@@ -1009,7 +1011,6 @@ TEST_F(PositionsWindowTest, StoredListCommandsRunOnTheSelectedPositions) {
   messages.Clear();
   Command(w, QVPositionsWnd2::kCmdLoeFirst + 1);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"LOE:Executor Not Connected"});
-  ListCommandHooks::Instance().Reset();
 }
 
 TEST_F(PositionsWindowTest, TheDisplayPageBindsTheEightSettingsAndTheThermographIsShared) {

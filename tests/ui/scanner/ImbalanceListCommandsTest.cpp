@@ -19,6 +19,7 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/BareSession.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/TestWindowContext.h"
 
@@ -27,7 +28,6 @@ using nbui::frame::Layout;
 
 using nbaccounts::Account;
 using nborders::SymData;
-using nbui::watchlist::ListCommandHooks;
 using nbconfig::LOECommand;
 using nbconfig::QVConfig;
 using plat::CMenu;
@@ -55,10 +55,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
     config.Rights().UserRightsListOrderEntry.value = true;
-    auto& hooks = ListCommandHooks::Instance();
-    hooks.Reset();
-    hooks.post = [this](std::function<void()> fn, int64_t) { posted.push_back(std::move(fn)); };
-    hooks.confirm = [](LOEOrderConfirm&) { return IDOK; };
+    outlet.confirmListOrders = [](LOEOrderConfirm&) { return IDOK; };
     config.Rights().MarketPerm.value.insert({"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"});
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0);
     parent.w = &host;
@@ -68,13 +65,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
       wnd->DestroyWindow();
       wnd.reset();
     }
-    while (!posted.empty()) {
-      auto fn = std::move(posted.front());
-      posted.erase(posted.begin());
-      fn();
-    }
     nbtest::PumpPending();
-    ListCommandHooks::Instance().Reset();
     quotes.clear();
     QVConfig::current = nullptr;
     OrderRoadFixture::TearDown();
@@ -98,7 +89,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
     layout->windowTypeName = "Order Imbalances";
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 748, 270};
-    wnd = std::make_unique<QVImbalanceWnd>(nbtest::TestContext().WithWindows(manager));
+    wnd = std::make_unique<QVImbalanceWnd>(nbtest::TestContext().WithWindows(manager).WithOrderEntry(outlet));
     EXPECT_TRUE(wnd->Create(layout));
     nbtest::PumpPending();
     return *wnd;
@@ -125,7 +116,8 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
   nbtest::ParentWindowHost::Parent parent;
   CWnd host;
   QVConfig config{"trader", true};
-  std::vector<std::function<void()>> posted;
+  // The order entry outlet the window is handed: it confirms every batch.
+  nbtest::FakeOrderEntryOutlet outlet;
   std::vector<std::shared_ptr<Quote>> quotes;
   // The window manager the window opens its detached frames through: it keeps the type of
   // each and answers with the frame the test gives.

@@ -1,8 +1,9 @@
 // The list command launcher against accounts logged on to the simulated executor over
 // loopback: orders worked out per symbol (routes, tags, prices by order type and primary
 // market), the close-size rules, data arriving late or failing, the 15 s time-out in virtual
-// time (the launcher's posted calls are held for the test to run), the confirmation with each
-// order's cost, the list order limit, duplicates, and the executor link down or lost.
+// time (the launcher's later calls wait on a scheduler the test drives), the confirmation with
+// each order's cost through the order entry outlet the launcher is handed, the list order
+// limit, duplicates, and the executor link down or lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "OrderRoadSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/MessageLines.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
@@ -24,7 +28,6 @@
 using nbaccounts::Account;
 using nborders::SymData;
 
-using nbui::watchlist::ListCommandHooks;
 using nbui::watchlist::ListCommandLauncher;
 using nbui::watchlist::ListCommandOrderParam;
 using nbconfig::LOECommand;
@@ -43,20 +46,14 @@ namespace {
 
 using accttest::SimOrder;
 
-struct Posted {
-  std::function<void()> fn;
-  int64_t delay;
-};
-
 class ListLauncherTest : public accttest::OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
     QVConfig::current = &config;
-    auto& h = ListCommandHooks::Instance();
-    h.Reset();
-    h.post = [this](std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
-    h.confirm = [this](LOEOrderConfirm& dialog) {
+    plat::SetUtcClock(&clock);
+    sched.Install();
+    outlet.confirmListOrders = [this](LOEOrderConfirm& dialog) {
       confirmations.push_back(dialog.rows);
       totals.push_back(dialog.totalRequirement);
       return answer;
@@ -64,24 +61,32 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
   }
   void TearDown() override {
     RunPosted(kForever);
-    ListCommandHooks::Instance().Reset();
+    sched.Uninstall();
+    plat::SetUtcClock(nullptr);
     quotes.clear();
     QVConfig::current = nullptr;
     OrderRoadFixture::TearDown();
   }
-  static constexpr int64_t kForever = INT64_MAX;
-  // Runs the posted calls due within maxDelay ticks, with those they post, oldest first.
-  void RunPosted(int64_t maxDelay) {
-    for (bool ran = true; ran;) {
-      ran = false;
-      for (size_t i = 0; i < posted.size(); ++i) {
-        if (posted[i].delay > maxDelay) continue;
-        auto fn = std::move(posted[i].fn);
-        posted.erase(posted.begin() + static_cast<ptrdiff_t>(i));
-        fn();
-        ran = true;
-        break;
+  // Past every time-out a batch waits for.
+  static constexpr int64_t kForever = 2 * ListCommandLauncher::kTimeoutTicks;
+  // The launcher's posted calls, and its delayed ones once the clock has moved on by ticks,
+  // with those they post.
+  void RunPosted(int64_t ticks) {
+    Settle();
+    if (ticks == 0) return;
+    clock.Advance(ticks);
+    if (sched.timer) sched.timer->Fire();
+    Settle();
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      int ran = sched.port.Drain();
+      plat::MSG msg;
+      while (PeekMessage(&msg, PM_REMOVE)) {
+        DispatchMessage(&msg);
+        ++ran;
       }
+      if (ran == 0 && !sched.port.HasWork()) break;
     }
   }
   // A streaming quote of the symbol with its inside and primary market ("O" type for OTC).
@@ -126,12 +131,15 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
     l.HandleMessage(&reply);
   }
   std::shared_ptr<ListCommandLauncher> Launcher(const LOECommand& c) {
-    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), &config, &messageLog.Log(),
+    return ListCommandLauncher::Create(c, nbmarketdata::NoSessionMarketData(), &config, &messageLog.Log(), outlet,
                                        [this] { ++doneCalls; });
   }
 
   QVConfig config{"trader", true};
-  std::vector<Posted> posted;
+  plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
+  nbtest::HandDrivenScheduler sched;
+  // The order entry outlet the launchers are handed: it answers their confirmations.
+  nbtest::FakeOrderEntryOutlet outlet;
   // The Messages window's lines.
   nbtest::MessageLines messageLog;
   std::vector<std::vector<LOEConfirmRow>> confirmations;
@@ -276,8 +284,9 @@ TEST_F(ListLauncherTest, MissingDataIsWaitedForUpToFifteenSeconds) {
     l->AddSymbol("BAD", &a);
     l->Send();
     EXPECT_EQ(CountLines("ListCommandLauncher_Send|"), 1);
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].delay, ListCommandLauncher::kTimeoutTicks);
+    RunPosted(ListCommandLauncher::kTimeoutTicks - 1);  // just short of the time-out: still waiting
+    EXPECT_EQ(doneCalls, 0);
+    EXPECT_EQ(l->pending.size(), 2u);
     Arrive(*l, "LATE", 5.00, 5.05, "NSDQ");
     EXPECT_TRUE(SimOrders().empty());
     Fail(*l, "BAD");  // the last missing symbol: the rest goes

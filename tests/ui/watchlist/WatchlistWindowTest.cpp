@@ -80,6 +80,7 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/TestWindowContext.h"
 
 namespace NBPtr = nbrt::NBPtr;
@@ -119,7 +120,6 @@ using nbui::watchlist::LOEPanelGrid;
 using nbui::watchlist::LOESelectionShown;
 using nbui::watchlist::LayoutListOrderEntry;
 using nbui::watchlist::LayoutWatchlist;
-using nbui::watchlist::ListCommandHooks;
 using nbui::watchlist::ListCommandLauncher;
 using nbui::watchlist::NBListOrderEntryWnd;
 using nbui::watchlist::NBListOrderEntryWndImpl;
@@ -219,6 +219,8 @@ struct WatchlistWindowTest : testing::Test {
   QVConfig config{"trader", true};
   Host host{&config};
   nbalerts::CacheMessageLog messageLog;  // handed to the windows: their lines reach the cache
+  // The order entry outlet the windows are handed (their list commands confirm through it).
+  nbtest::FakeOrderEntryOutlet outlet;
   std::vector<std::unique_ptr<QVWatchlistWndCommon>> windows;
   WatchlistEnvironment savedEnv = WatchlistEnvironment::Instance();
   std::vector<std::string> boxes, mockTrades;
@@ -288,7 +290,7 @@ struct WatchlistWindowTest : testing::Test {
     kind->windowTypeName = "Watchlist";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 600, 400};
-    windows.push_back(std::make_unique<QVWatchlistWnd>(nbtest::TestContext().WithMessageLog(messageLog)));
+    windows.push_back(std::make_unique<QVWatchlistWnd>(nbtest::TestContext().WithMessageLog(messageLog).WithOrderEntry(outlet)));
     QVWatchlistWndCommon& w = *windows.back();
     EXPECT_TRUE(w.Create(kind));
     QVWnd::Register(&w);
@@ -347,7 +349,7 @@ struct WatchlistWindowTest : testing::Test {
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 600, 400};
     kind->pasteOnLoad = paste;
-    windows.push_back(std::make_unique<NBListOrderEntryWnd>(nbtest::TestContext().WithMessageLog(messageLog)));
+    windows.push_back(std::make_unique<NBListOrderEntryWnd>(nbtest::TestContext().WithMessageLog(messageLog).WithOrderEntry(outlet)));
     auto& loe = static_cast<NBListOrderEntryWnd&>(*windows.back());
     EXPECT_TRUE(loe.Create(kind));
     QVWnd::Register(&loe);
@@ -1167,7 +1169,6 @@ TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
   EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE: Executor Not Connected"});
   EXPECT_EQ(loe.panel->sendState, 1);
   EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
-  ListCommandHooks::Instance().Reset();
 }
 
 TEST(ListOrderNames, NaturalOrderReadsNumbersAndIgnoresCase) {
@@ -1347,7 +1348,6 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   EXPECT_FALSE(UIState::Watchlists().count("List Order Entry 1")) << "only the closing window showed it";
   EXPECT_TRUE(UIState::Watchlists().count("Mine"));
   (void)watching;
-  ListCommandHooks::Instance().Reset();
 }
 
 // The window's keys on the selected lines, each edit stored in the list: price nudges by the
@@ -1595,7 +1595,6 @@ TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
   CommandLOEMappable command("LOE:Buy");
   command.DoExecute(env);
   EXPECT_EQ(told.Lines(), std::vector<std::string>{"LOE:Executor Not Connected"});
-  ListCommandHooks::Instance().Reset();
   CommandLOEMappable::Runner() = nullptr;
 }
 

@@ -221,10 +221,9 @@ void QVDkidxWnd::SetSymbol(const std::string& text) {
 void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
   if (!permitted) return;
   if (symbol == kDkidx) {
-    // The ticker alert evaluator gives this one (its service started on first use).
-    const auto& env = DkidxEnvironment::Instance();
+    // The session's ticker alert evaluator gives this one (its service started on first use).
     Application* app = Context().Session();
-    impl_->ticker = env.tickerAlert ? env.tickerAlert() : app ? app->GetTickerAlert() : nullptr;
+    impl_->ticker = app ? app->GetTickerAlert() : nullptr;
     if (impl_->ticker) impl_->tickerAttachment = impl_->ticker->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
     impl_->tickerAttached = true;
     TakeTickerValues();

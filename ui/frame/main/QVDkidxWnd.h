@@ -17,9 +17,6 @@
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
-namespace nbnews {
-class TickerAlert;
-}  // namespace nbnews
 
 namespace nbui::frame {
 
@@ -31,8 +28,6 @@ struct DkidxEnvironment {
   std::function<std::unique_ptr<plat::CEdit>()> makeEntry;
   // Runs the window groups' pending focus update once.
   std::function<void()> focusUpdate;
-  // The ticker alert evaluator ".DKIDX" reads; unset, the application's.
-  std::function<nbnews::TickerAlert*()> tickerAlert;
   static DkidxEnvironment& Instance();
 };
 

@@ -806,6 +806,14 @@ bool QtWindowBackend::StaleAnswer(HWND top) {
       asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; }),
                    asked_.end());
     }
+    // A stale answer took the window system away from the layer's active window: that window
+    // is asked for again, unless its request is still to be answered.
+    CWnd* active = CWnd::FromHandle(WndLayer::Active());
+    if (answer_.superseded && active && active->m_hWnd != top) {
+      const HWND h = active->m_hWnd;
+      if (std::none_of(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }))
+        ActivatePeer(*active);
+    }
   }
   return answer_.superseded && WndLayer::Active() != top;
 }

@@ -106,40 +106,65 @@ END_MESSAGE_MAP()
 Window XidOf(const CWnd& w) { return static_cast<Window>(QtWindowBackend::WidgetOf(w)->winId()); }
 bool ToolkitActive(const CWnd& w) { return QApplication::activeWindow() == QtWindowBackend::WidgetOf(w); }
 
-// The program activates A, then B (a click on it) before the server's answer for A has been
-// handled; that answer is acted on after B's activation. B stays active: a box opened then is B's
-// and gives the focus back to B. An activation the program did not ask for (another
-// program's, as a window manager's switch) is followed.
-TEST(ActivationAnswersX11, ALateAnswerForAnEarlierActivationLeavesTheLaterWindowActive) {
-  NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
-  ASSERT_TRUE(OwnDisplay()) << "Xvfb did not start";
-  plat::WindowBackend* previous = nullptr;
-  nbtest::UseQtBackendOnDisplay(previous);
-  if (IsSkipped() || HasFatalFailure()) return;
-  auto& app = *plat::GuiApplication::Instance();
-  Display* outside = XOpenDisplay(nullptr);
-  ASSERT_NE(outside, nullptr);
-  const auto until = [&](const std::function<bool()>& done) { return app.RunUntil(done, kLimitMs); };
-  // The toolkit's focus windows in the order it follows the server.
-  std::vector<QWindow*> followed;
-  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [&](QWindow* w) { followed.push_back(w); });
-  const auto hasFollowed = [&](const CWnd& w) {
-    return std::find(followed.begin(), followed.end(), QtWindowBackend::WidgetOf(w)->windowHandle()) !=
-           followed.end();
-  };
+// Three top-level windows with an edit each, C active in the program and in the window
+// system to begin with; the toolkit's focus windows noted in the order it follows the server.
+class ActivationAnswersX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
+    ASSERT_TRUE(OwnDisplay()) << "Xvfb did not start";
+    nbtest::UseQtBackendOnDisplay(previous_);
+    if (IsSkipped() || HasFatalFailure()) return;
+    madeCurrent_ = true;
+    outside_ = XOpenDisplay(nullptr);
+    ASSERT_NE(outside_, nullptr);
+    noting_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
+                               [this](QWindow* w) { followed_.push_back(w); });
+    int x = 20;
+    for (auto [top, edit] : {std::pair{&a, &editA}, std::pair{&b, &editB}, std::pair{&c, &editC}}) {
+      ASSERT_TRUE(top->CreateEx(0, "Top", "", WS_POPUP | WS_VISIBLE, CRect(x, 30, x + 200, 130), nullptr, 0));
+      ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), top, 10));
+      x += 240;
+    }
+    editC.SetFocus();
+    ASSERT_TRUE(Until([&] { return ToolkitActive(c); }));
+    ASSERT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&c));
+    followed_.clear();
+  }
+  void TearDown() override {
+    QObject::disconnect(noting_);
+    for (CWnd* w : {static_cast<CWnd*>(&a), static_cast<CWnd*>(&b), static_cast<CWnd*>(&c)})
+      if (w->m_hWnd) w->DestroyWindow();
+    if (outside_) XCloseDisplay(outside_);
+    if (madeCurrent_) plat::SetBackend(previous_);
+  }
+
+  bool Until(const std::function<bool()>& done) { return plat::GuiApplication::Instance()->RunUntil(done, kLimitMs); }
+  bool HasFollowed(const CWnd& w) const {
+    return std::find(followed_.begin(), followed_.end(), QtWindowBackend::WidgetOf(w)->windowHandle()) !=
+           followed_.end();
+  }
+  // Another program (a window manager's switch) gives the window the keyboard.
+  void GiveKeyboardFromOutside(const CWnd& w) {
+    XSetInputFocus(outside_, XidOf(w), RevertToParent, CurrentTime);
+    XSync(outside_, False);
+  }
 
   TopWnd a, b, c;
   CEdit editA, editB, editC;
-  int x = 20;
-  for (auto [top, edit] : {std::pair{&a, &editA}, std::pair{&b, &editB}, std::pair{&c, &editC}}) {
-    ASSERT_TRUE(top->CreateEx(0, "Top", "", WS_POPUP | WS_VISIBLE, CRect(x, 30, x + 200, 130), nullptr, 0));
-    ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), top, 10));
-    x += 240;
-  }
-  editC.SetFocus();
-  ASSERT_TRUE(until([&] { return ToolkitActive(c); }));
-  ASSERT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&c));
 
+ private:
+  plat::WindowBackend* previous_ = nullptr;
+  bool madeCurrent_ = false;
+  Display* outside_ = nullptr;
+  QMetaObject::Connection noting_;
+  std::vector<QWindow*> followed_;
+};
+
+// The program activates A, then B (a click on it) before the server's answer for A has been
+// handled; that answer is acted on after B's activation. B stays active: a box opened then is
+// B's and gives the focus back to B. An activation the program did not ask for is followed.
+TEST_F(ActivationAnswersX11, ALateAnswerForAnEarlierActivationLeavesTheLaterWindowActive) {
   // The program activates A and asks the server; the trader's click on B is handled just
   // before the toolkit acts on the server's answer for A.
   int aActivations = -1;
@@ -147,9 +172,8 @@ TEST(ActivationAnswersX11, ALateAnswerForAnEarlierActivationLeavesTheLaterWindow
     aActivations = a.activations;
     editB.SetFocus();
   });
-  followed.clear();
   editA.SetFocus();
-  ASSERT_TRUE(until([&] { return hasFollowed(a); }));  // the late answer for A
+  ASSERT_TRUE(Until([&] { return HasFollowed(a); }));  // the late answer for A
   ASSERT_GE(aActivations, 1);
   EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&b));
   EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editB));
@@ -168,23 +192,43 @@ TEST(ActivationAnswersX11, ALateAnswerForAnEarlierActivationLeavesTheLaterWindow
   EXPECT_TRUE(focus && focus->GetTopLevelParent() == &b);
 
   // The server follows the program's last request in the end.
-  ASSERT_TRUE(until([&] { return ToolkitActive(b); }));
+  ASSERT_TRUE(Until([&] { return ToolkitActive(b); }));
   EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&b));
   EXPECT_EQ(a.activations, aActivations);
 
-  // Another program gives C the keyboard.
   const int cActivations = c.activations;
-  XSetInputFocus(outside, XidOf(c), RevertToParent, CurrentTime);
-  XSync(outside, False);
-  ASSERT_TRUE(until([&] { return ToolkitActive(c); }));
+  GiveKeyboardFromOutside(c);
+  ASSERT_TRUE(Until([&] { return ToolkitActive(c); }));
   EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&c));
   EXPECT_EQ(c.activations, cActivations + 1);
   focus = CWnd::GetFocus();
   EXPECT_TRUE(focus && focus->GetTopLevelParent() == &c);
+}
 
-  XCloseDisplay(outside);
-  for (CWnd* w : {static_cast<CWnd*>(&a), static_cast<CWnd*>(&b), static_cast<CWnd*>(&c)}) w->DestroyWindow();
-  plat::SetBackend(previous);
+// The trader goes back to A, which the toolkit holds active after the stale answer for it,
+// before the server's answer for B is acted on: that answer, stale too, leaves A active, and
+// the server is asked for A again, so that it ends where the program is.
+TEST_F(ActivationAnswersX11, AStaleAnswerAfterTheTraderWentBackLeavesTheServerWithTheProgram) {
+  BeforeFocusIn clickOnB(QtWindowBackend::WidgetOf(a)->windowHandle(), [&] {
+    editB.SetFocus();
+    QCoreApplication::sendPostedEvents(QtWindowBackend::WidgetOf(b), QEvent::MetaCall);  // its request goes out
+  });
+  int bActivations = -1;
+  QObject once;
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &once, [&](QWindow* w) {
+    if (bActivations >= 0 || w != QtWindowBackend::WidgetOf(a)->windowHandle()) return;
+    editA.SetFocus();  // the click back on A
+    bActivations = b.activations;
+  });
+  editA.SetFocus();
+  ASSERT_TRUE(Until([&] { return HasFollowed(b); }));  // the late answer for B
+  ASSERT_GE(bActivations, 1);
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&a));
+  EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editA));
+  ASSERT_TRUE(Until([&] { return ToolkitActive(a); }));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&a));
+  EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editA));
+  EXPECT_EQ(b.activations, bActivations);
 }
 
 }  // namespace

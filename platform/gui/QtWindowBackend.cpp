@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/Icon.h"
@@ -800,7 +801,11 @@ bool QtWindowBackend::StaleAnswer(HWND top) {
     // A new answer. The window system answers in order: the requests before the first for
     // this window are behind it, and every request for this window is answered by it.
     const auto first = std::find_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; });
-    answer_ = Answer{top, first != asked_.end() && first->superseded};
+    // A dialog running modally is never left for good while its loop runs: its answer brings it
+    // back when the program made another window active behind it meanwhile.
+    const auto* dialog = dynamic_cast<const CDialog*>(CWnd::FromHandle(top));
+    const bool modal = dialog && dialog->IsModalRunning();
+    answer_ = Answer{top, first != asked_.end() && first->superseded && !modal};
     if (first != asked_.end()) {
       asked_.erase(asked_.begin(), first);
       asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; }),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/support/QtBackendOnDisplay.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,6 +35,7 @@ using plat::CEdit;
 using plat::CRect;
 using plat::CWnd;
 using plat::DialogTemplate;
+using plat::IDCANCEL;
 using plat::IDYES;
 using plat::QtWindowBackend;
 
@@ -66,17 +69,21 @@ class TopWnd : public CWnd {
 // makes the window its active one.
 class BeforeFocusIn : public QObject {
  public:
-  BeforeFocusIn(QWindow* window, std::function<void()> act) : window_(window), act_(std::move(act)) {
-    window_->installEventFilter(this);
+  BeforeFocusIn(std::function<QWindow*()> window, std::function<void()> act)
+      : window_(std::move(window)), act_(std::move(act)) {
+    qApp->installEventFilter(this);
   }
-  ~BeforeFocusIn() override { window_->removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn && act_) std::exchange(act_, nullptr)();
+  BeforeFocusIn(QWindow* window, std::function<void()> act)
+      : BeforeFocusIn([window] { return window; }, std::move(act)) {}
+  ~BeforeFocusIn() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn && act_ && watched->isWindowType() && watched == window_())
+      std::exchange(act_, nullptr)();
     return false;
   }
 
  private:
-  QWindow* window_;
+  std::function<QWindow*()> window_;
   std::function<void()> act_;
 };
 
@@ -102,6 +109,51 @@ class ConfirmBox : public CDialog {
 BEGIN_MESSAGE_MAP(ConfirmBox, CDialog)
   ON_MESSAGE(kAnswer, &ConfirmBox::OnAnswer)
 END_MESSAGE_MAP()
+
+// A box that, when the window system's answer for it comes, has the program make another
+// window active behind it first (a deferred activation of its own), then is answered Yes.
+class HeldBox : public CDialog {
+ public:
+  HeldBox(const DialogTemplate* t, std::function<void()> behind) : CDialog(t, nullptr), behind_(std::move(behind)) {}
+  CWnd* activeWhenAnswered = nullptr;
+  BOOL OnInitDialog() override {
+    answer_ = std::make_unique<BeforeFocusIn>(
+        [this]() -> QWindow* {
+          QWidget* w = QtWindowBackend::WidgetOf(*this);
+          return w ? w->windowHandle() : nullptr;
+        },
+        [this] {
+          behind_();
+          PostMessage(kAnswer);
+        });
+    // Bounded: a box whose answer never comes ends unanswered.
+    QTimer::singleShot(kLimitMs, QtWindowBackend::WidgetOf(*this), [this] { EndDialog(IDCANCEL); });
+    return FALSE;  // no control focused before the box shows: showing it activates it
+  }
+  LRESULT OnAnswer(WPARAM, LPARAM) {
+    activeWhenAnswered = GetActiveWindow();
+    EndDialog(IDYES);
+    return 0;
+  }
+
+ private:
+  std::function<void()> behind_;
+  std::unique_ptr<BeforeFocusIn> answer_;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HeldBox, CDialog)
+  ON_MESSAGE(kAnswer, &HeldBox::OnAnswer)
+END_MESSAGE_MAP()
+
+DialogTemplate YesBox() {
+  DialogTemplate box;
+  box.title = "Confirm";
+  box.cx = 120;
+  box.cy = 40;
+  box.items = {{"BUTTON", "&Yes", IDYES, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 20, 40, 14}};
+  return box;
+}
 
 Window XidOf(const CWnd& w) { return static_cast<Window>(QtWindowBackend::WidgetOf(w)->winId()); }
 bool ToolkitActive(const CWnd& w) { return QApplication::activeWindow() == QtWindowBackend::WidgetOf(w); }
@@ -179,11 +231,7 @@ TEST_F(ActivationAnswersX11, ALateAnswerForAnEarlierActivationLeavesTheLaterWind
   EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editB));
   EXPECT_EQ(a.activations, aActivations);
 
-  DialogTemplate box;
-  box.title = "Confirm";
-  box.cx = 120;
-  box.cy = 40;
-  box.items = {{"BUTTON", "&Yes", IDYES, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 20, 40, 14}};
+  const DialogTemplate box = YesBox();
   ConfirmBox confirm(&box);
   EXPECT_EQ(confirm.DoModal(), IDYES);
   EXPECT_EQ(confirm.owner, static_cast<CWnd*>(&b));
@@ -229,6 +277,16 @@ TEST_F(ActivationAnswersX11, AStaleAnswerAfterTheTraderWentBackLeavesTheServerWi
   EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&a));
   EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editA));
   EXPECT_EQ(b.activations, bActivations);
+}
+
+// A box running modally keeps the keys: when the program made another window active behind
+// it before the window system's answer for the box came, that answer brings the box back.
+TEST_F(ActivationAnswersX11, TheAnswerForARunningBoxBringsItBackOverAWindowActivatedBehindIt) {
+  const DialogTemplate box = YesBox();
+  HeldBox held(&box, [&] { editA.SetFocus(); });
+  EXPECT_EQ(held.DoModal(), IDYES);
+  EXPECT_EQ(held.activeWhenAnswered, static_cast<CWnd*>(&held));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&c));  // the box's owner again
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ class ComboView : public QComboBox {
   }
   void focusInEvent(QFocusEvent* e) override {
     QComboBox::focusInEvent(e);
-    if (combo_) plat::WindowInput::FocusedFromNative(*combo_);
+    if (combo_) plat::QtWindowBackend::FocusedFromNative(*combo_);
   }
   void paintEvent(QPaintEvent* e) override {
     if (!combo_ || !combo_->impl_->OwnerDraw()) {

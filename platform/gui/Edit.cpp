@@ -145,7 +145,7 @@ class EditView : public QLineEdit {
   bool event(QEvent* e) override { return TakeEditViewEvent(edit_, e) || QLineEdit::event(e); }
   void focusInEvent(QFocusEvent* e) override {
     QLineEdit::focusInEvent(e);
-    if (edit_) plat::WindowInput::FocusedFromNative(*edit_);
+    if (edit_) plat::QtWindowBackend::FocusedFromNative(*edit_);
   }
   void paintEvent(QPaintEvent* e) override;
 
@@ -171,7 +171,7 @@ class MultiEditView : public QPlainTextEdit {
   bool event(QEvent* e) override { return TakeEditViewEvent(edit_, e) || QPlainTextEdit::event(e); }
   void focusInEvent(QFocusEvent* e) override {
     QPlainTextEdit::focusInEvent(e);
-    if (edit_) plat::WindowInput::FocusedFromNative(*edit_);
+    if (edit_) plat::QtWindowBackend::FocusedFromNative(*edit_);
   }
   void paintEvent(QPaintEvent* e) override;
 

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/Icon.h"
@@ -136,7 +137,7 @@ class PeerWidget : public QWidget {
     if (wnd_) WindowInput::MouseLeft(*wnd_);
   }
   void focusInEvent(QFocusEvent*) override {
-    if (wnd_) WindowInput::FocusedFromNative(*wnd_);
+    if (wnd_) QtWindowBackend::FocusedFromNative(*wnd_);
   }
   void changeEvent(QEvent* e) override {
     if (!wnd_ || !isWindow()) return;
@@ -144,9 +145,9 @@ class PeerWidget : public QWidget {
       // Between two of our windows only the new one counts: the application stays active.
       CWnd* now = QtWindowBackend::WindowOf(QApplication::activeWindow());
       if (isActiveWindow() || !now) {
-        WindowInput::ActivatedFromNative(*wnd_, isActiveWindow());
+        QtWindowBackend::ActivatedFromNative(*wnd_, isActiveWindow());
       } else {
-        WindowInput::ActivatedFromNative(*now->GetTopLevelParent(), true);
+        QtWindowBackend::ActivatedFromNative(*now->GetTopLevelParent(), true);
       }
     } else if (e->type() == QEvent::WindowStateChange && !Applying()) {
       bool min = windowState() & Qt::WindowMinimized;
@@ -299,6 +300,10 @@ void QtWindowBackend::CreatePeer(CWnd& wnd) {
 void QtWindowBackend::DestroyPeer(CWnd& wnd) {
   auto* p = PeerOf(wnd);
   if (!p || !p->widget) return;
+  const HWND h = wnd.m_hWnd;
+  asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }),
+               asked_.end());
+  if (answer_.window == h) answer_ = {};
   QWidget* w = p->widget;
   if (p->own) static_cast<PeerWidget*>(w)->Detach();
   w->setProperty(kWindowProperty, QVariant());
@@ -742,17 +747,95 @@ void QtWindowBackend::FocusPeer(CWnd& wnd) {
 
 void QtWindowBackend::ActivatePeer(CWnd& wnd) {
   QWidget* w = WidgetOf(wnd);
-  if (!w || !w->isVisible() || w->isActiveWindow()) return;
+  if (!w) return;
+  const HWND h = wnd.m_hWnd;
+  if (!w->isVisible() || w->isActiveWindow()) {
+    IntendActivation(h);
+    return;
+  }
   // The window system's activation waits for the server's answer: it is asked for once the
   // input at hand (the rest of the click that activated) has been handled, if the window
-  // is still the active one then.
-  const HWND h = wnd.m_hWnd;
+  // is still the active one then. It counts as asked from now: an answer for another window
+  // that comes before it is stale.
+  const uint64_t serial = AskActivation(h);
   QMetaObject::invokeMethod(
       w,
-      [p = QPointer<QWidget>(w), h] {
-        if (p && WndLayer::Active() == h && p->isVisible() && !p->isActiveWindow()) p->activateWindow();
+      [self = QPointer<QtWindowBackend>(this), p = QPointer<QWidget>(w), h, serial] {
+        if (p && WndLayer::Active() == h && p->isVisible() && !p->isActiveWindow()) {
+          p->activateWindow();
+        } else if (self) {
+          self->DropAsked(serial);
+        }
       },
       Qt::QueuedConnection);
+}
+
+// Mend: the window system answers an activation a round trip after it was asked, and the
+// layer may have moved on by then (a click in another of our windows): the late answer made
+// the earlier window active again, so a box opened next was owned by it and gave the focus
+// back to it, and the keys after it went there. The answer for a window whose request a later
+// activation superseded, while the layer has another window active, changes nothing; the
+// later request's answer follows.
+void QtWindowBackend::IntendActivation(HWND top) {
+  for (Asked& a : asked_)
+    if (a.window != top) a.superseded = true;
+}
+
+uint64_t QtWindowBackend::AskActivation(HWND top) {
+  IntendActivation(top);
+  asked_.push_back(Asked{top, ++askedSerial_, false});
+  // Bounded: requests the window system never answers (a window manager that refuses) go
+  // with the oldest.
+  constexpr size_t kMostAsked = 16;
+  if (asked_.size() > kMostAsked) asked_.erase(asked_.begin());
+  return askedSerial_;
+}
+
+void QtWindowBackend::DropAsked(uint64_t serial) {
+  asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [serial](const Asked& a) { return a.serial == serial; }),
+               asked_.end());
+}
+
+bool QtWindowBackend::StaleAnswer(HWND top) {
+  if (answer_.window != top) {
+    // A new answer. The window system answers in order: the requests before the first for
+    // this window are behind it, and every request for this window is answered by it.
+    const auto first = std::find_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; });
+    // A dialog running modally is never left for good while its loop runs: its answer brings it
+    // back when the program made another window active behind it meanwhile.
+    const auto* dialog = dynamic_cast<const CDialog*>(CWnd::FromHandle(top));
+    const bool modal = dialog && dialog->IsModalRunning();
+    answer_ = Answer{top, first != asked_.end() && first->superseded && !modal};
+    if (first != asked_.end()) {
+      asked_.erase(asked_.begin(), first);
+      asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; }),
+                   asked_.end());
+    }
+    // A stale answer took the window system away from the layer's active window: that window
+    // is asked for again, unless its request is still to be answered.
+    CWnd* active = CWnd::FromHandle(WndLayer::Active());
+    if (answer_.superseded && active && active->m_hWnd != top) {
+      const HWND h = active->m_hWnd;
+      if (std::none_of(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }))
+        ActivatePeer(*active);
+    }
+  }
+  return answer_.superseded && WndLayer::Active() != top;
+}
+
+void QtWindowBackend::FocusedFromNative(CWnd& wnd) {
+  auto* self = dynamic_cast<QtWindowBackend*>(CurrentBackend());
+  CWnd* top = wnd.GetTopLevelParent();
+  if (self && top && self->StaleAnswer(top->m_hWnd)) return;
+  WindowInput::FocusedFromNative(wnd);
+}
+
+void QtWindowBackend::ActivatedFromNative(CWnd& top, bool active) {
+  if (auto* self = dynamic_cast<QtWindowBackend*>(CurrentBackend())) {
+    if (active && self->StaleAnswer(top.m_hWnd)) return;
+    if (!active) self->answer_ = {};  // the next activation is a new answer, whichever window it is
+  }
+  WindowInput::ActivatedFromNative(top, active);
 }
 
 void QtWindowBackend::CapturePeer(CWnd* wnd) {
@@ -917,7 +1000,10 @@ void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
   if (!active || active->GetTopLevelParent() == &top || !active->IsWindowEnabled()) return;
   QWidget* activeWidget = WidgetOf(*active);
   if (!activeWidget) return;
-  if (!activeWidget->isActiveWindow()) activeWidget->activateWindow();
+  if (!activeWidget->isActiveWindow()) {
+    AskActivation(active->m_hWnd);
+    activeWidget->activateWindow();
+  }
   if (e.type() == QEvent::ShortcutOverride) return;
   QWidget* to = nullptr;
   CWnd* focus = CWnd::FromHandle(WndLayer::Focus());

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -42,6 +43,13 @@ class QtWindowBackend : public QObject, public WindowBackend {
   // to no message.
   static UINT MouseMessage(const QMouseEvent& e);
   static bool DispatchMouse(CWnd& wnd, const QMouseEvent& e);
+  // What the window system reports of focus and activation, handed to the layer
+  // (WindowInput) unless it is a stale answer: the activation of a window this backend asked
+  // for, which a later activation has since superseded, while the layer has another window
+  // active. An activation nobody asked for (the user's own through the window manager) is
+  // handed on.
+  static void FocusedFromNative(CWnd& wnd);
+  static void ActivatedFromNative(CWnd& top, bool active);
 
   void CreatePeer(CWnd& wnd) override;
   void DestroyPeer(CWnd& wnd) override;
@@ -93,6 +101,11 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void RedirectFromDisabled(CWnd& top, const QKeyEvent& e);
   bool RedirectToLayerFocus(CWnd& top, QKeyEvent& e);
   void WatchScreens();
+  // The activations asked of the window system, oldest first, till it answers them.
+  void IntendActivation(HWND top);
+  uint64_t AskActivation(HWND top);
+  void DropAsked(uint64_t serial);
+  bool StaleAnswer(HWND top);
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
@@ -108,6 +121,20 @@ class QtWindowBackend : public QObject, public WindowBackend {
   std::vector<HWND> scrolledInTurn_;
   std::vector<HWND> pendingInTurn_;  // asked to paint now in this turn
   std::vector<HWND> atOnceWindows_;
+  struct Asked {
+    HWND window;
+    uint64_t serial;
+    bool superseded;  // a later activation was of another window
+  };
+  std::vector<Asked> asked_;
+  uint64_t askedSerial_ = 0;
+  // The window system's last activation, as judged: heard again by each of its events (the
+  // windows' activation changes, the focus within the window) till another one comes.
+  struct Answer {
+    HWND window = nullptr;
+    bool superseded = false;
+  };
+  Answer answer_;
 };
 
 }  // namespace plat

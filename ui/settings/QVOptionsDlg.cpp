@@ -290,6 +290,8 @@ QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config, nbbu
   }
 }
 
+CWnd* QVOptionsDlg::MainFrame() const { return windows_ ? windows_->MainFrameCWnd() : nullptr; }
+
 QVOptionsDlg::~QVOptionsDlg() {
   for (QVTabForm* page : pages) {
     if (page->GetSafeHwnd()) page->DestroyWindow();
@@ -456,7 +458,7 @@ BOOL QVOptionsDlg::OnInitDialog() {
   if (layout && layout->background) {
     const int w = layout->background->width, h = layout->background->height;
     CWnd* parent = GetParent();
-    CWnd* main = env.mainFrame ? env.mainFrame() : nullptr;
+    CWnd* main = MainFrame();
     RECT p{};
     if (parent != nullptr && parent->GetSafeHwnd()) parent->GetWindowRect(&p);
     int px = p.left + ((p.right - p.left) - w) / 2, py = p.bottom;

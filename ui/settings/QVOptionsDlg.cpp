@@ -388,7 +388,6 @@ void QVOptionsDlg::PlaceRows() {
 
 BOOL QVOptionsDlg::OnInitDialog() {
   QVForm::OnInitDialog();
-  const auto& env = OptionsDialogEnvironment::Instance();
   if (!IsTabAvailable(initialTab, Config()) && initialTab == kMMBoxes) initialTab = kQuotes;
   if (!IsTabAvailable(initialTab, Config())) initialTab = kAbout;
   if (const auto& keys = QVWnd::Environment(); keys.paletteVisible && keys.paletteVisible() && keys.hidePalette) {

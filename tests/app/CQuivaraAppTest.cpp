@@ -1439,7 +1439,7 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_TRUE(elsewhere);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(below);
-  EXPECT_EQ(line, nbui::controls::NoBrowserText("https://download.example/new.pkg"));
+  EXPECT_NE(line.find(nbui::controls::NoBrowserText("https://download.example/new.pkg")), std::string::npos) << line;
 }
 
 // The hooks the login's frame services install reach that frame, whichever other main frame

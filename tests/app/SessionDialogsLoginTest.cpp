@@ -118,17 +118,19 @@ TEST_F(SessionDialogsLogin, ABoxOpenedWhileTheLayoutRestoresOpensOverTheMainFram
   set->CollectRows(set->FullKeyPath(), rows);
   server_.AddRows("demo", rows);
   // The page's window records the owner a box of its caller would take as it is made.
-  int restored = 0;
-  plat::CWnd* ownerWhileRestoring = nullptr;
-  nbui::frame::SetLayoutTypeMaker("Test-Base2", [&](nbconfig::QVConfig*) {
+  static int restored;
+  static plat::CWnd* ownerWhileRestoring;
+  restored = 0;
+  ownerWhileRestoring = nullptr;
+  nbui::frame::SetLayoutTypeMaker("Test-Base2", [](nbconfig::QVConfig*) {
     auto l = std::make_shared<nbui::frame::LayoutTestWnd2>();
     l->windowTypeName = "Test-Base2";
-    l->creator = [&](nbui::frame::WindowContext& context) {
+    l->creator = [](nbui::frame::WindowContext& context) {
       ++restored;
       ownerWhileRestoring = plat::AfxGetMainWnd();
       return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
     };
-    l->rect = RECT{0, 0, 192, 172};
+    l->rect = plat::RECT{0, 0, 192, 172};
     return std::static_pointer_cast<nbui::frame::Layout>(l);
   });
   struct Uninstall {

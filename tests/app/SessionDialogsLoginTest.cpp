@@ -32,6 +32,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "config/Watchlist.h"
 #include "config/QVConfig.h"
+#include "config/ConfigValue.h"
 #include "config/QVConfigLayout.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"

@@ -169,6 +169,7 @@ CQuivaraApp::~CQuivaraApp() {
   if (groups_) HandWindowGroups(nullptr);
   // And of the frame.
   if (frame_) {
+    configScreen_.HandFrame(nullptr);
     ReleaseFrameServices();
     if (showMainFrame) ReleaseScreenCheckQuestion();
   }
@@ -253,8 +254,6 @@ void CQuivaraApp::StartMainFrame() {
   QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_, *orderEntry_, *commands_,
                                             *app_, app_->GetSecurityMaster())
                                   .WithStore(store_));
-  // Extension windows of the saved layout may start as the frame is made.
-  HandExtensionSettings(app_.get());
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
@@ -335,11 +334,16 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame) InstallFrameQuestions(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
   InstallFrameServices(*frame, *app_);
+  // The configurations' reports reach this frame's message line and modifier labels.
+  configScreen_.HandFrame(frame.get());
   // The frame turns keys into commands through the configuration's main key map, the one
   // the stored key table binds.
   if (QVConfig* config = app_->CurrentConfig()) frame->keyMapping = config->GetKeyMap(1);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
+  // The boxes and dialogs of callers without a window of their own open over the main frame,
+  // from its window's making on (the saved layout's windows may ask as they are restored).
+  if (frame->GetSafeHwnd()) plat::SetProgramMainWnd(frame.get());
   // Mend: the stored key tables are rebuilt when the login's rows arrive, before the frame has
   // a window, and that rebuild leaves the system-wide hot key removed; left so, a stored hot
   // key would do nothing until the trader next changed a key table. The key tables are rebuilt
@@ -369,8 +373,6 @@ void CQuivaraApp::StartMainFrame() {
   };
   // The orders window's rows open their modifications in this frame's detached frames.
   nbui::orders::InstallOrderModificationWindows(frame.get());
-  // The boxes and dialogs of callers without a window of their own open over the main frame.
-  if (frame->GetSafeHwnd()) plat::SetProgramMainWnd(frame.get());
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -515,7 +517,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
-  app_->userConfigMade = [this](QVConfig& config) { InstallConfigWindowHooks(config, commands_); };
+  app_->userConfigMade = [this](QVConfig& config) { InstallConfigWindowHooks(config, commands_, configScreen_); };
   app_->drawingObjectCount = [] { return LiveDrawingObjectCount(); };
   bool finished = false, ok = false, canceled = false;
   std::string text;
@@ -621,7 +623,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
   plat::SetProgramMainWnd(nullptr);
-  HandExtensionSettings(nullptr);
+  configScreen_.HandFrame(nullptr);
   ReleaseFrameServices();
   if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();

@@ -15,6 +15,7 @@
 #include "Business/StartupSettings.h"
 #include "app/CommandLine.h"
 #include "app/SessionHosts.h"
+#include "app/WindowHooks.h"
 
 namespace plat {
 class RegistryStore;
@@ -107,6 +108,8 @@ class CQuivaraApp {
   nbbusiness::StartupSettings settings_;
   // The host of the session's accounts: their own cancels and closeouts run through commands_.
   CommandAccountHost accountHost_{commands_};
+  // The screen the session's configurations report to; it outlives them.
+  SessionConfigScreen configScreen_;
   std::unique_ptr<nbbusiness::Application> app_;
   // The application's window groups, made with its market data host on this thread; they go
   // before the application.

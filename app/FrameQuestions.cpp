@@ -114,7 +114,7 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   frame.keyServices.askPageName = [&frame](const PageNamePrompt& prompt) { return AskPageName(prompt, &frame); };
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
   GetKeyCommandHooks().closeoutMode = [session = frame.App()] { return FrameCloseoutMode(session); };
-  InstallFrameThreadKeys();
+  InstallFrameThreadKeys(frame);
   InstallScreenCheckQuestion(frame);
 }
 

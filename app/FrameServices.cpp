@@ -15,7 +15,6 @@
 #include "platform/gui/Shell.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/browser/ContentWindows.h"
-#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/news/TickerAlertCache.h"
 #include "Business/news/ServiceTickerAlert.h"
 #include "ui/account/NBMockTradeWnd.h"
@@ -101,7 +100,6 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [&frame](std::function<void()> call) { frame.Observer().Post(std::move(call)); };
   catalogue.subscriptionCount = [&frame] { frame.Observer().OnFrameTimer(0); };
-  InstallSettingsDialogFrame(frame);
   // A tool window that could not be made is logged ("WINDOWS:"); the hook outlives the
   // application, so it goes to whichever one runs.
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
@@ -138,21 +136,11 @@ void InstallFrameHooks(QVFrameWnd& frame) {
   };
   // The option chain's menu lists the watchlists of this frame's page.
   OptionChainHooks::Instance().watchlists = [&frame] { return UIState::GetWatchlists(frame.CurrentPage()); };
-  // The configurations' reports reach this frame's message line and modifier labels.
-  HandSessionFrame(&frame);
-}
-
-void InstallSettingsDialogFrame(QVFrameWnd& frame) {
-  // The settings dialog places itself below this frame and says its notes on its message line.
-  nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();
-  options.mainFrame = [&frame]() -> CWnd* { return &frame; };
-  options.messageLine = [&frame](const std::string& text) { frame.ShowMessage(text); };
 }
 
 void ReleaseFrameHooks() {
   // Without the frame: the complex orders' checks go back to the message loop; no window takes
   // the hot key, no site page opens and the option chain lists no watchlists.
-  HandSessionFrame(nullptr);
   ComplexOrderHooks::Instance().postCheck = plat::PostToMessageLoop;
   CommandsSectionHooks& commands = QVConfigCommands::Hooks();
   commands.mainFrameWindow = nullptr;
@@ -170,17 +158,6 @@ void ReleaseFrameServices() {
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [](std::function<void()>) {};
   catalogue.subscriptionCount = [] {};
-  nbui::settings::OptionsDialogEnvironment& options = nbui::settings::OptionsDialogEnvironment::Instance();
-  options.mainFrame = []() -> CWnd* { return nullptr; };
-  options.messageLine = [](const std::string&) {};
-}
-
-void HandExtensionSettings(nbbusiness::Application* session) {
-  auto& hooks = nbui::extensions::GrayBoxWndHooks::Instance();
-  if (session)
-    hooks.settings = [session] { return nbextensions::ExtensionSettings::FromApplication(*session); };
-  else
-    hooks.settings = nullptr;
 }
 
 }  // namespace nbapp

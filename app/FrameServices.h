@@ -11,17 +11,13 @@ namespace nbapp {
 
 void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
 // What reaches the session's frame from the hooks: its queue (the complex orders' checks), its
-// window (the hot key), its message line (the site pages no browser takes, the configurations'
-// reports), its page (the option chain's watchlists). Part of InstallFrameServices; the release
+// window (the hot key), its message line (the site pages no browser takes), its page (the
+// option chain's watchlists). Part of InstallFrameServices; the release
 // (part of ReleaseFrameServices) leaves them frameless.
 void InstallFrameHooks(nbui::frame::QVFrameWnd& frame);
 void ReleaseFrameHooks();
-// The settings dialog's main frame and message line (part of InstallFrameServices).
-void InstallSettingsDialogFrame(nbui::frame::QVFrameWnd& frame);
 // Takes back what InstallFrameServices handed of the frame and the session before they end
 // (the hooks go back to their frameless forms).
 void ReleaseFrameServices();
-// A started extension takes the session's services and rights.
-void HandExtensionSettings(nbbusiness::Application* session);
 
 }  // namespace nbapp

@@ -21,7 +21,6 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/browser/ContentWindows.h"
-#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/base/QVBaseWnd.h"
@@ -86,7 +85,6 @@ using nbcomplexorders::ComplexOrderHooks;
 using nbconfig::LinkedAppWindowHooks;
 using nbnet::NetEnvironment;
 using nbui::browser::ContentWindowHooks;
-using nbui::extensions::GrayBoxWndHooks;
 using nbquotes::QuoteServiceHooks;
 using nbui::controls::ColorThemeSource;
 using nbui::positions::PositionRowHooks;
@@ -107,8 +105,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(FocusCommandHooks, FocusCommandHooks::Instance(), newName, make, setDescription, setActive, remove),
       NB_SLOTS(TimeWndEnvironment, TimeWndEnvironment::Instance(), storedFont),
       NB_SLOTS(QuoteWndHooks, QuoteWndHooks::Instance(), addAlert),
-      NB_SLOTS(OptionsDialogEnvironment, OptionsDialogEnvironment::Instance(), commandMapped, mainFrame,
-               openAlertPopups, messageLine),
+      NB_SLOTS(OptionsDialogEnvironment, OptionsDialogEnvironment::Instance(), commandMapped, openAlertPopups),
       NB_SLOTS(CatalogueHooks, CatalogueHooks::Instance(), tabAvailable, postToMainFrame, subscriptionCount),
       NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), currentQuoteSymbol, keyDown),
       NB_SLOTS(WindowMessageHooks, WindowMessageHooks::Instance(), sendToMainFrame, sendToCurrentQuoteWindow,
@@ -123,7 +120,6 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(DkidxEnvironment, DkidxEnvironment::Instance(), makeEntry, focusUpdate),
       NB_SLOTS(AlertsWndHooks, AlertsWndHooks::Instance(), editAlert, addAlert),
       NB_SLOTS(ContentWindowHooks, ContentWindowHooks::Instance(), log),
-      NB_SLOTS(GrayBoxWndHooks, GrayBoxWndHooks::Instance(), settings),
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
       NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),

@@ -291,7 +291,7 @@ void InstallWindowHooks() {
       if (command == name) return true;
     return false;
   };
-  // The dialog's main frame and its message line come with the frame (InstallFrameServices).
+  // The dialog's main frame and its message line are those of the window manager it opens over.
   // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
   CatalogueHooks::Instance().tabAvailable = [](uint32_t tab, QVConfig* config) {
     return QVOptionsDlg::IsTabAvailable(tab, config);
@@ -353,46 +353,33 @@ void InstallWindowHooks() {
   };
 }
 
-namespace {
-std::atomic<QVFrameWnd*>& SessionFrame() {
-  static std::atomic<QVFrameWnd*> frame{nullptr};
-  return frame;
-}
-}  // namespace
-
-void HandSessionFrame(QVFrameWnd* frame) { SessionFrame().store(frame); }
-
-namespace {
-// The configuration's reports reach the screen: the message box, the main frame's message
-// line and modifier labels, and the quote windows showing a symbol whose limit changed.
-class WindowConfigScreen final : public ConfigScreen {
- public:
+void SessionConfigScreen::ShowMessageBox(const std::string& text) {
   // The platform's box, which the program routes to its own drawn message box.
-  void ShowMessageBox(const std::string& text) override { ::MessageBox(nullptr, text.c_str(), "Nimbrel", MB_OK); }
-  void FrameMessage(const std::string& text, int) override {
-    if (QVFrameWnd* frame = SessionFrame().load())
-      frame->PostToUIThread([text](QVFrameWnd* f) {
-        if (f) f->ShowMessage(text);
-      });
+  ::MessageBox(nullptr, text.c_str(), "Nimbrel", MB_OK);
+}
+
+void SessionConfigScreen::FrameMessage(const std::string& text, int) {
+  if (QVFrameWnd* frame = frame_.load())
+    frame->PostToUIThread([text](QVFrameWnd* f) {
+      if (f) f->ShowMessage(text);
+    });
+}
+
+void SessionConfigScreen::ModifierIndicator(uint32_t) {
+  if (QVFrameWnd* frame = frame_.load()) frame->UpdateModifierIndicator();
+}
+
+// Each window of the symbol takes a level 1 change on its own thread and repaints its book.
+void SessionConfigScreen::RefreshQuoteWindows(const std::string& symbol) {
+  for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
+    std::shared_ptr<Group> group = w->GetGroup();
+    if (!group || group->GetSymbol() != symbol) continue;
+    w->PostCall([w, alive = w->AliveToken()] {
+      if (alive.expired()) return;
+      if (NBPtr::buffer_ptr m = QuoteMessages::MakeMsgRspL1Change()) w->HandleMessage(MessageOf(m));
+    });
   }
-  void ModifierIndicator(uint32_t) override {
-    if (QVFrameWnd* frame = SessionFrame().load()) frame->UpdateModifierIndicator();
-  }
-  // Each window of the symbol takes a level 1 change on its own thread and repaints its book.
-  void RefreshQuoteWindows(const std::string& symbol) override {
-    for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
-      std::shared_ptr<Group> group = w->GetGroup();
-      if (!group || group->GetSymbol() != symbol) continue;
-      w->PostCall([w, alive = w->AliveToken()] {
-        if (alive.expired()) return;
-        if (NBPtr::buffer_ptr m = QuoteMessages::MakeMsgRspL1Change()) w->HandleMessage(MessageOf(m));
-      });
-    }
-  }
-  // The hot buttons windows watch their page names themselves.
-  void PageNamesChanged(bool) override {}
-};
-}  // namespace
+}
 
 void HandWindowGroups(GroupManager* groups) {
   HandedGroups() = groups;
@@ -401,13 +388,13 @@ void HandWindowGroups(GroupManager* groups) {
       groups ? std::function<void()>([groups] { groups->ActivateFocusGroup(); }) : nullptr;
 }
 
-void InstallConfigWindowHooks(QVConfig& config, const std::unique_ptr<CommandManager>& sessionCommands) {
+void InstallConfigWindowHooks(QVConfig& config, const std::unique_ptr<CommandManager>& sessionCommands,
+                              SessionConfigScreen& screen) {
   InstallWindowIdHooks(config);
-  static WindowConfigScreen screen;
   config.SetScreen(&screen);
   QVConfig* c = &config;
-  config.NeighbourHooks().cancelNonGtc = [c, &sessionCommands] {
-    if (!SessionFrame().load()) return;
+  config.NeighbourHooks().cancelNonGtc = [c, &sessionCommands, &screen] {
+    if (!screen.Frame()) return;
     auto* section = static_cast<QVConfigCommands*>(c->Commands());
     std::shared_ptr<Command> command = section ? section->FindCommand("CancelAll-NonGTC") : nullptr;
     if (!command) return;

@@ -1,5 +1,10 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string>
+
+#include "config/ConfigSectionHosts.h"
 
 namespace nbbusiness { class Application; }
 
@@ -38,11 +43,28 @@ nbui::controls::ColorThemeSource TraderColorTheme(nbconfig::ConfigHandle config)
 // reports on the screen, and the cancel of non-GTC orders at the close while the session's
 // main frame lives, run through the session's command manager `commands` holds then (the
 // holder outlives the configuration).
-void InstallConfigWindowHooks(nbconfig::QVConfig& config, const std::unique_ptr<nbcommands::CommandManager>& commands);
+class SessionConfigScreen;
+void InstallConfigWindowHooks(nbconfig::QVConfig& config, const std::unique_ptr<nbcommands::CommandManager>& commands,
+                              SessionConfigScreen& screen);
 
-// The session's main frame from the installation of its services to their release (null):
-// the configurations' reports reach its message line and modifier labels through it, and the
-// close's cancel of non-GTC orders runs only while it is handed.
-void HandSessionFrame(nbui::frame::QVFrameWnd* frame);
+// The session's configurations' reports on the screen: the message box, the session's main
+// frame's message line and modifier labels, and the quote windows showing a symbol whose limit
+// changed. The session owns it (it outlives the configurations) and hands it its frame from
+// the frame's making to its release (null); the close's cancel of non-GTC orders runs only
+// while a frame is handed.
+class SessionConfigScreen final : public nbconfig::ConfigScreen {
+ public:
+  void HandFrame(nbui::frame::QVFrameWnd* frame) { frame_.store(frame); }
+  nbui::frame::QVFrameWnd* Frame() const { return frame_.load(); }
+  void ShowMessageBox(const std::string& text) override;
+  void FrameMessage(const std::string& text, int) override;
+  void ModifierIndicator(uint32_t) override;
+  void RefreshQuoteWindows(const std::string& symbol) override;
+  // The hot buttons windows watch their page names themselves.
+  void PageNamesChanged(bool) override {}
+
+ private:
+  std::atomic<nbui::frame::QVFrameWnd*> frame_{nullptr};
+};
 
 }  // namespace nbapp

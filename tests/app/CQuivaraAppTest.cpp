@@ -88,7 +88,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/settings/QVFormAbout.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/controls/NoBrowserText.h"
+#include "platform/gui/Shell.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/OEPopup.h"
@@ -1435,30 +1438,47 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsCommandsOpenOverTheLoginsFrameWhichever
   EXPECT_TRUE(theLogins);
 }
 
-// The settings dialog places itself below the login's frame and says its notes on that frame's
-// message line, whichever other main frame the process made after it.
+// The settings dialog the login's frame opens places itself below that frame, and its About
+// page says an address no browser takes on that frame's message line, whichever other main
+// frame the process made after it.
 TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrameCameLater) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
-  bool elsewhere = false, below = false;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();  // the dialog's fonts
+  nbui::settings::RegisterSettingsPages();  // as the program's start does
+  bool elsewhere = false, opened = false, below = false;
   std::string line;
-  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the dialog stands below the frame's window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
     QVFrameWnd* frame = QVFrameWnd::Get();
-    const auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
-    if (frame && options.mainFrame && options.messageLine) {
+    if (frame && frame->GetSafeHwnd()) {
       QVFrameWnd other(nbtest::TestFrameEnvironment());
       elsewhere = QVFrameWnd::Get() == &other;
-      below = options.mainFrame() == frame;
-      options.messageLine("No browser for the page");
-      line = frame->StandingMessage();
+      plat::SetAddressOpener([](const std::string&) { return false; });
+      plat::PostToMessageLoop([&] {
+        auto* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
+        if (!dialog) return;
+        opened = true;
+        below = dialog->MainFrame() == frame;
+        for (nbui::settings::QVTabForm* page : dialog->pages)
+          if (auto* about = dynamic_cast<nbui::settings::QVFormAbout*>(page))
+            nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg", about->Windows());
+        line = frame->StandingMessage();
+        dialog->EndDialog(IDCANCEL);
+      });
+      frame->SendMessage(WM_COMMAND, nbui::settings::QVOptionsDlg::kAbout, 0);
+      plat::SetAddressOpener(nullptr);
     }
-    app.RequestExit(0, "Test exit");
-  });
-  EXPECT_EQ(code, 0) << err_.str();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
   EXPECT_TRUE(elsewhere);
+  EXPECT_TRUE(opened);
   EXPECT_TRUE(below);
-  EXPECT_EQ(line, "No browser for the page");
+  EXPECT_NE(line.find(nbui::controls::NoBrowserText("https://download.example/new.pkg")), std::string::npos) << line;
 }
 
 // The hooks the login's frame services install reach that frame, whichever other main frame

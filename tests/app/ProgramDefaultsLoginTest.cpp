@@ -264,12 +264,16 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return traced ? "traced" : "not traced";
        },
        "traced"},
-      // A started extension takes the session's log and services.
+      // An extension started in a window the login's frame makes takes the session's log and
+      // services.
       {"an extension's settings",
        [](Application& app, QVConfig&) -> std::string {
-         const auto& settings = nbui::extensions::GrayBoxWndHooks::Instance().settings;
-         if (!settings) return "no settings";
-         const nbextensions::ExtensionSettings given = settings();
+         QVFrameWnd* frame = QVFrameWnd::Get();
+         std::unique_ptr<nbui::frame::QVBaseWnd> window(
+             frame ? frame->InstantiateWindow(std::make_shared<nbui::extensions::LayoutGrayBoxWnd>(), false) : nullptr);
+         auto* grayBox = dynamic_cast<nbui::extensions::NBGrayBoxWnd*>(window.get());
+         if (!grayBox) return "no window";
+         const nbextensions::ExtensionSettings given = grayBox->Impl().Settings();
          return given.logSession == &app.GetLogSession() && given.marketData == &app.MarketData() ? "the session's"
                                                                                                   : "not the session's";
        },

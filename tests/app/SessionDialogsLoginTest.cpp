@@ -31,6 +31,12 @@
 #include "Business/marketdata/QuoteRegistry.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/Watchlist.h"
+#include "config/QVConfig.h"
+#include "config/ConfigValue.h"
+#include "config/QVConfigLayout.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
@@ -94,6 +100,54 @@ TEST_F(SessionDialogsLogin, AMessageBoxOpensOverTheMainFrame) {
   EXPECT_EQ(answer, 2);
   EXPECT_EQ(owner, mainFrame);
   EXPECT_EQ(plat::AfxGetMainWnd(), nullptr);  // the frame has gone with the program
+}
+
+// A box of a caller with no window of its own, opened while the saved layout's windows are
+// restored at the login, opens over the main frame too: the frame's window is the program's
+// main window from its making on.
+TEST_F(SessionDialogsLogin, ABoxOpenedWhileTheLayoutRestoresOpensOverTheMainFrame) {
+  nbconfig::QVConfig seed("seed", true);
+  nbconfig::ConfigRows rows;
+  nbconfig::DetachedWindowState state;
+  state.left = 100;
+  state.top = 200;
+  state.right = 400;
+  state.bottom = 400;
+  state.window.identity = "Test-Base2";
+  auto* set = seed.Layout()->GetDetachedState(0);
+  set->value = {{0u, state}};
+  set->CollectRows(set->FullKeyPath(), rows);
+  server_.AddRows("demo", rows);
+  // The page's window records the owner a box of its caller would take as it is made.
+  static int restored;
+  static plat::CWnd* ownerWhileRestoring;
+  restored = 0;
+  ownerWhileRestoring = nullptr;
+  nbui::frame::SetLayoutTypeMaker("Test-Base2", [](nbconfig::QVConfig*) {
+    auto l = std::make_shared<nbui::frame::LayoutTestWnd2>();
+    l->windowTypeName = "Test-Base2";
+    l->creator = [](nbui::frame::WindowContext& context) {
+      ++restored;
+      ownerWhileRestoring = plat::AfxGetMainWnd();
+      return static_cast<nbui::frame::QVWnd*>(new nbui::frame::PlaceholderWnd(context));
+    };
+    l->rect = plat::RECT{0, 0, 192, 172};
+    return std::static_pointer_cast<nbui::frame::Layout>(l);
+  });
+  struct Uninstall {
+    ~Uninstall() { nbui::frame::SetLayoutTypeMaker("Test-Base2", nullptr); }
+  } uninstall;
+  plat::CWnd* mainFrame = nullptr;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    mainFrame = QVFrameWnd::Get();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_NE(mainFrame, nullptr);
+  ASSERT_EQ(restored, 1);
+  EXPECT_EQ(ownerWhileRestoring, mainFrame);
 }
 
 // The confirmations of a logged-in session's accounts read that session, also when another

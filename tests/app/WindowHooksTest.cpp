@@ -206,7 +206,8 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   nbtest::TestCommandManager commands;
   InstallWindowHooks();
   const std::unique_ptr<nbcommands::CommandManager> noSessionCommands;
-  InstallConfigWindowHooks(*config, noSessionCommands);
+  nbapp::SessionConfigScreen screen;
+  InstallConfigWindowHooks(*config, noSessionCommands, screen);
   InstallKeyPreTranslation(QVWnd::Environment());
   InstallFrameFieldHooks();
   struct Case {
@@ -226,7 +227,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
        [&] { InstallKeyPreTranslation(QVWnd::Environment()); }},
       {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
       {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
-       [&] { InstallConfigWindowHooks(*config, noSessionCommands); }},
+       [&] { InstallConfigWindowHooks(*config, noSessionCommands, screen); }},
   };
   auto names = [&](bool frameShown, const std::string& slot) {
     const std::vector<std::string> missing = CheckProgramHooks(*app, frameShown);
@@ -397,7 +398,6 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
-  nbapp::InstallSettingsDialogFrame(frame);  // as the program does with its frame
   nbapp::InstallFrameHooks(frame);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {
@@ -410,7 +410,9 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
     std::string address;
   } cases[] = {
       {"About's download",
-       [] { EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg")); },
+       [&frame] {
+         EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg", &frame));
+       },
        "https://download.example/new.pkg"},
       {"a site application's page",
        [] { nbcommands::QVConfigCommands::Hooks().openSiteApplications("https://apps.example/desk"); }, "https://apps.example/desk"},

@@ -125,11 +125,6 @@ Account* DefaultAccount(const QVBaseWnd2& window) { return window.CurrentAccount
 
 }  // namespace
 
-GrayBoxWndHooks& GrayBoxWndHooks::Instance() {
-  static GrayBoxWndHooks hooks;
-  return hooks;
-}
-
 LayoutGrayBoxWnd::LayoutGrayBoxWnd() {
   windowKind = NBGrayBoxWndKind();
   creator = NewNBGrayBoxWnd;
@@ -229,9 +224,13 @@ std::string NBGrayBoxWndImpl::GetLogFolder() const {
   return data.string();
 }
 
+ExtensionSettings NBGrayBoxWndImpl::Settings() const {
+  nbbusiness::Application* session = wnd->Context().Session();
+  return session ? ExtensionSettings::FromApplication(*session) : ExtensionSettings();
+}
+
 void NBGrayBoxWndImpl::OpenLogFile() {
-  const ExtensionSettings settings =
-      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings();
+  const ExtensionSettings settings = Settings();
   const std::string extension = dllName.value.empty() ? std::string() : ExtensionNameFromPath(GetDllPath());
   // Without an extension the name would be the trader's alone, the program's own log file.
   if (!settings.logSession || extension.empty()) {
@@ -290,8 +289,7 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
   started = true;
   // The library is accepted: its log opens now (a refused one opens none).
   OpenLogFile();
-  ExtensionSettings settings =
-      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings();
+  ExtensionSettings settings = Settings();
   if (wnd->GetSafeHwnd()) settings.mainWnd = wnd->GetSafeHwnd();
   extension = NBExtension::Create(path, ExtensionNameFromPath(path), GetLogFolder(), std::move(settings), std::move(file));
   if (!extension) {

@@ -68,13 +68,6 @@ class GrayBoxRow : public nbui::grid::RowData {
   uint32_t colour;
 };
 
-// What the window reaches outside itself: the program fills both.
-struct GrayBoxWndHooks {
-  // What a started extension takes from the program: the session's; none, and it takes nothing.
-  std::function<nbextensions::ExtensionSettings()> settings;
-  static GrayBoxWndHooks& Instance();
-};
-
 class NBGrayBoxWndImpl {
  public:
   static constexpr size_t kRowLimit = 550;
@@ -94,6 +87,9 @@ class NBGrayBoxWndImpl {
   // followed by the trader's, ".log" (the file its application object writes to). Called
   // once a start accepted the library.
   void OpenLogFile();
+  // What a started extension takes: the services and log of the session handed with the
+  // window's context; without a session, nothing.
+  nbextensions::ExtensionSettings Settings() const;
   void AddRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
   // 2: no library named; 1: an extension is held or not yet unloaded; 0: stopped.
   int32_t GetState() const;

@@ -76,7 +76,7 @@ bool QVColumnedWnd::Create(std::shared_ptr<Layout> layout) {
       GetFont(layout_->font2Face.empty() ? std::string("Arial") : layout_->font2Face,
               std::max(8, std::min<int>(layout_->font2Size, std::max(8, HeaderHeight() - 4))), false, false, false));
   lineArea_ = RECT{0, HeaderHeight() + layout_->length3, 0, 0};
-  JoinColumnMoveSet(this);
+  JoinColumnMoveSet(this, Context());
   return CWnd::Create(nullptr, "", LayoutChildStyle(*layout_), layout_->rect, LayoutParentCWnd(*layout_),
                       static_cast<UINT>(layout_->controlId)) != FALSE;
 }
@@ -280,7 +280,7 @@ std::string QVColumnedWnd::GetSettingsText() const {
 }
 
 void QVColumnedWnd::ApplySettingsText(const std::string& text) {
-  JoinColumnMoveSet(this);
+  JoinColumnMoveSet(this, Context());
   if (columns_.empty() && !GetSafeHwnd()) {
     pendingSettings_ = text;
     return;

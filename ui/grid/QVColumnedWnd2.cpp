@@ -295,7 +295,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   g.RegisterStyle(*this);
   g.SetStyleDefaults();
   if (!QVBaseWnd2::Create(std::move(layout))) return false;
-  JoinColumnMoveSet(this);
+  JoinColumnMoveSet(this, Context());
   g.header = std::make_unique<ColumnedHeaderCtrl>(this, &g);
   g.header->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | grid::kHdsFullDrag | grid::kHdsDragDrop |
                        grid::kHdsHotTrack | grid::kHdsHidden,
@@ -321,7 +321,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
 }
 
 void QVColumnedWnd2::SetEmbedString(int version, const std::string& text) {
-  JoinColumnMoveSet(this);
+  JoinColumnMoveSet(this, Context());
   QVBaseWnd2::SetEmbedString(version, text);
   LoadColumns();
   if (grid_->style.HFNN.value.empty()) grid_->SubstituteLegacyFonts();

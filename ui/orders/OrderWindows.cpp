@@ -103,7 +103,8 @@ void OpenPlaced(IWindowManager& windows, const std::shared_ptr<Layout>& layout) 
   const SIZE size{layout->rect.right - layout->rect.left, layout->rect.bottom - layout->rect.top};
   const POINT centre{(reference.left + reference.right) / 2, (reference.top + reference.bottom) / 2};
   // On the screen and clear of the main frame's strips.
-  const RECT at = QVFrameWnd::PlaceClearOfFrame(PlaceModificationWindow(reference, size, ScreenHolding(centre)));
+  const RECT at = QVFrameWnd::PlaceClearOfFrame(PlaceModificationWindow(reference, size, ScreenHolding(centre)),
+                                                windows.MainFrameCWnd());
   IWindowManager::Opened opened = windows.OpenDetachedWindow(layout, POINT{at.left, at.top});
   if (opened.frame && opened.frame->GetSafeHwnd()) opened.frame->SetActiveWindow();
 }

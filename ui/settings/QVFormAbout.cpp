@@ -20,6 +20,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/VersionNumber.h"
 #include "ui/frame/main/FrameVersionCheck.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
@@ -155,7 +156,7 @@ bool QVFormAbout::NewerReleased(const std::string& version, const std::string& p
   return VersionNumber(version) < VersionNumber(production);
 }
 
-bool QVFormAbout::OpenDownload(const std::string& address) {
+bool QVFormAbout::OpenDownload(const std::string& address, nbui::frame::IWindowManager* windows) {
   // A server-set address: only a web download may be opened. Opened as it came, a
   // configuration naming a local program or file would have it run on the trader's machine.
   if (!IsDownloadAddressAllowed(address) || !plat::IsOpenableAddress(address)) {
@@ -165,7 +166,7 @@ bool QVFormAbout::OpenDownload(const std::string& address) {
   // Said on the message line when no browser takes it (the button would otherwise do nothing).
   if (reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
     return true;
-  if (const auto& line = OptionsDialogEnvironment::Instance().messageLine) line(nbui::controls::NoBrowserText(address));
+  if (auto* frame = dynamic_cast<nbui::frame::QVFrameWnd*>(windows)) frame->ShowMessage(nbui::controls::NoBrowserText(address));
   return false;
 }
 
@@ -218,7 +219,7 @@ BOOL QVFormAbout::OnInitDialog() {
   return result;
 }
 
-void QVFormAbout::OnDownload() { OpenDownload(facts.upgradeAddress); }
+void QVFormAbout::OnDownload() { OpenDownload(facts.upgradeAddress, Windows()); }
 
 BOOL QVFormAbout::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kDownload && HIWORD(wParam) == BN_CLICKED) {

@@ -287,6 +287,8 @@ QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config, nbbu
   }
 }
 
+CWnd* QVOptionsDlg::MainFrame() const { return windows_ ? windows_->MainFrameCWnd() : nullptr; }
+
 QVOptionsDlg::~QVOptionsDlg() {
   for (QVTabForm* page : pages) {
     if (page->GetSafeHwnd()) page->DestroyWindow();
@@ -383,7 +385,6 @@ void QVOptionsDlg::PlaceRows() {
 
 BOOL QVOptionsDlg::OnInitDialog() {
   QVForm::OnInitDialog();
-  const auto& env = OptionsDialogEnvironment::Instance();
   if (!IsTabAvailable(initialTab, Config()) && initialTab == kMMBoxes) initialTab = kQuotes;
   if (!IsTabAvailable(initialTab, Config())) initialTab = kAbout;
   if (const auto& keys = QVWnd::Environment(); keys.paletteVisible && keys.paletteVisible() && keys.hidePalette) {
@@ -453,7 +454,7 @@ BOOL QVOptionsDlg::OnInitDialog() {
   if (layout && layout->background) {
     const int w = layout->background->width, h = layout->background->height;
     CWnd* parent = GetParent();
-    CWnd* main = env.mainFrame ? env.mainFrame() : nullptr;
+    CWnd* main = MainFrame();
     RECT p{};
     if (parent != nullptr && parent->GetSafeHwnd()) parent->GetWindowRect(&p);
     int px = p.left + ((p.right - p.left) - w) / 2, py = p.bottom;

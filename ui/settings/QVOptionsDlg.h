@@ -32,9 +32,6 @@ struct OptionsDialogEnvironment {
   std::function<bool(nbconfig::QVConfig* config, const std::string& command)> commandMapped;
   // How many alert popups are open (while above 0 the caption stays drawn active).
   std::function<int()> openAlertPopups;
-  std::function<plat::CWnd*()> mainFrame;
-  // A text for the main frame's message line; unset: none is shown.
-  std::function<void(const std::string& text)> messageLine;
   // Debug-log lines (category, text); unset writes the program's debug log.
   std::function<void(const std::string& category, const std::string& text)> debugLog;
   static OptionsDialogEnvironment& Instance();
@@ -75,6 +72,8 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
   // The window manager it opened over: its parent's, the nearest among the parent window and
   // its parents (the main frame, or the tool window's that opened it).
   nbui::frame::IWindowManager* HandedWindows() const override { return windows_; }
+  // That manager's main frame (none without one): the dialog stands below it.
+  plat::CWnd* MainFrame() const;
 
   // Whether a user of the configuration is offered the tab now (a tab without a page never
   // is; without a configuration, only the tabs that need no right).

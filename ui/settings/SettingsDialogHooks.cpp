@@ -42,9 +42,9 @@ void InstallSettingsDialog() {
   CommandKeyPageMaker() = [](QVBaseWnd2& window, const std::string& command) -> std::shared_ptr<SettingsPage> {
     return std::make_shared<WindowCommandKeyPage>(window, command);
   };
+  // Over the main frame of the manager that made the window, else over its parent.
   auto parentOf = [](QVBaseWnd& wnd) -> CWnd* {
-    const auto& env = OptionsDialogEnvironment::Instance();
-    CWnd* main = env.mainFrame ? env.mainFrame() : nullptr;
+    CWnd* main = wnd.Context().HasWindows() ? wnd.Context().Windows().MainFrameCWnd() : nullptr;
     return main != nullptr ? main : wnd.GetParent();
   };
   ToolWindowEnvironment::Instance().openSettings = [parentOf](QVBaseWnd& wnd, unsigned tab) {

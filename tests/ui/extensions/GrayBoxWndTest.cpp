@@ -84,7 +84,6 @@ using nbrt::AppRuntime;
 using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;
 using nbui::extensions::GrayBoxSettingsPage;
-using nbui::extensions::GrayBoxWndHooks;
 using nbui::extensions::InstallGrayBoxWnd;
 using nbui::extensions::NBGrayBoxWnd;
 using nbui::extensions::NBGrayBoxWndImpl;
@@ -136,8 +135,6 @@ struct GrayBoxWindow : testing::Test {
     config.Init();
     config.Rights().UserRightsGrayBox.value = true;
     account.initialized = true;
-    auto& hooks = GrayBoxWndHooks::Instance();
-    hooks.settings = [] { return ExtensionSettings{}; };
     InstallGrayBoxWnd();
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
     parent.w = &host;
@@ -146,7 +143,6 @@ struct GrayBoxWindow : testing::Test {
     SetFormShownHook(nullptr);
     plat::SetFileDialogHandler(nullptr);
     nbtest::PumpPending();
-    GrayBoxWndHooks::Instance() = GrayBoxWndHooks();
     app.reset();
     EXPECT_TRUE(Application::ForgetEndedApplication());
     QVConfig::current = nullptr;
@@ -165,6 +161,7 @@ struct GrayBoxWindow : testing::Test {
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 500, 300};
     // The libraries started by hand are remembered in the test's store, handed with the context.
+    // Handed with the test's session: their extensions take its services and log.
     nbui::frame::WindowContext context = nbtest::TestContext().WithStore(store);
     auto* wnd = dynamic_cast<NBGrayBoxWnd*>(layout->creator(context));
     EXPECT_NE(wnd, nullptr);
@@ -517,13 +514,8 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
 // start accepted the library, the file the extension's application object then takes over;
 // an accept that keeps the library keeps the file, one with another library lets it go.
 TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenTheLibraryIsAcceptedAndLetGoWithIt) {
-  LogSession session(Strand::Create(AppRuntime::DefaultPort()));
-  GrayBoxWndHooks::Instance().settings = [&session] {
-    ExtensionSettings s;
-    s.logSession = &session;
-    s.traderName = "trader";
-    return s;
-  };
+  LogSession& session = app->GetLogSession();
+  session.SetUserName("trader");
   NBGrayBoxWnd* wnd = Open(SamplePath(), false);
   NBGrayBoxWndImpl& d = wnd->Impl();
   EXPECT_FALSE(d.logFile) << "not before a start accepted the library";
@@ -562,13 +554,8 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenTheLibraryIsAcceptedAndLetGoWithIt) 
 // The log folder comes with the configuration, a server's row: a folder outside the data
 // folder gives the data folder, and a library that is refused opens no log at all.
 TEST_F(GrayBoxWindow, ExtensionLogsStayInTheDataFolderAndOpenOnlyForAnAcceptedLibrary) {
-  LogSession session(Strand::Create(AppRuntime::DefaultPort()));
-  GrayBoxWndHooks::Instance().settings = [&session] {
-    ExtensionSettings s;
-    s.logSession = &session;
-    s.traderName = "trader";
-    return s;
-  };
+  LogSession& session = app->GetLogSession();
+  session.SetUserName("trader");
   const std::filesystem::path outside = folder.parent_path() / (folder.filename().string() + "-outside");
   std::filesystem::create_directories(folder / "logs");
   const struct {
@@ -637,11 +624,6 @@ TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {
 TEST_F(GrayBoxWindow, ShortLimitsReachTheExtensionsAccountAtTheStartAndOnEachChange) {
   auto& limits = config.Trading().ShortPositionSizeLimit;
   limits.Set({{"AAA", 100}, {"BBB", 200}}, false);
-  GrayBoxWndHooks::Instance().settings = [this] {
-    ExtensionSettings s;
-    s.account = &account;
-    return s;
-  };
   NBGrayBoxWnd* wnd = OpenStarted();
   ASSERT_NE(wnd, nullptr);
   NBGrayBoxWndImpl& d = wnd->Impl();

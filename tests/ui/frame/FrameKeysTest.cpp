@@ -179,7 +179,7 @@ TEST_F(FrameKeysTest, CtrlCtrlOpensOrderEntryWithinTheIntervalOnlyWhenSwitchedOn
 TEST_F(FrameKeysTest, TheDoubleTapsWorkFromTheThreadsOtherWindows) {
   config.MMBoxes()->MMB_CtlCtl.Set(true);
   Make();
-  InstallFrameThreadKeys();
+  InstallFrameThreadKeys(*frame);
   auto l = std::make_shared<LayoutTestWnd2>();
   l->windowTypeName = "Test-Base2";
   l->creator = [](nbui::frame::WindowContext& context) { return static_cast<QVWnd*>(new PlaceholderWnd(context)); };

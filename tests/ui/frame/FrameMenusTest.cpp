@@ -510,7 +510,7 @@ TEST_F(FrameMenusTest, PlacedWindowsStayOnTheScreenAndClearOfTheFrame) {
       {RECT{1500, 400, 1800, 600}, 400},
   };
   for (const Case& c : cases) {
-    const RECT placed = QVFrameWnd::PlaceClearOfFrame(c.given);
+    const RECT placed = QVFrameWnd::PlaceClearOfFrame(c.given, frame.get());
     EXPECT_EQ(placed.top, c.top) << c.given.top;
     EXPECT_EQ(placed.bottom - placed.top, c.given.bottom - c.given.top);
     EXPECT_EQ(placed.left, c.given.left);

@@ -170,12 +170,12 @@ TEST_F(GridWindowTest, APublishedSelectionIsTheManagersLatestUntilTheGridGoes) {
   EXPECT_EQ(latest.LatestSelection(), nullptr);
 }
 
-// Grids join the frame's column-moving set when made, take its state, and leave it when
-// they go, so a later toggle never reaches a closed window.
+// Grids join the column-moving set of the frame that made them when made, take its state, and
+// leave it when they go, so a later toggle never reaches a closed window.
 TEST_F(GridWindowTest, TheGridJoinsTheFramesColumnMovingSetAndLeavesItWhenItGoes) {
   auto main = std::make_unique<QVFrameWnd>(nbtest::TestFrameEnvironment());
   main->SetColumnMoveMode(true);
-  auto& w = Open();
+  auto& w = Open(std::make_unique<TestGridWnd>(nbtest::TestContext().WithWindows(*main)), MakeKind(400, 200));
   EXPECT_TRUE(main->InColumnMoveSet(&w));
   EXPECT_TRUE(w.ColumnMoving()) << "takes the state it joins in";
   main->SetColumnMoveMode(false);

@@ -86,8 +86,8 @@ TEST(AboutPage, DownloadOpensOnlyHttpsAddressesAndLogsTheRefusal) {
   openedAddresses.clear();
   for (const char* refused : {"file:///usr/bin/xterm", "/usr/bin/xterm", "http://download.example/new.pkg",
                               "mailto:support@example.com", ""})
-    EXPECT_FALSE(QVFormAbout::OpenDownload(refused)) << refused;
-  EXPECT_TRUE(QVFormAbout::OpenDownload("https://download.example/new.pkg"));
+    EXPECT_FALSE(QVFormAbout::OpenDownload(refused, nullptr)) << refused;
+  EXPECT_TRUE(QVFormAbout::OpenDownload("https://download.example/new.pkg", nullptr));
   EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://download.example/new.pkg"}));
   EXPECT_EQ(log.size(), 5u);
   EXPECT_EQ(log.front(), "CONFIG DLG: Download address refused: file:///usr/bin/xterm");

@@ -454,10 +454,9 @@ bool QVFrameWnd::PreTranslateForThread(MSG* msg) {
   return PreTranslateFrameKeys(msg);
 }
 
-void InstallFrameThreadKeys() {
-  plat::SetAppPreTranslate([](MSG* msg) {
-    QVFrameWnd* frame = QVFrameWnd::Get();
-    return frame && frame->GetSafeHwnd() && frame->PreTranslateForThread(msg);
+void InstallFrameThreadKeys(QVFrameWnd& frame) {
+  plat::SetAppPreTranslate([frame = &frame, alive = frame.AliveToken()](MSG* msg) {
+    return !alive.expired() && frame->GetSafeHwnd() && frame->PreTranslateForThread(msg);
   });
 }
 

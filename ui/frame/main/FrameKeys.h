@@ -15,6 +15,8 @@ namespace plat { class CWnd; }
 
 namespace nbui::frame {
 
+class QVFrameWnd;
+
 // A key-down counts as a double tap this many milliseconds after the same key's key-up.
 constexpr DWORD kFrameDoubleTapMs = 250;
 // Unsigned tick difference: a wrapped clock still measures right; 0 is disarmed.
@@ -50,8 +52,9 @@ bool FrameCloseoutMode(nbbusiness::Application* session);
 void SetFrameCloseoutMode(nbbusiness::Application* session, bool on);
 
 // The frame's keys for every window of the thread (the application level of
-// pre-translation): the double taps, the system keys and the menu commands.
-void InstallFrameThreadKeys();
+// pre-translation): the double taps, the system keys and the menu commands, while the frame
+// lives.
+void InstallFrameThreadKeys(QVFrameWnd& frame);
 
 // The help and manual addresses open only as web addresses (http, https).
 bool IsHelpAddressAllowed(const std::string& address);

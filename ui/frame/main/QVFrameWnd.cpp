@@ -94,7 +94,8 @@ void LogLine(Application* app, const std::string& category, const std::string& t
 // The supervisors' lines: the Messages window's (the message line logs until it exists).
 class FrameSupervisorDisplay : public SupervisorDisplay {
  public:
-  FrameSupervisorDisplay(Application* app, nbalerts::MessageLog* messages) : app_(app), messages_(messages) {}
+  FrameSupervisorDisplay(Application* app, nbalerts::MessageLog* messages, QVFrameWnd& frame)
+      : app_(app), messages_(messages), frame_(frame) {}
   void PostMessageLine(const std::string& text, uint32_t messageClass) override {
     if (messages_) messages_->PostText(text, 0, messageClass);
   }
@@ -114,7 +115,7 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
   }
   // The quote windows recount first; the account windows from the configuration's notice.
   void PendingChanged() override {
-    if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->recountQuoteWindows) frame->recountQuoteWindows();
+    if (frame_.recountQuoteWindows) frame_.recountQuoteWindows();
     QVConfig* config = app_ ? app_->CurrentConfig() : nullptr;
     if (!config) return;
     NBPtr::buffer_ptr m = MakeMessage<QVConfigMessages::PendingChanged>();
@@ -124,19 +125,20 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
  private:
   Application* app_;
   nbalerts::MessageLog* messages_;
+  QVFrameWnd& frame_;  // owns the display
 };
 
 // The trading monitors' announcements, from the accounts' threads: the Messages window,
 // the frame's message line (on the user-interface thread) and the debug log.
 class FrameTradingAnnouncements : public TradingFrame {
  public:
-  FrameTradingAnnouncements(Application* app, nbalerts::MessageLog* messages) : app_(app), messages_(messages) {}
+  FrameTradingAnnouncements(Application* app, nbalerts::MessageLog* messages, QVFrameWnd& frame)
+      : app_(app), messages_(messages), frame_(frame) {}
   void ShowTimedMessage(const std::string& text, int32_t seconds) override {
     const uint32_t shown = seconds > 0 ? static_cast<uint32_t>(seconds) : 0u;
-    if (QVFrameWnd* frame = QVFrameWnd::Get())
-      frame->PostToUIThread([text, shown](QVFrameWnd* f) {
-        if (f) f->ShowTimedMessage(text, shown);
-      });
+    frame_.PostToUIThread([text, shown](QVFrameWnd* f) {
+      if (f) f->ShowTimedMessage(text, shown);
+    });
   }
   void PostMessageLine(const std::string& text, uint32_t lineClass) override {
     if (messages_) messages_->PostText(text, 0, lineClass);
@@ -151,6 +153,7 @@ class FrameTradingAnnouncements : public TradingFrame {
  private:
   Application* app_;
   nbalerts::MessageLog* messages_;
+  QVFrameWnd& frame_;  // owns the announcements
 };
 
 }  // namespace
@@ -189,6 +192,7 @@ QVFrameWnd::QVFrameWnd(Environment env)
 QVFrameWnd::~QVFrameWnd() {
   QVFrameWnd* self = this;
   g_frame.compare_exchange_strong(self, nullptr);
+  alive_.reset();
   if (tradingFrame_ && TradingMonitor::Frame() == tradingFrame_.get()) TradingMonitor::Frame() = nullptr;
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
   if (supervisorDisplay_) {
@@ -230,10 +234,10 @@ bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
 void QVFrameWnd::InitializeNB() {
   impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(1); }, QVFrameWndImpl::kCountPeriod);
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
-  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app, env_.windows.MessageLog());
+  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app, env_.windows.MessageLog(), *this);
   registry.display = supervisorDisplay_.get();
   // The announcements take the frame's place from the application's stand-in.
-  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app, env_.windows.MessageLog());
+  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app, env_.windows.MessageLog(), *this);
   TradingMonitor::Frame() = announcements.get();
   tradingFrame_ = std::move(announcements);
   if (GetSafeHwnd()) {
@@ -248,8 +252,8 @@ void QVFrameWnd::InitializeNB() {
   if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
     config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
     // A settings copy to another trader takes the layout as it is on the screen.
-    config->NeighbourHooks().storeLayout = [] {
-      if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->StoreLayoutToConfig();
+    config->NeighbourHooks().storeLayout = [this, alive = AliveToken()] {
+      if (!alive.expired()) StoreLayoutToConfig();
     };
     // From now on a crash or a kill leaves the open orders as they last were.
     if ((openOrdersAccount_ = OpenOrdersAccount())) openOrders_ = std::make_unique<OpenOrdersKeeper>(*openOrdersAccount_, *config);
@@ -789,8 +793,8 @@ void QVFrameWnd::OnTimer(UINT_PTR id) {
 
 std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
   // Each reaches the frame when it runs: a delayed one finds no frame after the end.
-  auto terminate = [] {
-    if (QVFrameWnd* frame = Get()) frame->TerminateNB(kRestarting);
+  auto terminate = [this, alive = AliveToken()] {
+    if (!alive.expired()) TerminateNB(kRestarting);
   };
   auto delayed = [terminate, app = env_.app](int64_t ticks) {
     if (QVConfig* config = app ? app->CurrentConfig() : nullptr) config->Post(terminate, ticks);

@@ -153,14 +153,19 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     std::function<bool(UINT id)> applicationCommand;
   };
 
-  // The frame while it exists, else null.
+  // The frame made last while it exists, else null: for tests; the program reaches a frame
+  // through what it is called on.
   static QVFrameWnd* Get();
+  // Expires as the frame starts to go: the process's hooks this frame installs check it
+  // before they reach the frame.
+  std::weak_ptr<const void> AliveToken() const { return alive_; }
   // The main frame whose window manager made the window with the context; null for another
   // manager (a test's stand-in).
   static QVFrameWnd* Of(const WindowContext& context);
   // A window's screen rectangle moved wholly onto one work area and, where it would lie over
-  // the main frame's strips, down below them (kept on the screen as far as its height allows).
-  static plat::RECT PlaceClearOfFrame(const plat::RECT& rect);
+  // the main frame window's strips, down below them (kept on the screen as far as its height
+  // allows); without the window, only onto the work area.
+  static plat::RECT PlaceClearOfFrame(const plat::RECT& rect, plat::CWnd* main);
 
   // Grid windows: the latest selection.
   FrameGridState gridState;
@@ -513,6 +518,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   std::function<void(const std::string& text)> postModifierText;
 
  private:
+  std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
   CaptionArea caption_;
   std::shared_ptr<class QVPaletteWnd> palette_;
   bool OnCaptionAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -399,13 +399,13 @@ bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
 
 void QVFrameWnd::InstallCaptionHooks() {
   // The application's held modifiers, read on every key message of the thread.
-  plat::SetInputWatcher("heldModifiers", [](const MSG& m) {
+  // Each reaches this frame while it lives.
+  plat::SetInputWatcher("heldModifiers", [frame = this, alive = AliveToken()](const MSG& m) {
     const MSG* msg = &m;
     if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_SYSKEYDOWN &&
         msg->message != WM_SYSKEYUP)
       return;
-    QVFrameWnd* frame = QVFrameWnd::Get();
-    if (!frame) return;
+    if (alive.expired()) return;
     const uint32_t held = (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u) |
                           (GetKeyState(VK_MENU) < 0 ? 4u : 0u);
     if (held != frame->caption_.heldModifiers) {
@@ -414,17 +414,14 @@ void QVFrameWnd::InstallCaptionHooks() {
     }
   });
   auto& keys = QVWnd::Environment();
-  keys.ctrlShiftState = [] {
-    QVFrameWnd* frame = QVFrameWnd::Get();
-    return frame && frame->caption_.ctrlShift;
-  };
-  keys.setCtrlShiftState = [](bool on) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->caption_.ctrlShift = on;
+  keys.ctrlShiftState = [this, alive = AliveToken()] { return !alive.expired() && caption_.ctrlShift; };
+  keys.setCtrlShiftState = [this, alive = AliveToken()](bool on) {
+    if (!alive.expired()) caption_.ctrlShift = on;
   };
   if (QVConfig* config = Config()) {
-    config->SetMessageLineHook([](const std::string& text) {
-      if (QVFrameWnd* frame = QVFrameWnd::Get())
-        frame->PostToUIThread([text](QVFrameWnd* f) {
+    config->SetMessageLineHook([this, alive = AliveToken()](const std::string& text) {
+      if (!alive.expired())
+        PostToUIThread([text](QVFrameWnd* f) {
           if (f) f->ShowMessage(text);
         });
     });

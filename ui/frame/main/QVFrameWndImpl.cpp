@@ -220,10 +220,10 @@ void QVFrameWndImpl::EndLoggedInElsewhere(const std::string& notice) {
         if (!frame->ExitFlag()) frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
       },
       kLoggedInElsewhereDelay);
-  plat::PostToMessageLoop([frame, notice] {
-    if (QVFrameWnd::Get() != frame) return;
+  plat::PostToMessageLoop([frame, alive = frame->AliveToken(), notice] {
+    if (alive.expired()) return;
     MessageBox(frame->GetSafeHwnd(), notice.c_str(), "Nimbrel", MB_OK);
-    if (QVFrameWnd::Get() == frame && !frame->ExitFlag()) frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
+    if (!alive.expired() && !frame->ExitFlag()) frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
   });
 }
 

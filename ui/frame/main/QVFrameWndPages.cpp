@@ -425,7 +425,7 @@ QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& lay
     // A type chosen low in a long menu opens where the whole window stays on the screen.
     RECT r{};
     frame->GetWindowRect(&r);
-    const RECT placed = PlaceClearOfFrame(r);
+    const RECT placed = PlaceClearOfFrame(r, this);
     if (placed.left != r.left || placed.top != r.top)
       frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, 0, 0,
                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -434,9 +434,8 @@ QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& lay
   return frame;
 }
 
-RECT QVFrameWnd::PlaceClearOfFrame(const RECT& rect) {
+RECT QVFrameWnd::PlaceClearOfFrame(const RECT& rect, CWnd* main) {
   RECT r = QVScreen::Instance()->PlaceRect(rect, QVScreen::kKeepIfInOne);
-  QVFrameWnd* main = Get();
   if (!main || !main->GetSafeHwnd() || !main->IsWindowVisible()) return r;
   RECT strip{};
   main->GetWindowRect(&strip);

@@ -165,8 +165,9 @@ bool QVFrameWnd::CreateMainWindow() {
   }
   InstallCaptionHooks();
   InstallAccountWindowHooks();
-  TimeWndEnvironment::Instance().paintFrameBackground = [](nbui::draw::Canvas& canvas, POINT screenTopLeft) {
-    if (QVFrameWnd* frame = Get()) frame->PaintBackgroundUnder(canvas, screenTopLeft);
+  TimeWndEnvironment::Instance().paintFrameBackground = [this, alive = AliveToken()](nbui::draw::Canvas& canvas,
+                                                                                     POINT screenTopLeft) {
+    if (!alive.expired()) PaintBackgroundUnder(canvas, screenTopLeft);
   };
   ++TimeWndEnvironment::Instance().frameBackgroundStamp;
   EnsurePalette();
@@ -438,20 +439,24 @@ void QVFrameWnd::RedrawAccountWindows(bool counts, bool pnl) {
 void QVFrameWnd::InstallAccountWindowHooks() {
   QVConfig* config = Config();
   if (!config) return;
-  config->NeighbourHooks().redrawAccountWindows = [](bool counts, bool pnl) {
-    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RedrawAccountWindows(counts, pnl);
+  config->NeighbourHooks().redrawAccountWindows = [this, alive = AliveToken()](bool counts, bool pnl) {
+    if (!alive.expired()) RedrawAccountWindows(counts, pnl);
   };
 }
 
-void JoinColumnMoveSet(ColumnMoveWindow* window) {
-  QVFrameWnd* frame = QVFrameWnd::Get();
+void JoinColumnMoveSet(ColumnMoveWindow* window, const WindowContext& context) {
+  QVFrameWnd* frame = QVFrameWnd::Of(context);
   if (!frame || !window) return;
   frame->AddColumnMoveWindow(window);
+  window->joined_ = frame;
+  window->joinedAlive_ = frame->AliveToken();
   window->SetColumnMoving(frame->ColumnMoveMode());
 }
 
 void LeaveColumnMoveSet(ColumnMoveWindow* window) {
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RemoveColumnMoveWindow(window);
+  if (!window || !window->joined_) return;
+  if (!window->joinedAlive_.expired()) window->joined_->RemoveColumnMoveWindow(window);
+  window->joined_ = nullptr;
 }
 
 void QVFrameWnd::SetColumnMoveMode(bool on) {

@@ -121,6 +121,8 @@ QVConfigRights::QVConfigRights(QVConfig* root)
   root->Register(&TradeDeskDelay);
   root->Register(&UserRightsMarketSummary);
   root->Register(&UserRightsMarketSummaryFull);
+  // Stored as the server sends it; the scanner's window is offered by the market summary
+  // right and the scanner flag, not by this one.
   root->Register(&UserRightsMarketScan);
   root->Register(&UserRightsTickerAlert);
   root->Register(&UserRightsRandF);

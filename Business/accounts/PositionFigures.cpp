@@ -68,6 +68,7 @@ double LastOrClose(const Position& p) {
 double EquityMark(const Position& p) {
   const PositionSettings& settings = PositionSettings::Instance();
   int32_t rule = settings.pnlMode();
+  // The quote's marking flag would also mark at last-or-close; no feed field carries it.
   if (rule == 0 && (p.owner ? p.owner->MarketStatus() : 'F') != 'F') return LastOrClose(p);
   switch (rule) {
     case 0:

@@ -225,6 +225,7 @@ std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBott
     out.push_back(std::move(b));
     r += gap + w + p;
   };
+  // No ".05" badge: no field of the quote feed carries the five-cent figure it shows.
   add(in.marginText, in.marginsDefault ? in.haltedColor : in.downColor, in.nightSession ? textHeight / 2 : 0);
   const COLORREF borrow = in.borrowLetter == "E" ? in.upColor : in.borrowLetter == "L" ? in.haltedColor : in.downColor;
   add(in.borrowLetter, borrow, 0);

@@ -194,6 +194,8 @@ QVBaseWnd2::~QVBaseWnd2() {
     if (hooks.setActive) hooks.setActive(*impl_->focusCommand, false);
     if (hooks.setDescription) hooks.setDescription(*impl_->focusCommand, "");
   }
+  // The main frame keeps no remembered tool window (nothing ever stores one), so there is no
+  // reference of the frame's to clear here.
   Live().erase(this);
   {
     const auto watchers = LeaveWatchers();  // a watcher may stop watching

@@ -16,8 +16,6 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
-#include "platform/gui/GdiObjects.h"
-#include "res/NimbrelRes.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/Files.h"
@@ -73,14 +71,8 @@ class AppFixture : public ::testing::Test {
     setenv("NB_DATA_DIR", (folder_.Path() / "data").c_str(), 1);
     std::filesystem::create_directories(folder_.Path() / "data");
     store_ = std::make_unique<plat::RegistryStore>(folder_.Path() / "registry");
-    // The resource library's bitmaps, as the program's start hands them: without them a palette
-    // built once a Qt application exists stops on a "Could not get bitmap" box.
-    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
   }
-  void TearDown() override {
-    PumpPending();
-    plat::SetBitmapResourceFinder(nullptr);
-  }
+  void TearDown() override { PumpPending(); }
   std::filesystem::path DataFolder() const { return folder_.Path() / "data"; }
 
   TempFolder folder_;

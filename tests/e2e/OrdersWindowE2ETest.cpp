@@ -199,8 +199,8 @@ TEST_F(OrdersWindowE2E, TheCancelCommandsSelectionModeCancelsTheSelectedRowOnly)
   EXPECT_EQ(Text(other, COL_STATE), "A");
 }
 
-// Two orders windows share one selection. The rows selected in a window that is then closed
-// are no longer selected: the cancel of the selection cancels nothing while the window left
+// Two orders windows share one selection. A row a display change hides is no longer selected,
+// nor are the rows selected in a window that is then closed: the cancel of the selection cancels nothing while the window left
 // open shows nothing selected, and the rows that window selects next are the ones cancelled.
 TEST_F(OrdersWindowE2E, TheCancelOfTheSelectionForgetsTheRowsOfAClosedWindow) {
   Open();
@@ -221,6 +221,17 @@ TEST_F(OrdersWindowE2E, TheCancelOfTheSelectionForgetsTheRowsOfAClosedWindow) {
     return closed->isAcknowledged && kept->isAcknowledged && Text(closed, COL_STATE) == "A" &&
            Text(kept, COL_STATE) == "A";
   }));
+  // A display change that takes the selected row out of the list takes it out of the selection.
+  ASSERT_GE(wnd->SelectRow(RowOf(closed), false), 0);
+  ASSERT_EQ(cache->selection->Selection().size(), 1u);
+  wnd->state->SA.Set(false, true);  // active orders hidden
+  wnd->UpdateWnd();
+  ASSERT_TRUE(Wait([&] { return !RowOf(closed); }));
+  EXPECT_TRUE(cache->selection->Selection().empty());
+  wnd->state->SA.Set(true, true);
+  wnd->UpdateWnd();
+  ASSERT_TRUE(Wait([&] { return RowOf(closed) != nullptr; }));
+
   ASSERT_GE(wnd->SelectRow(RowOf(closed), false), 0);
   ASSERT_FALSE(cache->selection->Selection().empty());
   wnd->DestroyWindow();

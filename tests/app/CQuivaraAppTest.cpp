@@ -76,6 +76,7 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutPalette.h"
@@ -1552,7 +1553,7 @@ TEST_F(CQuivaraAppTest, SymbolsHandedOverAtTheControlPortReachTheLoginsFrame) {
   ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes, true));
   // The control port listens on the completion-port transport only.
   ASSERT_TRUE(StartupSettings::WriteInt(*store_, "NetworkMode", 1));
-  nbui::frame::GroupMemberWindow::SetControlPort(-1);
+  nbui::frame::GroupMemberWindow::SetControlPort(0);
   bool listening = false, moved = false;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.showMainFrame = true;  // the frame takes the handed-over data on its window
@@ -1573,9 +1574,39 @@ TEST_F(CQuivaraAppTest, SymbolsHandedOverAtTheControlPortReachTheLoginsFrame) {
     running.RequestExit(0, "Test exit");
   };
   EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
-  nbui::frame::GroupMemberWindow::SetControlPort(-1);
+  nbui::frame::GroupMemberWindow::SetControlPort(0);
   ASSERT_TRUE(listening);
   EXPECT_TRUE(moved);
+}
+
+// Without a bound control listener (the default transport has none) the application record
+// the login's frame publishes names port 0, never a negative one.
+TEST_F(CQuivaraAppTest, TheFramesApplicationRecordNamesNoPortWhileNoListenerIsBound) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  nbui::frame::PublishedRecords& records = nbui::frame::PublishedRecords::Instance();
+  const std::filesystem::path folder = DataFolder().parent_path() / "records";
+  records.SetFolder(folder);
+  std::string published;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;  // the frame publishes the record on its window
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    PumpUntil([&] {
+      std::ifstream in(records.FilePath());
+      std::ostringstream text;
+      text << in.rdbuf();
+      published = text.str();
+      return published.find("application,") != std::string::npos;
+    });
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  records.RemoveAll();
+  records.SetFolder(nbui::frame::PublishedRecords::DefaultFolder());
+  const size_t at = published.find(' ');
+  ASSERT_NE(at, std::string::npos) << published;
+  EXPECT_EQ(published.substr(at), " application,demo,0\n");
 }
 
 // A window the frame makes after a login is handed that frame as its window manager: a window

@@ -199,6 +199,66 @@ TEST_F(OrdersWindowE2E, TheCancelCommandsSelectionModeCancelsTheSelectedRowOnly)
   EXPECT_EQ(Text(other, COL_STATE), "A");
 }
 
+// Two orders windows share one selection. A row a display change hides is no longer selected,
+// nor are the rows selected in a window that is then closed: the cancel of the selection cancels nothing while the window left
+// open shows nothing selected, and the rows that window selects next are the ones cancelled.
+TEST_F(OrdersWindowE2E, TheCancelOfTheSelectionForgetsTheRowsOfAClosedWindow) {
+  Open();
+  if (HasFatalFailure()) return;
+  nbui::orders::InstallOrderWindows();
+  auto kind = std::make_shared<LayoutOrder>(false, 1);
+  kind->windowTypeName = "Orders2";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 240, 786, 472};
+  auto second = std::make_unique<QVOrderWnd>(DeskContext());
+  ASSERT_EQ(second->state->cache, cache) << "the windows share one cache";
+  ASSERT_TRUE(second->Create(kind));
+  Settle();
+  auto closed = Send(40.00);
+  auto kept = Send(39.90);
+  ASSERT_TRUE(closed && kept);
+  ASSERT_TRUE(Wait([&] {
+    return closed->isAcknowledged && kept->isAcknowledged && Text(closed, COL_STATE) == "A" &&
+           Text(kept, COL_STATE) == "A";
+  }));
+  // A display change that takes the selected row out of the list takes it out of the selection.
+  ASSERT_GE(wnd->SelectRow(RowOf(closed), false), 0);
+  ASSERT_EQ(cache->selection->Selection().size(), 1u);
+  wnd->state->SA.Set(false, true);  // active orders hidden
+  wnd->UpdateWnd();
+  ASSERT_TRUE(Wait([&] { return !RowOf(closed); }));
+  EXPECT_TRUE(cache->selection->Selection().empty());
+  wnd->state->SA.Set(true, true);
+  wnd->UpdateWnd();
+  ASSERT_TRUE(Wait([&] { return RowOf(closed) != nullptr; }));
+
+  ASSERT_GE(wnd->SelectRow(RowOf(closed), false), 0);
+  ASSERT_FALSE(cache->selection->Selection().empty());
+  wnd->DestroyWindow();
+  wnd.reset();
+  Settle();
+  EXPECT_TRUE(second->SelectedRows().empty());
+  const auto& post = nbui::frame::OrderWindowsDisplay::Instance().postToOrderWindows;
+  ASSERT_TRUE(post);
+  post(nbcommands::CommandCancel::kCancelSelectionCommand);
+  Settle();
+  EXPECT_EQ(SimReceived("CANCEL"), 0) << "the closed window's selection was cancelled";
+  EXPECT_EQ(closed->activeShares, 100);
+
+  // The open window's own selection is what the command cancels.
+  std::shared_ptr<RowData> keptRow;
+  for (const auto& [line, row] : second->GetShownRows())
+    if (nb_adt::is<OrderRow>(*row) && static_cast<OrderRow&>(*row).key == kept) keptRow = row;
+  ASSERT_TRUE(keptRow);
+  ASSERT_GE(second->SelectRow(keptRow, false), 0);
+  post(nbcommands::CommandCancel::kCancelSelectionCommand);
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+  Settle();
+  EXPECT_EQ(SimReceived("CANCEL"), 1);
+  EXPECT_EQ(closed->activeShares, 100);
+  second->DestroyWindow();
+}
+
 // The ticket opened by the row's "Modify", closed by its frame's close box instead of Modify or
 // Cancel Order: it leaves the modification's list as it goes, and the order's next fill and
 // cancel refresh the row without calling the ticket that is gone.

@@ -4,9 +4,12 @@ namespace nbui::grid {
 
 void GroupedSelectionManager::Unregister(GridSelectionTarget* window) {
   members_.erase(window);
+  // Mend: the rows of a window that leaves go with it; kept, the cancel of the selection
+  // would cancel the orders of a closed window while the open ones show nothing selected.
   if (owner_ == window) {
     owner_ = nullptr;
     row_.reset();
+    selection_.clear();
   }
 }
 
@@ -17,6 +20,7 @@ bool GroupedSelectionManager::TakeOwnership(GridSelectionTarget* window) {
     owner_->SelectRow(nullptr, false);
     owner_ = nullptr;
     row_.reset();
+    selection_.clear();  // the cleared window's rows are no longer selected
   }
   owner_ = window;
   return true;

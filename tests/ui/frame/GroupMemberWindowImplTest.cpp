@@ -105,7 +105,7 @@ TEST_F(RecordsTest, OneLinePerKindAndNoRewriteForUnchangedValues) {
   underlier.reset();
   loose.reset();
   EXPECT_FALSE(fs::exists(records.FilePath()));
-  GroupMemberWindow::SetControlPort(-1);
+  GroupMemberWindow::SetControlPort(0);
 }
 
 TEST_F(RecordsTest, PrivateFilesRemovedAtExitAndWhenTheirProcessIsGone) {
@@ -155,7 +155,7 @@ TEST_F(RecordsTest, TheMainFramePublishesTheApplicationRecordOnItsWindow) {
   frame.SetControlPort(5124);
   frame.PublishApplication();
   EXPECT_EQ(File(), id.str() + " application,trader,5124\n");
-  GroupMemberWindow::SetControlPort(-1);
+  GroupMemberWindow::SetControlPort(0);
 }
 
 }  // namespace

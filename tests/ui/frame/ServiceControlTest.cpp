@@ -205,7 +205,7 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   records.RemoveAll();
   records.SetFolder(PublishedRecords::DefaultFolder());
   GroupMemberWindowImpl::UserNameOverride().clear();
-  GroupMemberWindow::SetControlPort(-1);
+  GroupMemberWindow::SetControlPort(0);
   std::error_code ec;
   fs::remove_all(folder.parent_path(), ec);
 }
@@ -219,7 +219,7 @@ TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
   fs::create_directories(folder.parent_path());
   PublishedRecords& records = PublishedRecords::Instance();
   records.SetFolder(folder);
-  GroupMemberWindow::SetControlPort(-1);
+  GroupMemberWindow::SetControlPort(0);
   {
     nbui::frame::StandInWindowManager standIn{nbmarketdata::NoSessionMarketData()};
     auto own = std::make_shared<ServiceControl>(strand, standIn);
@@ -237,7 +237,7 @@ TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
   }
   records.RemoveAll();
   records.SetFolder(PublishedRecords::DefaultFolder());
-  GroupMemberWindow::SetControlPort(-1);
+  GroupMemberWindow::SetControlPort(0);
   std::error_code ec;
   fs::remove_all(folder.parent_path(), ec);
 }
@@ -288,7 +288,7 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
     ASSERT_TRUE(frame.CreateMainWindow());
     auto g3 = manager.GetGroup(3), g5 = manager.GetGroup(5);
     auto g0 = manager.GetGroupZero();
-    GroupMemberWindow::SetControlPort(-1);
+    GroupMemberWindow::SetControlPort(0);
     auto own = std::make_shared<ServiceControl>(strand, frame);  // the frame is the service's host
     manager.SetControlService(own);
     own->ConfigureListener("", 0);
@@ -308,7 +308,7 @@ TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
     own->Stop();
     PumpPending();
   }
-  GroupMemberWindow::SetControlPort(-1);
+  GroupMemberWindow::SetControlPort(0);
   nbtest::UseWindowManager(&host);
   nbconfig::QVConfig::current = nullptr;
 }

@@ -189,7 +189,9 @@ void GroupMemberWindowImpl::PublishOption(bool underlier, int number, int index)
 // ---- GroupMemberWindow ----
 
 namespace {
-std::atomic<int> g_controlPort{-1};
+// 0 until the control listener is bound: the record the frame publishes before (or without)
+// a bound listener names no port.
+std::atomic<int> g_controlPort{0};
 }
 
 GroupMemberWindow::GroupMemberWindow() = default;

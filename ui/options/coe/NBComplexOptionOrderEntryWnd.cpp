@@ -169,14 +169,18 @@ END_MESSAGE_MAP()
 
 NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd(const nbui::frame::WindowContext& context)
     : frame::QVBaseWnd2(context), impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, context.MarketData(), HandedConfig())) {
-  // A value nobody watches announces no change.
-  if (nbconfig::QVConfig* config = impl->Config())
-    gtcMarketWatch_ = std::make_unique<nbconfig::ConfigValueWatch>(&config->Trading().GTCOrderMarketOptions,
-                                                                   [this] { ReloadDefaults(); });
+  // A value nobody watches announces no change: the window counts the market for GTC orders
+  // and takes a change of it through its messages (a handler's first call would reload the
+  // defaults of every open window over their typed prices).
+  if (nbconfig::QVConfig* config = impl->Config()) {
+    gtcMarketValue_ = &config->Trading().GTCOrderMarketOptions;
+    gtcMarketHandlers_ = config->Handlers().ImplPtr();
+    gtcMarketValue_->IncrementWatchCount();
+  }
 }
 
 NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
-  gtcMarketWatch_.reset();
+  if (gtcMarketValue_ && !gtcMarketHandlers_.expired()) gtcMarketValue_->DecrementWatchCount();
   *alive_ = false;
   if (counted_) --OpenModificationWindowCount();
   DetachElements();

@@ -24,7 +24,10 @@
 #include "ui/options/coe/COEWindowLayout.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-namespace nbconfig { class ConfigValueWatch; }
+namespace nbconfig {
+class ConfigValue;
+class QVConfigHandlersImpl;
+}  // namespace nbconfig
 namespace nborders { class Order; }
 namespace nbui::controls { struct FontSpec; }
 
@@ -261,9 +264,10 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   std::shared_ptr<nbsecmaster::PermissionCallback> permission_;
   std::optional<nbrt::attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  // The market for GTC orders, watched while the window lives (the option-defaults section
-  // watches the entry defaults).
-  std::unique_ptr<nbconfig::ConfigValueWatch> gtcMarketWatch_;
+  // The market for GTC orders, counted as watched while the window lives (the option-defaults
+  // section watches the entry defaults); the count is undone only while its configuration lives.
+  nbconfig::ConfigValue* gtcMarketValue_ = nullptr;
+  std::weak_ptr<nbconfig::QVConfigHandlersImpl> gtcMarketHandlers_;
   bool counted_ = false;
   bool chainLogged_ = false;
   std::string placesLogged_;

@@ -1672,3 +1672,34 @@ TEST_F(ComplexOrderWindowTest, AReceivedGtcMarketIsTheRouteALaterGtcChoiceTakes)
   EXPECT_EQ(m.tifName, "GTC");
   EXPECT_EQ(m.routeName, "BOX");
 }
+
+// A second window opening leaves the first one's typed equity price alone through the next
+// quote refresh; a real change of the market for GTC orders still reaches the first window.
+TEST_F(ComplexOrderWindowTest, ASecondWindowOpeningKeepsTheFirstsTypedEquityPrice) {
+  config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
+  config.Trading().GTCOrderMarketOptions.value = "SMRT";
+  config.SetupBeneficial(true);  // loaded, as after the login
+  auto* first = OpenWithQuotes();
+  ASSERT_NE(first, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *first->impl;
+  first->RefreshFromQuotes();  // attaches the quotes
+  first->RefreshFromQuotes();
+  ASSERT_EQ(m.equityPriceText, "12.51") << "the equity leg takes the market price once";
+  m.SetEquityPriceText("12.40", coentry::kEquityPriceId);
+  ASSERT_EQ(m.equityPriceText, "12.40");
+  nbtest::PumpPending();
+
+  auto* second = Open(CreateLayoutForType("Complex Options Order Entry", &config));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  nbtest::PumpPending();
+  first->RefreshFromQuotes();
+  EXPECT_EQ(m.equityPriceText, "12.40") << "the market price replaced the typed one";
+  EXPECT_DOUBLE_EQ(m.equityPrice, 12.40);
+  EXPECT_FALSE(m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs]);
+
+  nbconfig::ConfigMessages::MsgRspUpdate row({"GTCOrderMarketOptions", "BOX"});
+  config.HandleMessage(&row);
+  EXPECT_TRUE(nbtest::PumpUntil([&] { return m.gtcRoute == "BOX" && second->impl->gtcRoute == "BOX"; }))
+      << "the open windows still route GTC to " << m.gtcRoute << " and " << second->impl->gtcRoute;
+}

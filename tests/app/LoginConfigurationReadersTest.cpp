@@ -13,6 +13,7 @@
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
 #include "Business/accounts/Account.h"
+#include "Business/secmaster/MarketData.h"
 #include "commands/Command.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
@@ -26,6 +27,7 @@
 #include "sim/ConfigServer.h"
 #include "tests/app/ProgramLoginFixture.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/grid/rowlayout/MarketDataFigures.h"
 
 using nbapp::CQuivaraApp;
 using nbcommands::QVConfigCommands;
@@ -139,6 +141,19 @@ TEST_F(LoginConfigurationReaders, AnAddedAccountFollowsTheLoginsConfiguration) {
   EXPECT_TRUE(loggedAtLogin);
   EXPECT_FALSE(loggedLater);
   EXPECT_EQ(host, "secure.example");
+}
+
+// A row's borrowed shares come from the login's configuration, which the program's market data
+// host hands, not from the one made current later.
+TEST_F(LoginConfigurationReaders, TheRowsBorrowedSharesAreTheLogins) {
+  int64_t shares = -1;
+  RunWithALaterConfiguration([&](CQuivaraApp& app, QVConfig& login, QVConfig& later) {
+    login.Trading().ShortPositionSizeLimit.Assign({{"IBM", 500}}, false);
+    later.Trading().ShortPositionSizeLimit.Assign({{"IBM", 700}}, false);
+    nbsecmaster::MarketData::Data data(app.GetApplication()->MarketData(), "IBM");
+    shares = nbui::grid::RowFigures::BorrowedShares(data);
+  });
+  EXPECT_EQ(shares, 500);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "app/WindowHooks.h"
 #include "Business/accounts/Account.h"
 #include "Business/secmaster/MarketData.h"
+#include "Business/sorter/MarketSorter.h"
+#include "Business/sorter/SortColumns.h"
 #include "commands/Command.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
@@ -154,6 +156,25 @@ TEST_F(LoginConfigurationReaders, TheRowsBorrowedSharesAreTheLogins) {
     shares = nbui::grid::RowFigures::BorrowedShares(data);
   });
   EXPECT_EQ(shares, 500);
+}
+
+// The scanner's borrowed shares column reads the configuration of the account it follows (the
+// login's), not the one made current later.
+TEST_F(LoginConfigurationReaders, TheScannersBorrowedSharesAreTheLogins) {
+  constexpr int32_t kBorrowedSharesColumn = 92;
+  std::string text;
+  RunWithALaterConfiguration([&](CQuivaraApp& app, QVConfig& login, QVConfig& later) {
+    login.Trading().ShortPositionSizeLimit.Assign({{"IBM", 500}}, false);
+    later.Trading().ShortPositionSizeLimit.Assign({{"IBM", 700}}, false);
+    nbsorter::MarketSorter* sorter = app.GetApplication()->RootMarketSorter();
+    if (!sorter) return;
+    std::unique_ptr<nbsorter::IVexscanSorterComparator> column(
+        nbsorter::MakeSortComparator(kBorrowedSharesColumn, true, "", sorter->Followed()));
+    nbsecmaster::SummaryData ibm;
+    ibm.symbol = "IBM";
+    if (column) text = column->Text(ibm);
+  });
+  EXPECT_EQ(text, "500");
 }
 
 }  // namespace

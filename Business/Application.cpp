@@ -395,6 +395,7 @@ class ApplicationMarketDataHost final : public MarketDataHost {
     if (Account* selected = app_.SelectedAccount()) return selected;
     return app_.defaultAccount_.get();
   }
+  QVConfig* UserConfig() override { return app_.CurrentConfig(); }
 
   std::optional<std::thread::id> UserInterfaceThread() override { return ui_; }
 

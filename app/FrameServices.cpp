@@ -11,6 +11,8 @@
 #include "app/WindowHooks.h"
 #include "commands/Catalogue.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "ui/alerts/InstallAlertWindows.h"
@@ -113,6 +115,11 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   tickers.start = [&app]() -> std::shared_ptr<void> {
     return app.TickerAlertService() ? app.StartService(app.TickerAlertService()) : nullptr;
   };
+  // Its alerts are those this session's trader is entitled to.
+  tickers.entitled = [&app](const std::string& name) {
+    nbconfig::QVConfig* config = app.CurrentConfig();
+    return config && config->Rights().HasEntitlement(name);
+  };
   // The content windows' page events and launches, to the application log as well.
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
@@ -154,6 +161,7 @@ void ReleaseFrameServices() {
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = nullptr;
   tickers.start = nullptr;
+  tickers.entitled = nullptr;
   // Once the frame has gone its calls are dropped.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [](std::function<void()>) {};

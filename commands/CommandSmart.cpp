@@ -49,13 +49,16 @@ void ShowAmount(OEPopup* popup, double amount, int32_t digits) {
 
 }  // namespace smartcmd
 
-// The market sets start as the current quotes section's ECNs (futures venue aside) and NYSE
-// inside market makers. A command made before the quote tables arrived reads them again
-// when it builds its order.
-CommandSmart::CommandSmart(std::string_view name) : CommandTradingSimple(name) { ReadConfiguredSets(); }
+// The market sets start as the quotes section's ECNs (futures venue aside) and NYSE inside
+// market makers. The type registry makes a command with no configuration at hand, so the sets
+// its form shows start from the current one; building an order reads them again from the
+// run's configuration.
+CommandSmart::CommandSmart(std::string_view name) : CommandTradingSimple(name) {
+  ReadConfiguredSets(QVConfig::current);
+}
 
-void CommandSmart::ReadConfiguredSets() {
-  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+void CommandSmart::ReadConfiguredSets(QVConfig* config) {
+  QVConfigQuotes* quotes = config ? config->Quotes() : nullptr;
   if (!quotes) return;
   if (ecns_.fromConfiguration) {
     ecns_.value = std::set<std::string>(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
@@ -85,7 +88,7 @@ std::shared_ptr<Command> CommandSmart::Clone() const {
 CommandTrading::PendingList CommandSmart::CreatePendingOrders(CommandEnvironment& env,
                                                               const std::shared_ptr<Quote>& target) {
   if (!target) return {};
-  ReadConfiguredSets();
+  ReadConfiguredSets(env.GetConfig());
   const std::string symbol = target->symbol;
   const bool buying = GetSide(env, symbol);
   const double price = GetPrice(env, symbol);

@@ -55,8 +55,8 @@ class CommandSmart : public CommandTradingSimple {
     }
     bool fromConfiguration = true;
   };
-  // Takes the quotes section's sets into those still following it.
-  void ReadConfiguredSets();
+  // Takes the configuration's quotes section's sets into those still following it.
+  void ReadConfiguredSets(nbconfig::QVConfig* config);
 
   // Their default is a set no real one equals, so they are always written with the command.
   ConfiguredSet ecns_;

@@ -11,6 +11,8 @@
 
 namespace nbconfig {
 
+class QVConfig;
+
 // The buying-power calculation parameters of an account, in the record's field order.
 struct BPCalcParameters {
   double floatingMultiple = 1.0;
@@ -113,6 +115,13 @@ class ConfigAccount {
   virtual void InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) = 0;
   virtual void SetBPMultiples(const BPMultiples& multiples) = 0;
   virtual void SetDupOrderLimit(uint32_t limit) = 0;
+  // The logged-in trader's configuration, which this account's own follows (hedge mode,
+  // trading type override, risk log, connection tags); asked at each use, null when none.
+  virtual QVConfig* TraderConfig() = 0;
 };
+
+// The trader's configuration a configuration follows: the logged-in trader's own is itself,
+// an account's is its account's trader's; null when there is none.
+QVConfig* TraderConfigOf(QVConfig& config);
 
 }  // namespace nbconfig

@@ -14,8 +14,9 @@ namespace nbconfig {
 
 using ConfigTagSet = std::set<std::string>;
 
-// Whether every tag of the set is active for the logged-in trader (true for an empty set).
-bool ConfigTagsActive(const ConfigTagSet& tags);
+// Whether every tag of the set is active for the trader the configuration follows (true for
+// an empty set).
+bool ConfigTagsActive(QVConfig* config, const ConfigTagSet& tags);
 std::string ConfigTagsText(const ConfigTagSet& tags);
 ConfigTagSet ConfigTagsFromText(std::string_view text);
 
@@ -33,8 +34,9 @@ class ConfigValueTagged : public ConfigValue {
   // The value in force and the tags it is bound to.
   std::pair<T, ConfigTagSet> GetCurrentEntry() const {
     auto chosen = entries.begin();
+    QVConfig* config = Parent() ? Parent()->GetConfig() : nullptr;
     for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->first.size() > chosen->first.size() && ConfigTagsActive(it->first)) chosen = it;
+      if (it->first.size() > chosen->first.size() && ConfigTagsActive(config, it->first)) chosen = it;
     return {chosen->second, chosen->first};
   }
   T GetCurrent() const { return GetCurrentEntry().first; }

@@ -1,14 +1,20 @@
 #include "config/QVConfigServers.h"
 
+#include "config/ConfigAccountSide.h"
 #include "config/QVConfig.h"
 
 namespace nbconfig {
 
-bool ConfigTagsActive(const ConfigTagSet& tags) {
+QVConfig* TraderConfigOf(QVConfig& config) {
+  if (config.IsCurrent()) return &config;
+  return config.Account() ? config.Account()->TraderConfig() : nullptr;
+}
+
+bool ConfigTagsActive(QVConfig* config, const ConfigTagSet& tags) {
   // The tags are the connection's (SSL, VPN): every account's settings follow the trader's.
-  QVConfig* current = QVConfig::current;
   if (tags.empty()) return true;
-  return current && current->Servers().ContainsAll(tags);
+  QVConfig* trader = config ? TraderConfigOf(*config) : nullptr;
+  return trader && trader->Servers().ContainsAll(tags);
 }
 
 std::string ConfigTagsText(const ConfigTagSet& tags) {

@@ -247,9 +247,8 @@ QVConfigTrading::QVConfigTrading(QVConfig* root, ConfigAccount* account)
   InstallStep1();
   if (root->IsCurrent()) InstallStep2();
   InstallStep3();
-  // Accounts made after the logged-in trader's configuration follow its hedge mode too (the
-  // account's configuration is made by the account, which is handed no trader's configuration).
-  if (QVConfig* trader = QVConfig::current; !root->IsCurrent() && trader && trader != root)
+  // Accounts made after the logged-in trader's configuration follow its hedge mode too.
+  if (QVConfig* trader = TraderConfigOf(*root); !root->IsCurrent() && trader && trader != root)
     ApplyHedgeMode(account, trader->Trading().autoHedge.value);
 }
 
@@ -530,8 +529,8 @@ BPMultiples QVConfigTrading::BuildBPMultiples() const {
 
 int32_t QVConfigTrading::EffectiveTradingType() const {
   // The trader's test override stands for every account's trading type.
-  if (QVConfig* current = QVConfig::current; current && current->Test().TestAccountTradingType.value >= 0)
-    return current->Test().TestAccountTradingType.value;
+  if (QVConfig* trader = TraderConfigOf(*Root()); trader && trader->Test().TestAccountTradingType.value >= 0)
+    return trader->Test().TestAccountTradingType.value;
   return AccountTradingType.value;
 }
 
@@ -584,7 +583,8 @@ void QVConfigTrading::RiskLogChanged() {
   }
   ConfigRiskMonitor* monitor = RiskMonitor();
   if (!monitor) return;
-  monitor->SetLogFunction(&QVConfigTrading::AddRiskLogEntry);
+  monitor->SetLogFunction(
+      [this](const std::string& logText, const std::string& messageText) { AddRiskLogEntry(logText, messageText); });
   // The box is shown after the evaluation that reports it has returned, never inside it; the
   // monitor's popup flag clears when the box closes (or when there is no box to show).
   QVConfig* root = Root();
@@ -598,8 +598,8 @@ void QVConfigTrading::RiskLogChanged() {
 }
 
 void QVConfigTrading::AddRiskLogEntry(const std::string& logText, const std::string& messageText) {
-  // Every account's risk monitor logs into the logged-in trader's log, shown on the trader's screen.
-  QVConfig* current = QVConfig::current;
+  // Every account's risk monitor logs into its trader's log, shown on the trader's screen.
+  QVConfig* current = TraderConfigOf(*Root());
   if (!current) return;
   auto& log = current->Trading().RiskLog;
   ConfigTimePoint stamp{Clock()()};

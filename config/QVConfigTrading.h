@@ -63,9 +63,9 @@ class QVConfigTrading : public QVConfigBase {
 
   void RiskChanged();
   void RiskLogChanged();
-  // The risk monitor's logging callback: adds an entry to the current configuration's risk
-  // log and shows the message text when there is one.
-  static void AddRiskLogEntry(const std::string& logText, const std::string& messageText);
+  // The risk monitor's logging callback: adds an entry to the trader's risk log (this
+  // account's trader) and shows the message text when there is one.
+  void AddRiskLogEntry(const std::string& logText, const std::string& messageText);
   void ShortPositionsLimitChanged(const std::vector<std::string>& row);
 
   // The reserve size and show-reserve-first flag of a venue ("ISLD" is looked up as "NSDQ").

@@ -414,6 +414,7 @@ class Account : public nbrt::Observer,
   void InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) override;
   void SetBPMultiples(const nbconfig::BPMultiples& multiples) override;
   void SetDupOrderLimit(uint32_t limit) override;
+  nbconfig::QVConfig* TraderConfig() override { return services_.UserConfig(); }
 
   // OpenOrdersSource.
   bool OpenOrdersFileDisabled() const override { return kind == 2; }

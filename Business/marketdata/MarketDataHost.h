@@ -31,6 +31,9 @@ class MsgRspL1;
 namespace nbaccounts {
 class Account;
 }  // namespace nbaccounts
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
 
 namespace nbmarketdata {
 
@@ -89,6 +92,9 @@ class MarketDataHost {
   // The account the session's windows follow: the selected one, else the default (null
   // without a session).
   virtual const nbaccounts::Account* FollowedAccount() = 0;
+  // The logged-in trader's configuration, asked at each use (the rows' borrowed shares and
+  // option expiration type names); null without a session.
+  virtual nbconfig::QVConfig* UserConfig() = 0;
 
   // The thread the registries belong to; none when the run has not said (then any thread may
   // reach them, and nothing is done for that thread alone).
@@ -121,6 +127,7 @@ class NoMarketDataHost : public MarketDataHost {
   int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>&) override { return -1; }
   std::string MarginGroup() override { return {}; }
   const nbaccounts::Account* FollowedAccount() override { return nullptr; }
+  nbconfig::QVConfig* UserConfig() override { return nullptr; }
   std::optional<std::thread::id> UserInterfaceThread() override { return std::nullopt; }
   QuoteSecurityMaster& SecurityMaster() override { return none_; }
   QuoteRegistry& Quotes() override { return quotes_; }

@@ -110,6 +110,10 @@ class RegistryLink final : public MarketDataHost {
     MarketDataHost* h = Host();
     return h ? h->FollowedAccount() : nullptr;
   }
+  nbconfig::QVConfig* UserConfig() override {
+    MarketDataHost* h = Host();
+    return h ? h->UserConfig() : nullptr;
+  }
   std::optional<std::thread::id> UserInterfaceThread() override {
     MarketDataHost* h = Host();
     return h ? h->UserInterfaceThread() : std::nullopt;

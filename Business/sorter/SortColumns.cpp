@@ -295,8 +295,10 @@ class NC_Column : public IVexscanSorterComparator {
 class NC_BorrowedShares : public NC_Column {
  public:
   NC_BorrowedShares() : NC_Column(nullptr) {}
+  // The borrowed shares of the followed account's trader's configuration (0 without one).
   std::string Text(const SummaryData& s) const override {
-    QVConfig* config = QVConfig::current;
+    Account* account = followed ? followed->Current() : nullptr;
+    QVConfig* config = account ? account->UserConfig() : nullptr;
     return SorterText::Integer(config ? config->Trading().BorrowedSharesBySymbol(s.symbol) : 0);
   }
 };

@@ -153,7 +153,8 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
       account->riskMonitor->Popup()("Risk Warning: careful " + account->name);
     }
     PumpUntil([&] { return boxes.size() >= 2; });
-    QVConfigTrading::AddRiskLogEntry("limit reached", "Trading stopped: loss limit");
+    // The added account's risk monitor logs into the logged-in trader's log and screen.
+    accounts[1]->config->Trading().AddRiskLogEntry("limit reached", "Trading stopped: loss limit");
     PumpUntil([&] {
       return Has(Lines(*cache, 0), "Trading stopped: loss limit/" + std::to_string(0x100000F)) &&
              !config.Settings().PreviousAdminMessages.value.empty();

@@ -90,6 +90,15 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
                                                                                      : "another connection");
        },
        "the session's connection", ""},
+      // The ticker alert cache takes the alerts the session's trader is entitled to.
+      {"TickerAlertCacheEnvironment::entitled",
+       [](nbbusiness::Application& session) {
+         const auto& entitled = nbui::news::TickerAlertCacheEnvironment::Instance().entitled;
+         if (!entitled) return std::string("empty");
+         session.CurrentConfig()->Rights().MarketPerm.value.insert("ZQNEWS");
+         return std::string(entitled("ZQNEWS") && !entitled("ZQOTHER") ? "the session's rights" : "other rights");
+       },
+       "the session's rights", ""},
       // A fired alert's popup opens over the program's main frame.
       {"the alert popups' owner",
        [](nbbusiness::Application&) {

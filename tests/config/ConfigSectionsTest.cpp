@@ -183,7 +183,9 @@ TEST(Sections, RowsReachTheKeysEachKindOfConfigurationRegisters) {
 
 TEST(Servers, TaggedValueInForceFollowsTheActiveTags) {
   QVConfig trader("trader", true);
-  QVConfig other("other", false);
+  RecordingAccount otherAccount;
+  otherAccount.trader = &trader;  // the account's configuration follows its trader's
+  QVConfig other("other", false, &otherAccount);
   auto& servers = trader.Servers();
   EXPECT_EQ(servers.Find("HistChart")->port->GetCurrent(), 11167);
   EXPECT_EQ(servers.Find("Control")->ip->GetCurrent(), "127.0.0.1");
@@ -411,6 +413,7 @@ TEST_F(Trading, HedgeModeReachesEveryAccountAlsoThoseMadeLater) {
   std::vector<ConfigAccount*> accounts{&account};
   nbtest::FakeConfigAccounts hosts(config);
   hosts.accounts = [&] { return accounts; };
+  later.trader = &config;
   QVConfig laterConfig("later", false, &later);  // made after the trader's configuration
   accounts.push_back(&later);
   EXPECT_EQ(later.parameters.autoHedge, 2);
@@ -437,8 +440,8 @@ TEST_F(Trading, RiskRulesAndRiskLog) {
   screen.frameMessage = [&](const std::string& s, int kind) { shown.push_back(s + "/" + std::to_string(kind)); };
   const int64_t tick = 17000000000000003;  // 2023-11-14 22:13:20 UTC
   QVConfigTrading::Clock() = [tick] { return tick; };
-  QVConfigTrading::AddRiskLogEntry("first", "");
-  QVConfigTrading::AddRiskLogEntry("second", "Stop");
+  t.AddRiskLogEntry("first", "");
+  t.AddRiskLogEntry("second", "Stop");
   const auto& entries = t.RiskLog.value;
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries.begin()->first.ticks, tick);

@@ -80,6 +80,8 @@ class RecordingAccount : public nbconfig::ConfigAccount {
   void InitUnrealizedBPMod(uint32_t period, uint32_t samples) override { unrealized.emplace_back(period, samples); }
   void SetBPMultiples(const nbconfig::BPMultiples& m) override { multiples.push_back(m); }
   void SetDupOrderLimit(uint32_t limit) override { dupOrderLimit = limit; }
+  nbconfig::QVConfig* TraderConfig() override { return trader; }
+  nbconfig::QVConfig* trader = nullptr;  // the trader's configuration this account's follows
 };
 
 }  // namespace cfgtest

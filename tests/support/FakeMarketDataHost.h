@@ -36,6 +36,8 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   std::function<std::string()> marginGroup;
   // The account the windows follow; none unset.
   const nbaccounts::Account* followedAccount = nullptr;
+  // The trader's configuration the rows read; none unset.
+  nbconfig::QVConfig* userConfig = nullptr;
   std::optional<std::thread::id> userInterfaceThread;
   // The security master the quotes ask (none: every symbol permitted, none NYSE-listed).
   nbmarketdata::QuoteSecurityMaster* securityMaster = nullptr;
@@ -64,6 +66,7 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   }
   std::string MarginGroup() override { return marginGroup ? marginGroup() : std::string(); }
   const nbaccounts::Account* FollowedAccount() override { return followedAccount; }
+  nbconfig::QVConfig* UserConfig() override { return userConfig; }
   std::optional<std::thread::id> UserInterfaceThread() override { return userInterfaceThread; }
   nbmarketdata::QuoteSecurityMaster& SecurityMaster() override { return securityMaster ? *securityMaster : none_; }
   // Its own registries, gone with it.

@@ -42,6 +42,7 @@ class LogRecordingMarketData final : public nbmarketdata::MarketDataHost {
   }
   std::string MarginGroup() override { return inner_.MarginGroup(); }
   const nbaccounts::Account* FollowedAccount() override { return inner_.FollowedAccount(); }
+  nbconfig::QVConfig* UserConfig() override { return inner_.UserConfig(); }
   std::optional<std::thread::id> UserInterfaceThread() override { return inner_.UserInterfaceThread(); }
   nbmarketdata::QuoteSecurityMaster& SecurityMaster() override { return inner_.SecurityMaster(); }
   nbmarketdata::QuoteRegistry& Quotes() override { return inner_.Quotes(); }

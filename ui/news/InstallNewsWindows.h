@@ -2,8 +2,8 @@
 
 namespace nbui::news {
 
-// Makes the news, story, news cast and ticker alert window types build their windows and points the ticker alert cache
-// at the user's entitlements (the program hands it the session's ticker alert connection).
+// Makes the news, story, news cast and ticker alert window types build their windows (the
+// program hands the ticker alert cache the session's connection and entitlements).
 void InstallNewsWindows();
 
 }  // namespace nbui::news

@@ -158,8 +158,8 @@ BOOL QVL1SetupDlg::OnInitDialog() {
     bad_ = ElementOr0(s.Q2Colors, 2);
     neutral_ = ElementOr0(s.Q2Colors, 3);
   }
-  symbolFont_ = QuoteFont("Q2L1SYMBOL", "Arial,18,B,N,N,0");
-  positionFont_ = QuoteFont("Q2L1POS", "Arial,9,B,N,N,0");
+  symbolFont_ = QuoteFont(config_, "Q2L1SYMBOL", "Arial,18,B,N,N,0");
+  positionFont_ = QuoteFont(config_, "Q2L1POS", "Arial,9,B,N,N,0");
   return TRUE;
 }
 
@@ -233,7 +233,7 @@ void QVL1SetupDlg::OnDefaultFonts() {
                                                                  {"Q2L1DATA", "Arial,8,B,N,N,0"},
                                                                  {"Q2L1SYMBOL", "Arial,18,B,N,N,0"},
                                                                  {"Q2L1POS", "Arial,9,B,N,N,0"}};
-  for (auto [name, spec] : defaults) QuoteFont(name, spec)->SetSpec(spec);
+  for (auto [name, spec] : defaults) QuoteFont(config_, name, spec)->SetSpec(spec);
   Repaint();
 }
 
@@ -272,7 +272,7 @@ void QVL1SetupDlg::OnOK() {
       mmb->level1Background = active_;
       mmb->level1InactiveBackground = inactive_;
     }
-    s.Q2Fonts.Set(RebuildQuoteFontsText(s.Q2Fonts.value, IsLevel2Entry), true);
+    s.Q2Fonts.Set(RebuildQuoteFontsText(config_, s.Q2Fonts.value, IsLevel2Entry), true);
     try {
       config_->ApplyQuoteSettingsText();
     } catch (const std::runtime_error& e) {

@@ -335,8 +335,8 @@ BOOL QVL2SetupDlg::OnInitDialog() {
   for (const Group& g : Groups()) ShowBandButtons(g);
   QVConfigMMBoxes* mmb = config_ ? config_->MMBoxes() : nullptr;
   if (QVCheckBox* b = Box(kMirror)) b->checked = mmb && mmb->MMB_Q2ColumnMirror.value;
-  dataFont_ = QuoteFont("Q2L2DATA", "Arial,9,N,N,N,0");
-  printsFont_ = QuoteFont("Q2L2PRINTS", "Arial,8,N,N,N,16777215");
+  dataFont_ = QuoteFont(config_, "Q2L2DATA", "Arial,9,N,N,N,0");
+  printsFont_ = QuoteFont(config_, "Q2L2PRINTS", "Arial,8,N,N,N,16777215");
   if (config_) {
     const QVConfigSettings& s = config_->Settings();
     for (size_t k = 0; k < 9; ++k) {
@@ -642,7 +642,7 @@ void QVL2SetupDlg::OnOK() {
   if (dataFont_) dataFont_->CommitPending(true);
   if (printsFont_) printsFont_->CommitPending(true);
   QVConfigMMBoxes* mmb = config_->MMBoxes();
-  std::string fonts = RebuildQuoteFontsText(s.Q2Fonts.value, IsLevel1Entry);
+  std::string fonts = RebuildQuoteFontsText(config_, s.Q2Fonts.value, IsLevel1Entry);
   if (mmb && mmb->MMB_UnderlineDirectECNs.value) {
     // The windows make the underlined data font again from the new data font.
     config_->QuoteSettings().fonts.erase("Q2L2DATAU");

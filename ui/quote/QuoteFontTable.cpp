@@ -27,9 +27,8 @@ std::map<std::string, Entry>& Table() {
   return table;
 }
 
-// One font table for every quote window of the process: the logged-in trader's quote fonts.
-const std::string* ConfiguredSpec(const std::string& name) {
-  QVConfig* c = QVConfig::current;
+// The configuration's text for the named font; null when it has none.
+const std::string* ConfiguredSpec(QVConfig* c, const std::string& name) {
   if (!c) return nullptr;
   const auto& fonts = c->QuoteSettings().fonts;
   auto it = fonts.find(name);
@@ -38,8 +37,8 @@ const std::string* ConfiguredSpec(const std::string& name) {
 
 }  // namespace
 
-std::shared_ptr<NBFont> FindQuoteFont(const std::string& name) {
-  const std::string* configured = ConfiguredSpec(name);
+std::shared_ptr<NBFont> FindQuoteFont(QVConfig* config, const std::string& name) {
+  const std::string* configured = ConfiguredSpec(config, name);
   auto& table = Table();
   auto it = table.find(name);
   if (it == table.end()) {
@@ -55,14 +54,15 @@ std::shared_ptr<NBFont> FindQuoteFont(const std::string& name) {
   return e.font;
 }
 
-std::shared_ptr<NBFont> QuoteFont(const std::string& name, const std::string& fallbackSpec) {
-  if (auto font = FindQuoteFont(name)) return font;
+std::shared_ptr<NBFont> QuoteFont(QVConfig* config, const std::string& name, const std::string& fallbackSpec) {
+  if (auto font = FindQuoteFont(config, name)) return font;
   return Table().emplace(name, Entry{std::make_shared<NBFont>(name, fallbackSpec), {}}).first->second.font;
 }
 
 void ResetQuoteFonts() { Table().clear(); }
 
-std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)(const std::string& entry)) {
+std::string RebuildQuoteFontsText(QVConfig* config, const std::string& text,
+                                  bool (*keepUnchanged)(const std::string& entry)) {
   std::string out;
   size_t start = 0;
   for (int part = 0; start < text.size(); ++part) {
@@ -76,7 +76,7 @@ std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)
     }
     if (entry.empty()) continue;
     const std::string name = entry.substr(0, entry.find(','));
-    std::shared_ptr<NBFont> font = keepUnchanged(entry) ? nullptr : FindQuoteFont(name);
+    std::shared_ptr<NBFont> font = keepUnchanged(entry) ? nullptr : FindQuoteFont(config, name);
     out += (font ? name + "," + FormatFontSpec(ParseFontSpec(font->GetSpec())) : entry) + ':';
   }
   return out;

@@ -275,5 +275,21 @@ TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
   EXPECT_EQ(g->Iterator()->AllowedMarkets(), (std::set<std::string>{"ARCA"}));
 }
 
+// Building the order reads the sets of the run's configuration, not of one made current later.
+TEST_F(SupervisorCommandsTest, ASmartCommandBuildsWithTheRunsConfigurationsSets) {
+  auto smart = MakeCommand<CommandSmart>();
+  QVConfig later("later", true);  // the process's current configuration now
+  ASSERT_TRUE(later.Quotes());
+  config->Quotes()->ECNs.value = {"ARCA", "ISLD"};
+  later.Quotes()->ECNs.value = {"EDGX"};
+  smart->ApplyParameterText(":C:0,THROUGH:0.05,TARG:2,OCS:2|300");
+  smart->SetSize1(CommandSize(2, 300));
+  smart->Run(env);
+  auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Iterator()->AllowedMarkets(), (std::set<std::string>{"ARCA", "ISLD"}));
+  SupervisorRegistry::Instance().Shutdown();
+}
+
 }  // namespace
 }  // namespace suptest

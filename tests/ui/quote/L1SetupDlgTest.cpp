@@ -133,7 +133,7 @@ TEST_F(L1SetupDlgTest, DefaultGoodBadAndPickedColoursReachTheirListEntries) {
 
 TEST_F(L1SetupDlgTest, AChosenFontIsKeptByOkAndDroppedByCancel) {
   const std::string fontsBefore = S().Q2Fonts.value;
-  const std::string symbolBefore = QuoteFont("Q2L1SYMBOL", "")->GetSpec();
+  const std::string symbolBefore = QuoteFont(config.get(), "Q2L1SYMBOL", "")->GetSpec();
   AnswerFontDialog(L"Verdana", true);
   {
     auto dlg = Open();
@@ -142,8 +142,8 @@ TEST_F(L1SetupDlgTest, AChosenFontIsKeptByOkAndDroppedByCancel) {
     EXPECT_EQ(dlg->SymbolFont()->pendingSpec.rfind("Verdana,24,B,", 0), 0u) << dlg->SymbolFont()->pendingSpec;
     dlg->OnCancel();
   }
-  EXPECT_FALSE(QuoteFont("Q2L1SYMBOL", "")->pending);
-  EXPECT_EQ(QuoteFont("Q2L1SYMBOL", "")->GetSpec(), symbolBefore);
+  EXPECT_FALSE(QuoteFont(config.get(), "Q2L1SYMBOL", "")->pending);
+  EXPECT_EQ(QuoteFont(config.get(), "Q2L1SYMBOL", "")->GetSpec(), symbolBefore);
   EXPECT_EQ(S().Q2Fonts.value, fontsBefore);
 
   AnswerFontDialog(L"Tahoma", false);  // a cancelled font dialog changes nothing
@@ -186,6 +186,18 @@ TEST_F(L1SetupDlgTest, OkRewritesTheLevelOneEntriesOfTheFontsText) {
     // The configuration then completes the text with the default fonts it lacks.
     EXPECT_EQ(S().Q2Fonts.value.substr(0, strlen(c.written)), c.written) << c.stored;
   }
+}
+
+// The dialog's fonts follow the configuration it is handed, not one made current later.
+TEST_F(L1SetupDlgTest, TheFontsAreTheHandedConfigurations) {
+  ResetQuoteFonts();
+  config->QuoteSettings().fonts = {{"Q2L1SYMBOL", "Times,20,B,N,N,5"}};
+  QVConfig later("later", true);
+  later.QuoteSettings().fonts = {{"Q2L1SYMBOL", "Arial,9,N,N,N,0"}};
+  auto dlg = Open();
+  ASSERT_TRUE(dlg->SymbolFont());
+  EXPECT_EQ(dlg->SymbolFont()->GetSpec(), "Times,20,B,N,N,5");
+  dlg->OnCancel();
 }
 
 TEST_F(L1SetupDlgTest, AnUnchangedOkMarksTheSkinAndRelaysOutEveryMontageAndOptionsWindow) {

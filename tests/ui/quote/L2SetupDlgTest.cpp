@@ -188,7 +188,7 @@ TEST_F(L2SetupDlgTest, BandButtonsSingleButtonsAndGradients) {
 }
 
 TEST_F(L2SetupDlgTest, DefaultsAndCancel) {
-  const std::string dataBefore = QuoteFont("Q2L2DATA", "")->GetSpec();
+  const std::string dataBefore = QuoteFont(config.get(), "Q2L2DATA", "")->GetSpec();
   S().Q2Fonts.Set(S().Q2Fonts.value, false);
   {
     auto dlg = Open();
@@ -204,9 +204,9 @@ TEST_F(L2SetupDlgTest, DefaultsAndCancel) {
     EXPECT_EQ(dlg->PrintsFont()->pendingSpec, "Arial,8,N,N,N,16777215");
     dlg->OnCancel();
   }
-  EXPECT_FALSE(QuoteFont("Q2L2DATA", "")->pending);
-  EXPECT_FALSE(QuoteFont("Q2L2PRINTS", "")->pending);
-  EXPECT_EQ(QuoteFont("Q2L2DATA", "")->GetSpec(), dataBefore);
+  EXPECT_FALSE(QuoteFont(config.get(), "Q2L2DATA", "")->pending);
+  EXPECT_FALSE(QuoteFont(config.get(), "Q2L2PRINTS", "")->pending);
+  EXPECT_EQ(QuoteFont(config.get(), "Q2L2DATA", "")->GetSpec(), dataBefore);
   EXPECT_EQ(S().Q2BgColors.elements[2].value.value, config->QuoteSettings().background[1].value) << "nothing stored";
 }
 

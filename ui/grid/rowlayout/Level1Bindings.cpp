@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "Business/marketdata/MarketDataHost.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeZoneInfo.h"
@@ -23,7 +24,7 @@ namespace MarketData = nbsecmaster::MarketData;
 namespace nbui::grid {
 
 int64_t RowFigures::BorrowedShares(const MarketData::Data& d) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = d.Host().UserConfig();
   return config ? config->Trading().BorrowedSharesBySymbol(d.GetSymbol()) : 0;
 }
 

@@ -137,7 +137,7 @@ inline double DividendAmount(const nbsecmaster::MarketData::Data& d) { return Le
 inline int64_t DividendFrequency(const nbsecmaster::MarketData::Data& d) { return LevelCount(d, nbsecmaster::SummaryData::kLevelCount6); }
 inline uint32_t DividendDate(const nbsecmaster::MarketData::Data& d) { return S(d).levelDate; }
 inline char CircuitBreaker(const nbsecmaster::MarketData::Data& d) { return S(d).l1Letter2; }
-// The current configuration's borrowed shares for the row's symbol (0 without a configuration).
+// The borrowed shares for the row's symbol in the configuration the data's host hands (0 without one).
 int64_t BorrowedShares(const nbsecmaster::MarketData::Data& d);
 inline std::string Exchange(const nbsecmaster::MarketData::Data& d) {
   const auto& sym = S(d).symData;

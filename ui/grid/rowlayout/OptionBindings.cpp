@@ -55,10 +55,10 @@ const RootInfo& RootOf(const OptionInfo& o) {
   return o.root ? *o.root : none;
 }
 
-// The configured name of the series' expiration type, else the code itself.
-std::string ExpirationTypeText(const OptionInfo& o) {
+// The name the data host's configuration gives the series' expiration type, else the code itself.
+std::string ExpirationTypeText(const OptionInfo& o, QVConfig* config) {
   const int32_t code = RootOf(o).expirationTypeCode;
-  if (QVConfig* config = QVConfig::current)
+  if (config)
     if (QVConfigQuotes* quotes = config->Quotes()) {
       const auto& names = quotes->OptExpirationTypes.value;
       auto it = names.find(code);
@@ -97,7 +97,12 @@ void RegisterOptionBindings() {
       {&COL_PREMIUMMULTIPLIER,
        Price(Opt<double>([](const OptionInfo& o) { return RootOf(o).premiumMultiplier; }), kZero, Feed::OPT())},
       {&COL_CONTRACTTYPE, String(OptNamed<std::string>(OptionInfoTexts::GetSettlementStyle), Feed::OPT())},
-      {&COL_EXPIRATIONTYPE, String(Opt<std::string>(ExpirationTypeText), Feed::OPT())},
+      {&COL_EXPIRATIONTYPE, String(
+           [](const DataPtr& d) {
+             const OptionInfo* o = rf::Option(*d);
+             return o ? ExpirationTypeText(*o, d->Host().UserConfig()) : std::string();
+           },
+           Feed::OPT())},
       {&COL_OPT_DESC, String(OptNamed<std::string>([](const OptionInfo& o, const nborders::SecurityMasterLink* master) {
                                return OptionInfoTexts::GetDisplayName(o, master);
                              }),

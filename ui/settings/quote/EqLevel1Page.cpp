@@ -172,8 +172,8 @@ BOOL QVFormWindowsEqLevel1::OnInitDialog() {
     background = L1PageEntry1(config->Settings().Q2BgColors);
     inactiveBackground = L1PageEntry1(config->Settings().Q2BgInactiveColors);
   }
-  labelFont_ = QuoteFont("Q2L1HDG", "Arial,7,N,N,N,0");
-  dataFont_ = QuoteFont("Q2L1DATA", "Arial,8,B,N,N,0");
+  labelFont_ = QuoteFont(config, "Q2L1HDG", "Arial,7,N,N,N,0");
+  dataFont_ = QuoteFont(config, "Q2L1DATA", "Arial,8,B,N,N,0");
   return TRUE;
 }
 
@@ -245,7 +245,7 @@ bool QVFormWindowsEqLevel1::OKToCloseOut() {
       editor.edit.changed = true;
       font->CommitPending(true);
     }
-  s.Q2Fonts.Set(RebuildQuoteFontsText(s.Q2Fonts.value, L1PageIsLevel2Entry), true);
+  s.Q2Fonts.Set(RebuildQuoteFontsText(config, s.Q2Fonts.value, L1PageIsLevel2Entry), true);
 
   QuoteWindowSettings& q = config->QuoteSettings();
   q.level1Flags[0] = netImbalance;

@@ -12,6 +12,7 @@
 #include "RowLayoutTestSupport.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/FakeSecurityMaster.h"
@@ -414,7 +415,6 @@ TEST_F(MarketDataBindingsTest, FeedRulesByColumnAndSymbolKind) {
         << c.column->GetName() << " " << c.symbol;
 }
 
-// The borrowed shares column reads the current configuration's short position limits.
 // The option columns name contract types as the security master the data's host follows does.
 TEST_F(MarketDataBindingsTest, OptionColumnsNameContractTypesAsTheHostsFollowedMaster) {
   nbtest::FakeSecurityMaster names;
@@ -444,6 +444,36 @@ TEST_F(MarketDataBindingsTest, OptionColumnsNameContractTypesAsTheHostsFollowedM
   });
 }
 
+// The expiration type column names the type as the configuration the data's host hands does
+// (not the process's current one), else shows the code.
+TEST_F(MarketDataBindingsTest, ExpirationTypeNamedByTheHostsConfiguration) {
+  QVConfig handed("trader", true);
+  QVConfig later("later", true);  // the process's current configuration now
+  ASSERT_TRUE(handed.Quotes() && later.Quotes());
+  handed.Quotes()->OptExpirationTypes.value = {{4, "Weekly"}};
+  later.Quotes()->OptExpirationTypes.value = {{4, "Monthly"}};
+  const ColumnIDPtr type = ColumnID::Get("EXPIRATIONTYPE");
+  for (QVConfig* config : {&handed, static_cast<QVConfig*>(nullptr)}) {
+    nbtest::FakeMarketDataHost host;
+    host.userConfig = config;
+    Run([&] {
+      auto data = std::make_shared<MarketData::Data>(host, "!IBM/261218C150");
+      Option(*data->impl, true);
+      auto root = std::make_shared<RootInfo>(*data->impl->optionInfo->root);
+      root->expirationTypeCode = 4;
+      auto info = std::make_shared<OptionInfo>(*data->impl->optionInfo);
+      info->root = root;
+      data->impl->optionInfo = info;
+      rowtest::PlainRow row;
+      UpdateMarketDataCells({type}, 0, row, data, nullptr, "");
+      ASSERT_TRUE(row.GetCell(type));
+      EXPECT_EQ(row.GetCell(type)->GetText(), config ? "Weekly" : "4");
+    });
+  }
+}
+
+// The borrowed shares column reads the short position limits of the configuration the data's
+// host hands (not the process's current one).
 TEST_F(MarketDataBindingsTest, BorrowedSharesFromTheConfiguration) {
   struct BorrowCase {
     const char* symbol;
@@ -456,13 +486,17 @@ TEST_F(MarketDataBindingsTest, BorrowedSharesFromTheConfiguration) {
       {"IBM", false, ""},  // no configuration
   };
   for (const BorrowCase& c : cases) {
+    QVConfig current("current", true);
+    current.Trading().ShortPositionSizeLimit.Assign({{"IBM", 700}, {"MSFT", 700}}, false);
     std::unique_ptr<QVConfig> config;
+    nbtest::FakeMarketDataHost host;
     if (c.configured) {
-      config = std::make_unique<QVConfig>("trader", true);
+      config = std::make_unique<QVConfig>("trader", false);
       config->Trading().ShortPositionSizeLimit.Assign({{"IBM", 500}}, false);
+      host.userConfig = config.get();
     }
     Run([&] {
-      auto data = std::make_shared<MarketData::Data>(nbmarketdata::NoSessionMarketData(), c.symbol);
+      auto data = std::make_shared<MarketData::Data>(host, c.symbol);
       Equity(*data->impl);
       rowtest::PlainRow row;
       UpdateMarketDataCells({COL_POS_SIZE_LIMIT}, 0, row, data, nullptr, "");

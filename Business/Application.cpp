@@ -271,17 +271,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
                        bool subscribe) override {
     ServiceQuote* quotes = app_.QuoteService();
     if (!quotes) return;
-    switch (feed) {
-      case nbaccounts::QuoteFeed::kL1:
-        subscribe ? quotes->SubscribeL1(symbol, observer) : quotes->UnsubscribeL1(symbol, observer);
-        return;
-      case nbaccounts::QuoteFeed::kL1Static:
-        subscribe ? quotes->SubscribeL1Static(symbol, observer) : quotes->UnsubscribeL1Static(symbol, observer);
-        return;
-      case nbaccounts::QuoteFeed::kPosMan:
-        subscribe ? quotes->SubscribePosMan(symbol, observer) : quotes->UnsubscribePosMan(symbol, observer);
-        return;
-    }
+    nbaccounts::SubscribeQuoteFeed(*quotes, feed, symbol, observer, subscribe);
   }
   nbrt::attachment SubscribeToSession(nbrt::Observer* observer) override { return app_.Subscribe(observer); }
   std::string DeviceOfLink(int32_t linkId) override { return app_.FindById(linkId); }

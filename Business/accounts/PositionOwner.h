@@ -22,6 +22,10 @@ namespace nbrt {
 class Observer;
 }  // namespace nbrt
 
+namespace nbquotes {
+class ServiceQuote;
+}  // namespace nbquotes
+
 namespace nbaccounts {
 
 class Account;
@@ -40,6 +44,10 @@ struct PositionFillSums {
 // The quote service subscriptions of a symbol that positions and accounts take: the dynamic
 // level 1 (an underlier), the static level 1 (an account's positions) and the position events.
 enum class QuoteFeed { kL1, kL1Static, kPosMan };
+
+// Subscribes (or unsubscribes) the observer to the symbol's feed on the quote service.
+void SubscribeQuoteFeed(nbquotes::ServiceQuote& quotes, QuoteFeed feed, const std::string& symbol,
+                        nbrt::Observer* observer, bool subscribe);
 
 class PositionOwner {
  public:

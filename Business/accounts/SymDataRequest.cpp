@@ -7,6 +7,7 @@
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/accounts/PositionOwner.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -393,6 +394,21 @@ void L1Lookup::HandleMessage(const Message* message) {
       return;
   }
   Report();
+}
+
+void SubscribeQuoteFeed(nbquotes::ServiceQuote& quotes, QuoteFeed feed, const std::string& symbol,
+                        nbrt::Observer* observer, bool subscribe) {
+  switch (feed) {
+    case QuoteFeed::kL1:
+      subscribe ? quotes.SubscribeL1(symbol, observer) : quotes.UnsubscribeL1(symbol, observer);
+      return;
+    case QuoteFeed::kL1Static:
+      subscribe ? quotes.SubscribeL1Static(symbol, observer) : quotes.UnsubscribeL1Static(symbol, observer);
+      return;
+    case QuoteFeed::kPosMan:
+      subscribe ? quotes.SubscribePosMan(symbol, observer) : quotes.UnsubscribePosMan(symbol, observer);
+      return;
+  }
 }
 
 }  // namespace nbaccounts

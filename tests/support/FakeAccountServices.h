@@ -87,17 +87,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
     if (subscribeQuotes) return subscribeQuotes(feed, symbol, observer, subscribe);
     const std::shared_ptr<nbquotes::ServiceQuote> quotes = MarketData().QuoteService();
     if (!quotes) return;
-    switch (feed) {
-      case nbaccounts::QuoteFeed::kL1:
-        subscribe ? quotes->SubscribeL1(symbol, observer) : quotes->UnsubscribeL1(symbol, observer);
-        return;
-      case nbaccounts::QuoteFeed::kL1Static:
-        subscribe ? quotes->SubscribeL1Static(symbol, observer) : quotes->UnsubscribeL1Static(symbol, observer);
-        return;
-      case nbaccounts::QuoteFeed::kPosMan:
-        subscribe ? quotes->SubscribePosMan(symbol, observer) : quotes->UnsubscribePosMan(symbol, observer);
-        return;
-    }
+    nbaccounts::SubscribeQuoteFeed(*quotes, feed, symbol, observer, subscribe);
   }
   nbrt::attachment SubscribeToSession(nbrt::Observer* observer) override {
     return sessionNotices ? sessionNotices->AttachReturningAttachment(observer, {nbrt::ObserverSet::kAll})

@@ -219,6 +219,7 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
     m.askSize = 500;
     m.open = base - 0.25;
     m.close = base - 0.5;
+    if (auto it = primaryMarkets_.find(symbol); it != primaryMarkets_.end()) m.primaryMarket = it->second;
     return quote::L1SnapshotText(m, enc.primaryCodes);
   }
   if ((tag == "2S" || tag == "ES") && book_ &&
@@ -361,6 +362,11 @@ void QuoteServer::SetIndexSource(const std::string& symbol, std::string source) 
 void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
   std::lock_guard<std::mutex> lock(Mutex());
   known_ = std::move(symbols);
+}
+
+void QuoteServer::SetPrimaryMarket(const std::string& symbol, std::string market) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  primaryMarkets_[symbol] = std::move(market);
 }
 
 void QuoteServer::AnswerSubscriptionsWithSnapshots(bool on) {

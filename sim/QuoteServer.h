@@ -71,6 +71,8 @@ class QuoteServer : public LineSessions {
   bool WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed);
   // Symbols the server knows; snapshot requests for others are answered with "&E".
   void SetKnownSymbols(std::set<std::string> symbols);
+  // The primary market of a symbol's made-up level 1 snapshot ("NSDQ" when not set).
+  void SetPrimaryMarket(const std::string& symbol, std::string market);
   // While set, a dynamic request of a kind with a snapshot form is answered with the
   // snapshot, as the live server does; off, the test sends what it needs.
   void AnswerSubscriptionsWithSnapshots(bool on);
@@ -168,6 +170,7 @@ class QuoteServer : public LineSessions {
   std::vector<std::string> ecnList_{"ARCA", "BATS", "EDGX", "ISLD"};
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::set<std::string> known_;
+  std::map<std::string, std::string> primaryMarkets_;
   bool snapshotOnSubscribe_ = false;
   bool snapshotsUnanswered_ = false;
   std::map<std::string, std::string> indexSources_;

@@ -442,9 +442,8 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
       if (outScale) *outScale = 0;
       return 0;
     }
-    // An OTC security (one-letter class "O") keeps the fine grid at any price, as an option does.
-    const bool fineGrid = symData.marketCode == "O" || PriceGrid::IsOptionType(symData.securityType);
-    scale = fineGrid ? PriceGrid::kSubDollarTicks : PriceGrid::TicksPerDollar(price);
+    // An OTC security (one-letter class "O") keeps the fine grid at any price.
+    scale = symData.marketCode == "O" ? PriceGrid::kSubDollarTicks : PriceGrid::TicksPerDollar(price);
   }
   double rounded = RoundToFraction(price, scale, roundDown ? 1 : 2);
   if (outPrice) *outPrice = rounded;

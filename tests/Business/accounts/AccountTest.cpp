@@ -425,28 +425,55 @@ TEST_F(AccountFixture, BlockedOrderLine) {
   EXPECT_EQ(lines[2], "ORDER BLOCKED ACCT|X   IBM T 1 1.2346 D Display=Y -1");
 }
 
+// The grid by the symbol's one-letter class and the price: four decimals for an OTC class
+// ("O") at any price and below 1.01 for any class, else cents; an option's security type
+// does not widen the grid. Exact prices keep millionths.
 TEST(AccountPrices, RoundSymbolPrice) {
-  SymData d;
   struct Case {
     bool exact, down;
     double price;
     const char* securityClass;
+    const char* securityType;
     double result;
     int32_t scale;
   } cases[] = {
-      {false, true, 0.5, "", 0.5, 10000},      {false, true, 12.345, "", 12.34, 100},
-      {false, false, 12.345, "", 12.35, 100},  {false, true, 5e-9, "", 0, 0},
-      {false, true, 12.34567, "O", 12.3456, 10000}, {true, false, 1.0000004, "", 1.000001, 1000000},
-      {false, false, 12.34, "", 12.34, 100},
+      {false, true, 0.5, "", "", 0.5, 10000},
+      {false, true, 12.345, "", "", 12.34, 100},
+      {false, false, 12.345, "", "", 12.35, 100},
+      {false, true, 5e-9, "", "", 0, 0},
+      {false, true, 5e-9, "O", "1", 0, 0},
+      {true, false, 1.0000004, "", "", 1.000001, 1000000},
+      {true, false, 1.0000004, "O", "1", 1.000001, 1000000},
+      {false, false, 12.34, "", "", 12.34, 100},
+      // OTC: four decimals below and above 1.01
+      {false, true, 0.56789, "O", "1", 0.5678, 10000},
+      {false, false, 0.56789, "O", "1", 0.5679, 10000},
+      {false, true, 1.01, "O", "1", 1.01, 10000},
+      {false, true, 12.34567, "O", "1", 12.3456, 10000},
+      {false, false, 12.34561, "O", "1", 12.3457, 10000},
+      // a listed class: four decimals below 1.01, cents from it on
+      {false, true, 0.56789, "Q", "1", 0.5678, 10000},
+      {false, true, 1.00999, "N", "1", 1.0099, 10000},
+      {false, true, 1.01, "N", "1", 1.01, 100},
+      {false, true, 12.34567, "Q", "1", 12.34, 100},
+      {false, false, 12.34567, "N", "1", 12.35, 100},
+      // the OTC market's own code letter is not the class
+      {false, true, 12.34567, "u", "1", 12.34, 100},
+      // an option on a listed class keeps cents from 1.01 on
+      {false, true, 12.34567, "Q", "O", 12.34, 100},
+      {false, true, 0.56789, "Q", "O", 0.5678, 10000},
   };
   for (const auto& c : cases) {
+    SymData d;
+    d.marketCode = c.securityClass;
+    d.securityType = c.securityType;
     double out = -1;
     int32_t scale = -1;
-    d.securityType = c.securityClass;  // the symbol's own class
     double r = RoundSymbolPrice(d, c.exact, c.down, c.price, &out, &scale);
-    EXPECT_NEAR(r, c.result, 1e-9) << c.price;
-    EXPECT_NEAR(out, c.result, 1e-9) << c.price;
-    EXPECT_EQ(scale, c.scale) << c.price;
+    SCOPED_TRACE(std::string(c.securityClass) + "/" + c.securityType + " " + std::to_string(c.price));
+    EXPECT_NEAR(r, c.result, 1e-9);
+    EXPECT_NEAR(out, c.result, 1e-9);
+    EXPECT_EQ(scale, c.scale);
   }
 }
 

@@ -783,7 +783,7 @@ void QtWindowBackend::IntendActivation(HWND top) {
 
 uint64_t QtWindowBackend::AskActivation(HWND top) {
   IntendActivation(top);
-  asked_.push_back(Asked{top, ++askedSerial_, false});
+  asked_.push_back(Asked{top, ++askedSerial_, false, std::chrono::steady_clock::now()});
   // Bounded: requests the window system never answers (a window manager that refuses) go
   // with the oldest.
   constexpr size_t kMostAsked = 16;
@@ -821,6 +821,15 @@ bool QtWindowBackend::StaleAnswer(HWND top) {
     }
   }
   return answer_.superseded && WndLayer::Active() != top;
+}
+
+bool QtWindowBackend::ActivationPending(HWND top) const {
+  // A window system that refuses (focus-stealing prevention) never answers: past this the
+  // request counts as refused.
+  constexpr auto kAnswerWait = std::chrono::seconds(2);
+  const auto now = std::chrono::steady_clock::now();
+  return std::any_of(asked_.begin(), asked_.end(),
+                     [&](const Asked& a) { return a.window == top && now - a.at < kAnswerWait; });
 }
 
 void QtWindowBackend::FocusedFromNative(CWnd& wnd) {
@@ -1021,11 +1030,16 @@ void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
 // another's). They go to the layer's focus, as with the activation at once. A window that is
 // never activated (a drop list beside its edit) keeps what the window system gives it.
 bool QtWindowBackend::RedirectToLayerFocus(CWnd& top, QKeyEvent& e) {
+  // Only while the window system has still to follow the layer's activation: one that never
+  // follows leaves the keys where it sends them. A release goes where its press went.
+  const bool release = e.type() == QEvent::KeyRelease;
+  const bool pressRedirected = release && redirectedKeys_.erase(e.key()) != 0;
   CWnd* focus = CWnd::FromHandle(WndLayer::Focus());
   CWnd* focusTop = focus ? focus->GetTopLevelParent() : nullptr;
   if (!focusTop || focusTop == &top || WndLayer::Active() != focusTop->m_hWnd || !focusTop->IsWindowEnabled() ||
       !focus->IsWindowVisible() || (top.GetExStyle() & WS_EX_NOACTIVATE))
     return false;
+  if (release ? !pressRedirected : !ActivationPending(focusTop->m_hWnd)) return false;
   QWidget* to = WidgetOf(*focus);
   while (to && to->focusProxy()) to = to->focusProxy();
   if (!to) return false;
@@ -1036,6 +1050,7 @@ bool QtWindowBackend::RedirectToLayerFocus(CWnd& top, QKeyEvent& e) {
   QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
                  e.text(), e.isAutoRepeat(), static_cast<quint16>(e.count()));
   QCoreApplication::sendEvent(to, &copy);
+  if (e.type() == QEvent::KeyPress) redirectedKeys_.insert(e.key());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -106,6 +107,9 @@ class QtWindowBackend : public QObject, public WindowBackend {
   uint64_t AskActivation(HWND top);
   void DropAsked(uint64_t serial);
   bool StaleAnswer(HWND top);
+  // A request for this window is still to be answered, and not older than the window system
+  // takes to answer one it follows.
+  bool ActivationPending(HWND top) const;
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
@@ -125,9 +129,11 @@ class QtWindowBackend : public QObject, public WindowBackend {
     HWND window;
     uint64_t serial;
     bool superseded;  // a later activation was of another window
+    std::chrono::steady_clock::time_point at;
   };
   std::vector<Asked> asked_;
   uint64_t askedSerial_ = 0;
+  std::set<int> redirectedKeys_;  // pressed keys sent to the layer's focus: their releases follow
   // The window system's last activation, as judged: heard again by each of its events (the
   // windows' activation changes, the focus within the window) till another one comes.
   struct Answer {

@@ -254,6 +254,57 @@ TEST(WndQtTest, KeysTypedBeforeTheWindowSystemFollowsAnActivationGoToTheLayersFo
   b.DestroyWindow();
 }
 
+// Counts the key releases a widget hears.
+class ReleaseCount : public QObject {
+ public:
+  int releases = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyRelease) ++releases;
+    return false;
+  }
+};
+
+// With no activation of ours waiting for the window system, its keys stay where it sends them
+// (one that never follows the layer leaves them in the window the trader sees active); and a
+// key pressed before a switch is released where it was pressed.
+TEST(WndQtTest, KeysGoWhereTheWindowSystemSendsThemWhenNoActivationIsWaiting) {
+  auto& app = App();
+  KeyWnd a, b;
+  ASSERT_TRUE(a.CreateEx(0, "A", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+  ASSERT_TRUE(b.CreateEx(0, "B", "", WS_POPUP | WS_VISIBLE, CRect(240, 30, 440, 130), nullptr, 0));
+  LineEditWnd editA, editB;
+  ASSERT_TRUE(editA.Create("E", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &a, 10));
+  ASSERT_TRUE(editB.Create("E", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &b, 11));
+  ReleaseCount heardA, heardB;
+  editA.edit->installEventFilter(&heardA);
+  editB.edit->installEventFilter(&heardB);
+  editA.SetFocus();
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == QtWindowBackend::WidgetOf(a); }, kLimitMs));
+  QApplication::processEvents();
+
+  // Pressed in a, the switch to b asked for, released: the release is a's.
+  SendKey(editA.edit, Qt::Key_X, Qt::NoModifier, "x");
+  editB.SetFocus();
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+  QApplication::sendEvent(editA.edit, &release);
+  EXPECT_EQ(heardA.releases, 1);
+  EXPECT_EQ(heardB.releases, 0);
+  EXPECT_EQ(editA.edit->text(), QString("x"));
+
+  // Answered: a key the window system hands to a now is a's.
+  ASSERT_TRUE(app.RunUntil([&] { return QApplication::activeWindow() == QtWindowBackend::WidgetOf(b); }, kLimitMs));
+  QApplication::processEvents();
+  ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editB));
+  SendKey(editA.edit, Qt::Key_5, Qt::NoModifier, "5");
+  QKeyEvent release5(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, "5");
+  QApplication::sendEvent(editA.edit, &release5);
+  EXPECT_EQ(editA.edit->text(), QString("x5"));
+  EXPECT_EQ(editB.edit->text(), QString());
+  EXPECT_EQ(heardB.releases, 0);
+  a.DestroyWindow();
+  b.DestroyWindow();
+}
+
 class QtPostWnd : public CWnd {
  public:
   std::atomic<int> got{0};

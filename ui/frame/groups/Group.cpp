@@ -14,6 +14,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigMMBoxes.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/Wnd.h"
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/IControlPortHost.h"
@@ -644,7 +645,14 @@ void GroupManager::ActivateFocusGroup() {
 }
 
 bool GroupManager::ScheduleActivation() {
-  if (!impl->activationTask) impl->activationTask = std::make_unique<Schedulable>([this] { ActivateFocusGroup(); });
+  // Mend: an activation that comes due while a modal box runs (the frame's activation just
+  // before a confirmation opened) would focus a window behind the box and take the keyboard
+  // from it, so that Return meant for the box reached a montage. It is dropped: the box's
+  // close gives its owner back the activation, which schedules the groups again.
+  if (!impl->activationTask)
+    impl->activationTask = std::make_unique<Schedulable>([this] {
+      if (!plat::ModalLoopRunning()) ActivateFocusGroup();
+    });
   return impl->activationTask->Schedule();
 }
 

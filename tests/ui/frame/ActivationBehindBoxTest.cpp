@@ -1,0 +1,140 @@
+// A group activation that comes due while a confirmation box runs, through the Qt backend:
+// the box keeps the activation and the keyboard, Return answers it and the montage behind it
+// hears no key.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "platform/gui/Dialog.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WndLayer.h"
+#include "runtime/AppRuntime.h"
+#include "tests/support/QueuePump.h"
+#include "tests/support/TestGroups.h"
+#include "ui/controls/QVForm.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/frame/groups/Group.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using plat::CWnd;
+using plat::RECT;
+using plat::WndLayer;
+
+namespace {
+
+// A montage's stand-in: a window the group activation gives the keyboard.
+class KeyedMember : public CWnd, public GroupMember {
+ public:
+  int keys = 0;
+  std::function<void()> onStep;
+  int GetLinkOrder() override { return 1; }
+  bool IsMemberActive() override { return false; }
+  void FocusMember() override { SetFocus(); }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KEYDOWN) ++keys;
+    if (m == WM_APP + 1 && onStep) onStep();
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// The thread's queue and the toolkit's events, for the queued activations and their answers.
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    nbtest::PumpPending();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Return as the window system hands it: to the toolkit's focus in its active window.
+void PressReturn() {
+  QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+  ASSERT_NE(to, nullptr);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(to, &release);
+}
+
+struct ActivationBehindBox : testing::Test {
+  plat::WindowBackend* previous = nullptr;
+  void SetUp() override {
+    plat::GuiApplication::EnsureCreated();
+    nbrt::AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
+    plat::InstallPlatformServices(nullptr);
+    previous = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  }
+  void TearDown() override {
+    nbui::controls::SetFormShownHook(nullptr);
+    nbtest::TestGroups().Reset();
+    plat::SetBackend(previous);
+  }
+};
+
+TEST_F(ActivationBehindBox, AGroupActivationDueWhileABoxRunsLeavesTheKeyboardWithTheBox) {
+  GroupManager& groups = nbtest::TestGroups();
+  groups.Reset();
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{20, 20, 420, 320}, nullptr, 0));
+  KeyedMember montage;
+  ASSERT_TRUE(montage.CreateEx(0, nullptr, "montage", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 100}, &frame, 9));
+  montage.SetGroup(groups.GetGroup(1));
+  groups.SetFocusGroup(montage.GetGroup());
+  // Without a box the activation gives the montage the keyboard.
+  frame.SetFocus();
+  Settle();
+  ASSERT_TRUE(groups.ScheduleActivation());
+  Settle();
+  ASSERT_EQ(CWnd::GetFocus(), &montage);
+  PressReturn();
+  ASSERT_EQ(montage.keys, 1);
+
+  // A confirmation opens; the window system has made it active when an activation of the
+  // groups (the frame's, behind it) comes due.
+  frame.SetFocus();
+  Settle();
+  plat::CDialog* box = nullptr;
+  CWnd* activeWhenDue = nullptr;
+  CWnd* focusTopWhenDue = nullptr;
+  bool stillRunning = false;
+  montage.onStep = [&] {
+    Settle();  // the window system answers for the box
+    EXPECT_TRUE(groups.ScheduleActivation());
+    Settle();  // due inside the box's loop
+    activeWhenDue = CWnd::FromHandle(WndLayer::Active());
+    CWnd* focus = CWnd::FromHandle(WndLayer::Focus());
+    focusTopWhenDue = focus ? focus->GetTopLevelParent() : nullptr;
+    PressReturn();
+    Settle();
+    stillRunning = box && !box->ModalEnded();
+    if (stillRunning) plat::EndModalDialogs();
+  };
+  nbui::controls::SetFormShownHook([&](nbui::controls::QVForm& f) {
+    box = &f;
+    montage.PostMessage(WM_APP + 1, 0, 0);
+  });
+  const int answer = nbui::controls::QVMessageBox("Send the order?", 4);
+  EXPECT_EQ(activeWhenDue, box);
+  EXPECT_EQ(focusTopWhenDue, box) << "the keyboard stays in the box";
+  EXPECT_FALSE(stillRunning) << "Return did not reach the box";
+  EXPECT_EQ(answer, 1) << "Return answers the box's default, Yes";
+  EXPECT_EQ(montage.keys, 1) << "the montage heard no key";
+  montage.SetGroup(nullptr);
+  montage.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+}  // namespace

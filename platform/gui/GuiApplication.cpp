@@ -197,6 +197,10 @@ GuiApplication::~GuiApplication() {
 
 void GuiApplication::SetBeforeApplicationHook(void (*hook)()) { g_beforeApplication = hook; }
 
+void GuiApplication::MakeToolkitApplication(int& argc, char** argv) {
+  if (!QCoreApplication::instance()) new LayerApplication(argc, argv);  // lives for the process
+}
+
 GuiApplication* GuiApplication::Instance() { return g_instance; }
 
 GuiApplication& GuiApplication::EnsureCreated() {

@@ -26,6 +26,10 @@ class GuiApplication {
   // the web view's library sets its engine up there when it is linked in. Null: none.
   static void SetBeforeApplicationHook(void (*hook)());
 
+  // Makes the toolkit's application object the layer runs on, for a test binary that needs one
+  // before any GuiApplication exists (the layer joins it later). argc and argv must outlive it.
+  static void MakeToolkitApplication(int& argc, char** argv);
+
   static GuiApplication* Instance();
   // The process's application, created on first use without arguments (tests).
   static GuiApplication& EnsureCreated();

@@ -5,14 +5,17 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "platform/gui/GuiApplication.h"
+
 inline QApplication* EnsureGuiTestApp() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "platform_gui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
+  // The program's own application object, so the tests' loops deliver events as the program's.
+  plat::GuiApplication::MakeToolkitApplication(argc, argv);
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // Qt takes the modifiers of the last key press it delivered (sent ones too) as the keyboard's

@@ -155,11 +155,11 @@ bool QVFormAbout::NewerReleased(const std::string& version, const std::string& p
   return VersionNumber(version) < VersionNumber(production);
 }
 
-bool QVFormAbout::OpenDownload(const std::string& address) {
+bool QVFormAbout::OpenDownload(const PageHolder& holder, const std::string& address) {
   // A server-set address: only a web download may be opened. Opened as it came, a
   // configuration naming a local program or file would have it run on the trader's machine.
   if (!IsDownloadAddressAllowed(address) || !plat::IsOpenableAddress(address)) {
-    QVOptionsDlg::DebugLog("CONFIG DLG:", "Download address refused: " + address);
+    holder.SessionDebugLog("CONFIG DLG:", "Download address refused: " + address);
     return false;
   }
   // Said on the message line when no browser takes it (the button would otherwise do nothing).
@@ -218,7 +218,7 @@ BOOL QVFormAbout::OnInitDialog() {
   return result;
 }
 
-void QVFormAbout::OnDownload() { OpenDownload(facts.upgradeAddress); }
+void QVFormAbout::OnDownload() { OpenDownload(*this, facts.upgradeAddress); }
 
 BOOL QVFormAbout::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kDownload && HIWORD(wParam) == BN_CLICKED) {

@@ -56,8 +56,8 @@ class QVFormAbout : public QVTabForm {
   static std::string MarketText(char letter);
   // Whether the program is older than the released version.
   static bool NewerReleased(const std::string& version, const std::string& production);
-  // Opens the address when it is https, else writes a refusal to the debug log.
-  static bool OpenDownload(const std::string& address);
+  // Opens the address when it is https, else writes a refusal to the holder's session's debug log.
+  static bool OpenDownload(const PageHolder& holder, const std::string& address);
 
   BOOL OnInitDialog() override;
   void OnDownload();

@@ -35,8 +35,6 @@ struct OptionsDialogEnvironment {
   std::function<plat::CWnd*()> mainFrame;
   // A text for the main frame's message line; unset: none is shown.
   std::function<void(const std::string& text)> messageLine;
-  // Debug-log lines (category, text); unset writes the program's debug log.
-  std::function<void(const std::string& category, const std::string& text)> debugLog;
   static OptionsDialogEnvironment& Instance();
 };
 
@@ -87,9 +85,6 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
                      nbbusiness::Application* session);
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
-
-  // A debug-log line through the environment's log, else the program's.
-  static void DebugLog(const std::string& category, const std::string& text);
 
   void SetOpenPath(OpenPath path) { openPath = std::move(path); }
   void OpenTabById(UINT tabId);

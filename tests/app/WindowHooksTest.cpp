@@ -392,6 +392,14 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
 // An address opened in the browser when no browser can be started is said on the main frame's
 // message line, not dropped: About's download and a site application's page, as the
 // program's hooks route them.
+// A settings page's holder with no session.
+struct NoSessionHolder : nbui::settings::PageHolder {
+  nbconfig::ConfigHandle config;
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbbusiness::Application* HandedSession() const override { return nullptr; }
+  nbui::frame::IWindowManager* HandedWindows() const override { return nullptr; }
+};
+
 TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
@@ -410,7 +418,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
     std::string address;
   } cases[] = {
       {"About's download",
-       [] { EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg")); },
+       [] { EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload(NoSessionHolder(), "https://download.example/new.pkg")); },
        "https://download.example/new.pkg"},
       {"a site application's page",
        [] { nbcommands::QVConfigCommands::Hooks().openSiteApplications("https://apps.example/desk"); }, "https://apps.example/desk"},

@@ -97,10 +97,10 @@ TEST(AboutPage, DownloadOpensOnlyHttpsAddressesAndLogsTheRefusal) {
   std::vector<std::string> log;
   for (const std::string& line : holder.session.DebugLines())
     if (line.rfind("CONFIG DLG: Download", 0) == 0) log.push_back(line);
-  EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://download.example/new.pkg"}));
-  EXPECT_EQ(log.size(), 5u);
-  EXPECT_EQ(log.front(), "CONFIG DLG: Download address refused: file:///usr/bin/xterm");
   plat::SetAddressOpener(nullptr);
+  EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://download.example/new.pkg"}));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log.front(), "CONFIG DLG: Download address refused: file:///usr/bin/xterm");
 }
 
 TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {

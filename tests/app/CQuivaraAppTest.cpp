@@ -1466,7 +1466,7 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
         below = dialog->MainFrame() == frame;
         for (nbui::settings::QVTabForm* page : dialog->pages)
           if (auto* about = dynamic_cast<nbui::settings::QVFormAbout*>(page))
-            nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg", about->Windows());
+            nbui::settings::QVFormAbout::OpenDownload(*about, "https://download.example/new.pkg");
         line = frame->StandingMessage();
         dialog->EndDialog(IDCANCEL);
       });

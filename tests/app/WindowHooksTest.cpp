@@ -393,6 +393,15 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
 // An address opened in the browser when no browser can be started is said on the main frame's
 // message line, not dropped: About's download and a site application's page, as the
 // program's hooks route them.
+// A settings page's holder with no session.
+struct NoSessionHolder : nbui::settings::PageHolder {
+  nbconfig::ConfigHandle config;
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbbusiness::Application* HandedSession() const override { return nullptr; }
+  nbui::frame::IWindowManager* HandedWindows() const override { return windows; }
+  nbui::frame::IWindowManager* windows = nullptr;  // the main frame's message line says what no browser takes
+};
+
 TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   config->Settings().NewIndexBarStyle.Set(1, false);  // the look with the message line
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
@@ -411,7 +420,9 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   } cases[] = {
       {"About's download",
        [&frame] {
-         EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload("https://download.example/new.pkg", &frame));
+         NoSessionHolder holder;
+         holder.windows = &frame;
+         EXPECT_FALSE(nbui::settings::QVFormAbout::OpenDownload(holder, "https://download.example/new.pkg"));
        },
        "https://download.example/new.pkg"},
       {"a site application's page",

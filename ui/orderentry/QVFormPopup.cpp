@@ -92,7 +92,7 @@ void QVFormPopup::RefreshPage(QVConfig* config) {
   // sub-tabs are told where they sit now that the page is placed (before, they were told at
   // the page's template place, over the dialog's tabs).
   LogSubTabPlaces();
-  if (currentPage && currentTabButton) nbui::settings::pageparts::LogShown(*currentPage, currentTabButton->caption);
+  if (currentPage && currentTabButton) nbui::settings::pageparts::LogShown(*this, *currentPage, currentTabButton->caption);
 }
 
 void QVFormPopup::AddTicketPages() {

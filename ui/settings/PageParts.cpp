@@ -428,12 +428,13 @@ void RetellAround(CWnd& part) {
   for (CWnd* w = part.GetParent(); w != nullptr; w = w->GetParent()) {
     const auto it = ToldNames().find(w->GetSafeHwnd());
     if (it == ToldNames().end()) continue;
-    if (Shown(*w)) LogShown(*w, std::string(it->second));
+    const auto* holder = dynamic_cast<const PageHolder*>(w);
+    if (holder && Shown(*w)) LogShown(*holder, *w, std::string(it->second));
     return;
   }
 }
 
-void LogShown(CWnd& page, const std::string& name) {
+void LogShown(const PageHolder& holder, CWnd& page, const std::string& name) {
   if (!page.GetSafeHwnd()) return;
   // A window gone leaves its handle to the next: the names of gone ones are dropped.
   for (auto it = ToldNames().begin(); it != ToldNames().end();)
@@ -443,12 +444,12 @@ void LogShown(CWnd& page, const std::string& name) {
   page.GetClientRect(&client);
   const SIZE size{client.right - client.left, client.bottom - client.top};
   const std::vector<PagePart> parts = Of(page);
-  QVOptionsDlg::DebugLog("CONFIG DLG:", "Page parts " + name + ": " + Describe(parts, size));
+  holder.SessionDebugLog("CONFIG DLG:", "Page parts " + name + ": " + Describe(parts, size));
   std::vector<std::string> all = PlaceFaults(page);
   for (std::string& f : Faults(parts, size)) all.push_back(std::move(f));
   std::string faults;
   for (const std::string& f : all) faults += (faults.empty() ? "" : "; ") + f;
-  QVOptionsDlg::DebugLog("CONFIG DLG:", "Page faults " + name + ": " + (faults.empty() ? "none" : faults));
+  holder.SessionDebugLog("CONFIG DLG:", "Page faults " + name + ": " + (faults.empty() ? "none" : faults));
 }
 
 }  // namespace pageparts

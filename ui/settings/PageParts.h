@@ -14,6 +14,8 @@ namespace plat { class CWnd; }
 
 namespace nbui::settings {
 
+class PageHolder;
+
 struct PagePart {
   enum class Kind { kControl, kText, kFrame, kTab };
   Kind kind = Kind::kControl;
@@ -51,8 +53,8 @@ std::vector<std::string> Faults(const std::vector<PagePart>& parts, plat::SIZE p
 // Where the page lies in its holder: inside its client area and over none of the controls
 // beside it (tab buttons and other pages aside); one text per fault.
 std::vector<std::string> PlaceFaults(plat::CWnd& page);
-// Both log lines for a page shown under a name.
-void LogShown(plat::CWnd& page, const std::string& name);
+// Both log lines for a page shown under a name, in the debug log of the holder's session.
+void LogShown(const PageHolder& holder, plat::CWnd& page, const std::string& name);
 // A part laid out anew (its page lays out after the page was shown): the nearest page around
 // it that was told already is told again under its name.
 void RetellAround(plat::CWnd& part);

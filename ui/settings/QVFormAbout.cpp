@@ -156,17 +156,17 @@ bool QVFormAbout::NewerReleased(const std::string& version, const std::string& p
   return VersionNumber(version) < VersionNumber(production);
 }
 
-bool QVFormAbout::OpenDownload(const std::string& address, nbui::frame::IWindowManager* windows) {
+bool QVFormAbout::OpenDownload(const PageHolder& holder, const std::string& address) {
   // A server-set address: only a web download may be opened. Opened as it came, a
   // configuration naming a local program or file would have it run on the trader's machine.
   if (!IsDownloadAddressAllowed(address) || !plat::IsOpenableAddress(address)) {
-    QVOptionsDlg::DebugLog("CONFIG DLG:", "Download address refused: " + address);
+    holder.SessionDebugLog("CONFIG DLG:", "Download address refused: " + address);
     return false;
   }
   // Said on the message line when no browser takes it (the button would otherwise do nothing).
   if (reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
     return true;
-  if (auto* frame = dynamic_cast<nbui::frame::QVFrameWnd*>(windows)) frame->ShowMessage(nbui::controls::NoBrowserText(address));
+  if (auto* frame = dynamic_cast<nbui::frame::QVFrameWnd*>(holder.HandedWindows())) frame->ShowMessage(nbui::controls::NoBrowserText(address));
   return false;
 }
 
@@ -219,7 +219,7 @@ BOOL QVFormAbout::OnInitDialog() {
   return result;
 }
 
-void QVFormAbout::OnDownload() { OpenDownload(facts.upgradeAddress, Windows()); }
+void QVFormAbout::OnDownload() { OpenDownload(*this, facts.upgradeAddress); }
 
 BOOL QVFormAbout::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kDownload && HIWORD(wParam) == BN_CLICKED) {

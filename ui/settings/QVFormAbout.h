@@ -56,9 +56,9 @@ class QVFormAbout : public QVTabForm {
   static std::string MarketText(char letter);
   // Whether the program is older than the released version.
   static bool NewerReleased(const std::string& version, const std::string& production);
-  // Opens the address when it is https, else writes a refusal to the debug log. An address
-  // no browser takes is said on the message line of the window manager's main frame.
-  static bool OpenDownload(const std::string& address, nbui::frame::IWindowManager* windows);
+  // Opens the address when it is https, else writes a refusal to the holder's session's debug
+  // log. An address no browser takes is said on the message line of the holder's main frame.
+  static bool OpenDownload(const PageHolder& holder, const std::string& address);
 
   BOOL OnInitDialog() override;
   void OnDownload();

@@ -266,7 +266,7 @@ void QVFormWindows::OnSelChangeWindow() {
   auto it = windows.find(w);
   if (it == windows.end() || !it->second) return;
   const std::shared_ptr<WindowData> data = it->second;
-  if (!data->title.empty()) QVOptionsDlg::DebugLog("CONFIG WINDOWS:", data->title + " window selected");
+  if (!data->title.empty()) SessionDebugLog("CONFIG WINDOWS:", data->title + " window selected");
   if (current) current->selectedIndex = currentIndex;
   if (!data->pagesMade) {
     data->pagesMade = true;
@@ -305,7 +305,7 @@ void QVFormWindows::LogPagePlaces() {
     line += " " + b->caption + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
             std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
   }
-  QVOptionsDlg::DebugLog("CONFIG WINDOWS:", line);
+  SessionDebugLog("CONFIG WINDOWS:", line);
 }
 
 void QVFormWindows::PassValues(QVConfig* config) {

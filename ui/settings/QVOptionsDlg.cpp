@@ -305,15 +305,11 @@ std::shared_ptr<QVTabButton> QVOptionsDlg::ButtonById(UINT id) const {
   return nullptr;
 }
 
-void QVOptionsDlg::DebugLog(const std::string& category, const std::string& text) {
-  const auto& env = OptionsDialogEnvironment::Instance();
-  if (env.debugLog)
-    env.debugLog(category, text);
-  else
-    AppDebugLog(category, text);
+void PageHolder::SessionDebugLog(const std::string& category, const std::string& text) const {
+  if (nbbusiness::Application* session = HandedSession()) session->DebugLog(category, text);
 }
 
-void QVOptionsDlg::Log(const std::string& text) { DebugLog("CONFIG DLG:", text); }
+void QVOptionsDlg::Log(const std::string& text) { SessionDebugLog("CONFIG DLG:", text); }
 
 std::vector<int> QVOptionsDlg::DistributeRows(const std::vector<int>& widths, int limit, int rows) {
   std::vector<int> result(widths.size(), 0);
@@ -584,7 +580,7 @@ void QVOptionsDlg::SelectTab(int index) {
   currentPage = pages[static_cast<size_t>(index)];
   currentPage->Activate(rowCount);
   LogTabPlaces();
-  pageparts::LogShown(*currentPage, button->GetWindowTextString());
+  pageparts::LogShown(*this, *currentPage, button->GetWindowTextString());
 }
 
 void QVOptionsDlg::LogTabPlaces() {

@@ -32,8 +32,6 @@ struct OptionsDialogEnvironment {
   std::function<bool(nbconfig::QVConfig* config, const std::string& command)> commandMapped;
   // How many alert popups are open (while above 0 the caption stays drawn active).
   std::function<int()> openAlertPopups;
-  // Debug-log lines (category, text); unset writes the program's debug log.
-  std::function<void(const std::string& category, const std::string& text)> debugLog;
   static OptionsDialogEnvironment& Instance();
 };
 
@@ -86,9 +84,6 @@ class QVOptionsDlg : public nbui::controls::QVForm, public PageHolder {
                      nbbusiness::Application* session);
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
-
-  // A debug-log line through the environment's log, else the program's.
-  static void DebugLog(const std::string& category, const std::string& text);
 
   void SetOpenPath(OpenPath path) { openPath = std::move(path); }
   void OpenTabById(UINT tabId);

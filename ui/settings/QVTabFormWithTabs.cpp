@@ -217,11 +217,11 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
     page->Deactivate();  // a selection made while it was shown won
   }
   AfterTabChange();
-  QVOptionsDlg::DebugLog("CONFIG DLG:", "Sub-page " + button->caption + " opened");
+  SessionDebugLog("CONFIG DLG:", "Sub-page " + button->caption + " opened");
   LogSubTabPlaces();
   // Before its own first placing the container is still of its template's size: its
   // RefreshPage tells the sub-page shown then.
-  if (page && currentPage == page && positioned) pageparts::LogShown(*page, button->caption);
+  if (page && currentPage == page && positioned) pageparts::LogShown(*this, *page, button->caption);
   return true;
 }
 
@@ -240,7 +240,7 @@ void QVTabFormWithTabs2::LogSubTabPlaces() {
     line += " " + b->caption + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
             std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
   }
-  QVOptionsDlg::DebugLog("CONFIG DLG:", line);
+  SessionDebugLog("CONFIG DLG:", line);
 }
 
 void QVTabFormWithTabs2::SelectTabById(int controlId) {
@@ -263,7 +263,7 @@ void QVTabFormWithTabs2::SwapRowWithFirst(int row) {
 void QVTabFormWithTabs2::RefreshPage(QVConfig*) {
   if (currentPage) currentPage->Activate(rowCount);
   LogSubTabPlaces();  // placed by now
-  if (currentPage && currentTabButton) pageparts::LogShown(*currentPage, currentTabButton->caption);
+  if (currentPage && currentTabButton) pageparts::LogShown(*this, *currentPage, currentTabButton->caption);
 }
 
 void QVTabFormWithTabs2::PassValues(QVConfig*) {

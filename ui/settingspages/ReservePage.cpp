@@ -86,7 +86,7 @@ void QVFormReserve2::UpdateHTMLFromConfig() {
   std::vector<std::string> items, ids, styles;
   for (const auto& [code, reserve] : reserves) {
     if (!IsReserveVenueCode(code)) {
-      QVOptionsDlg::DebugLog("Settings", "Reserve: venue code \"" + HtmlText::EscapeMarkup(code) + "\" not shown");
+      SessionDebugLog("Settings", "Reserve: venue code \"" + HtmlText::EscapeMarkup(code) + "\" not shown");
       continue;
     }
     items.push_back(ReserveBoxMarkup(code, GetMarketAlias(code)));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,6 @@ using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;
 using nbui::orderentry::RouteItemMarkup;
 using nbui::orderentry::no_wnd_popup_config_embed;
-using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
 
@@ -170,13 +170,15 @@ TEST_F(PopupPages, IncrementsShowsEffectiveStepsAndStoresWhatItShows) {
 // tabs, and the sub-page shown is told with its parts (before, the only places told were
 // those of the tab's template place, over the dialog's tabs, and a click there hit another tab).
 TEST_F(PopupPages, TheSubTabsAreToldWhereThePlacedTabShowsThem) {
-  std::vector<std::string> lines;
-  OptionsDialogEnvironment::Instance().debugLog = [&](const std::string&, const std::string& text) {
-    lines.push_back(text);
-  };
   LogIn();
   OpenPage<QVFormOrderPopupIncrements>(0);
-  OptionsDialogEnvironment::Instance().debugLog = nullptr;
+  // The dialog's lines, as its session's debug log holds them.
+  app_->GetLogSession().Drain();
+  std::vector<std::string> lines;
+  std::istringstream logged(apptest::ReadFile(DataFolder() / (std::string("DebugLog_") + kUser + ".log")));
+  const std::string category = "   CONFIG DLG: ";
+  for (std::string line; std::getline(logged, line);)
+    if (const size_t at = line.find(category); at != std::string::npos) lines.push_back(line.substr(at + category.size()));
   const std::string places = "Sub-page places:";
   auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& l) { return l.rfind(places, 0) == 0; });
   ASSERT_NE(last, lines.rend());

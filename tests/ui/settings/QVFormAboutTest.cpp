@@ -9,6 +9,7 @@
 #include "platform/core/ProcessInfo.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/GuiApplication.h"
+#include "tests/support/BareSession.h"
 #include "ui/controls/QVResources.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -22,7 +23,6 @@ using nbui::controls::QVResources;
 
 using nbui::settings::AboutFacts;
 using nbui::settings::AboutService;
-using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::PagePart;
 using nbui::settings::QVFormAbout;
 namespace pageparts = nbui::settings::pageparts;
@@ -77,22 +77,30 @@ TEST(AboutPage, TheVersionTellsTheMachineItRunsOn) {
   EXPECT_NE(facts.architecture.find("-Linux"), std::string::npos) << facts.architecture;
 }
 
+// A page holder handing a bare session, whose debug log the page writes to.
+struct SessionHolder : nbui::settings::PageHolder {
+  mutable nbtest::BareSession session;
+  nbconfig::ConfigHandle config;
+  const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
+  nbbusiness::Application* HandedSession() const override { return &session.App(); }
+  nbui::frame::IWindowManager* HandedWindows() const override { return nullptr; }
+};
+
 TEST(AboutPage, DownloadOpensOnlyHttpsAddressesAndLogsTheRefusal) {
-  std::vector<std::string> log;
-  OptionsDialogEnvironment::Instance().debugLog = [&](const std::string& c, const std::string& t) {
-    log.push_back(c + " " + t);
-  };
+  SessionHolder holder;
   plat::SetAddressOpener(&RecordOpen);
   openedAddresses.clear();
   for (const char* refused : {"file:///usr/bin/xterm", "/usr/bin/xterm", "http://download.example/new.pkg",
                               "mailto:support@example.com", ""})
-    EXPECT_FALSE(QVFormAbout::OpenDownload(refused, nullptr)) << refused;
-  EXPECT_TRUE(QVFormAbout::OpenDownload("https://download.example/new.pkg", nullptr));
-  EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://download.example/new.pkg"}));
-  EXPECT_EQ(log.size(), 5u);
-  EXPECT_EQ(log.front(), "CONFIG DLG: Download address refused: file:///usr/bin/xterm");
+    EXPECT_FALSE(QVFormAbout::OpenDownload(holder, refused)) << refused;
+  EXPECT_TRUE(QVFormAbout::OpenDownload(holder, "https://download.example/new.pkg"));
+  std::vector<std::string> log;
+  for (const std::string& line : holder.session.DebugLines())
+    if (line.rfind("CONFIG DLG: Download", 0) == 0) log.push_back(line);
   plat::SetAddressOpener(nullptr);
-  OptionsDialogEnvironment::Instance() = {};
+  EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://download.example/new.pkg"}));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log.front(), "CONFIG DLG: Download address refused: file:///usr/bin/xterm");
 }
 
 TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {

@@ -19,6 +19,7 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/HostFrameWnd.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -111,10 +112,10 @@ class JournalWnd : public QVBaseWnd2 {
 
 struct WindowsTab : testing::Test {
   plat::WindowLayerFakeBackend fake;
+  nbtest::BareSession session;  // the dialog's session: its debug log holds the tab's lines
   QVConfig config{"trader", true};
   WindowsHostWnd host;
   Journal journal;
-  std::vector<std::string> logLines;
   std::unique_ptr<JournalWnd> a, b;
 
   WindowsTab() {
@@ -127,9 +128,6 @@ struct WindowsTab : testing::Test {
       return new QVTabForm(QVFormWindows::kTemplate, nullptr, d);
     });
     QVFormWindows::Register();
-    OptionsDialogEnvironment::Instance().debugLog = [this](const std::string& c, const std::string& t) {
-      logLines.push_back(c + " " + t);
-    };
     a = Open("A", "Second");
     b = Open("B", "");
   }
@@ -152,7 +150,7 @@ struct WindowsTab : testing::Test {
     return w;
   }
   std::unique_ptr<QVOptionsDlg> OpenDialog(OpenPath path) {
-    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, nullptr);
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host, &config, &session.App());
     d->SetOpenPath(std::move(path));
     EXPECT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
     return d;
@@ -214,6 +212,7 @@ TEST_F(WindowsTab, EditsStayAcrossSwitchesAndOKAppliesEveryVisitedWindow) {
   EXPECT_EQ(tab.windows[a.get()]->pageObjects, firstOfA) << "the same pages, with their edits";
   EXPECT_EQ(a->pageLists, 1);
   EXPECT_EQ(Shown(tab), "A Second") << "the sub-page shown last for the window";
+  const std::vector<std::string> logLines = session.DebugLines();
   EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
                           [](const std::string& l) {
                             return l.rfind("CONFIG WINDOWS: ", 0) == 0 && l.ends_with(" window selected");

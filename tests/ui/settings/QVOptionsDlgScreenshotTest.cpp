@@ -73,7 +73,6 @@ TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
                                QVOptionsDlg::kTierSizes,    QVOptionsDlg::kTrading};
   for (UINT id : tabs)
     QVOptionsDlg::RegisterPage(id, [](QVOptionsDlg* d) { return new QVTabForm(kShotPageTemplate, nullptr, d); });
-  OptionsDialogEnvironment::Instance().debugLog = [](const std::string&, const std::string&) {};
   {
     QVConfig config{"trader", true};
     config.Rights().UserRightsAdmin.Set(true);

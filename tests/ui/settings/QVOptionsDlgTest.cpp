@@ -22,6 +22,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/BareSession.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/TestWindowContext.h"
 #include "ui/frame/base/PlaceholderWnd.h"
@@ -112,9 +113,10 @@ struct TallPage : RecordingPage {
 };
 
 struct OptionsWorld {
+  nbtest::BareSession session;  // the dialog's session: its debug log holds the dialog's lines
+  size_t logSeen = 0;
   QVConfig config{"trader", true};
   Calls calls;
-  std::vector<std::string> logLines;
   std::set<std::string> mapped;
   int alerts = 0;
   CWnd parent;
@@ -130,9 +132,6 @@ struct OptionsWorld {
     for (UINT id : kAllTabs)
       QVOptionsDlg::RegisterPage(id, [this, id](QVOptionsDlg* d) { return new RecordingPage(d, id, calls); });
     auto& env = OptionsDialogEnvironment::Instance();
-    env.debugLog = [this](const std::string& category, const std::string& text) {
-      logLines.push_back(category + " " + text);
-    };
     env.commandMapped = [this](nbconfig::QVConfig*, const std::string& name) { return mapped.count(name) != 0; };
     env.openAlertPopups = [this] { return alerts; };
     parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0);
@@ -143,9 +142,19 @@ struct OptionsWorld {
     OptionsDialogEnvironment::Instance() = {};
   }
 
+  // The dialog's lines in the session's debug log since the last ClearLog.
+  std::vector<std::string> LogLines() {
+    const std::vector<std::string> all = session.DebugLines();
+    std::vector<std::string> lines;
+    for (size_t i = logSeen; i < all.size(); ++i)
+      if (all[i].rfind("CONFIG DLG: ", 0) == 0) lines.push_back(all[i]);
+    return lines;
+  }
+  void ClearLog() { logSeen = session.DebugLines().size(); }
+
   // Opens the dialog modeless on a tab.
   std::unique_ptr<QVOptionsDlg> Open(UINT tab) {
-    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config, nullptr);
+    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent, &config, &session.App());
     EXPECT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &parent));
     dialog->ShowWindow(SW_SHOW);
     return dialog;
@@ -373,10 +382,10 @@ TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
                                                  "init " + trading, "refresh " + trading, "pass " + trading,
                                                  "refresh " + about, "pass " + about, "init " + accounts,
                                                  "refresh " + accounts}));
-  // The tab lines, the page-parts lines each shown page writes aside.
+  // The tab lines, the page-parts lines each shown page writes and the tab places aside.
   std::vector<std::string> tabLines;
-  for (const std::string& line : logLines)
-    if (line.find("CONFIG DLG: Page ") != 0) tabLines.push_back(line);
+  for (const std::string& line : LogLines())
+    if (line.find("CONFIG DLG: Page ") != 0 && line.find("CONFIG DLG: Tab Places:") != 0) tabLines.push_back(line);
   EXPECT_EQ(tabLines, (std::vector<std::string>{"CONFIG DLG: About Tab Opened", "CONFIG DLG: Open Config Dialog",
                                                 "CONFIG DLG: Trading Tab Opened", "CONFIG DLG: About Tab Opened",
                                                 "CONFIG DLG: Password Change Tab Opened"}));
@@ -417,23 +426,23 @@ TEST_F(OptionsDlgTest, OKAndCancelAskEveryPageAndStopAtARefusal) {
   auto d = Open(QVOptionsDlg::kAbout);
   Page(*d, 1).closeOK = false;
   calls.log.clear();
-  logLines.clear();
+  ClearLog();
   d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
   EXPECT_EQ(calls.log, (std::vector<std::string>{"close? " + std::to_string(Page(*d, 0).id),
                                                  "close? " + std::to_string(Page(*d, 1).id)}));
-  EXPECT_TRUE(logLines.empty());
+  EXPECT_TRUE(LogLines().empty());
   EXPECT_TRUE(d->IsWindowVisible());
   Page(*d, 1).closeOK = true;
   Page(*d, 2).cancelOK = false;
   calls.log.clear();
   d->SendMessage(WM_COMMAND, QVOptionsDlg::kCancel, 0);
   EXPECT_EQ(calls.log.back(), "cancel? " + std::to_string(Page(*d, 2).id));
-  EXPECT_TRUE(logLines.empty());
+  EXPECT_TRUE(LogLines().empty());
   calls.log.clear();
   d->SendMessage(WM_COMMAND, IDOK, 0);  // Enter on a page
   EXPECT_EQ(calls.log.size(), d->pages.size() + 1);
   EXPECT_EQ(calls.log.back(), "pass " + std::to_string(QVOptionsDlg::kAbout));
-  EXPECT_EQ(logLines, (std::vector<std::string>{"CONFIG DLG: OK"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"CONFIG DLG: OK"}));
   d->DestroyWindow();
 }
 
@@ -466,14 +475,15 @@ TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
     QTimer::singleShot(0, [&] {
       if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog(); d != nullptr && d != running) d->EndDialog(IDCANCEL);
     });
-    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config, nullptr);
-    opensDuring = static_cast<size_t>(std::count(logLines.begin(), logLines.end(), "CONFIG DLG: Open Config Dialog"));
+    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent, {}, &config, &session.App());
+    const std::vector<std::string> lines = LogLines();
+    opensDuring = static_cast<size_t>(std::count(lines.begin(), lines.end(), "CONFIG DLG: Open Config Dialog"));
     if (running != nullptr) {
       tabDuring = CurrentId(*running);
       running->EndDialog(IDCANCEL);
     }
   });
-  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config, nullptr), IDCANCEL);
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent, {}, &config, &session.App()), IDCANCEL);
   ASSERT_NE(running, nullptr);
   EXPECT_EQ(second, IDCANCEL);
   EXPECT_EQ(opensDuring, 1u);

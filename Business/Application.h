@@ -27,6 +27,7 @@
 namespace nbaccounts { class Account; }
 namespace nbalerts {
 class SessionMessageLog;
+class AlertPopups;
 }  // namespace nbalerts
 namespace nbaccounts { class ServicePortfolioMargin; }
 namespace nbaccounts {
@@ -378,6 +379,10 @@ class Application {
   // The session's message log: where its lines for the Messages window go (any thread), and
   // whence the Messages windows get the cache. What the session makes is handed it.
   nbalerts::SessionMessageLog& Messages() { return *messageLog_; }
+  // Where the session's firing alerts show their popup: the main frame's, handed while the
+  // frame is there (none before it is made: the popup is left out).
+  void HandAlertPopups(nbalerts::AlertPopups* popups) { alertPopups_ = popups; }
+  nbalerts::AlertPopups* AlertPopupOutlet() const { return alertPopups_; }
 
   // Stops the service and waits (bounded, running this thread's queue) until its
   // connection is down, so that the service can be destroyed.
@@ -519,6 +524,7 @@ class Application {
   std::unique_ptr<ApplicationImpl> impl_;
   std::unique_ptr<nbrt::Observable> notifier_;
   std::unique_ptr<nbalerts::SessionMessageLog> messageLog_;
+  nbalerts::AlertPopups* alertPopups_ = nullptr;
   std::mutex startersMutex_;
   std::map<nbnet::Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;

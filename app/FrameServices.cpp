@@ -13,7 +13,6 @@
 #include "commands/QVConfigCommands.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
-#include "ui/alerts/InstallAlertWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/news/TickerAlertCache.h"
 #include "Business/news/ServiceTickerAlert.h"
@@ -105,8 +104,6 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
-  // Firing alerts show their popup over this frame.
-  nbui::alerts::InstallAlertPopups(&frame);
   // The ticker alert cache listens to this session's ticker alert connection and starts it.
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
@@ -150,7 +147,6 @@ void ReleaseFrameHooks() {
 
 void ReleaseFrameServices() {
   ReleaseFrameHooks();
-  nbui::alerts::InstallAlertPopups(nullptr);
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = nullptr;
   tickers.start = nullptr;

@@ -824,6 +824,19 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   return made;
 }
 
+void Application::HandAlertPopups(nbalerts::AlertPopups* popups) {
+  alertPopups_ = popups;
+  if (!popups) return;
+  for (const nbalerts::AlertPopupRequest& request : std::exchange(heldAlertPopups_, {})) popups->Show(request);
+}
+
+void Application::ShowAlertPopup(const nbalerts::AlertPopupRequest& request) {
+  if (alertPopups_)
+    alertPopups_->Show(request);
+  else
+    heldAlertPopups_.push_back(request);
+}
+
 QVConfig* Application::CurrentConfig() const { return userConfig_.load(std::memory_order_acquire); }
 
 void Application::SetTradingDayTime(int64_t value) {

@@ -369,8 +369,7 @@ void InstallApplicationAlerts(Application& application, QVConfig& config, std::s
     env->popup = [&application, life](const AlertPopupRequest& r) {
       ServiceLife::Use use(life.get());
       if (!use) return;
-      // Before the frame is made (or after it has gone) no popup shows.
-      if (AlertPopups* popups = application.AlertPopupOutlet()) popups->Show(r);
+      application.ShowAlertPopup(r);
     };
     env->priceDecimals = [&application, life](const std::string& s) {
       ServiceLife::Use use(life.get());

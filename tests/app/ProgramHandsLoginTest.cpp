@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -188,6 +189,34 @@ TEST_F(ProgramHandsLogin, AFiringAlertOfTheSessionShowsItsPopupOverTheFrame) {
     EXPECT_EQ(done, "row gone; over the main frame");
   }
   EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);
+}
+
+// A saved alert that fires before the frame is made (at logon) shows its popup over the frame
+// once the frame's popups are handed to the session.
+TEST_F(ProgramHandsLogin, AnAlertFiredBeforeTheFrameShowsItsPopupOnceTheFrameIsThere) {
+  struct Popups : nbalerts::AlertPopups {
+    void Show(const nbalerts::AlertPopupRequest& request) override { shown.push_back(request.symbol); }
+    std::vector<std::string> shown;
+  } popups;
+  nbbusiness::Application session(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+  auto config = session.CreateUserConfig("trader");
+  nbconfig::QVConfigAlerts& alerts = *config->Alerts();
+  const nbconfig::AlertDesc desc{"ZQZQ", 12.5, 0, 0};
+  nbconfig::AddAlert(alerts.AlertMap, desc, nbconfig::AlertParams{});
+  config->FlushChanges();
+  auto found = alerts.LiveAlerts().find(desc);
+  ASSERT_NE(found, alerts.LiveAlerts().end());
+  auto* live = dynamic_cast<nbalerts::LiveAlert*>(found->second.get());
+  ASSERT_NE(live, nullptr) << "the session makes the trader's running alerts";
+  live->Fire();
+  EXPECT_EQ(alerts.AlertMap.Find(desc), nullptr);
+  session.HandAlertPopups(&popups);
+  EXPECT_EQ(popups.shown, std::vector<std::string>{"ZQZQ"});
+  session.HandAlertPopups(nullptr);
+  session.HandAlertPopups(&popups);
+  EXPECT_EQ(popups.shown.size(), 1u) << "shown once";
+  session.HandAlertPopups(nullptr);
+  config.reset();
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ using nbsecmaster::SecurityMaster;
 using nbsecmaster::ThermographFilteredSet;
 
 using nbalerts::MessagesCache;
+using nbalerts::InstallApplicationAlerts;
 using nbalerts::StartApplicationAlerts;
 
 using nbnews::NewsEnvironment;
@@ -741,13 +742,18 @@ void Application::SetUser(const std::string& user, const std::string& password) 
 std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user) {
   auto it = accounts_.find(user);
   if (it != accounts_.end() && it->second->config) {
-    if (it->second->config->IsCurrent()) userConfig_.store(it->second->config.get(), std::memory_order_release);
+    if (it->second->config->IsCurrent()) {
+      userConfig_.store(it->second->config.get(), std::memory_order_release);
+      InstallApplicationAlerts(*this, *it->second->config, hookLife_);
+    }
     return std::shared_ptr<QVConfig>(it->second, it->second->config.get());
   }
   auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 1, user, true);
   account->beep = ExecutionSound();
   QVConfig* config = account->config.get();
   userConfig_.store(config, std::memory_order_release);
+  // The user's alerts run in this session.
+  InstallApplicationAlerts(*this, *config, hookLife_);
   config->SetServiceLink(configService_.get());
   config->SetLocalAddresses(GetLocalAddresses());
   // An administrator's status letter reaches the quote service's observers as a market
@@ -807,6 +813,19 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   else
     impl_->SetUpUserConfig(*config);
   return made;
+}
+
+void Application::HandAlertPopups(nbalerts::AlertPopups* popups) {
+  alertPopups_ = popups;
+  if (!popups) return;
+  for (const nbalerts::AlertPopupRequest& request : std::exchange(heldAlertPopups_, {})) popups->Show(request);
+}
+
+void Application::ShowAlertPopup(const nbalerts::AlertPopupRequest& request) {
+  if (alertPopups_)
+    alertPopups_->Show(request);
+  else
+    heldAlertPopups_.push_back(request);
 }
 
 QVConfig* Application::CurrentConfig() const { return userConfig_.load(std::memory_order_acquire); }

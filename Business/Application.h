@@ -27,6 +27,8 @@
 namespace nbaccounts { class Account; }
 namespace nbalerts {
 class SessionMessageLog;
+class AlertPopups;
+struct AlertPopupRequest;
 }  // namespace nbalerts
 namespace nbaccounts { class ServicePortfolioMargin; }
 namespace nbaccounts {
@@ -378,6 +380,12 @@ class Application {
   // The session's message log: where its lines for the Messages window go (any thread), and
   // whence the Messages windows get the cache. What the session makes is handed it.
   nbalerts::SessionMessageLog& Messages() { return *messageLog_; }
+  // Where the session's firing alerts show their popup: the main frame's, handed while the
+  // frame is there. A popup fired before the frame is made (a saved alert firing at logon)
+  // shows over it once it is handed.
+  void HandAlertPopups(nbalerts::AlertPopups* popups);
+  nbalerts::AlertPopups* AlertPopupOutlet() const { return alertPopups_; }
+  void ShowAlertPopup(const nbalerts::AlertPopupRequest& request);
 
   // Stops the service and waits (bounded, running this thread's queue) until its
   // connection is down, so that the service can be destroyed.
@@ -519,6 +527,8 @@ class Application {
   std::unique_ptr<ApplicationImpl> impl_;
   std::unique_ptr<nbrt::Observable> notifier_;
   std::unique_ptr<nbalerts::SessionMessageLog> messageLog_;
+  nbalerts::AlertPopups* alertPopups_ = nullptr;
+  std::vector<nbalerts::AlertPopupRequest> heldAlertPopups_;  // user-interface thread
   std::mutex startersMutex_;
   std::map<nbnet::Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;

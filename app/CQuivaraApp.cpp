@@ -50,6 +50,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/alerts/InstallAlertWindows.h"
 #include "ui/account/ExecutionsReport.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/FormStyle.h"
@@ -171,6 +172,7 @@ CQuivaraApp::~CQuivaraApp() {
   if (frame_) {
     configScreen_.HandFrame(nullptr);
     ReleaseFrameServices();
+    if (app_) app_->HandAlertPopups(nullptr);
     if (showMainFrame) ReleaseScreenCheckQuestion();
   }
 }
@@ -334,6 +336,9 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame) InstallFrameQuestions(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
   InstallFrameServices(*frame, *app_);
+  // The session's firing alerts show their popup over this frame.
+  alertPopups_ = std::make_unique<nbui::alerts::FrameAlertPopups>(*frame);
+  app_->HandAlertPopups(alertPopups_.get());
   // The configurations' reports reach this frame's message line and modifier labels.
   configScreen_.HandFrame(frame.get());
   // The frame turns keys into commands through the configuration's main key map, the one
@@ -625,6 +630,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   plat::SetProgramMainWnd(nullptr);
   configScreen_.HandFrame(nullptr);
   ReleaseFrameServices();
+  app_->HandAlertPopups(nullptr);
+  alertPopups_.reset();
   if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();
   orderEntry_.reset();

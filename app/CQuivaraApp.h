@@ -31,6 +31,7 @@ namespace nbrt {
 class ObserverScheduler;
 }  // namespace nbrt
 
+namespace nbui::alerts { class FrameAlertPopups; }
 namespace nbui::frame {
 class GroupManager;
 class QVFrameWnd;
@@ -136,6 +137,8 @@ class CQuivaraApp {
   // The session's ticket outlet, handed with the frame's window context; it goes after the frame.
   std::unique_ptr<ProgramOrderEntryOutlet> orderEntry_;
   std::unique_ptr<nbui::frame::QVFrameWnd> frame_;
+  // The frame's alert popups, handed to the session while the frame is there.
+  std::unique_ptr<nbui::alerts::FrameAlertPopups> alertPopups_;
   int terminateReason_ = 0;  // user-interface thread
 };
 

@@ -15,7 +15,6 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
-#include "ui/alerts/InstallAlertWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/news/TickerAlertCache.h"
 #include "Business/news/ServiceTickerAlert.h"
@@ -107,8 +106,6 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
-  // Firing alerts show their popup over this frame.
-  nbui::alerts::InstallAlertPopups(&frame);
   // The ticker alert cache listens to this session's ticker alert connection and starts it.
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
@@ -157,7 +154,6 @@ void ReleaseFrameHooks() {
 
 void ReleaseFrameServices() {
   ReleaseFrameHooks();
-  nbui::alerts::InstallAlertPopups(nullptr);
   TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
   tickers.service = nullptr;
   tickers.start = nullptr;

@@ -127,11 +127,6 @@ bool Alert::Subscribe(const AlertDesc& desc) {
   return true;
 }
 
-QVConfigAlerts::AlertFactory& QVConfigAlerts::Factory() {
-  static AlertFactory factory;
-  return factory;
-}
-
 QVConfigAlerts::QVConfigAlerts(QVConfig* root) : QVConfigBase(root) {
   root->Register(&AlertLog);
   root->Register(&AlertMap);
@@ -162,7 +157,7 @@ void QVConfigAlerts::OnAlertMapChanged() {
   for (const auto& [desc, params] : AlertMap.entries) {
     if (live_.count(desc)) continue;
     AlertDesc fresh = desc;
-    std::unique_ptr<Alert> alert = Factory() ? Factory()(fresh) : std::make_unique<Alert>(fresh);
+    std::unique_ptr<Alert> alert = factory_ ? factory_(fresh) : std::make_unique<Alert>(fresh);
     Alert* a = alert.get();
     live_.emplace(desc, std::move(alert));
     a->Subscribe(desc);

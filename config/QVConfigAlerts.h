@@ -130,9 +130,10 @@ class QVConfigAlerts : public QVConfigBase {
 
   // The live alerts, one per description of "AlertMap".
   const std::map<AlertDesc, std::unique_ptr<Alert>>& LiveAlerts() const { return live_; }
-  // Makes the alert of a new description (the alert evaluation installs its own).
+  // Makes the alert of a new description (the session installs its running alerts; none:
+  // the least form).
   using AlertFactory = std::function<std::unique_ptr<Alert>(const AlertDesc&)>;
-  static AlertFactory& Factory();
+  void SetFactory(AlertFactory factory) { factory_ = std::move(factory); }
 
   // The change handlers (run by the root's handlers on every change of their value).
   void OnAlertMapChanged();
@@ -142,6 +143,7 @@ class QVConfigAlerts : public QVConfigBase {
 
  private:
   std::map<AlertDesc, std::unique_ptr<Alert>> live_;
+  AlertFactory factory_;
 };
 
 }  // namespace nbconfig

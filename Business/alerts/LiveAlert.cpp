@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/ConfigText.h"
 #include "net/InternalMessages.h"
+#include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
@@ -38,6 +39,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 using nbbusiness::Application;
+using nbnet::ServiceLife;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;
@@ -341,48 +343,47 @@ void LiveAlert::Fire() {
 }
 
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env) {
-  if (!env) {
-    QVConfigAlerts::Factory() = nullptr;
-    return;
-  }
-  QVConfigAlerts::Factory() = [env](const AlertDesc& d) -> std::unique_ptr<Alert> {
+  if (!env || !env->section) return;
+  env->section->SetFactory([env](const AlertDesc& d) -> std::unique_ptr<Alert> {
     auto alert = std::make_unique<LiveAlert>(d, env);
     return alert;
-  };
+  });
 }
 
-std::function<void(const AlertPopupRequest&)>& AlertPopupSeam() {
-  static std::function<void(const AlertPopupRequest&)> seam;
-  return seam;
+void InstallApplicationAlerts(Application& application, QVConfig& config, std::shared_ptr<ServiceLife> life) {
+  QVConfigAlerts* section = config.Alerts();
+  if (!section) return;
+  section->SetFactory([&application, &config, section, life](const AlertDesc& d) -> std::unique_ptr<Alert> {
+    ServiceLife::Use use(life.get());
+    if (!use) return std::make_unique<Alert>(d);
+    auto env = std::make_shared<AlertEnvironment>();
+    env->section = section;
+    env->config = &config;
+    env->messages = &application.Messages();
+    env->ownedFeed = std::make_unique<ServiceQuoteAlertFeed>(application.QuoteService());
+    env->feed = env->ownedFeed.get();
+    QVConfig* root = &config;
+    env->indexBlocked = [root](const std::string& s) {
+      return SecurityMaster::IsChargedIndex(root, s) && !SecurityMaster::HasEntitlement(root, "CHARGED INDICES");
+    };
+    env->popup = [&application, life](const AlertPopupRequest& r) {
+      ServiceLife::Use use(life.get());
+      if (!use) return;
+      application.ShowAlertPopup(r);
+    };
+    env->priceDecimals = [&application, life](const std::string& s) {
+      ServiceLife::Use use(life.get());
+      return use ? SymbolPriceDecimals(application.MarketData(), s) : 2;
+    };
+    env->tickerAlert = [&application, life]() -> Observable* {
+      ServiceLife::Use use(life.get());
+      return use ? application.GetTickerAlert() : nullptr;
+    };
+    return std::make_unique<LiveAlert>(d, std::move(env));
+  });
 }
 
 void StartApplicationAlerts(Application& application) {
-  QVConfigAlerts::Factory() = [](const AlertDesc& d) -> std::unique_ptr<Alert> {
-    Application* app = Application::Get();
-    QVConfig* config = app ? app->CurrentConfig() : nullptr;
-    if (!app || !config || !config->Alerts()) return std::make_unique<Alert>(d);
-    auto env = std::make_shared<AlertEnvironment>();
-    env->section = config->Alerts();
-    env->config = config;
-    env->messages = &app->Messages();
-    env->ownedFeed = std::make_unique<ServiceQuoteAlertFeed>(app->QuoteService());
-    env->feed = env->ownedFeed.get();
-    env->indexBlocked = [config](const std::string& s) {
-      return SecurityMaster::IsChargedIndex(config, s) && !SecurityMaster::HasEntitlement(config, "CHARGED INDICES");
-    };
-    env->popup = [](const AlertPopupRequest& r) {
-      if (AlertPopupSeam()) AlertPopupSeam()(r);
-    };
-    env->priceDecimals = [](const std::string& s) {
-      Application* a = Application::Get();
-      return a ? SymbolPriceDecimals(a->MarketData(), s) : 2;
-    };
-    env->tickerAlert = []() -> Observable* {
-      Application* a = Application::Get();
-      return a ? a->GetTickerAlert() : nullptr;
-    };
-    return std::make_unique<LiveAlert>(d, std::move(env));
-  };
   if (QVConfig* config = application.CurrentConfig(); config && config->Alerts()) config->Alerts()->RestartLiveAlerts();
 }
 

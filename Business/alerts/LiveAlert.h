@@ -14,6 +14,12 @@
 namespace nbbusiness {
 class Application;
 }  // namespace nbbusiness
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
+namespace nbnet {
+class ServiceLife;
+}  // namespace nbnet
 namespace nbrt {
 class Observable;
 }  // namespace nbrt
@@ -79,7 +85,7 @@ class ServiceQuoteAlertFeed : public AlertFeed {
   std::weak_ptr<nbquotes::ServiceQuote> quotes_;
 };
 
-// What the popup of a firing alert is made from; the alert windows fill the seam.
+// What the popup of a firing alert is made from.
 struct AlertPopupRequest {
   std::string symbol;
   double price = 0;
@@ -91,6 +97,14 @@ struct AlertPopupRequest {
   int32_t top = 0;
   bool playSound = false;
   int32_t soundIndex = 0;
+};
+
+// Where a session's firing alerts show their popup: the main frame's, handed to the session
+// while the frame is there.
+class AlertPopups {
+ public:
+  virtual ~AlertPopups() = default;
+  virtual void Show(const AlertPopupRequest& request) = 0;
 };
 
 // What running alerts need around them.
@@ -139,14 +153,15 @@ class LiveAlert : public nbconfig::Alert, public nbrt::Observer {
   nbrt::attachment tickerAttachment_;
 };
 
-// Installs running alerts into the alerts section's factory (null: the least form again).
+// Installs running alerts into the environment's alerts section.
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env);
-// Where the alert windows show a firing alert's popup (nothing until they fill it).
-std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
-// The running application's alerts: each alert takes, as they are when it is made, the
-// application's current configuration's section, its quote service and ticker-alert
-// evaluator, the security master's charged indices and the popup seam (the least form when
-// there is no application); the application's current section's alerts restart.
+// The session's running alerts in its configuration's alerts section: each alert takes, as they
+// are when it is made, the section, the session's quote service and ticker-alert evaluator, the
+// security master's charged indices and the popup outlet the session holds when it fires. Once
+// the session's life has ended the section makes the least form.
+void InstallApplicationAlerts(nbbusiness::Application& application, nbconfig::QVConfig& config,
+                              std::shared_ptr<nbnet::ServiceLife> life);
+// The session's current configuration's alerts restart (its quote service is there now).
 void StartApplicationAlerts(nbbusiness::Application& application);
 
 }  // namespace nbalerts

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -17,8 +18,10 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Wnd.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigAlerts.h"
 #include "config/QVConfigRights.h"
 #include "sim/ConfigServer.h"
+#include "tests/support/FakeAccountHost.h"
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -101,14 +104,14 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
        "the session's rights", ""},
       // A fired alert's popup opens over the program's main frame.
       {"the alert popups' owner",
-       [](nbbusiness::Application&) {
-         const auto& popup = nbalerts::AlertPopupSeam();
-         if (!popup) return std::string("empty");
+       [](nbbusiness::Application& session) {
+         nbalerts::AlertPopups* popups = session.AlertPopupOutlet();
+         if (!popups) return std::string("empty");
          const int before = nbui::alerts::QVAlertDlg::OpenCount();
          nbalerts::AlertPopupRequest request;
          request.symbol = "ZQZQ";
          request.price = 12.5;
-         popup(request);
+         popups->Show(request);
          if (nbui::alerts::QVAlertDlg::OpenCount() != before + 1) return std::string("not shown");
          std::string owner = "no popup window";
          for (HWND window : plat::TopLevelWindowsInZOrder())
@@ -131,11 +134,98 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
     EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
     EXPECT_EQ(done, c.expected);
     if (!c.logged.empty()) EXPECT_NE(ReadFile(DataFolder() / "demo.log").find(c.logged), std::string::npos);
+    // The frame has gone: its popups are taken back from the session.
+    EXPECT_FALSE(app.GetApplication() && app.GetApplication()->AlertPopupOutlet());
   }
   // Once the program has ended nothing is left to reach its store or its session.
   EXPECT_FALSE(nbui::news::TickerAlertCacheEnvironment::Instance().service);
-  EXPECT_FALSE(nbalerts::AlertPopupSeam());
   EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);
+}
+
+// A personal alert of the logged-in trader, made by the session, shows its popup over the
+// program's frame when it fires, and its row goes from the trader's alerts; a second session
+// made meanwhile (as a catalogue check makes one) takes none of the first one's alerts.
+TEST_F(ProgramHandsLogin, AFiringAlertOfTheSessionShowsItsPopupOverTheFrame) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  for (const bool secondSession : {false, true}) {
+    SCOPED_TRACE(secondSession ? "with a second session" : "alone");
+    std::string done;
+    std::unique_ptr<nbbusiness::Application> second;  // goes after the program
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      running.RequestExit(0, "Test exit");
+      nbbusiness::Application* session = running.GetApplication();
+      nbconfig::QVConfig* config = session ? session->CurrentConfig() : nullptr;
+      if (!config || !config->Alerts()) {
+        done = "no trader's configuration";
+        return;
+      }
+      if (secondSession) {
+        second = std::make_unique<nbbusiness::Application>(StartupSettings{}, nbtest::PlainAccountHost(),
+                                                           DataFolder() / "second");
+        second->CreateServices();
+        second->CreateUserConfig("other");
+      }
+      nbconfig::QVConfigAlerts& alerts = *config->Alerts();
+      const nbconfig::AlertDesc desc{"ZQZQ", 12.5, 0, 0};
+      nbconfig::AlertParams params;
+      params.note = "over the frame";
+      nbconfig::AddAlert(alerts.AlertMap, desc, params);
+      config->FlushChanges();
+      auto found = alerts.LiveAlerts().find(desc);
+      auto* live = found == alerts.LiveAlerts().end() ? nullptr : dynamic_cast<nbalerts::LiveAlert*>(found->second.get());
+      if (!live) {
+        done = "no running alert";
+        return;
+      }
+      const int before = nbui::alerts::QVAlertDlg::OpenCount();
+      live->Fire();  // the alert goes with its row
+      done = alerts.AlertMap.Find(desc) ? "row kept; " : "row gone; ";
+      if (nbui::alerts::QVAlertDlg::OpenCount() != before + 1) {
+        done += "no popup";
+        return;
+      }
+      for (HWND window : plat::TopLevelWindowsInZOrder())
+        if (auto* shown = dynamic_cast<nbui::alerts::QVAlertDlg*>(plat::CWnd::FromHandle(window))) {
+          done += shown->owner && shown->owner == nbui::frame::QVFrameWnd::Get() ? "over the main frame"
+                                                                                  : "over another window";
+          shown->DestroyWindow();  // it deletes itself
+        }
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+    EXPECT_EQ(done, "row gone; over the main frame");
+  }
+  EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);
+}
+
+// A saved alert that fires before the frame is made (at logon) shows its popup over the frame
+// once the frame's popups are handed to the session.
+TEST_F(ProgramHandsLogin, AnAlertFiredBeforeTheFrameShowsItsPopupOnceTheFrameIsThere) {
+  struct Popups : nbalerts::AlertPopups {
+    void Show(const nbalerts::AlertPopupRequest& request) override { shown.push_back(request.symbol); }
+    std::vector<std::string> shown;
+  } popups;
+  nbbusiness::Application session(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+  auto config = session.CreateUserConfig("trader");
+  nbconfig::QVConfigAlerts& alerts = *config->Alerts();
+  const nbconfig::AlertDesc desc{"ZQZQ", 12.5, 0, 0};
+  nbconfig::AddAlert(alerts.AlertMap, desc, nbconfig::AlertParams{});
+  config->FlushChanges();
+  auto found = alerts.LiveAlerts().find(desc);
+  ASSERT_NE(found, alerts.LiveAlerts().end());
+  auto* live = dynamic_cast<nbalerts::LiveAlert*>(found->second.get());
+  ASSERT_NE(live, nullptr) << "the session makes the trader's running alerts";
+  live->Fire();
+  EXPECT_EQ(alerts.AlertMap.Find(desc), nullptr);
+  session.HandAlertPopups(&popups);
+  EXPECT_EQ(popups.shown, std::vector<std::string>{"ZQZQ"});
+  session.HandAlertPopups(nullptr);
+  session.HandAlertPopups(&popups);
+  EXPECT_EQ(popups.shown.size(), 1u) << "shown once";
+  session.HandAlertPopups(nullptr);
+  config.reset();
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ struct RecordingAlert : Alert {
 };
 
 TEST(AlertsSection, LiveAlertsFollowTheMap) {
-  QVConfigAlerts::Factory() = [](const AlertDesc& d) { return std::make_unique<RecordingAlert>(d); };
   RecordingAlert::calls.clear();
   {
     QVConfig config("trader", true);
     auto& alerts = *config.Alerts();
+    alerts.SetFactory([](const AlertDesc& d) { return std::make_unique<RecordingAlert>(d); });
     alerts.AlertMap.ParseRow(std::vector<std::string>{"IBM_120.50_0_0", "1970_1_1_0_0__0_0_1"});
     alerts.AlertMap.ParseRow(std::vector<std::string>{"_5.00_0_0", "1970_1_1_0_0__0_0_1"});
     alerts.AlertMap.ParseRow(std::vector<std::string>{"OLD_1.00_0_0", "2001_1_1_0_0__0_0_1"});
@@ -95,7 +95,6 @@ TEST(AlertsSection, LiveAlertsFollowTheMap) {
     EXPECT_TRUE(alerts.LiveAlerts().empty());
   }
   EXPECT_EQ(RecordingAlert::calls.back(), "-MSFT");
-  QVConfigAlerts::Factory() = nullptr;
 }
 
 // A stored row keeps the key the server holds it under, also when that key is not the

@@ -23,22 +23,14 @@ using nbui::controls::AlertDialogOpening;
 namespace nbui::alerts {
 
 using nbalerts::AlertPopupRequest;
-using nbalerts::AlertPopupSeam;
-
-void InstallAlertPopups(QVFrameWnd* owner) {
-  if (!owner) {
-    AlertPopupSeam() = nullptr;
-    return;
-  }
-  AlertPopupSeam() = [owner](const AlertPopupRequest& r) {
-    // While a firing alert makes its popup the symbol fields keep their text on losing the
-    // focus; an add dialog may have raised the flag already.
-    const bool opening = std::exchange(AlertDialogOpening(), true);
-    // The popup deletes itself with its window.
-    new QVAlertDlg(r.symbol, r.price, r.decimals, r.volume, r.note, r.direction, POINT{r.left, r.top}, r.playSound,
-                   owner, r.soundIndex);
-    AlertDialogOpening() = opening;
-  };
+void FrameAlertPopups::Show(const AlertPopupRequest& r) {
+  // While a firing alert makes its popup the symbol fields keep their text on losing the
+  // focus; an add dialog may have raised the flag already.
+  const bool opening = std::exchange(AlertDialogOpening(), true);
+  // The popup deletes itself with its window.
+  new QVAlertDlg(r.symbol, r.price, r.decimals, r.volume, r.note, r.direction, POINT{r.left, r.top}, r.playSound,
+                 &owner_, r.soundIndex);
+  AlertDialogOpening() = opening;
 }
 
 void InstallAlertWindows() {

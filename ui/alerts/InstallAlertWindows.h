@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Business/alerts/LiveAlert.h"
+
 namespace nbui::frame {
 class QVFrameWnd;
 }  // namespace nbui::frame
@@ -10,7 +12,14 @@ namespace nbui::alerts {
 // window, the settings dialog offers "Personal Alerts", the Alerts window edits pending alerts
 // in the dialog, and the settings dialog counts the open popups.
 void InstallAlertWindows();
-// Firing alerts show their popup over the main frame from now on (null: they show none).
-void InstallAlertPopups(frame::QVFrameWnd* owner);
+// A session's alert popups over the main frame (handed to the session while the frame is there).
+class FrameAlertPopups : public nbalerts::AlertPopups {
+ public:
+  explicit FrameAlertPopups(frame::QVFrameWnd& owner) : owner_(owner) {}
+  void Show(const nbalerts::AlertPopupRequest& request) override;
+
+ private:
+  frame::QVFrameWnd& owner_;
+};
 
 }  // namespace nbui::alerts

@@ -21,7 +21,6 @@ class AlertQuoteSimTest : public ServiceQuoteFixture {
  protected:
   void TearDown() override {
     config_.reset();
-    InstallLiveAlerts(nullptr);
     nettest::PumpPending();
     ServiceQuoteFixture::TearDown();
   }

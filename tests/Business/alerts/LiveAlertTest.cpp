@@ -94,7 +94,6 @@ struct AlertFixture : ::testing::Test {
   }
   void TearDown() override {
     cfgtest::OnStrand(strand, [&] { config.reset(); });
-    InstallLiveAlerts(nullptr);
     cfgtest::PumpPending();
   }
   // Adds the row; the section starts its running alert.

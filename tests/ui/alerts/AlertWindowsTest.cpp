@@ -175,9 +175,8 @@ class FlagSampler final : public plat::UtcClock {
 // open on screen.
 TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTheCaption) {
   nbui::alerts::InstallAlertWindows();
-  nbui::alerts::InstallAlertPopups(&Frame());
+  nbui::alerts::FrameAlertPopups popups(Frame());
   auto& options = nbui::settings::OptionsDialogEnvironment::Instance();
-  ASSERT_TRUE(nbalerts::AlertPopupSeam());
   ASSERT_TRUE(options.openAlertPopups);
   nbalerts::AlertPopupRequest request;
   request.symbol = "IBM";
@@ -189,7 +188,7 @@ TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTh
     nbui::controls::AlertDialogOpening() = before;
     FlagSampler sampler;
     plat::SetUtcClock(&sampler);
-    nbalerts::AlertPopupSeam()(request);
+    popups.Show(request);
     plat::SetUtcClock(nullptr);
     ASSERT_FALSE(sampler.samples.empty());
     EXPECT_TRUE(sampler.samples.front()) << "raised while the popup is made";
@@ -198,8 +197,9 @@ TEST_F(AlertWindows, APopupBeingMadeRaisesTheSymbolFieldsFlagAndOpenPopupsHoldTh
   nbui::controls::AlertDialogOpening() = false;
   EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
   EXPECT_EQ(options.openAlertPopups(), 2) << "the popups on screen hold the caption";
-  nbui::alerts::InstallAlertPopups(nullptr);
-  EXPECT_FALSE(nbalerts::AlertPopupSeam());
+  for (HWND window : plat::TopLevelWindowsInZOrder())
+    if (auto* shown = dynamic_cast<QVAlertDlg*>(plat::CWnd::FromHandle(window)))
+      EXPECT_EQ(shown->owner, &Frame()) << "over the frame they were handed";
   options = {};
 }
 

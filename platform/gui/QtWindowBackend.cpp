@@ -537,13 +537,25 @@ void MoveLines(QImage& picture, const QRegion& dest, int dy) {
 }
 
 // Whether the widget's part `region` (its own coordinates) can be painted straight into its
-// top-level window's backing store: shown, opaque, with no widget of its own over it and
-// none of its window's above it, and the backing store the window's size. `region` is cut
-// to what its parents show.
-bool PaintableAtOnce(QWidget* w, QRegion& region) {
+// top-level window's backing store: shown, opaque, with none of its window's above it, and
+// the backing store the window's size. `region` is cut to what its parents show and to what
+// its shown children leave (as the toolkit's paint leaves an opaque child's part to the
+// child); a window whose part to paint, `painted`, lies under a child that shows the window
+// through it is left to the toolkit. `children`: it has shown children.
+bool PaintableAtOnce(QWidget* w, QRegion& region, const QRegion& painted, bool& children) {
   if (!w->isVisible() || !w->updatesEnabled() || !w->testAttribute(Qt::WA_OpaquePaintEvent)) return false;
-  for (QObject* child : w->children())
-    if (child->isWidgetType() && static_cast<QWidget*>(child)->isVisible()) return false;
+  children = false;
+  QRegion covered;
+  for (QObject* child : w->children()) {
+    if (!child->isWidgetType()) continue;
+    auto* c = static_cast<QWidget*>(child);
+    if (c->isWindow() || !c->isVisible()) continue;
+    children = true;
+    const bool opaque = c->testAttribute(Qt::WA_OpaquePaintEvent) && c->mask().isEmpty() && !c->graphicsEffect();
+    if (!opaque && painted.intersects(c->geometry())) return false;
+    if (opaque) covered += c->geometry();
+  }
+  region -= covered;
   QWidget* top = w->window();
   QWindow* handle = top->windowHandle();
   QBackingStore* store = top->backingStore();
@@ -606,8 +618,14 @@ void QtWindowBackend::PaintAtOnce() {
     const bool now = std::exchange(peer->pendingNow, false);
     bool scrolls = false;
     for (const Kept& k : asked) scrolls = scrolls || (k.window == h && k.dy != 0);
+    // What the pass would paint: a child over another part does not send it to the toolkit.
+    QRegion painted;
+    if (peer->toolkitScrolled) painted = QRegion(w->rect());
+    for (const Kept& k : asked)
+      if (k.window == h) painted += k.rect.intersected(w->rect());
     QRegion shown(w->rect());
-    if (!PaintableAtOnce(w, shown) || (scrolls && !MovablePicture(w->window()))) {
+    bool children = false;
+    if (!PaintableAtOnce(w, shown, painted, children) || (scrolls && (children || !MovablePicture(w->window())))) {
       // The toolkit's way, in the order asked.
       for (const Kept& k : asked) {
         if (k.window != h) continue;

@@ -613,6 +613,91 @@ TEST(WndQtTest, WindowsPaintingAtOnceShowATurnsChangesWhenItEnds) {
   top.DestroyWindow();
 }
 
+// A coloured part of a green window, the part's colour changed by kRecolour.
+class PartWnd : public ColourWnd {
+ public:
+  RECT part{};
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) {
+      CPaintDC dc(this);
+      CRect r;
+      GetClientRect(&r);
+      dc.FillSolidRect(&r, RGB(0, 255, 0));
+      dc.FillSolidRect(&part, colour);
+      return 0;
+    }
+    if (message == kRecolour) {
+      colour = static_cast<COLORREF>(wParam);
+      InvalidateRect(&part, FALSE);
+      ++changes;
+      return 0;
+    }
+    return ColourWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A window painting at once with child windows of its own: a changed part beside them or
+// under one that paints all of itself is painted when the turn ends, with no paint event of
+// the toolkit's, the child left as it was; a part under a child the window shows through is
+// painted by the toolkit's pass. The picture is the one a whole repaint makes.
+TEST(WndQtTest, AWindowPaintingAtOnceWithChildrenPaintsAroundThem) {
+  auto& app = App();
+  struct Case {
+    const char* what;
+    RECT part;
+    bool atOnce;
+  };
+  const Case cases[] = {
+      {"beside the children", {70, 10, 110, 70}, true},
+      {"over the opaque child", {0, 0, 80, 80}, true},
+      {"under the child it shows through", {100, 0, 140, 50}, false},
+  };
+  for (const Case& c : cases) {
+    WhiteWnd top;
+    PartWnd window;
+    ColourWnd opaque, through;
+    ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(350, 300, 650, 400), nullptr, 0));
+    ASSERT_TRUE(window.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 90), &top, 1));
+    ASSERT_TRUE(opaque.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &window, 2));
+    ASSERT_TRUE(through.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(120, 10, 170, 40), &window, 3));
+    window.part = c.part;
+    window.SetOpaquePaint(true);
+    opaque.SetOpaquePaint(true);
+    plat::SetPaintsAtOnce(window, true);
+    PaintEventCounter counter;
+    for (CWnd* w : std::initializer_list<CWnd*>{&window, &opaque, &through}) QtWindowBackend::WidgetOf(*w)->installEventFilter(&counter);
+    QWidget* shell = QtWindowBackend::WidgetOf(top);
+    top.UpdateWindow();
+    ASSERT_TRUE(app.RunUntil([&] { return counter.paints.size() == 3; }, kLimitMs)) << c.what;
+    auto* picture = dynamic_cast<QImage*>(shell->backingStore()->paintDevice());
+    ASSERT_TRUE(picture);
+    // In the window's own coordinates.
+    const auto shown = [&](int x, int y) { return picture->pixel(x + 10, y + 10) & 0xFFFFFF; };
+    ASSERT_EQ(shown(c.part.left + 1, c.part.bottom - 2), 0x0000FFu) << c.what;
+
+    counter.paints.clear();
+    PostMessage(window.m_hWnd, WM_RECOLOUR, RGB(255, 0, 0), 0);
+    ASSERT_TRUE(app.RunUntil([&] { return window.changes == 1; }, kLimitMs)) << c.what;
+    if (c.atOnce) {
+      EXPECT_EQ(shown(c.part.left + 1, c.part.bottom - 2), 0xFF0000u) << c.what;
+      EXPECT_TRUE(counter.paints.empty()) << c.what;
+    } else {
+      ASSERT_TRUE(app.RunUntil([&] { return counter.paints.count(QtWindowBackend::WidgetOf(window)) == 1; }, kLimitMs))
+          << c.what;
+      EXPECT_EQ(shown(c.part.left + 1, c.part.bottom - 2), 0xFF0000u) << c.what;
+    }
+    EXPECT_EQ(shown(35, 25), 0x0000FFu) << c.what << ": the opaque child keeps its pixels";
+    EXPECT_EQ(shown(145, 25), 0x0000FFu) << c.what << ": the child shown through stays on top";
+
+    const QImage atOnce = picture->copy(shell->rect());
+    shell->repaint();
+    EXPECT_EQ(picture->copy(shell->rect()), atOnce) << c.what;
+    top.DestroyWindow();
+  }
+}
+
 // Runs what it is handed when its message comes, inside the turn that serves it.
 class TurnWnd : public CWnd {
  public:

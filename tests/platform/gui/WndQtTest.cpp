@@ -748,6 +748,36 @@ TEST(WndQtTest, ALoopInsideATurnPaintsTheWindowsPaintingAtOnceBeforeItWaits) {
   top.DestroyWindow();
 }
 
+// A window painting at once that is repainted now inside a turn (a position line drawn ahead
+// of the other windows) is not painted again for what it had kept when the turn ends.
+TEST(WndQtTest, AWindowPaintingAtOnceRepaintedNowInATurnIsNotPaintedAgainWhenItEnds) {
+  auto& app = App();
+  WhiteWnd top;
+  PaintWnd tile;
+  TurnWnd driver;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(350, 450, 550, 550), nullptr, 0));
+  ASSERT_TRUE(tile.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 1));
+  ASSERT_TRUE(driver.CreateEx(0, "D", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  tile.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(tile, true);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return tile.paints > 0; }, kLimitMs));
+  tile.paints = 0;
+  int inTurn = -1;
+  driver.inTurn = [&] {
+    RECT part{0, 0, 20, 10};
+    tile.InvalidateRect(&part, FALSE);
+    tile.UpdateWindow();
+    inTurn = tile.paints;
+  };
+  PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return inTurn >= 0; }, kLimitMs));
+  EXPECT_EQ(inTurn, 1);
+  EXPECT_EQ(tile.paints, 1);
+  driver.DestroyWindow();
+  top.DestroyWindow();
+}
+
 // Lines of colour, ten pixels high, the first at the top.
 class LinesWnd : public CWnd {
  public:

@@ -80,6 +80,7 @@ struct QtPeer : WindowPeer {
   bool own = true;  // our plain peer widget, not a control's widget
   bool applying = false;
   bool atOnce = false;  // painted at the end of the queue's turn (PaintsAtOnce.h)
+  bool behindNow = false;  // handed to the toolkit in a turn where another asked to paint now
   bool scrolled = false;  // scrolled by the toolkit in this turn: painted by the toolkit till it ends
   bool pendingNow = false;  // asked to paint its invalid parts now in this turn
   // The toolkit's scroll moved its pixels: the store may keep them on the server's side until
@@ -402,14 +403,15 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   }
 }
 
-void SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
-  if (auto* backend = dynamic_cast<QtWindowBackend*>(CurrentBackend())) backend->SetPaintsAtOnce(wnd, atOnce);
+void SetPaintsAtOnce(CWnd& wnd, bool atOnce, bool behindNow) {
+  if (auto* backend = dynamic_cast<QtWindowBackend*>(CurrentBackend())) backend->SetPaintsAtOnce(wnd, atOnce, behindNow);
 }
 
-void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
+void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce, bool behindNow) {
   auto* p = PeerOf(wnd);
   if (!p) return;
   p->atOnce = atOnce;
+  p->behindNow = behindNow;
   const auto at = std::find(atOnceWindows_.begin(), atOnceWindows_.end(), wnd.m_hWnd);
   if (atOnce && at == atOnceWindows_.end()) atOnceWindows_.push_back(wnd.m_hWnd);
   if (!atOnce && at != atOnceWindows_.end()) atOnceWindows_.erase(at);
@@ -610,12 +612,22 @@ void QtWindowBackend::PaintAtOnce() {
   std::vector<HWND> windows;
   for (const Kept& k : asked)
     if (std::find(windows.begin(), windows.end(), k.window) == windows.end()) windows.push_back(k.window);
+  // The top-level windows where a window asked to be painted now.
+  std::vector<QWidget*> nowTops;
+  for (const HWND h : windows) {
+    CWnd* wnd = CWnd::FromHandle(h);
+    QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
+    auto* peer = wnd ? PeerOf(*wnd) : nullptr;
+    if (w && peer && peer->pendingNow) nowTops.push_back(w->window());
+  }
   for (const HWND h : windows) {
     CWnd* wnd = CWnd::FromHandle(h);
     QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
     auto* peer = wnd ? PeerOf(*wnd) : nullptr;
     if (!w || !peer) continue;
     const bool now = std::exchange(peer->pendingNow, false);
+    const bool behind = peer->behindNow && !now &&
+                        std::find(nowTops.begin(), nowTops.end(), w->window()) != nowTops.end();
     bool scrolls = false;
     for (const Kept& k : asked) scrolls = scrolls || (k.window == h && k.dy != 0);
     // What the pass would paint: a child over another part does not send it to the toolkit.
@@ -625,7 +637,8 @@ void QtWindowBackend::PaintAtOnce() {
       if (k.window == h) painted += k.rect.intersected(w->rect());
     QRegion shown(w->rect());
     bool children = false;
-    if (!PaintableAtOnce(w, shown, painted, children) || (scrolls && (children || !MovablePicture(w->window())))) {
+    if (behind || !PaintableAtOnce(w, shown, painted, children) ||
+        (scrolls && (children || !MovablePicture(w->window())))) {
       // The toolkit's way, in the order asked.
       for (const Kept& k : asked) {
         if (k.window != h) continue;

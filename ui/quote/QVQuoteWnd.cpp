@@ -632,8 +632,8 @@ END_MESSAGE_MAP()
 int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   // A quote burst changes the book and the level 1 lines: painted at the burst's end, with
-  // the other windows that paint at once.
-  plat::SetPaintsAtOnce(*this, true);
+  // the other windows that paint at once; after a list's rows when they are asked now.
+  plat::SetPaintsAtOnce(*this, true, true);
   if (Account* account = GetAccount()) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
   look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();

@@ -786,6 +786,55 @@ TEST(WndQtTest, AWindowPaintingAtOnceRepaintedNowInATurnIsNotPaintedAgainWhenItE
   top.DestroyWindow();
 }
 
+// A window painting at once behind those asked to paint now is painted by the toolkit's pass
+// in a turn where a window of its top-level window asked to be painted now, and at the turn's
+// end in one where none did.
+TEST(WndQtTest, AWindowPaintingAtOnceBehindNowWaitsForTheToolkitWhenAnotherAskedNow) {
+  auto& app = App();
+  WhiteWnd top;
+  ColourWnd list, behind;
+  TurnWnd driver;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(350, 600, 550, 700), nullptr, 0));
+  ASSERT_TRUE(list.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 1));
+  ASSERT_TRUE(behind.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(70, 10, 120, 40), &top, 2));
+  ASSERT_TRUE(driver.CreateEx(0, "D", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  for (ColourWnd* w : {&list, &behind}) w->SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(list, true);
+  plat::SetPaintsAtOnce(behind, true, true);
+  PaintEventCounter counter;
+  for (ColourWnd* w : {&list, &behind}) QtWindowBackend::WidgetOf(*w)->installEventFilter(&counter);
+  QWidget* shell = QtWindowBackend::WidgetOf(top);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return counter.paints.size() == 2; }, kLimitMs));
+  auto* picture = dynamic_cast<QImage*>(shell->backingStore()->paintDevice());
+  ASSERT_TRUE(picture);
+  const auto shown = [&](int x, int y) { return picture->pixel(x, y) & 0xFFFFFF; };
+  for (const bool askedNow : {true, false}) {
+    const COLORREF colour = askedNow ? RGB(255, 0, 0) : RGB(0, 255, 0);
+    const QRgb pixel = askedNow ? 0xFF0000u : 0x00FF00u;
+    counter.paints.clear();
+    bool served = false;
+    driver.inTurn = [&] {
+      list.SendMessage(WM_RECOLOUR, colour, 0);
+      behind.SendMessage(WM_RECOLOUR, colour, 0);
+      if (askedNow) list.PaintPendingNow();
+      served = true;
+    };
+    PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
+    ASSERT_TRUE(app.RunUntil([&] { return served; }, kLimitMs));
+    EXPECT_EQ(shown(35, 25), pixel) << askedNow;
+    EXPECT_EQ(counter.paints.count(QtWindowBackend::WidgetOf(list)), 0u) << askedNow;
+    if (askedNow) {
+      ASSERT_TRUE(app.RunUntil([&] { return counter.paints.count(QtWindowBackend::WidgetOf(behind)) == 1; }, kLimitMs));
+    } else {
+      EXPECT_EQ(counter.paints.count(QtWindowBackend::WidgetOf(behind)), 0u);
+    }
+    EXPECT_EQ(shown(95, 25), pixel) << askedNow;
+  }
+  driver.DestroyWindow();
+  top.DestroyWindow();
+}
+
 // Lines of colour, ten pixels high, the first at the top.
 class LinesWnd : public CWnd {
  public:

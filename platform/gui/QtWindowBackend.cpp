@@ -80,7 +80,6 @@ struct QtPeer : WindowPeer {
   bool own = true;  // our plain peer widget, not a control's widget
   bool applying = false;
   bool atOnce = false;  // painted at the end of the queue's turn (PaintsAtOnce.h)
-  bool behindNow = false;  // handed to the toolkit in a turn where another asked to paint now
   bool scrolled = false;  // scrolled by the toolkit in this turn: painted by the toolkit till it ends
   bool pendingNow = false;  // asked to paint its invalid parts now in this turn
   // The toolkit's scroll moved its pixels: the store may keep them on the server's side until
@@ -403,15 +402,14 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   }
 }
 
-void SetPaintsAtOnce(CWnd& wnd, bool atOnce, bool behindNow) {
-  if (auto* backend = dynamic_cast<QtWindowBackend*>(CurrentBackend())) backend->SetPaintsAtOnce(wnd, atOnce, behindNow);
+void SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
+  if (auto* backend = dynamic_cast<QtWindowBackend*>(CurrentBackend())) backend->SetPaintsAtOnce(wnd, atOnce);
 }
 
-void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce, bool behindNow) {
+void QtWindowBackend::SetPaintsAtOnce(CWnd& wnd, bool atOnce) {
   auto* p = PeerOf(wnd);
   if (!p) return;
   p->atOnce = atOnce;
-  p->behindNow = behindNow;
   const auto at = std::find(atOnceWindows_.begin(), atOnceWindows_.end(), wnd.m_hWnd);
   if (atOnce && at == atOnceWindows_.end()) atOnceWindows_.push_back(wnd.m_hWnd);
   if (!atOnce && at != atOnceWindows_.end()) atOnceWindows_.erase(at);
@@ -539,25 +537,13 @@ void MoveLines(QImage& picture, const QRegion& dest, int dy) {
 }
 
 // Whether the widget's part `region` (its own coordinates) can be painted straight into its
-// top-level window's backing store: shown, opaque, with none of its window's above it, and
-// the backing store the window's size. `region` is cut to what its parents show and to what
-// its shown children leave (as the toolkit's paint leaves an opaque child's part to the
-// child); a window whose part to paint, `painted`, lies under a child that shows the window
-// through it is left to the toolkit. `children`: it has shown children.
-bool PaintableAtOnce(QWidget* w, QRegion& region, const QRegion& painted, bool& children) {
+// top-level window's backing store: shown, opaque, with no widget of its own over it and
+// none of its window's above it, and the backing store the window's size. `region` is cut
+// to what its parents show.
+bool PaintableAtOnce(QWidget* w, QRegion& region) {
   if (!w->isVisible() || !w->updatesEnabled() || !w->testAttribute(Qt::WA_OpaquePaintEvent)) return false;
-  children = false;
-  QRegion covered;
-  for (QObject* child : w->children()) {
-    if (!child->isWidgetType()) continue;
-    auto* c = static_cast<QWidget*>(child);
-    if (c->isWindow() || !c->isVisible()) continue;
-    children = true;
-    const bool opaque = c->testAttribute(Qt::WA_OpaquePaintEvent) && c->mask().isEmpty() && !c->graphicsEffect();
-    if (!opaque && painted.intersects(c->geometry())) return false;
-    if (opaque) covered += c->geometry();
-  }
-  region -= covered;
+  for (QObject* child : w->children())
+    if (child->isWidgetType() && static_cast<QWidget*>(child)->isVisible()) return false;
   QWidget* top = w->window();
   QWindow* handle = top->windowHandle();
   QBackingStore* store = top->backingStore();
@@ -612,33 +598,16 @@ void QtWindowBackend::PaintAtOnce() {
   std::vector<HWND> windows;
   for (const Kept& k : asked)
     if (std::find(windows.begin(), windows.end(), k.window) == windows.end()) windows.push_back(k.window);
-  // The top-level windows where a window asked to be painted now.
-  std::vector<QWidget*> nowTops;
-  for (const HWND h : windows) {
-    CWnd* wnd = CWnd::FromHandle(h);
-    QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
-    auto* peer = wnd ? PeerOf(*wnd) : nullptr;
-    if (w && peer && peer->pendingNow) nowTops.push_back(w->window());
-  }
   for (const HWND h : windows) {
     CWnd* wnd = CWnd::FromHandle(h);
     QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
     auto* peer = wnd ? PeerOf(*wnd) : nullptr;
     if (!w || !peer) continue;
     const bool now = std::exchange(peer->pendingNow, false);
-    const bool behind = peer->behindNow && !now &&
-                        std::find(nowTops.begin(), nowTops.end(), w->window()) != nowTops.end();
     bool scrolls = false;
     for (const Kept& k : asked) scrolls = scrolls || (k.window == h && k.dy != 0);
-    // What the pass would paint: a child over another part does not send it to the toolkit.
-    QRegion painted;
-    if (peer->toolkitScrolled) painted = QRegion(w->rect());
-    for (const Kept& k : asked)
-      if (k.window == h) painted += k.rect.intersected(w->rect());
     QRegion shown(w->rect());
-    bool children = false;
-    if (behind || !PaintableAtOnce(w, shown, painted, children) ||
-        (scrolls && (children || !MovablePicture(w->window())))) {
+    if (!PaintableAtOnce(w, shown) || (scrolls && !MovablePicture(w->window()))) {
       // The toolkit's way, in the order asked.
       for (const Kept& k : asked) {
         if (k.window != h) continue;

@@ -81,7 +81,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   // straight into their Qt windows' backing stores, one painter and one flush per Qt window.
   void BeginTurn() { ++turns_; }
   void EndTurn();
-  void SetPaintsAtOnce(CWnd& wnd, bool atOnce, bool behindNow);
+  void SetPaintsAtOnce(CWnd& wnd, bool atOnce);
   // The toolkit is about to scroll the window's pixels: what it kept for the turn's end goes
   // to the toolkit first (so the scroll moves it too), and so does the rest of the turn's.
   void ScrollingPeer(CWnd& wnd);

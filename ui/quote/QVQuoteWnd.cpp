@@ -18,7 +18,6 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/FocusOverlay.h"
-#include "platform/gui/PaintsAtOnce.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
@@ -631,9 +630,6 @@ END_MESSAGE_MAP()
 
 int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
-  // A quote burst changes the book and the level 1 lines: painted at the burst's end, with
-  // the other windows that paint at once; after a list's rows when they are asked now.
-  plat::SetPaintsAtOnce(*this, true, true);
   if (Account* account = GetAccount()) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
   look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();

@@ -712,7 +712,16 @@ void QtWindowBackend::PaintAtOnce() {
 }
 
 void QtWindowBackend::UpdatePeer(CWnd& wnd) {
-  if (QWidget* w = WidgetOf(wnd)) w->repaint();
+  QWidget* w = WidgetOf(wnd);
+  if (!w) return;
+  // The whole repaint shows what the parts and scrolls kept for the pass at once would: the
+  // pass does not paint them again.
+  if (auto* p = PeerOf(wnd); p && p->atOnce) {
+    const HWND h = wnd.m_hWnd;
+    atOnce_.erase(std::remove_if(atOnce_.begin(), atOnce_.end(), [h](const Kept& k) { return k.window == h; }),
+                  atOnce_.end());
+  }
+  w->repaint();
 }
 
 // The update request Qt would post for the window, sent now: its dirty widgets are painted

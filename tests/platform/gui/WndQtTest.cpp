@@ -714,6 +714,44 @@ TEST(WndQtTest, ALoopInsideATurnPaintsTheWindowsPaintingAtOnceBeforeItWaits) {
   top.DestroyWindow();
 }
 
+// A window painting at once that is repainted now inside a turn (a position line drawn ahead
+// of the other windows) is not painted again for what it had kept when the turn ends.
+TEST(WndQtTest, AWindowPaintingAtOnceRepaintedNowInATurnIsNotPaintedAgainWhenItEnds) {
+  auto& app = App();
+  WhiteWnd top;
+  PaintWnd tile;
+  TurnWnd driver;
+  ASSERT_TRUE(top.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(350, 450, 550, 550), nullptr, 0));
+  ASSERT_TRUE(tile.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 1));
+  ASSERT_TRUE(driver.CreateEx(0, "D", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  tile.SetOpaquePaint(true);
+  plat::SetPaintsAtOnce(tile, true);
+  PaintEventCounter counter;
+  QWidget* widget = QtWindowBackend::WidgetOf(tile);
+  widget->installEventFilter(&counter);
+  top.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return tile.paints > 0; }, kLimitMs));
+  // The toolkit's paints come with its paint events (an exposure may bring one more); the
+  // pass at once paints without one.
+  tile.paints = 0;
+  counter.paints.clear();
+  int inTurn = -1, toolkitInTurn = -1;
+  driver.inTurn = [&] {
+    RECT part{0, 0, 20, 10};
+    tile.InvalidateRect(&part, FALSE);
+    tile.UpdateWindow();
+    inTurn = tile.paints;
+    toolkitInTurn = counter.paints[widget];
+  };
+  PostMessage(driver.m_hWnd, WM_IN_TURN, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return inTurn >= 0; }, kLimitMs));
+  EXPECT_GE(inTurn, 1);
+  EXPECT_EQ(inTurn, toolkitInTurn) << "repainted now by the toolkit";
+  EXPECT_EQ(tile.paints, counter.paints[widget]) << "no paint of the pass at once after it";
+  driver.DestroyWindow();
+  top.DestroyWindow();
+}
+
 // Lines of colour, ten pixels high, the first at the top.
 class LinesWnd : public CWnd {
  public:

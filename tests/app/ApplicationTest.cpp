@@ -214,7 +214,7 @@ TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
 // server when it runs: a server that refuses the connection fails the transfer, not the settings.
 TEST_F(ApplicationTest, TheSessionsOwnUploadReadsTheTradersUsageFileServer) {
   Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
-  std::shared_ptr<QVConfig> config = app.CreateUserConfig("up1");
+  std::shared_ptr<nbconfig::QVConfig> config = app.CreateUserConfig("up1");
   ASSERT_EQ(app.CurrentConfig(), config.get());
   config->Settings().UsageFtpServer.Set("127.0.0.1:1");
   std::atomic<bool> done{false}, sent{true};

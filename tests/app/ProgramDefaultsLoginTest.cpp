@@ -3,8 +3,6 @@
 // server, does what the filled slot would.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +67,8 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/orderentry/OrderEntrySend.h"
 #include "config/QVConfigSettings.h"
+// Last: its "slots" keyword would rename members of the headers above.
+#include <QTimer>
 
 namespace {
 

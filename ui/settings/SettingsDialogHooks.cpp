@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 
 #include "ui/frame/base/QVBaseWnd2.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/settings/QVFormAbout.h"
 #include "ui/settings/QVFormECNOrders.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"

@@ -21,6 +21,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QuoteWindowSettings.h"

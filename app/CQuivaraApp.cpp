@@ -76,6 +76,7 @@
 #include "ui/login/QVLoginDlg.h"
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/OrderWindows.h"
+#include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/controls/QVResources.h"
 
 using nbui::frame::GroupManager;
@@ -634,6 +635,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   alertPopups_.reset();
   if (showMainFrame) ReleaseScreenCheckQuestion();
   frame_.reset();
+  nbui::watchlist::ListCommandLauncher::AbandonAll();  // waiting batches would reach the outlet after it went
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);
   configHanded_ = false;

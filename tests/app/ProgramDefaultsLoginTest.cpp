@@ -389,6 +389,37 @@ TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialo
   EXPECT_EQ(answer, plat::IDCANCEL);
 }
 
+// A list order batch still waiting for its symbols when the session ends is dropped with it:
+// nothing keeps it, so no late reply reaches the order entry outlet or message log after
+// they went.
+TEST_F(ProgramDefaultsLogin, AListBatchStillWaitingWhenTheSessionEndsGoesWithIt) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  std::weak_ptr<nbui::watchlist::ListCommandLauncher> waiting;
+  bool made = false;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    nbui::quote::InstallQuoteWndCreator();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(
+        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
+    if (QVConfig* trader = window ? window->Context().Config().Get() : nullptr) {
+      trader->Settings().LOECommands.Put("Buy", nbconfig::LOECommand{});
+      auto launcher = nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window->Context());
+      made = launcher != nullptr;
+      waiting = launcher;
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(waiting.expired()) << "the batch outlived the session's outlet";
+  EXPECT_EQ(nbui::watchlist::ListCommandLauncher::RegistrySize(), 0u);
+}
+
 // The user index field a frame's window makes shows ".DKIDX" from the session's ticker alert
 // evaluator, fed by the ticker alert server.
 TEST_F(ProgramDefaultsLogin, TheUserIndexFieldShowsTheSessionsTickerAlertIndex) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
@@ -561,6 +562,24 @@ void ListCommandLauncher::Place(ListCommandOrderParam& p) {
   r.tags = p.tags;
   r.shortConfirmation = ' ';
   p.account->SendOrder(r);
+}
+
+void ListCommandLauncher::AbandonAll() {
+  Registry left = std::exchange(TheRegistry(), {});
+  for (auto& [key, launcher] : left) {
+    if (!launcher->pending.empty() || !launcher->ready.empty())
+      nbaccounts::AccountLogLine(launcher->LogAccount(), "ListCommandLauncher_Abandon", launcher->command.Describe());
+    launcher->DetachExecutors();
+    for (auto& [symbol, params] : launcher->pending)
+      for (auto& p : params)
+        if (p->marketData) p->marketData->Detach(launcher.get());
+    for (auto& p : launcher->ready)
+      if (p->marketData) p->marketData->Detach(launcher.get());
+    launcher->pending.clear();
+    launcher->ready.clear();
+    launcher->sending = false;
+    launcher->done = nullptr;
+  }
 }
 
 void ListCommandLauncher::Finalize() {

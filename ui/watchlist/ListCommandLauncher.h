@@ -135,6 +135,10 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
   // Process-wide registry (user-interface thread).
   static size_t RegistrySize();
   static bool IsRegistered(const ListCommandLauncher* launcher);
+  // The session's end, before its order entry outlet and message log go: every batch still
+  // registered is dropped unsent, detached from its executors and market data, its done
+  // callback not run (the windows it would tell are gone).
+  static void AbandonAll();
 
   std::map<std::string, std::vector<Param>> pending;
   std::vector<Param> ready;

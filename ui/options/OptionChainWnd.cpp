@@ -16,7 +16,6 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
-#include "config/QVConfigQuotes.h"
 #include "config/QVConfigWindows.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"

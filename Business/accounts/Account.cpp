@@ -443,6 +443,7 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
       return 0;
     }
     // An OTC security (one-letter class "O") keeps the fine grid at any price.
+    // "OTCB" is class 'u' by "PrimaryMarketCodes", a NASDAQ letter as for positions: cents.
     scale = symData.marketCode == "O" ? PriceGrid::kSubDollarTicks : PriceGrid::TicksPerDollar(price);
   }
   double rounded = RoundToFraction(price, scale, roundDown ? 1 : 2);

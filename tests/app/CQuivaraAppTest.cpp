@@ -20,6 +20,7 @@
 #include "tests/support/TestGroups.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
+#include "Business/LogSession.h"
 #include "Business/NamedThread.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Closeout.h"
@@ -1440,8 +1441,8 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsCommandsOpenOverTheLoginsFrameWhichever
 }
 
 // The settings dialog the login's frame opens places itself below that frame, and its About
-// page says an address no browser takes on that frame's message line, whichever other main
-// frame the process made after it.
+// page says an address no browser takes on that frame's message line and writes a refused one
+// to the login's debug log, whichever other main frame the process made after it.
 TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrameCameLater) {
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
@@ -1450,7 +1451,7 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   plat::GuiApplication::EnsureCreated();  // the dialog's fonts
   nbui::settings::RegisterSettingsPages();  // as the program's start does
   bool elsewhere = false, opened = false, below = false;
-  std::string line;
+  std::string line, debugLog;
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.showMainFrame = true;  // the dialog stands below the frame's window
   app.onLoggedIn = [&](CQuivaraApp& running) {
@@ -1465,13 +1466,18 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
         opened = true;
         below = dialog->MainFrame() == frame;
         for (nbui::settings::QVTabForm* page : dialog->pages)
-          if (auto* about = dynamic_cast<nbui::settings::QVFormAbout*>(page))
+          if (auto* about = dynamic_cast<nbui::settings::QVFormAbout*>(page)) {
             nbui::settings::QVFormAbout::OpenDownload(*about, "https://download.example/new.pkg");
+            nbui::settings::QVFormAbout::OpenDownload(*about, "file:///usr/bin/xterm");
+          }
         line = frame->StandingMessage();
         dialog->EndDialog(IDCANCEL);
       });
       frame->SendMessage(WM_COMMAND, nbui::settings::QVOptionsDlg::kAbout, 0);
       plat::SetAddressOpener(nullptr);
+      running.GetApplication()->GetLogSession().Drain();
+      for (const auto& f : std::filesystem::directory_iterator(DataFolder()))
+        if (f.path().filename().string().rfind("DebugLog_", 0) == 0) debugLog += ReadFile(f.path());
     }
     running.RequestExit(0, "Test exit");
   };
@@ -1480,6 +1486,8 @@ TEST_F(CQuivaraAppTest, TheSettingsDialogStandsBelowTheLoginsFrameWhicheverFrame
   EXPECT_TRUE(opened);
   EXPECT_TRUE(below);
   EXPECT_NE(line.find(nbui::controls::NoBrowserText("https://download.example/new.pkg")), std::string::npos) << line;
+  EXPECT_NE(debugLog.find("CONFIG DLG: Download address refused: file:///usr/bin/xterm"), std::string::npos)
+      << debugLog;
 }
 
 // The hooks the login's frame services install reach that frame, whichever other main frame

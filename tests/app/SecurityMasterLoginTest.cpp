@@ -29,6 +29,9 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/options/OptionChainData.h"
+#include "ui/options/OptionChainWnd.h"
+#include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/orders/OrderTexts.h"
 #include "ui/watchlist/LayoutWatchlist.h"
@@ -123,6 +126,31 @@ TEST_F(SecurityMasterLoginTest, TheSessionsGroupsCheckSymbolsWithTheLoginsMaster
   EXPECT_TRUE(asked) << "the symbol is looked up at the login's quote server";
 }
 
+// A chain of the standard root and roots of two contract types (7 and 3).
+std::shared_ptr<nbsecmaster::FullOptionChain> ChainOfThreeRoots() {
+  auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
+  chain->underlier = "XYZ";
+  const std::vector<std::pair<std::string, int32_t>> roots = {{"XYZ", 0}, {"XYZ7", 7}, {"XYZ3", 3}};
+  for (const auto& [root, type] : roots) {
+    auto r = std::make_shared<nborders::RootInfo>();
+    r->root = root;
+    r->underlying = "XYZ";
+    r->contractTypeCode = type;
+    auto info = std::make_shared<nborders::OptionInfo>();
+    info->root = r;
+    info->underlierSymbol = "XYZ";
+    info->expiry = nbsecmaster::MarketMidnight(2026, 12, 18);
+    info->expiryLocal.year = 2026;
+    info->expiryLocal.month = 12;
+    info->expiryLocal.day = 18;
+    info->strike = 50;
+    info->putCall = 'C';
+    info->symbol = "!" + root + "/261218C50.00";
+    chain->options.push_back(info);
+  }
+  return chain;
+}
+
 // The option texts name contract types as the login's configuration does: the option quote
 // window's root list and an order's symbol carry the configured names, and follow a change of
 // the setting.
@@ -141,27 +169,7 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
     auto* options = dynamic_cast<nbui::options::QVOptionsQuote*>(window.get());
     ASSERT_NE(options, nullptr);
     nbui::options::QVOptionsQuoteImpl& m = *options->impl;
-    // A chain of the standard root and roots of two contract types, one without a name.
-    auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
-    chain->underlier = "XYZ";
-    const std::vector<std::pair<std::string, int32_t>> roots = {{"XYZ", 0}, {"XYZ7", 7}, {"XYZ3", 3}};
-    for (const auto& [root, type] : roots) {
-      auto r = std::make_shared<nborders::RootInfo>();
-      r->root = root;
-      r->underlying = "XYZ";
-      r->contractTypeCode = type;
-      auto info = std::make_shared<nborders::OptionInfo>();
-      info->root = r;
-      info->underlierSymbol = "XYZ";
-      info->expiry = nbsecmaster::MarketMidnight(2026, 12, 18);
-      info->expiryLocal.year = 2026;
-      info->expiryLocal.month = 12;
-      info->expiryLocal.day = 18;
-      info->strike = 50;
-      info->putCall = 'C';
-      info->symbol = "!" + root + "/261218C50.00";
-      chain->options.push_back(info);
-    }
+    const std::shared_ptr<nbsecmaster::FullOptionChain> chain = ChainOfThreeRoots();
     const auto captions = [&] {
       m.OnChainReceived(chain);
       std::vector<std::string> out;
@@ -202,6 +210,59 @@ TEST_F(SecurityMasterLoginTest, OptionContractTypeNamesAreTheLoginsConfiguredNam
   EXPECT_EQ(quoteStyle, "Mini");
   EXPECT_EQ(changed, (std::vector<std::string>{"Std", "Weekly XYZ3", "XYZ7"})) << "the names follow the setting";
   EXPECT_EQ(changedOrderText.rfind("XYZ (7) Dec 18", 0), 0u) << changedOrderText;
+}
+
+// The option chain's and the option prints' root lists name contract types as the login's
+// security master has them from the configuration, and follow a change of the setting.
+TEST_F(SecurityMasterLoginTest, TheOptionChainAndPrintsNameContractTypesAsTheLoginsMaster) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // the windows are made, not looked at
+  plat::GuiApplication::EnsureCreated();
+  nbapp::InstallWindowHooks();
+  rows_ = {{"MarketPerm", "OPTIONS"}, {"OptContractTypes", "7", "Mini"}};
+  nbsim::QuoteServer quote;
+  std::vector<std::string> chainLoaded, chainChanged, printsLoaded, printsChanged;
+  const int code = Run(quote, [&](CQuivaraApp& app, QVFrameWnd& frame) {
+    Application* login = app.GetApplication();
+    QVConfig* config = login->CurrentConfig();
+    ASSERT_TRUE(config && config->Quotes());
+    std::unique_ptr<QVBaseWnd> chainWindow(
+        frame.InstantiateWindow(nbui::frame::CreateLayoutForType("Option Chain", config), false));
+    std::unique_ptr<QVBaseWnd> printsWindow(
+        frame.InstantiateWindow(nbui::frame::CreateLayoutForType("Option Time && Sales", config), false));
+    auto* chainWnd = dynamic_cast<nbui::options::NBOptionChainWnd*>(chainWindow.get());
+    auto* printsWnd = dynamic_cast<nbui::options::NBOptionTimeAndSalesWnd*>(printsWindow.get());
+    ASSERT_NE(chainWnd, nullptr);
+    ASSERT_NE(printsWnd, nullptr);
+    const std::shared_ptr<nbsecmaster::FullOptionChain> chain = ChainOfThreeRoots();
+    const auto captions = [](nbui::controls::EditDrop& box) {
+      std::vector<std::string> out;
+      for (const auto& e : box.Impl().itemOrder) out.push_back(e.caption);
+      return out;
+    };
+    const auto roots = [&](std::vector<std::string>& chainRoots, std::vector<std::string>& printsRoots) {
+      nbui::options::NBOptionChainWndImpl& c = *chainWnd->impl;
+      c.SetSymbol("XYZ", true);
+      c.OnChainResponse(nbui::options::optionchain::BuildChainResponse(*chain));
+      c.InitLines();
+      chainRoots = captions(*c.rootBox);
+      nbui::options::NBOptionTimeAndSalesWndImpl& p = *printsWnd->impl;
+      p.SetSymbolImpl("XYZ", true);
+      p.OnChainLoaded(chain);
+      printsRoots = captions(*p.rootBox);
+    };
+    roots(chainLoaded, printsLoaded);
+    config->Quotes()->OptContractTypes.Assign({{3, "Weekly"}}, true);
+    config->FlushChanges();
+    ASSERT_TRUE(PumpUntil([&] { return login->GetSecurityMaster()->ContractTypeName(3) == "Weekly"; }));
+    roots(chainChanged, printsChanged);
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(ran_);
+  EXPECT_EQ(chainLoaded, (std::vector<std::string>{"All", "Standard", "XYZ3 (3)", "Mini XYZ7"}));
+  EXPECT_EQ(printsLoaded, (std::vector<std::string>{"Standard", "XYZ3", "Mini XYZ7"}));
+  EXPECT_EQ(chainChanged, (std::vector<std::string>{"All", "Standard", "Weekly XYZ3", "XYZ7 (7)"}))
+      << "the names follow the setting";
+  EXPECT_EQ(printsChanged, (std::vector<std::string>{"Standard", "Weekly XYZ3", "XYZ7"}));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
-#include "config/QVConfigQuotes.h"
 #include "config/QVConfigWindows.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
@@ -155,11 +154,9 @@ int32_t ChainMaxPrices(QVConfig* c) {
   return c && c->Windows() ? std::max<int32_t>(1, c->Windows()->ChainMaxPrices.value) : 30;
 }
 
-optionchain::Root::TypeNames ContractTypeNames(QVConfig* c) {
-  return [c](int32_t type) -> std::string {
-    if (!c || !c->Quotes()) return {};
-    return c->Quotes()->OptContractTypes.Lookup(type, std::string());
-  };
+// The contract type names the security master keeps for the session.
+optionchain::Root::TypeNames ContractTypeNames(const SecurityMaster* master) {
+  return [master](int32_t type) { return master ? master->ContractTypeName(type) : std::string(); };
 }
 
 std::vector<EditDrop::Entry> DropEntries(const std::vector<std::string>& items) {
@@ -342,7 +339,7 @@ void NBOptionChainWndImpl::InitLines() {
   }
   in.now = plat::UtcNowTicks();
   in.termColours = owner->SM.value;
-  in.typeNames = ContractTypeNames(owner->Config());
+  in.typeNames = ContractTypeNames(owner->Context().SecurityMaster());
   optionchain::LinePlan plan = optionchain::PlanLines(*response, in);
   selectedDate = plan.selectedDate;
   effectiveDate = plan.effectiveDate;

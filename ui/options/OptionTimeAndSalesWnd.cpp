@@ -317,8 +317,8 @@ void NBOptionTimeAndSalesWndImpl::OnChainLoaded(const std::shared_ptr<const Full
 
 std::string NBOptionTimeAndSalesWndImpl::RootEntryText(const std::string& root, int32_t contractType) const {
   if (IsStandardRoot(root)) return "Standard";
-  QVConfig* c = window->Config();
-  const std::string name = c && c->Quotes() ? c->Quotes()->OptContractTypes.Lookup(contractType, std::string()) : "";
+  const SecurityMaster* master = window->Context().SecurityMaster();
+  const std::string name = master ? master->ContractTypeName(contractType) : std::string();
   return name.empty() ? root : name + " " + root;
 }
 
@@ -347,8 +347,8 @@ void NBOptionTimeAndSalesWndImpl::SelectFromOption(const OptionInfo& o) {
   std::string rootShown = rootText;
   if (IsStandardRoot(rootText)) {
     rootShown = "Standard";
-  } else if (QVConfig* c = window->Config(); c && c->Quotes() && o.root) {
-    const std::string name = c->Quotes()->OptContractTypes.Lookup(o.root->contractTypeCode, std::string());
+  } else if (const SecurityMaster* master = window->Context().SecurityMaster(); master && o.root) {
+    const std::string name = master->ContractTypeName(o.root->contractTypeCode);
     if (!name.empty()) rootShown = name;
   }
   rootBox->Select(rootShown);

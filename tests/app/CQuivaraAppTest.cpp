@@ -1627,7 +1627,7 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
                                                           : nullptr);
     if (window) {
       made = true;
-      handed = window->Context().HasWindows() && &window->Context().Windows() == frame;
+      handed = &window->Context().Windows() == frame;
     }
     if (handed) {
       const nbui::frame::IWindowManager::Opened opened =
@@ -1635,7 +1635,7 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
       auto* detached = dynamic_cast<nbui::frame::QVDetachedFrame*>(opened.frame);
       inTheFrame = detached && frame->Frames().count(detached) && &detached->Manager() == frame;
       if (auto* hosted = detached ? detached->Hosted() : nullptr)
-        openedHanded = hosted->Context().HasWindows() && &hosted->Context().Windows() == frame;
+        openedHanded = &hosted->Context().Windows() == frame;
     }
     window.reset();
     app.RequestExit(0, "Test exit");

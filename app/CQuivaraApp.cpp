@@ -252,11 +252,13 @@ void CQuivaraApp::StartMainFrame() {
   InstallKeyPreTranslation(nbui::frame::QVWnd::Environment());
   // The windows the frame makes keep the application's market data host, run their commands
   // through the session's manager, send their tickets through the session's outlet, read the
-  // session's accounts and services and keep the program's store.
+  // session's accounts and services and keep the program's store. The frame puts itself in
+  // the context as the windows' manager when it is made: until then the context has none.
   orderEntry_ = std::make_unique<ProgramOrderEntryOutlet>(*commands_, app_->Messages());
-  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), *groups_, *orderEntry_, *commands_,
-                                            *app_, app_->GetSecurityMaster())
-                                  .WithStore(store_));
+  nbui::frame::NoWindowManager beforeFrame(*groups_);
+  QVFrameWnd::Environment env(WindowContext(ConfigHandle{}, app_->MarketData(), beforeFrame, *groups_, *orderEntry_,
+                                            *commands_, app_->Messages(), nbui::frame::WindowClock::System(), store_,
+                                            app_.get(), app_->GetSecurityMaster()));
   env.app = app_.get();
   env.programPath = ProgramPathAtStart();
   env.store = &store_;

@@ -190,7 +190,7 @@ plat::GuiApplication& Gui() {
     InstallTraceWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const nbmarketdata::Quote& quote, double price,
                                             RECT place) {
-      OpenAddAlertDialog(window.Config(), window.Context().MessageLog(), quote, price, place, &window);
+      OpenAddAlertDialog(window.Config(), &window.Context().MessageLog(), quote, price, place, &window);
     };
     AlertsWndHooks::Instance().addAlert = [] {
       if (QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow(); window && window->GetSafeHwnd())

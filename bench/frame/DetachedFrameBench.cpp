@@ -12,6 +12,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "tests/support/TestWindowContext.h"
 
 using nbui::frame::CaptionColors;
 using nbui::frame::DetachedFrameArgs;
@@ -31,7 +32,7 @@ QVWnd* NewBenchHosted(nbui::frame::WindowContext& context) { return new Placehol
 struct HundredFrames {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+  StandInWindowManager manager{nbtest::StandInHosts()};
   std::vector<QVDetachedFrame*> frames;
 
   HundredFrames() {

@@ -13,6 +13,7 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "ui/frame/base/QVScreen.h"
 
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -29,6 +30,7 @@ namespace {
 struct CaptionFrame {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
+  nbui::frame::GroupManager frameGroups{nbmarketdata::NoSessionMarketData()};
   std::unique_ptr<QVFrameWnd> frame;
 
   explicit CaptionFrame(int dpi) {
@@ -39,7 +41,7 @@ struct CaptionFrame {
     fake.SetMonitors({m});
     QVScreen::Instance()->Impl().EnumerateMonitors();
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
+    frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironmentWith(nbmarketdata::NoSessionMarketData(), frameGroups));
     frame->postModifierText = [](const std::string&) {};
     frame->CreateMainWindow();
     frame->ShowMessage("Server restarts at 18:00 for maintenance; reconnect afterwards");

@@ -12,6 +12,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "ui/frame/base/QVScreen.h"
 
 using nbui::frame::DetachedFrameArgs;
@@ -32,6 +33,7 @@ QVWnd* NewPageBenchHosted(nbui::frame::WindowContext& context) { return new Plac
 struct FramesOnPages {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
+  nbui::frame::GroupManager frameGroups{nbmarketdata::NoSessionMarketData()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<QVDetachedFrame*> frames;
 
@@ -42,7 +44,7 @@ struct FramesOnPages {
     fake.SetMonitors({m});
     QVScreen::Instance()->Impl().EnumerateMonitors();
     QVConfig::current = &config;
-    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
+    frame = std::make_unique<QVFrameWnd>(nbtest::FrameEnvironmentWith(nbmarketdata::NoSessionMarketData(), frameGroups));
     frame->CreateFrame(RECT{0, 0, 1024, 83}, true);
     auto layout = std::make_shared<LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";

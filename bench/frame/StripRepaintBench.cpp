@@ -21,6 +21,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/WaitingSecurityMaster.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVIndexWnd.h"
@@ -58,6 +59,7 @@ struct Strip {
   std::vector<std::string> symbols;
   // The tiles' security master, permitting every index once the strip is made.
   nbtest::WaitingSecurityMaster master;
+  nbui::frame::GroupManager frameGroups{nbmarketdata::NoSessionMarketData()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<StripFieldWnd*> tiles;
   int64_t tick = 0;
@@ -82,8 +84,7 @@ struct Strip {
     s.IndexWndFieldTypes.Set(types, false);
     s.NewIndexBarStyle.Set(UIVersion{1}, false);
     frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment(
-        nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())
-            .WithSecurityMaster(master.Master())));
+        nbtest::FrameEnvironmentWith(nbmarketdata::NoSessionMarketData(), frameGroups).windows.WithSecurityMaster(master.Master())));
     frame->postModifierText = [](const std::string&) {};
     frame->CreateMainWindow();
     frame->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 2400, 90, SWP_NOMOVE | SWP_NOZORDER);

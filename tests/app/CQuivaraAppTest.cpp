@@ -1,5 +1,6 @@
 #include "app/CQuivaraApp.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
@@ -1635,7 +1636,7 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
                                                           : nullptr);
     if (window) {
       made = true;
-      handed = window->Context().HasWindows() && &window->Context().Windows() == frame;
+      handed = &window->Context().Windows() == frame;
     }
     if (handed) {
       const nbui::frame::IWindowManager::Opened opened =
@@ -1643,7 +1644,7 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
       auto* detached = dynamic_cast<nbui::frame::QVDetachedFrame*>(opened.frame);
       inTheFrame = detached && frame->Frames().count(detached) && &detached->Manager() == frame;
       if (auto* hosted = detached ? detached->Hosted() : nullptr)
-        openedHanded = hosted->Context().HasWindows() && &hosted->Context().Windows() == frame;
+        openedHanded = &hosted->Context().Windows() == frame;
     }
     window.reset();
     app.RequestExit(0, "Test exit");
@@ -1653,6 +1654,42 @@ TEST_F(CQuivaraAppTest, TheFramesWindowsOpenTheirWindowsInThatFrame) {
   EXPECT_TRUE(handed);
   EXPECT_TRUE(inTheFrame);
   EXPECT_TRUE(openedHanded);
+}
+
+// A window the frame makes after a login is handed the session's own hosts: its groups, its
+// command manager, its application with that application's market data and message log, and
+// the system's clock.
+TEST_F(CQuivaraAppTest, TheFramesWindowsAreHandedTheSessionsHosts) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<std::string> strangers;
+  bool made = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(PlaceholderLayout(), false)
+                                                          : nullptr);
+    if (window) {
+      made = true;
+      const nbui::frame::WindowContext& context = window->Context();
+      nbbusiness::Application* session = app.GetApplication();
+      const std::vector<std::pair<const char*, bool>> hosts = {
+          {"groups", &context.Groups() == app.Groups()},
+          {"commands", &context.Commands() == app.Commands()},
+          {"session", context.Session() == session},
+          {"market data", session && &context.MarketData() == &session->MarketData()},
+          {"message log", session && &context.MessageLog() == &session->Messages()},
+          {"clock", &context.Clock() == &nbui::frame::WindowClock::System()},
+      };
+      for (const auto& [name, same] : hosts)
+        if (!same) strangers.push_back(name);
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(made);
+  EXPECT_THAT(strangers, testing::IsEmpty());
 }
 
 // The drawn look is the logged-in trader's "NewIndexBarStyle" under the right to the newer

@@ -369,7 +369,7 @@ TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialo
       auto launcher = nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window->Context());
       launched = launcher != nullptr;
       if (launcher) launcher->Finalize();
-      if (window->Context().HasOrderEntry()) {
+      {
         nbui::orderentry::LOEOrderConfirm dialog(frame);
         dialog.rows.push_back({"IBM", 100, 150.25, 15025, 'B'});
         // The trader cancels from inside the dialog's loop.

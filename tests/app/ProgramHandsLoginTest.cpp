@@ -78,8 +78,7 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
          std::unique_ptr<nbui::frame::QVBaseWnd> runner(
              frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Gray Box", session.CurrentConfig()), false));
          if (!runner) return std::string("no runner");
-         plat::RegistryStore* store = runner->Context().Store();
-         if (!store) return std::string("empty");
+         plat::RegistryStore* store = &runner->Context().Store();
          return std::string(store == store_.get() ? "the program's store" : "another store");
        },
        "the program's store", ""},

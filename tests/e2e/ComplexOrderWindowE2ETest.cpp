@@ -96,7 +96,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
     // The windows the stand-in opens keep the desk's host and groups.
-    manager.context = nbui::frame::WindowContext(nbconfig::ConfigHandle{}, *marketData, *groupManager);
+    manager.context = nbtest::StandInHosts(*marketData).WithGroups(*groupManager).WithWindows(manager);
     e2etest::StreamOptionMarket(quotes, series, market);
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
@@ -234,7 +234,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
 
   bool startOnTheStock = true;  // the group's symbol at the start: AAA, or none
   plat::WindowLayerFakeBackend fake;
-  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+  StandInWindowManager manager{nbtest::StandInHosts()};
   COEHost host;
   std::shared_ptr<nbsim::OptionSeries> series;
   std::shared_ptr<nbsim::LiveMarket> market;

@@ -75,7 +75,9 @@ void QuoteDeskFixture::SetUp() {
 }
 
 nbui::frame::WindowContext& QuoteDeskFixture::DeskContext() {
-  deskContext.emplace(nbui::frame::WindowContext(nbconfig::QVConfig::current, *marketData, *groupManager)
+  deskContext.emplace(nbtest::StandInHosts(*marketData)
+                          .WithConfig(nbconfig::QVConfig::current)
+                          .WithGroups(*groupManager)
                           .WithWindows(nbtest::TestWindowManager())
                           .WithCommands(groups->Manager()));
   return *deskContext;

@@ -677,7 +677,7 @@ void NBExecutionsWnd::CheckSymbol(const std::string& symbol) {
       });
   impl->permissionCallback = answer;
   // The session's permission check, as its groups ask it; a window of no groups checks nothing.
-  if (Context().HasGroups() && Context().Groups().checkSymbol)
+  if (Context().Groups().checkSymbol)
     Context().Groups().checkSymbol(symbol, answer);
   else
     (*answer)(symbol, true);
@@ -764,8 +764,7 @@ std::shared_ptr<Order> WorkingOrderOf(Account& account, const bpm::ModelExec& g)
 
 void NBExecutionsWnd::OnCancelSelected() {
   if (!account) return;
-  CommandManager* commands = Context().CommandsToRun("Executions Window");
-  if (!commands) return;
+  CommandManager* commands = &Context().Commands();
   for (const bpm::ModelExec* g : GetSelectedModelExecs()) {
     std::shared_ptr<Order> order = WorkingOrderOf(*account, *g);
     if (!order) continue;

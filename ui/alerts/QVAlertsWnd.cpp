@@ -223,9 +223,9 @@ void QVAlertsWnd::EditAlert() {
   if (menuColumn <= 0 || !row || !row->pending) return;
   RECT r{};
   GetWindowRect(&r);
-  plat::CWnd* owner = Context().HasWindows() ? Context().Windows().MainFrameCWnd() : nullptr;
+  plat::CWnd* owner = Context().Windows().MainFrameCWnd();
   if (const auto& edit = AlertsWndHooks::Instance().editAlert)
-    edit(Config(), Context().MessageLog(), row->pending->first, row->pending->second, r, owner);
+    edit(Config(), &Context().MessageLog(), row->pending->first, row->pending->second, r, owner);
 }
 
 void QVAlertsWnd::DeleteAlert() {

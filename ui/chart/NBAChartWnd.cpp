@@ -541,8 +541,7 @@ void NBAChartWnd::OnCommandRange(UINT id) {
     case kDeleteSelectedStudies: DeleteSelectedStudies(); break;
     case kZoom: StartZoom(); break;
     case kCancelSelectedOrders:
-      if (nbcommands::CommandManager* commands = Context().CommandsToRun("Chart Window"))
-        CancelChartOrders(*commands, SelectedOrders());
+      CancelChartOrders(Context().Commands(), SelectedOrders());
       if (m.drawHost) m.drawHost->SetSelectedOrders({});
       m.RequestChartData();
       break;
@@ -876,7 +875,7 @@ void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::
   // Each replacement is asked for on the user-interface thread (the window's own without a frame).
   QVFrameWnd* frame = QVFrameWnd::Of(Context());
   const double change = release->paneValue[1] - press->paneValue[1];
-  ChartTradingModify(SelectedOrders(), change, HandedConfig(), Context().MessageLog(), [frame](std::function<void()> task) {
+  ChartTradingModify(SelectedOrders(), change, HandedConfig(), &Context().MessageLog(), [frame](std::function<void()> task) {
     if (frame)
       frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
     else

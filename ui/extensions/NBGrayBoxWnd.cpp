@@ -272,13 +272,7 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
   // A start that is not by hand (a layout's auto start) runs only a library the trader
   // started by hand before and that is unchanged since: a saved layout cannot run new code.
   // The libraries started by hand are remembered in the store the window's context holds.
-  plat::RegistryStore* store = wnd->Context().Store();
-  if (!store) {
-    Log("Unable to load " + path + " : no record of the libraries started by hand");
-    ShowState();
-    return;
-  }
-  TrustedStarts trusted(*store);
+  TrustedStarts trusted(wnd->Context().Store());
   if (byHand) {
     trusted.Remember(path, file->Sha256());
   } else if (std::optional<std::string> why = trusted.RefusalFor(path, file->Sha256())) {

@@ -828,7 +828,7 @@ void QVColumnedWnd2::OnSelChange() {
     g.listener->OnFocusRowChanged(this, focus);
     g.listener->OnSelectionChanged(this, g.publishedSelection);
     // The window manager that made the window keeps it as its latest selection.
-    if (Context().HasWindows()) GridFrameState(Context().Windows().GridState()).SetLatestSelection(this);
+    GridFrameState(Context().Windows().GridState()).SetLatestSelection(this);
   }
   g.ScheduleMargins();
   // The list's own selection changes repaint it; a pass that changed neither keeps it.

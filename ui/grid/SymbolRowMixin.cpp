@@ -39,11 +39,9 @@ std::shared_ptr<Group> FocusedGroup() {
   CWnd* focus = CWnd::GetFocus();
   if (auto* tool = dynamic_cast<QVBaseWnd*>(focus))
     if (auto group = tool->GetGroup()) return group;
-  if (QVBaseWnd* acting = t_acting; acting && acting->Context().HasGroups())
-    return acting->Context().Groups().GetGroupZero();
+  if (QVBaseWnd* acting = t_acting) return acting->Context().Groups().GetGroupZero();
   for (CWnd* w = focus; w; w = w->GetParent())
-    if (auto* tool = dynamic_cast<QVBaseWnd*>(w); tool && tool->Context().HasGroups())
-      return tool->Context().Groups().GetGroupZero();
+    if (auto* tool = dynamic_cast<QVBaseWnd*>(w)) return tool->Context().Groups().GetGroupZero();
   return nullptr;
 }
 

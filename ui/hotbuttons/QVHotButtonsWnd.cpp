@@ -228,8 +228,7 @@ void QVHotButtonsWnd::ClickButton(int index) {
   if (index >= 0 && index < static_cast<int>(CN.value.size())) {
     const std::string name = CN.value[index];
     if (QVConfigCommands* commands = CommandsSectionOf(config))
-      if (CommandManager* manager = Context().CommandsToRun("HotButton"))
-        manager->ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this, false);
+      Context().Commands().ExecuteForWindow("HotButton:" + name, commands->FindCommand(name), GetGroup(), this, false);
   }
   if (dialog) dialog->Set(remembered, true);
 }

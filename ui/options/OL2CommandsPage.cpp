@@ -573,7 +573,7 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
     if (!commands->UserOptCommandStrings.value.count(name) && !commandObjects.count(name)) chain.Remove(key);
   ReconcileHotButtons();
   // The option windows of the session whose manager the page's window runs its commands through.
-  if (window.Context().HasCommands()) QVConfigCommands::OL2CommandsChanged(window.Context().Commands().OptionWindows());
+  QVConfigCommands::OL2CommandsChanged(window.Context().Commands().OptionWindows());
   // What was added is now stored.
   ListStoredNames();
   addedNames.clear();

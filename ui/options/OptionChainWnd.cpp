@@ -1164,8 +1164,7 @@ void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<
     }
     // A ticket command: the option goes to the linked windows, the command to the focused
     // option window alone.
-    CommandManager* commands = Context().CommandsToRun("Option Chain");
-    if (!commands) return;
+    CommandManager* commands = &Context().Commands();
     auto probe = std::static_pointer_cast<CommandOptions>(command->Clone());
     probe->GetFocusedOptionSymbol(*commands);
     OptionCommandWindow* focused = probe->Window();
@@ -1440,7 +1439,7 @@ void NBOptionChainWnd::AddMockPosition() {
   if (rows.empty() || !open) return;
   POINT cursor{};
   GetCursorPos(&cursor);
-  open(Context().HasWindows() ? &Context().Windows() : nullptr, cursor, rows.front()->symbol, 0, 1);
+  open(&Context().Windows(), cursor, rows.front()->symbol, 0, 1);
 }
 
 void NBOptionChainWnd::SendToWatchlist(int32_t n) {

@@ -2309,7 +2309,7 @@ void QVOptionsQuote::CancelOwnOrder(const std::shared_ptr<Order>& order) {
   nbcommands::CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
   env.SetConfig(Config());
-  if (CommandManager* commands = Context().CommandsToRun("Options Quote")) commands->Execute("Orders Window", command, env);
+  Context().Commands().Execute("Orders Window", command, env);
 }
 
 // Letters (and, without Shift, the comma and period) type into the underlier box.
@@ -2403,8 +2403,7 @@ bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
   // works on the option of the window whose button was clicked.
   CommandOptions::SetPendingTarget(window);
   if (!found) return true;
-  if (CommandManager* commands = window->Context().CommandsToRun("Option L2"))
-    commands->ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
+  window->Context().Commands().ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
   return true;
 }
 

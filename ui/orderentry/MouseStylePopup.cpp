@@ -381,9 +381,8 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
     }
   }
   if (mapped && (!repeat || mapped->IsRepeatable())) {
-    if (CommandManager* commands = ticket->Context().CommandsToRun("LargePopupKeystroke"))
-      commands->ExecuteForWindow("LargePopupKeystroke:" + code.ToBracketText(), mapped, state->group,
-                                 state->groupMember, false);
+    ticket->Context().Commands().ExecuteForWindow("LargePopupKeystroke:" + code.ToBracketText(), mapped,
+                                                  state->group, state->groupMember, false);
     return true;
   }
   return false;

@@ -757,7 +757,7 @@ LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The groups of the order's group, else of its quote window, else of the windows the
     // dialog sits in.
     GroupManager* groups = impl->group ? impl->group->Manager() : nullptr;
-    if (!groups && impl->quoteWindow && impl->quoteWindow->Context().HasGroups())
+    if (!groups && impl->quoteWindow)
       groups = &impl->quoteWindow->Context().Groups();
     if (!groups) groups = nbui::frame::GroupsAround(this);
     impl->displaySizeDisabled = false;

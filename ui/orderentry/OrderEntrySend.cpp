@@ -42,7 +42,7 @@ std::string NotSentText(bool cancelled) {
 
 // The Messages-window line goes out through the outlet the window was handed.
 void PostLine(frame::WindowContext& context, const std::string& text, uint32_t colour) {
-  if (context.HasOrderEntry()) context.OrderEntry().PostText(text, 0, colour);
+  context.OrderEntry().PostText(text, 0, colour);
 }
 
 bool AnyLive(OrderModifier& m) {
@@ -57,11 +57,6 @@ bool QVOrderEntryWnd2::SendOrder() {
   std::shared_ptr<Group> own = GetGroup();
   const std::string groupSymbol = own ? own->GetSymbol() : std::string();
   if (groupSymbol.empty() || groupSymbol.front() == '.') return false;
-  // A window made without the session's outlet has nowhere to send: it sends nothing.
-  if (!Context().HasOrderEntry()) {
-    AppLog("OEW2", "Order not sent: the window has no order entry outlet");
-    return false;
-  }
   Context().Groups().ActivateFocusGroup();
 
   OrderEntryDefaults& ticket = Ticket();
@@ -122,7 +117,7 @@ std::shared_ptr<OrderModifier> QVOrderEntryWnd2::Modifier() const {
 }
 
 int QVOrderEntryWnd2::ShowMessage(const std::string& text, int type) {
-  if (!showMessageBoxes || !Context().HasOrderEntry()) return 1;
+  if (!showMessageBoxes) return 1;
   return Context().OrderEntry().ShowMessageBox(text, type);
 }
 

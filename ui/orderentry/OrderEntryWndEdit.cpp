@@ -468,7 +468,7 @@ void QVOrderEntryWnd2::FillAfterCreate() {
       if (t.orderType == "Unset" || t.route == "Unset") {
         if (std::shared_ptr<Order> order = modifier->GetOrder()) {
           const bool nyse =
-              Context().HasCommands() && Context().Commands().SecurityMaster().IsNyseSymbol(t.symbol);
+              Context().Commands().SecurityMaster().IsNyseSymbol(t.symbol);
           if (t.orderType == "Unset")
             t.orderType = OrderTypeFromTags(order->orderType, order->price, order->route, order->market, nyse);
           if (t.route == "Unset") t.route = order->market;

@@ -362,7 +362,7 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   if (config && i.sourcesStale) {
     i.routeState.sources =
         ReadOrderEntryChoiceSources(config, Context().MarketData().Quotes().QuoteData().get(),
-                                    Context().HasCommands() ? &Context().Commands().SecurityMaster() : nullptr);
+                                    &Context().Commands().SecurityMaster());
     i.sourcesStale = false;
   }
   // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only

@@ -205,8 +205,7 @@ namespace {
 
 // The session of the window's context as its rows reach it.
 OrderRowSession RowSessionOf(const nbui::frame::WindowContext& context) {
-  return OrderRowSession{context.Session(), context.HasCommands() ? &context.Commands() : nullptr,
-                         context.HasWindows() ? &context.Windows() : nullptr, context.MessageLog()};
+  return OrderRowSession{context.Session(), &context.Commands(), &context.Windows(), &context.MessageLog()};
 }
 
 }  // namespace
@@ -570,7 +569,7 @@ void QVOrderWnd::CancelAll(bool exceptSelected) {
   CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
   env.SetConfig(Config());
-  if (CommandManager* commands = Context().CommandsToRun("Orders Window")) commands->Execute("Orders Window", command, env);
+  Context().Commands().Execute("Orders Window", command, env);
 }
 
 void QVOrderWnd::ManualCancelAll() {

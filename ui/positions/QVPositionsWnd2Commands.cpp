@@ -283,7 +283,7 @@ void QVPositionsWnd2::HideOrUnhideSelected() {
     if (!a || IsMockAccount(a.get())) continue;
     const auto positions = a->positions;
     for (const auto& [symbol, p] : positions)
-      if (p && p->hidden) SetPositionHidden(p, false, app->CurrentConfig(), Context().MessageLog());
+      if (p && p->hidden) SetPositionHidden(p, false, app->CurrentConfig(), &Context().MessageLog());
   }
 }
 
@@ -304,7 +304,7 @@ void QVPositionsWnd2::AddMockPosition() {
   POINT at{0, 0};
   GetCursorPos(&at);
   if (auto& open = PositionsWindowHooks::Instance().openMockTrade)
-    open(Context().HasWindows() ? &Context().Windows() : nullptr, at, accountName, symbol, price, size);
+    open(&Context().Windows(), at, accountName, symbol, price, size);
 }
 
 void QVPositionsWnd2::RemoveSelectedMockPositions() {

@@ -201,7 +201,7 @@ void QVBlockTradeWnd::HandleBlockTrade(const Message* message) {
 
 void QVBlockTradeWnd::AddTrade(const BlockTradeRecord& record) {
   // Without the session's security master no trade has its permission.
-  if (!Context().HasCommands() || !settings.Qualifies(record, Context().Commands().SecurityMaster())) return;
+  if (!settings.Qualifies(record, Context().Commands().SecurityMaster())) return;
   auto row = std::make_shared<BlockTradeRow>(record, colors);
   tracker.Add(row);
   if (!settings.GoesToFixedArea(record)) return;

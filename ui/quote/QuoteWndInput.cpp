@@ -293,7 +293,6 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     case 30278: case 30249: case 30426: case 30425:
       // Home, End, Page Up and Page Down belong to the member window the main frame designates:
       // the grid window whose selection changed last.
-      if (!Context().HasWindows()) return true;
       if (CWnd* target = GridFrameState(Context().Windows().GridState()).LatestSelection();
           target && target->GetSafeHwnd())
         target->SendMessage(WM_COMMAND, id, 0);
@@ -433,7 +432,7 @@ void QVQuoteWnd::CancelPendingOrder(const frame::WindowContext& context, const s
   command->SetMode(7);
   command->SetExplicitTargets({order}, {});
   if (auto& run = CancelRunner()) run("Orders Window", command);
-  else if (CommandManager* commands = context.CommandsToRun("Orders Window")) commands->ExecuteStandalone("Orders Window", command);
+  else context.Commands().ExecuteStandalone("Orders Window", command);
 }
 
 std::function<void(const std::string&, const std::shared_ptr<CommandCancel>&)>& QVQuoteWnd::CancelRunner() {

@@ -255,8 +255,7 @@ ConfigHandle HandedOrParents(ConfigHandle config, CWnd* parent) {
 
 nbui::frame::IWindowManager* WindowsAround(CWnd* window) {
   for (CWnd* p = window; p; p = p->GetParent()) {
-    if (auto* tool = dynamic_cast<nbui::frame::QVBaseWnd*>(p); tool && tool->Context().HasWindows())
-      return &tool->Context().Windows();
+    if (auto* tool = dynamic_cast<nbui::frame::QVBaseWnd*>(p)) return &tool->Context().Windows();
     if (auto* manager = dynamic_cast<nbui::frame::IWindowManager*>(p)) return manager;
   }
   return nullptr;

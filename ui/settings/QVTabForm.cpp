@@ -73,7 +73,7 @@ nbbusiness::Application* SessionBy(CWnd* holder) {
 nbui::frame::IWindowManager* WindowsBy(CWnd* holder) {
   if (auto* pages = dynamic_cast<PageHolder*>(holder)) return pages->HandedWindows();
   if (auto* page = dynamic_cast<nbui::frame::SettingsPage*>(holder))
-    return page->window.Context().HasWindows() ? &page->window.Context().Windows() : nullptr;
+    return &page->window.Context().Windows();
   return nullptr;
 }
 

@@ -45,7 +45,7 @@ void InstallSettingsDialog() {
   };
   // Over the main frame of the manager that made the window, else over its parent.
   auto parentOf = [](QVBaseWnd& wnd) -> CWnd* {
-    CWnd* main = wnd.Context().HasWindows() ? wnd.Context().Windows().MainFrameCWnd() : nullptr;
+    CWnd* main = wnd.Context().Windows().MainFrameCWnd();
     return main != nullptr ? main : wnd.GetParent();
   };
   ToolWindowEnvironment::Instance().openSettings = [parentOf](QVBaseWnd& wnd, unsigned tab) {

@@ -288,11 +288,11 @@ std::shared_ptr<ListCommandLauncher> ListCommandLauncher::Create(const LOEComman
 std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name,
                                                                            const nbui::frame::WindowContext& context) {
   QVConfig* stored = context.Config().Get();
-  if (!stored || !context.HasOrderEntry()) return nullptr;
+  if (!stored) return nullptr;
   const auto& entries = stored->Settings().LOECommands.entries;
   const auto found = entries.find(name);
   return found == entries.end() ? nullptr
-                                : Create(found->second.value, context.MarketData(), context.Config(), context.MessageLog(),
+                                : Create(found->second.value, context.MarketData(), context.Config(), &context.MessageLog(),
                                          context.OrderEntry(), [] {});
 }
 

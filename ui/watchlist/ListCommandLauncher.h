@@ -117,7 +117,7 @@ class ListCommandLauncher : public nbrt::Observer, public std::enable_shared_fro
                                                      std::function<void()> done);
   // A launcher for the configuration's stored command of that name ("LOECommands") with the
   // window's market data, configuration, message log and order entry outlet; null when there is
-  // no such command, or no outlet (a context none was handed to sends no orders).
+  // no such command.
   static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name,
                                                                const nbui::frame::WindowContext& context);
   ~ListCommandLauncher() override;

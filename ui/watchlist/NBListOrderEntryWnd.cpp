@@ -526,10 +526,9 @@ void NBListOrderEntryWndImpl::OnGo() {
     return;
   }
   const nbui::frame::WindowContext& context = window->Context();
-  if (!context.HasOrderEntry()) return;  // a context none was handed to sends no orders
   sendState = 0;
   std::shared_ptr<NBListOrderEntryWndImpl*> token = selfToken;
-  launcher = ListCommandLauncher::Create(CP.value, context.MarketData(), context.Config(), context.MessageLog(),
+  launcher = ListCommandLauncher::Create(CP.value, context.MarketData(), context.Config(), &context.MessageLog(),
                                          context.OrderEntry(), [token] {
     if (NBListOrderEntryWndImpl* panel = *token) panel->OnSendFinished();
   });

@@ -457,7 +457,7 @@ void QVWatchlistWndCommon::OnAddMockPosition() {
   GetCursorPos(&cursor);
   const auto& line = static_cast<const SymbolWatchlistRow&>(*selected.front().second);
   if (const auto& open = WatchlistEnvironment::Instance().openMockTrade)
-    open(Context().HasWindows() ? &Context().Windows() : nullptr, cursor, line.item.symbol);
+    open(&Context().Windows(), cursor, line.item.symbol);
 }
 
 std::string QVWatchlistWndCommon::CopyText(const std::vector<Row>& rows) {

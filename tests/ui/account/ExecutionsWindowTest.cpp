@@ -555,7 +555,7 @@ TEST_F(ExecutionsWindowTest, CloseInCOEHandsTheNetOpenedLegsToTheGroup) {
   // The program's complex order window: its layout type as the application installs it,
   // opened through the window manager.
   struct OpenedLayouts : nbui::frame::StandInWindowManager {
-    OpenedLayouts() : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+    OpenedLayouts() : nbui::frame::StandInWindowManager(nbtest::StandInHosts()) {}
     Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, plat::POINT) override {
       layouts.push_back(layout);
       return {};

@@ -292,7 +292,7 @@ TEST_F(HtmlWindowTest, ArrowKeysGoToThePageOtherKeysToTheHotKeysFirst) {
   auto& env = QVWnd::Environment();
   env.commandFor = [](QVWnd*, const KeyboardMapping&, const MSG& msg) -> std::shared_ptr<Command> {
     if (msg.wParam != VK_F5 && msg.wParam != VK_LEFT && msg.wParam != VK_DOWN) return nullptr;
-    return std::shared_ptr<Command>(reinterpret_cast<Command*>(&command), [](Command*) {});
+    return std::shared_ptr<Command>(std::shared_ptr<void>(), reinterpret_cast<Command*>(&command));  // a token, never read
   };
   env.execute = [&](QVWnd&, const std::string& keys, const std::shared_ptr<Command>&, Group*,
                     GroupMember*) {

@@ -144,7 +144,7 @@ std::shared_ptr<Layout> ShownLayout(WindowCreator creator = nullptr) {
 struct FrameActivationPaint : testing::Test {
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   plat::WindowBackend* previous = nullptr;
-  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+  StandInWindowManager manager{nbtest::StandInHosts()};
 
   void SetUp() override {
     plat::GuiApplication::EnsureCreated();

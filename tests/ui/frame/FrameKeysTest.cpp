@@ -251,7 +251,7 @@ TEST_F(FrameKeysTest, SystemKeysNeverReachTheSystemMenuAndF10PassesOnlyWhenMappe
   frame->keyMapping = reinterpret_cast<KeyboardMapping*>(&token);  // only handed to commandFor
   keys.commandFor = [&](QVWnd*, const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
     if (m.wParam != VK_F10) return nullptr;
-    return std::shared_ptr<Command>(reinterpret_cast<Command*>(&token), [](Command*) {});
+    return std::shared_ptr<Command>(std::shared_ptr<void>(), reinterpret_cast<Command*>(&token));  // a token, never read
   };
   EXPECT_TRUE(Pre(WM_SYSKEYDOWN, VK_F10));
   EXPECT_EQ(executed, 1);
@@ -283,7 +283,7 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
                      GroupMember*) { ++executed; };
   keys.commandFor = [&](QVWnd*, const KeyboardMapping&, const MSG& m) -> std::shared_ptr<Command> {
     if (m.wParam == 'Q') return nullptr;  // unbound
-    return std::shared_ptr<Command>(reinterpret_cast<Command*>(&token), [](Command*) {});
+    return std::shared_ptr<Command>(std::shared_ptr<void>(), reinterpret_cast<Command*>(&token));  // a token, never read
   };
   const std::string text = "ERROR: No order sent. Executor not connected.";
   const auto key = [](UINT message, WPARAM vk) {

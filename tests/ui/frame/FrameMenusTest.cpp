@@ -548,7 +548,7 @@ TEST_F(FrameMenusTest, AnOpenMenuTakesEveryKeyAndNoneRunsAHotKey) {
   auto& keys = QVWnd::Environment();
   keys.commandFor = [&](QVWnd*, const nbconfig::KeyboardMapping&,
                         const plat::MSG& m) -> std::shared_ptr<nbcommands::Command> {
-    return std::shared_ptr<nbcommands::Command>(reinterpret_cast<nbcommands::Command*>(&token), [](nbcommands::Command*) {});
+    return std::shared_ptr<nbcommands::Command>(std::shared_ptr<void>(), reinterpret_cast<nbcommands::Command*>(&token));  // a token, never read
   };
   UINT last = 0;
   const auto press = [&](UINT vk) {

@@ -98,7 +98,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   {
-    StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+    StandInWindowManager manager{nbtest::StandInHosts()};
     nbtest::UseWindowManager(&manager);
     PngImage image;
     for (const bool thin : {false, true}) {

@@ -139,7 +139,7 @@ TEST_F(RecordsTest, WithoutAWindowNothingIsPublished) {
 // port changed; before it has a window, as the stand-in never has one, nothing is published.
 TEST_F(RecordsTest, TheMainFramePublishesTheApplicationRecordOnItsWindow) {
   nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());
-  RecordingGroupFrameHost host{nbmarketdata::NoSessionMarketData()};
+  RecordingGroupFrameHost host{nbtest::StandInHosts()};
   host.SetControlPort(5123);
   host.PublishApplication();
   frame.PublishApplication();

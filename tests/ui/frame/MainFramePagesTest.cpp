@@ -375,7 +375,8 @@ class MainFramePageSetTest : public nbtest::TraderAppFixture {
     layout.GetDetachedState(0)->Assign({{0, State(10)}}, false);
     layout.GetDetachedState(5)->Assign({{0, State(300)}}, false);
     layout.GetDetachedState(10)->Assign({{0, State(600)}}, false);
-    QVFrameWnd::Environment env(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()));
+    frameGroups = std::make_unique<GroupManager>(app->MarketData());
+    QVFrameWnd::Environment env = nbtest::FrameEnvironmentWith(app->MarketData(), *frameGroups);
     env.app = app.get();
     frame = std::make_unique<QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
@@ -426,6 +427,7 @@ class MainFramePageSetTest : public nbtest::TraderAppFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<GroupManager> frameGroups;  // the frame's, with the application's quotes
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<int> told;  // each page shown, as the popups are told it
 };

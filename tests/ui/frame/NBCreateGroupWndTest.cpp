@@ -1,5 +1,6 @@
 // The create-group window through the fake backend and the stand-in frame host: moving
 // window types between the lists, opening a linked set, window count limits.
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
 #include "ui/frame/main/NBCreateGroupWnd.h"
 
@@ -60,7 +61,7 @@ struct CreateGroupTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   HostWnd host;
-  RecordingGroupFrameHost frames{nbmarketdata::NoSessionMarketData()};
+  RecordingGroupFrameHost frames{nbtest::StandInHosts()};
   std::vector<std::string> boxes;
   std::vector<std::unique_ptr<QVWnd>> windows;
 
@@ -307,7 +308,7 @@ namespace {
 
 // A frame host that opens each window where it is asked to, as a detached frame does.
 struct PlacingFrameHost : RecordingGroupFrameHost {
-  PlacingFrameHost() : RecordingGroupFrameHost(nbmarketdata::NoSessionMarketData()) {}
+  PlacingFrameHost() : RecordingGroupFrameHost(nbtest::StandInHosts()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     Opened opened = RecordingGroupFrameHost::OpenDetachedWindow(layout, at);
     if (opened.frame)
@@ -327,12 +328,13 @@ TEST_F(CreateGroupTest, TheCascadeKeepsItsStepsOverAShownMainFrame) {
     ~Restore() { QVConfig::current = nullptr; }
   } restore;
   PlacingFrameHost placing;
+  GroupManager frameGroups(nbmarketdata::NoSessionMarketData());
   placing.catalogue = frames.catalogue;
   nbtest::UseWindowManager(&placing);
   for (auto& l : placing.catalogue->palette) l->parentWindow = nullptr;  // top-level, as detached frames
   placing.catalogue->byName["Quote2"]->parentWindow = nullptr;
   auto main = std::make_unique<QVFrameWnd>(
-      QVFrameWnd::Environment(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData())));
+      nbtest::FrameEnvironmentWith(nbmarketdata::NoSessionMarketData(), frameGroups));
   ASSERT_TRUE(main->CreateMainWindow());
   main->ShowWindow(SW_SHOW);
   RECT strip{};

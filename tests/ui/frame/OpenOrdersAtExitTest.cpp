@@ -100,7 +100,8 @@ TEST_F(OpenOrdersAtExitTest, AWriteThatFailsAfterTheExitIsSaidOnStandardError) {
   const fs::path path = config->OpenOrdersPath();
   fs::remove_all(path);
   fs::create_directories(path);
-  QVFrameWnd::Environment env(nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()));
+  nbui::frame::GroupManager frameGroups(app->MarketData());
+  QVFrameWnd::Environment env = nbtest::FrameEnvironmentWith(app->MarketData(), frameGroups);
   env.app = app.get();
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));

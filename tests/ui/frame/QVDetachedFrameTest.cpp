@@ -261,7 +261,7 @@ QVWnd* NewHostedWnd(nbui::frame::WindowContext& context) { return new HostedWnd(
 // Records the snapper's calls and, when asked, moves the proposed rectangle.
 class Manager : public StandInWindowManager {
  public:
-  Manager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+  Manager() : StandInWindowManager(nbtest::StandInHosts()) {}
   LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override {
     StandInWindowManager::OnMoveSizeMessage(window, message, wParam, lParam);
     if (snapTo && message == WM_MOVING && lParam) {

@@ -44,7 +44,7 @@ struct TestWndFrameTest : testing::Test {
   } attached;  // first: the window services bind to this thread's queue
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+  StandInWindowManager manager{nbtest::StandInHosts()};
   rt_test::ManualPort drawPort;
   StrandPtr drawStrand = Strand::Create(drawPort.Port());
 

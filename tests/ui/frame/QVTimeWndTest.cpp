@@ -125,7 +125,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksFiveTimesASecondAndRegistersOnFirstPa
   CWnd mainFrame;
   ASSERT_TRUE(mainFrame.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 80}, nullptr, 0));
   struct MainFrameManager : StandInWindowManager {
-    MainFrameManager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+    MainFrameManager() : StandInWindowManager(nbtest::StandInHosts()) {}
     CWnd* main = nullptr;
     CWnd* MainFrameCWnd() override { return main; }
   } manager;

@@ -61,7 +61,7 @@ using nbtest::PumpUntil;
 // Keeps the port and the thread it came on.
 class FrameHost : public RecordingGroupFrameHost {
  public:
-  FrameHost() : RecordingGroupFrameHost(nbmarketdata::NoSessionMarketData()) {}
+  FrameHost() : RecordingGroupFrameHost(nbtest::StandInHosts()) {}
   void SetControlPort(int p) override {
     port = p;
     thread = std::this_thread::get_id();
@@ -221,7 +221,7 @@ TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
   records.SetFolder(folder);
   GroupMemberWindow::SetControlPort(0);
   {
-    nbui::frame::StandInWindowManager standIn{nbmarketdata::NoSessionMarketData()};
+    nbui::frame::StandInWindowManager standIn{nbtest::StandInHosts()};
     auto own = std::make_shared<ServiceControl>(strand, standIn);
     manager.SetControlService(own);
     own->ConfigureListener("", 0);

@@ -44,7 +44,7 @@ struct ScreenDpi {
 using PageHost = nbtest::PageHostWnd;
 
 struct OpenedWindows : nbui::frame::StandInWindowManager {
-  OpenedWindows() : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+  OpenedWindows() : nbui::frame::StandInWindowManager(nbtest::StandInHosts()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, plat::POINT at) override {
     layouts.push_back(layout);
     Opened o = nbui::frame::StandInWindowManager::OpenDetachedWindow(layout, at);

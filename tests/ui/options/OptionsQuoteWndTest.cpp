@@ -191,7 +191,7 @@ class RecordingLauncher : public ComplexOrderLauncher {
 };
 
 struct Manager : StandInWindowManager {
-  Manager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+  Manager() : StandInWindowManager(nbtest::StandInHosts()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     layouts.push_back(layout);
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);

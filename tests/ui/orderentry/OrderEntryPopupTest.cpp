@@ -611,8 +611,9 @@ class LargePopupTest : public OrderPopupTest {
   }
   // The frame's windows run their commands through the manager it hands them.
   nbtest::TestCommandManager handed;
+  nbui::frame::GroupManager frameGroups{nbmarketdata::NoSessionMarketData()};
   QVFrameWnd::Environment frameEnv{
-      nbui::frame::WindowContext(nbconfig::ConfigHandle{}, nbmarketdata::NoSessionMarketData()).WithCommands(handed)};
+      nbtest::FrameEnvironmentWith(nbmarketdata::NoSessionMarketData(), frameGroups).windows.WithCommands(handed)};
   std::unique_ptr<QVFrameWnd> mainFrame;
 };
 

@@ -30,7 +30,7 @@ using oewtest::TicketFixture;
 
 class TicketActivationTest : public TicketFixture {
  protected:
-  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+  StandInWindowManager manager{nbtest::StandInHosts()};
   TicketActivationTest() { nbtest::UseWindowManager(&manager); }
   ~TicketActivationTest() override {
     manager.CloseAll();

@@ -504,7 +504,7 @@ TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
 class HostFrameManager : public nbui::frame::StandInWindowManager {
  public:
   HostFrameManager(nbmarketdata::MarketDataHost& marketData, CWnd& frame)
-      : StandInWindowManager(marketData), frame_(frame) {}
+      : StandInWindowManager(nbtest::StandInHosts(marketData)), frame_(frame) {}
   CWnd* MainFrameCWnd() override { return &frame_; }
 
  private:

@@ -142,7 +142,7 @@ class GroupListener : public Observer, public GroupMember {
 
 // The windows the positions window opens in new frames: recorded, none made.
 struct OpenedFrames : StandInWindowManager {
-  OpenedFrames() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+  OpenedFrames() : StandInWindowManager(nbtest::StandInHosts()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     opened.emplace_back(layout && nb_adt::is<LayoutVerolith>(*layout), at);
     return {};

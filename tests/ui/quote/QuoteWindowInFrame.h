@@ -8,6 +8,7 @@
 #include "Business/Application.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/FakeSymbolPermissions.h"
+#include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/TraderAppFixture.h"
 #include "ui/frame/groups/Layout.h"
@@ -33,8 +34,9 @@ class QuoteWindowInFrame : public TraderAppFixture {
     TraderAppFixture::TearDown();
   }
   void MakeFrame() {
-    nbui::frame::QVFrameWnd::Environment env(
-        nbui::frame::WindowContext(nbconfig::ConfigHandle{}, app->MarketData()).WithSession(app.get()).WithPermissions(unanswered));
+    frameGroups = std::make_unique<nbui::frame::GroupManager>(app->MarketData());
+    nbui::frame::QVFrameWnd::Environment env = nbtest::FrameEnvironmentWith(app->MarketData(), *frameGroups);
+    env.windows = env.windows.WithSession(app.get()).WithMessageLog(app->Messages()).WithPermissions(unanswered);
     env.app = app.get();
     frame = std::make_unique<nbui::frame::QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(plat::RECT{0, 0, 800, 96}, true));
@@ -53,6 +55,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
   plat::WindowLayerFakeBackend fake;
   // Answers no question whether a symbol may be shown.
   nbtest::FakeSymbolPermissions unanswered;
+  std::unique_ptr<nbui::frame::GroupManager> frameGroups;  // the frame's, with the application's quotes
   std::unique_ptr<nbui::frame::QVFrameWnd> frame;
 };
 

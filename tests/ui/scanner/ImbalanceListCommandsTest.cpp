@@ -122,7 +122,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
   // The window manager the window opens its detached frames through: it keeps the type of
   // each and answers with the frame the test gives.
   struct DetachedManager : nbui::frame::StandInWindowManager {
-    DetachedManager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+    DetachedManager() : StandInWindowManager(nbtest::StandInHosts()) {}
     Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT) override {
       opened.push_back(layout ? layout->windowTypeName : "");
       return answer;

@@ -2,6 +2,7 @@
 // the enable and group values it binds, adding, removing and the rule editor, and the
 // drawing of a rule row.
 #include "tests/support/TestGroups.h"
+#include "tests/support/TestWindowContext.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/settings/QVLinkingTabForm.h"
 
@@ -62,7 +63,7 @@ struct NamedMember : GroupMember {
 // The page's dialog opened from the main frame: a window that is the window manager of the
 // test's groups and hands its pages the configuration given.
 struct FrameParent : CWnd, nbui::frame::StandInWindowManager, nbui::settings::PageHolder {
-  explicit FrameParent(nbconfig::ConfigHandle handed) : nbui::frame::StandInWindowManager(nbmarketdata::NoSessionMarketData()), config(std::move(handed)) {}
+  explicit FrameParent(nbconfig::ConfigHandle handed) : nbui::frame::StandInWindowManager(nbtest::StandInHosts()), config(std::move(handed)) {}
   nbui::frame::GroupManager& Groups() override { return nbtest::TestGroups(); }
   const nbconfig::ConfigHandle& HandedConfig() const override { return config; }
   nbbusiness::Application* HandedSession() const override { return nullptr; }

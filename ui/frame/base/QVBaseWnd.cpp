@@ -196,7 +196,7 @@ GroupMemberWindow* QVBaseWnd::GetMemberWindow() {
 void QVBaseWnd::SendCommand(int id) { SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
 std::string QVBaseWnd::RecordUser() const {
-  return context_.HasSession() ? context_.Session()->UserName() : std::string();
+  return context_.Session() ? context_.Session()->UserName() : std::string();
 }
 
 void QVBaseWnd::SetGroup(std::shared_ptr<Group> group) {

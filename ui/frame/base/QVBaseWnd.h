@@ -159,7 +159,7 @@ class QVBaseWnd : public plat::CWnd,
   WindowContext& Context() { return context_; }
   const WindowContext& Context() const { return context_; }
   // The keys' commands run through the context's manager.
-  nbcommands::CommandManager* KeyCommands() override { return context_.HasCommands() ? &context_.Commands() : nullptr; }
+  nbcommands::CommandManager* KeyCommands() override { return &context_.Commands(); }
   // The debug switch of the configuration's test section ("TestMode"): the group details
   // lines of the link menu, the "Debug" settings page and the developers' menu items.
   bool DebugSwitchOn() const;

@@ -51,26 +51,24 @@ class SymbolPermissions {
 
 class WindowContext {
  public:
-  // The host outlives every window made with the context.
-  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData)
-      : config_(std::move(config)), marketData_(&marketData) {}
-  // The same with the session's window groups (they outlive every window made with it).
-  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData, GroupManager& groups)
-      : config_(std::move(config)), marketData_(&marketData), groups_(&groups) {}
-  // The logged-in session's context, as its frame hands it: the groups, the order entry outlet,
-  // the command manager and the session itself are all required; the security master is handed
-  // even when there is none (null: no quote service).
-  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData, GroupManager& groups,
-                orderentry::OrderEntryOutlet& orderEntry, nbcommands::CommandManager& commands,
-                nbbusiness::Application& session, nbsecmaster::SecurityMaster* securityMaster)
+  // Every host a window reaches, each outliving every window made with the context. The session
+  // is null only for a window made without one (a test's: it shows no accounts); the security
+  // master is null while there is no quote service (the window works without symbol data).
+  WindowContext(nbconfig::ConfigHandle config, nbmarketdata::MarketDataHost& marketData, IWindowManager& windows,
+                GroupManager& groups, orderentry::OrderEntryOutlet& orderEntry, nbcommands::CommandManager& commands,
+                nbalerts::MessageLog& messageLog, const WindowClock& clock, plat::RegistryStore& store,
+                nbbusiness::Application* session, nbsecmaster::SecurityMaster* securityMaster)
       : config_(std::move(config)),
         marketData_(&marketData),
+        windows_(&windows),
         groups_(&groups),
         orderEntry_(&orderEntry),
         commands_(&commands),
-        session_(&session),
+        session_(session),
+        messageLog_(&messageLog),
         securityMaster_(securityMaster),
-        securityMasterHanded_(true) {}
+        clock_(&clock),
+        store_(&store) {}
 
   // The configuration the window reads (none: the window reads no settings).
   const nbconfig::ConfigHandle& Config() const { return config_; }
@@ -78,41 +76,31 @@ class WindowContext {
   nbmarketdata::MarketDataHost& MarketData() const { return *marketData_; }
   // The window manager that made the window (the main frame, or a test's stand-in): the frames,
   // pages and windows the window opens are its. Every manager hands itself with the windows it
-  // makes (WithWindows); a context no manager made has none.
+  // makes (WithWindows).
   IWindowManager& Windows() const { return *windows_; }
-  bool HasWindows() const { return windows_ != nullptr; }
   // The session's window groups the window joins and moves.
   GroupManager& Groups() const { return *groups_; }
-  bool HasGroups() const { return groups_ != nullptr; }
   WindowContext WithGroups(GroupManager& groups) const {
     WindowContext copy = *this;
     copy.groups_ = &groups;
     return copy;
   }
-  // Where the session's tickets run their orders and post their lines and message boxes (it
-  // outlives every window made with it); a context none was handed to sends no orders.
+  // Where the session's tickets run their orders and post their lines and message boxes.
   orderentry::OrderEntryOutlet& OrderEntry() const { return *orderEntry_; }
-  bool HasOrderEntry() const { return orderEntry_ != nullptr; }
   WindowContext WithOrderEntry(orderentry::OrderEntryOutlet& outlet) const {
     WindowContext copy = *this;
     copy.orderEntry_ = &outlet;
     return copy;
   }
-  // The session's command manager the window runs its commands through (it outlives every
-  // window made with it); a context none was handed to runs none.
+  // The session's command manager the window runs its commands through.
   nbcommands::CommandManager& Commands() const { return *commands_; }
-  bool HasCommands() const { return commands_ != nullptr; }
-  // The manager to run a command through; null, with a line in the log naming the runner,
-  // while none is handed.
-  nbcommands::CommandManager* CommandsToRun(const char* runner) const;
   WindowContext WithCommands(nbcommands::CommandManager& commands) const {
     WindowContext copy = *this;
     copy.commands_ = &commands;
     return copy;
   }
-  // The clock the window reads (the system's unless another was handed; it outlives every
-  // window made with it).
-  const WindowClock& Clock() const { return clock_ ? *clock_ : WindowClock::System(); }
+  // The clock the window reads.
+  const WindowClock& Clock() const { return *clock_; }
   WindowContext WithClock(const WindowClock& clock) const {
     WindowContext copy = *this;
     copy.clock_ = &clock;
@@ -120,10 +108,8 @@ class WindowContext {
   }
   // ---- The session
   // The logged-in session the window reads: its accounts (default and selected account,
-  // lookups) and its services. Null for a context none was handed to (logged once): the
-  // window shows no accounts and reaches no service.
-  nbbusiness::Application* Session() const;
-  bool HasSession() const { return session_ != nullptr; }
+  // lookups) and its services.
+  nbbusiness::Application* Session() const { return session_; }
   WindowContext WithSession(nbbusiness::Application* session) const {
     WindowContext copy = *this;
     copy.session_ = session;
@@ -131,26 +117,21 @@ class WindowContext {
   }
   // ---- end of the session
 
-  // The message log the window posts its lines for the Messages window to (it outlives every
-  // window made with it): the handed one, else the session's. Null for a context with neither
-  // (logged once): the window's lines are dropped.
-  nbalerts::MessageLog* MessageLog() const;
+  // The message log the window posts its lines for the Messages window to.
+  nbalerts::MessageLog& MessageLog() const { return *messageLog_; }
   WindowContext WithMessageLog(nbalerts::MessageLog& log) const {
     WindowContext copy = *this;
     copy.messageLog_ = &log;
     return copy;
   }
-  // Posts a line to the message log (dropped without one).
+  // Posts a line to the message log.
   void PostText(const std::string& text, int category, uint32_t colour) const;
 
-  // The session's security master the window asks for entitlements and option chains (it
-  // outlives every window made with it). Null for a context none was handed to (logged once):
-  // the window works as with no symbol data.
-  nbsecmaster::SecurityMaster* SecurityMaster() const;
+  // The session's security master the window asks for entitlements and option chains.
+  nbsecmaster::SecurityMaster* SecurityMaster() const { return securityMaster_; }
   WindowContext WithSecurityMaster(nbsecmaster::SecurityMaster* master) const {
     WindowContext copy = *this;
     copy.securityMaster_ = master;
-    copy.securityMasterHanded_ = true;
     return copy;
   }
 
@@ -163,8 +144,8 @@ class WindowContext {
     return copy;
   }
   // The program's registry store (the extension runners remember there the libraries started
-  // by hand; it outlives every window made with it). Null for a context none was handed to.
-  plat::RegistryStore* Store() const { return store_; }
+  // by hand).
+  plat::RegistryStore& Store() const { return *store_; }
   WindowContext WithStore(plat::RegistryStore& store) const {
     WindowContext copy = *this;
     copy.store_ = &store;
@@ -187,17 +168,16 @@ class WindowContext {
  private:
   nbconfig::ConfigHandle config_;
   nbmarketdata::MarketDataHost* marketData_;
-  IWindowManager* windows_ = nullptr;
-  GroupManager* groups_ = nullptr;
-  orderentry::OrderEntryOutlet* orderEntry_ = nullptr;
-  nbcommands::CommandManager* commands_ = nullptr;
-  nbbusiness::Application* session_ = nullptr;
-  nbalerts::MessageLog* messageLog_ = nullptr;
-  nbsecmaster::SecurityMaster* securityMaster_ = nullptr;
-  bool securityMasterHanded_ = false;
-  SymbolPermissions* permissions_ = nullptr;
-  const WindowClock* clock_ = nullptr;
-  plat::RegistryStore* store_ = nullptr;
+  IWindowManager* windows_;
+  GroupManager* groups_;
+  orderentry::OrderEntryOutlet* orderEntry_;
+  nbcommands::CommandManager* commands_;
+  nbbusiness::Application* session_;
+  nbalerts::MessageLog* messageLog_;
+  nbsecmaster::SecurityMaster* securityMaster_;
+  SymbolPermissions* permissions_ = nullptr;  // a test's, in place of the security master's answer
+  const WindowClock* clock_;
+  plat::RegistryStore* store_;
 };
 
 }  // namespace nbui::frame

@@ -19,8 +19,9 @@ using plat::POINT;
 using plat::RECT;
 using nbrt::GetScreenDpi;
 
-StandInWindowManager::StandInWindowManager(nbmarketdata::MarketDataHost& marketData)
-    : context(ConfigHandle{}, marketData), groups_(std::make_unique<GroupManager>(marketData)) {
+StandInWindowManager::StandInWindowManager(const WindowContext& hosts)
+    : context(hosts.WithWindows(*this).WithConfig(ConfigHandle{})),
+      groups_(std::make_unique<GroupManager>(hosts.MarketData())) {
   context = context.WithGroups(*groups_);
 }
 StandInWindowManager::~StandInWindowManager() = default;
@@ -127,7 +128,7 @@ void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFram
 
 GroupManager* GroupsAround(CWnd* window) {
   for (CWnd* p = window; p; p = p->GetParent()) {
-    if (auto* tool = dynamic_cast<QVBaseWnd*>(p); tool && tool->Context().HasGroups()) return &tool->Context().Groups();
+    if (auto* tool = dynamic_cast<QVBaseWnd*>(p)) return &tool->Context().Groups();
     if (auto* manager = dynamic_cast<IWindowManager*>(p)) return &manager->Groups();
   }
   return nullptr;

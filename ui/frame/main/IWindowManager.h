@@ -135,12 +135,49 @@ plat::RECT MainFrameRect(IWindowManager& manager);
 // the window's size with the frame's border and caption around it.
 DetachedFrameArgs OpenFrameArgs(const Layout& layout, plat::POINT at);
 
+// The window manager of a context made before its manager is: it makes, opens and posts
+// nothing, and counts the application as inactive. The main frame's environment is made with
+// one and the frame puts itself in its place when it is made.
+class NoWindowManager final : public IWindowManager {
+ public:
+  explicit NoWindowManager(GroupManager& groups) : groups_(groups) {}
+
+  int CurrentPage() override { return -1; }
+  bool ApplicationActive() override { return false; }
+  void AcquireBusy() override {}
+  void ReleaseBusy() override {}
+  int BusyCount() override { return 0; }
+  const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
+  LRESULT OnMoveSizeMessage(plat::CWnd*, UINT, WPARAM, LPARAM) override { return 0; }
+  QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>&, int, const DetachedFrameArgs&) override {
+    return nullptr;
+  }
+  void CloseFrameOnPage(QVDetachedFrame*, int, QVBaseWnd*) override {}
+  QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>&, bool) override { return nullptr; }
+  nbconfig::ConfigHandle UserConfig() override { return {}; }
+  void PostCommand(UINT) override {}
+  QVWnd* MainFrameWnd() override { return nullptr; }
+  plat::CWnd* MainFrameCWnd() override { return nullptr; }
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>&, plat::POINT) override { return {}; }
+  std::shared_ptr<LayoutPalette> Catalogue() override { return nullptr; }
+  GroupManager& Groups() override { return groups_; }
+  FrameGridState& GridState() override { return gridState_; }
+  void SetControlPort(int) override {}
+  void PublishApplication() override {}
+
+ private:
+  GroupManager& groups_;
+  std::set<QVDetachedFrame*> frames_;
+  FrameGridState gridState_;
+};
+
 // The stand-in: every frame lives on page 0, the application counts as active, commands
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.
 class StandInWindowManager : public IWindowManager {
  public:
-  // The windows it makes keep the host (it outlives the manager and them).
-  explicit StandInWindowManager(nbmarketdata::MarketDataHost& marketData);
+  // The windows it makes are handed the context's hosts with this manager and groups of its own
+  // made with the context's market data host (the hosts outlive the manager and them).
+  explicit StandInWindowManager(const WindowContext& hosts);
   ~StandInWindowManager() override;
 
   int CurrentPage() override { return page; }
@@ -156,8 +193,8 @@ class StandInWindowManager : public IWindowManager {
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   nbconfig::ConfigHandle UserConfig() override { return context.Config(); }
   // The context the windows it makes are handed, with this manager (a test hands its
-  // configuration or its groups here), holding the host it was made with. Its groups are the
-  // stand-in's own, made with that host, unless a test hands others.
+  // configuration or its groups here), holding the hosts it was made with. Its groups are the
+  // stand-in's own, made with that context's host, unless a test hands others.
   WindowContext context;
   GroupManager& Groups() override { return context.Groups(); }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }

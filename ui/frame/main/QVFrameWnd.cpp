@@ -174,17 +174,16 @@ std::string QVFrameWnd::LogoutText(int32_t reason) {
 QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
 
 QVFrameWnd* QVFrameWnd::Of(const WindowContext& context) {
-  return context.HasWindows() ? dynamic_cast<QVFrameWnd*>(&context.Windows()) : nullptr;
+  return dynamic_cast<QVFrameWnd*>(&context.Windows());
 }
 
 QVFrameWnd::QVFrameWnd(Environment env)
     : nbui::draw::WindowService(&serviceHost_, nullptr, nullptr),
       serviceHost_(this),
-      ownGroups_(env.windows.HasGroups() ? nullptr : std::make_unique<GroupManager>(env.windows.MarketData())),
       env_(std::move(env)),
       queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),
       impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
-  if (ownGroups_) env_.windows = env_.windows.WithGroups(*ownGroups_);
+  env_.windows = env_.windows.WithWindows(*this);
   impl_.reset(new QVFrameWndImpl(this));
   g_frame.store(this, std::memory_order_release);
 }
@@ -234,10 +233,10 @@ bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
 void QVFrameWnd::InitializeNB() {
   impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(1); }, QVFrameWndImpl::kCountPeriod);
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
-  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app, env_.windows.MessageLog(), *this);
+  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app, &env_.windows.MessageLog(), *this);
   registry.display = supervisorDisplay_.get();
   // The announcements take the frame's place from the application's stand-in.
-  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app, env_.windows.MessageLog(), *this);
+  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app, &env_.windows.MessageLog(), *this);
   TradingMonitor::Frame() = announcements.get();
   tradingFrame_ = std::move(announcements);
   if (GetSafeHwnd()) {
@@ -803,9 +802,9 @@ std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
       {"Restart", terminate},
       {"ReloadAccounts", [delayed] { delayed(2 * plat::kTicksPerSecond); }},
       {"DelayedRefresh",
-       [delayed, messages = env_.windows.MessageLog()] {
+       [delayed, messages = &env_.windows.MessageLog()] {
          delayed(5 * plat::kTicksPerSecond);
-         if (messages) messages->PostText("Refreish in 5 seconds", 0, 0x100000F);
+         messages->PostText("Refreish in 5 seconds", 0, 0x100000F);
        }},
   };
 }

@@ -106,8 +106,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
     nbbusiness::Application* app = nullptr;
     // The session's context of the tool windows; each window the frame makes gets it with
     // the logged-in trader's configuration (UserConfig()). The program hands the
-    // application's market data host and window groups; without groups, the frame makes its
-    // own with the context's host.
+    // application's hosts; the frame puts itself in the context as its window manager.
     WindowContext windows;
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
@@ -296,12 +295,10 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   BOOL OnCopyData(plat::CWnd* from, plat::COPYDATASTRUCT* data);
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
-  // The groups of the program's context (Environment::windows), else the frame's own.
+  // The groups of the program's context (Environment::windows).
   GroupManager& Groups() override { return env_.windows.Groups(); }
   // The frame's keys run their commands through the manager of the program's context.
-  nbcommands::CommandManager* KeyCommands() override {
-    return env_.windows.HasCommands() ? &env_.windows.Commands() : nullptr;
-  }
+  nbcommands::CommandManager* KeyCommands() override { return &env_.windows.Commands(); }
   // Destroys every detached frame; keepTrace spares those hosting the trace window.
   void CloseAllDetachedFrames(bool keepTrace = false);
   static bool HostsTraceWindow(QVDetachedFrame* frame);
@@ -592,8 +589,6 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public nbui::draw::WindowSer
   void FinishExit();
   void OnTimer(UINT_PTR id);
 
-  // Made before env_ takes them over: the groups the frame makes when none are handed.
-  std::unique_ptr<GroupManager> ownGroups_;
   Environment env_;
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;

@@ -79,7 +79,7 @@ TEST(DetachedFrameShapeX11, TheServerHoldsTheFramesRegion) {
   ASSERT_TRUE(XShapeQueryExtension(display, &eventBase, &errorBase)) << "no shape extension";
   QVConfig config{"trader", true};
   QVConfig::current = &config;
-  StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
+  StandInWindowManager manager{nbtest::StandInHosts()};
   nbtest::UseWindowManager(&manager);
   auto layout = std::make_shared<LayoutTestWnd2>();
   layout->windowTypeName = "Test-Base2";

@@ -112,7 +112,7 @@ void ResetComplexOrderLauncherMaker();
 namespace {
 
 struct RecordingManager : StandInWindowManager {
-  RecordingManager() : StandInWindowManager(nbmarketdata::NoSessionMarketData()) {}
+  RecordingManager() : StandInWindowManager(nbtest::StandInHosts()) {}
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     opened.push_back(at);
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);

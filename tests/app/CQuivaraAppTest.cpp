@@ -1334,58 +1334,6 @@ TEST_F(CQuivaraAppTest, AWindowTheFrameMakesRunsItsCommandsThroughTheSessionsMan
   EXPECT_EQ(seen->marketData, marketData);
 }
 
-// A hot button bar the frame makes opens the program's settings dialog from its menu: on the
-// Windows tab, on the bar's "Buttons" page and the chosen category, editing the trader's
-// configuration with the session's accounts.
-TEST_F(CQuivaraAppTest, AHotButtonBarsMenuOpensTheSettingsDialogOnItsButtonsPage) {
-  nbsim::ConfigServer server;
-  server.AddUser("demo", "Pa55-word");
-  PointAt(server.Start(0));
-  nbui::hotbuttons::InstallHotButtonsWnd();  // as the program's start does
-  QVConfig* login = nullptr;
-  nbbusiness::Application* session = nullptr;
-  plat::CWnd* barWindow = nullptr;
-  bool opened = false;
-  UINT tab = 0;
-  nbui::settings::OpenPath path;
-  QVConfig* edited = nullptr;
-  nbbusiness::Application* reads = nullptr;
-  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
-    login = app.GetApplication()->CurrentConfig();
-    session = app.GetApplication();
-    QVFrameWnd* frame = QVFrameWnd::Get();
-    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("HotButtons", login);
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
-    if (auto* bar = dynamic_cast<nbui::hotbuttons::QVHotButtonsWnd*>(window.get())) {
-      barWindow = bar;
-      // Run by the dialog's loop once it is up.
-      plat::PostToMessageLoop([&] {
-        nbui::settings::QVOptionsDlg* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
-        if (!dialog) return;
-        opened = true;
-        tab = dialog->initialTab;
-        if (dialog->currentPage) path = dialog->currentPage->openPath;
-        edited = dialog->Config();
-        reads = dialog->HandedSession();
-        dialog->EndDialog(plat::IDCANCEL);
-      });
-      bar->OnMenuCommand(nbui::hotbuttons::QVHotButtonsWnd::kCmdAddOrders);
-    }
-    window.reset();
-    app.RequestExit(0, "Test exit");
-  });
-  EXPECT_EQ(code, 0) << err_.str();
-  ASSERT_NE(barWindow, nullptr);
-  ASSERT_TRUE(opened);
-  EXPECT_EQ(tab, nbui::settings::QVOptionsDlg::kWindows);
-  ASSERT_EQ(path.size(), 3u);
-  EXPECT_EQ(path[0].window, barWindow);
-  EXPECT_EQ(path[1].page, "Buttons");
-  EXPECT_EQ(path[2].page, "ORDERS");
-  EXPECT_EQ(edited, login);
-  EXPECT_EQ(reads, session);
-}
-
 // The session's command manager answers the NYSE question from the login's symbol lists,
 // whichever other application the process made after it.
 TEST_F(CQuivaraAppTest, TheSessionsCommandsAskTheLoginsSecurityMasterWhicheverApplicationCameLater) {

@@ -351,7 +351,7 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   // The boxes and dialogs of callers without a window of their own open over the main frame,
   // from its window's making on (the saved layout's windows may ask as they are restored).
-  if (frame->GetSafeHwnd()) plat::SetProgramMainWnd(frame.get());
+  if (frame->GetSafeHwnd()) platformApp_.m_pMainWnd = frame.get();
   // Mend: the stored key tables are rebuilt when the login's rows arrive, before the frame has
   // a window, and that rebuild leaves the system-wide hot key removed; left so, a stored hot
   // key would do nothing until the trader next changed a key table. The key tables are rebuilt
@@ -630,7 +630,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().lastActiveGridWindow = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   nbui::orders::InstallOrderModificationWindows(nullptr);
-  plat::SetProgramMainWnd(nullptr);
+  platformApp_.m_pMainWnd = nullptr;
   configScreen_.HandFrame(nullptr);
   ReleaseFrameServices();
   app_->HandAlertPopups(nullptr);

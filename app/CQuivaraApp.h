@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/SessionHosts.h"
 #include "app/WindowHooks.h"
+#include "platform/gui/WinThread.h"
 
 namespace plat {
 class RegistryStore;
@@ -101,6 +102,9 @@ class CQuivaraApp {
   void StartMainFrame();
   void Loop(const std::function<bool()>& done);
 
+  // The window layer's application object: the user-interface thread's, its main window the
+  // frame's once made (the owner of boxes and dialogs whose callers have no window).
+  plat::CWinApp platformApp_{"Nimbrel"};
   plat::RegistryStore& store_;
   std::istream& in_;
   std::ostream& out_;

@@ -181,10 +181,7 @@ bool ComplexOrderLauncher::IsRegistered(const ComplexOrderLauncher* launcher) {
 }
 
 void ComplexOrderLauncher::PostToUI(std::function<void()> fn, int64_t delay) {
-  auto& post = ComplexOrderHooks::Instance().post;
-  if (post) {
-    post(*this, std::move(fn), delay);
-  } else if (account) {
+  if (account) {
     account->PostDelayed(std::move(fn), delay);
   } else {
     Post(std::move(fn), delay);

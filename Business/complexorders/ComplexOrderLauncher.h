@@ -68,10 +68,8 @@ struct ComplexOrderSettings {
 
 // What the launcher reaches outside the business core through; tests replace the entries.
 struct ComplexOrderHooks {
-  // A call on the user-interface thread's context after delay ticks; the target's own queue
-  // (Observer::Post) when empty.
-  std::function<void(nbrt::Observer& target, std::function<void()> fn, int64_t delay)> post;
-  // The check and send on the main frame's queue; `post` without delay when empty.
+  // The check and send on the main frame's queue; the launcher's own call without delay when
+  // empty.
   std::function<void(std::function<void()> fn)> postCheck;
   static ComplexOrderHooks& Instance();
   void Reset() { *this = ComplexOrderHooks(); }

@@ -101,7 +101,7 @@ struct Scene {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 1200, 900};
-    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext());
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestContext(), nbrt::AppRuntime::AppGroup());
     wnd->Create(kind);
     Pump();
     Account* old = std::exchange(wnd->account, account.get());

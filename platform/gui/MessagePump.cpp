@@ -9,6 +9,7 @@
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
+#include "platform/gui/WinThread.h"
 #include "platform/gui/Wnd.h"
 
 namespace plat {
@@ -94,6 +95,7 @@ bool PreTranslateInput(MSG& msg) {
     if (w->KeepsInputForItsControl(msg)) return false;
     w = parent;
   }
+  if (CWinThread* thread = AfxGetThread(); thread && thread->PreTranslateMessage(&msg)) return true;
   auto& hook = AppHook();
   return hook && hook(&msg);
 }

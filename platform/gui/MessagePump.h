@@ -9,7 +9,8 @@
 namespace plat {
 
 // PreTranslateMessage of msg.hwnd's window and each parent up to its top level, then the
-// application's hook. True when one of them consumed the message.
+// calling thread's thread object's, then the application's hook. True when one of them
+// consumed the message.
 bool PreTranslateInput(MSG& msg);
 // The application level of pre-translation (null removes it).
 void SetAppPreTranslate(std::function<bool(MSG*)> fn);

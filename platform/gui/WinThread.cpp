@@ -8,19 +8,12 @@ namespace plat {
 namespace {
 thread_local CWinThread* t_thread = nullptr;
 CWinApp* g_app = nullptr;
-CWnd* g_programMainWnd = nullptr;
 }  // namespace
 
-CWinThread::CWinThread() {
-  t_thread = this;
-  plat::SetAppPreTranslate([this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
-}
+CWinThread::CWinThread() { t_thread = this; }
 
 CWinThread::~CWinThread() {
-  if (t_thread == this) {
-    t_thread = nullptr;
-    plat::SetAppPreTranslate(nullptr);
-  }
+  if (t_thread == this) t_thread = nullptr;
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
@@ -42,12 +35,12 @@ int CWinThread::Run() {
 CWinThread* AfxGetThread() { return t_thread; }
 
 CWnd* AfxGetMainWnd() {
-  if (t_thread && t_thread->m_pMainWnd) return t_thread->m_pMainWnd;
+  CWnd* main = nullptr;
+  if (CWinThread* thread = AfxGetThread()) main = thread->m_pMainWnd;
+  if (CWinApp* app = AfxGetApp(); !main && app) main = app->m_pMainWnd;
   // A frame whose window has gone owns nothing.
-  return g_programMainWnd && g_programMainWnd->GetSafeHwnd() ? g_programMainWnd : nullptr;
+  return main && main->GetSafeHwnd() ? main : nullptr;
 }
-
-void SetProgramMainWnd(CWnd* wnd) { g_programMainWnd = wnd; }
 
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app = this; }
 

@@ -9,7 +9,7 @@ namespace plat {
 class CWinThread {
  public:
   // Becomes the calling thread's thread object; its PreTranslateMessage joins the
-  // pre-translation of every input message of this thread.
+  // pre-translation of every input message of this thread, after the windows' own.
   CWinThread();
   virtual ~CWinThread();
   CWinThread(const CWinThread&) = delete;
@@ -39,12 +39,10 @@ class CWinApp : public CWinThread {
 };
 
 CWinThread* AfxGetThread();
-// The thread object's main window, else the main window the program handed with
-// SetProgramMainWnd (the program makes no thread object: its main frame owns the boxes and
-// dialogs of callers that have no window of their own).
+// The calling thread's thread object's main window, else the application object's, while
+// its window exists: the program's main frame owns the boxes and dialogs of callers that
+// have no window of their own.
 CWnd* AfxGetMainWnd();
-// The program's main window once made; null when it goes.
-void SetProgramMainWnd(CWnd* wnd);
 CWinApp* AfxGetApp();
 
 }  // namespace plat

@@ -202,8 +202,9 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
          return std::string(reached ? "paged" : "not paged") + (picked ? ", listener 9 picks it" : ", listener 9 does not");
        },
        "paged, listener 9 picks it"},
-      // An executions window's model edit reaches its account's observers.
-      {"ExecutionsWndEnvironment::makeModelEdit",
+      // An executions window the program's maker makes announces its model edits to its
+      // account's observers: the maker hands the memory the notices take.
+      {"the executions window's notice memory",
        [](Application& app, QVConfig&) -> std::string {
          QVFrameWnd* frame = QVFrameWnd::Get();
          if (!frame) return "no frame";
@@ -212,12 +213,14 @@ TEST_F(ProgramDefaultsLogin, EachEmptySlotsFallbackWorksInTheLoggedInProgram) {
              frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
          nbui::frame::SetQuoteWndCreator(nullptr);
          if (!window) return "no context";
-         nbui::account::NBExecutionsWnd executions(window->Context());
+         std::unique_ptr<nbui::frame::QVWnd> made(nbui::account::NewNBExecutionsWnd(window->Context()));
+         auto* executions = dynamic_cast<nbui::account::NBExecutionsWnd*>(made.get());
+         if (!executions) return "no executions window";
          Account& account = app.DefaultAccount();
-         executions.account = &account;
+         executions->account = &account;
          nbtest::MessageRecorder recorder;
          nbrt::attachment attached = account.AttachReturningAttachment(&recorder, {nbrt::ObserverSet::kAll});
-         executions.NotifyModelEdit();
+         executions->NotifyModelEdit();
          const uint32_t edit = nbaccounts::AccountMessages::kBPModelEdit;
          PumpUntil([&] { return recorder.Count(edit) > 0; });
          return recorder.Count(edit) == 1 ? "announced" : "not announced";

@@ -17,6 +17,7 @@
 #include "Business/accounts/Position.h"
 #include "app/CQuivaraApp.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/WinThread.h"
 #include "platform/gui/Wnd.h"
 #include "sim/ConfigServer.h"
@@ -39,6 +40,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
+#include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
@@ -50,6 +54,7 @@ namespace {
 using namespace apptest;
 using nbapp::CQuivaraApp;
 using nbbusiness::StartupSettings;
+using nbconfig::QVConfig;
 using nbui::frame::QVFrameWnd;
 
 class SessionDialogsLogin : public AppFixture {
@@ -100,6 +105,58 @@ TEST_F(SessionDialogsLogin, AMessageBoxOpensOverTheMainFrame) {
   EXPECT_EQ(answer, 2);
   EXPECT_EQ(owner, mainFrame);
   EXPECT_EQ(plat::AfxGetMainWnd(), nullptr);  // the frame has gone with the program
+}
+
+// A hot button bar the frame makes opens the program's settings dialog from its menu: on the
+// Windows tab, on the bar's "Buttons" page and the chosen category, editing the trader's
+// configuration with the session's accounts.
+TEST_F(SessionDialogsLogin, AHotButtonBarsMenuOpensTheSettingsDialogOnItsButtonsPage) {
+  nbui::hotbuttons::InstallHotButtonsWnd();  // as the program's start does
+  nbui::settings::RegisterSettingsPages();
+  QVConfig* login = nullptr;
+  nbbusiness::Application* session = nullptr;
+  plat::CWnd* barWindow = nullptr;
+  bool opened = false;
+  UINT tab = 0;
+  nbui::settings::OpenPath path;
+  QVConfig* edited = nullptr;
+  nbbusiness::Application* reads = nullptr;
+  CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+  app.showMainFrame = true;
+  app.onLoggedIn = [&](CQuivaraApp& running) {
+    login = running.GetApplication()->CurrentConfig();
+    session = running.GetApplication();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("HotButtons", login);
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame && layout ? frame->InstantiateWindow(layout, false) : nullptr);
+    if (auto* bar = dynamic_cast<nbui::hotbuttons::QVHotButtonsWnd*>(window.get())) {
+      barWindow = bar;
+      // Run by the dialog's loop once it is up.
+      plat::PostToMessageLoop([&] {
+        nbui::settings::QVOptionsDlg* dialog = nbui::settings::QVOptionsDlg::OpenDialog();
+        if (!dialog) return;
+        opened = true;
+        tab = dialog->initialTab;
+        if (dialog->currentPage) path = dialog->currentPage->openPath;
+        edited = dialog->Config();
+        reads = dialog->HandedSession();
+        dialog->EndDialog(plat::IDCANCEL);
+      });
+      bar->OnMenuCommand(nbui::hotbuttons::QVHotButtonsWnd::kCmdAddOrders);
+    }
+    window.reset();
+    running.RequestExit(0, "Test exit");
+  };
+  EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  ASSERT_NE(barWindow, nullptr);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(tab, nbui::settings::QVOptionsDlg::kWindows);
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_EQ(path[0].window, barWindow);
+  EXPECT_EQ(path[1].page, "Buttons");
+  EXPECT_EQ(path[2].page, "ORDERS");
+  EXPECT_EQ(edited, login);
+  EXPECT_EQ(reads, session);
 }
 
 // A box of a caller with no window of its own, opened while the saved layout's windows are

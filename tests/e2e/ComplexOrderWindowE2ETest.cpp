@@ -108,9 +108,8 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
       confirmations.push_back(list);
       return true;
     };
-    nbcomplexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
-      if (delay == 0) due.push_back(std::move(fn));
-    };
+    // The launcher's calls go to the account's delayed calls: they run as the test pumps; its
+    // time-out is held and never comes due.
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
 
     EnsureApplication(fake);
@@ -170,7 +169,6 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     NBComplexOptionOrderEntryWnd::SpreadNameDialog() = nullptr;
     coentry::SavedSpreadRecords().clear();
     if (host.GetSafeHwnd()) host.DestroyWindow();
-    due.clear();
     nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
     OrderConfirmer::Instance().showBPRequirement = nullptr;
@@ -184,7 +182,6 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     fake.Advance(30);  // the windows' timers in virtual time: the settings apply after 25 ms
     PumpPending();
     RunDelayedDueNow();
-    RunQueued(due);
   }
   bool Wait(const std::function<bool()>& pred) {
     return PumpUntil([&] {
@@ -241,7 +238,6 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
   Account* account = nullptr;
   std::unique_ptr<NBComplexOptionOrderEntryWnd> wnd;
   std::vector<ConfirmationList> confirmations;
-  std::vector<std::function<void()>> due;
 };
 
 TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSendsAndTheExecutorFills) {

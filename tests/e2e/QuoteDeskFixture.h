@@ -68,14 +68,6 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
       i = 0;
     }
   }
-  // Runs the calls in the order queued, the calls they queue included.
-  static void RunQueued(std::vector<std::function<void()>>& calls) {
-    while (!calls.empty()) {
-      auto fn = std::move(calls.front());
-      calls.erase(calls.begin());
-      fn();
-    }
-  }
 
   plat::ManualUtcClock clock;
   nbrt::StrandPtr sched;

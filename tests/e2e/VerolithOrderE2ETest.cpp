@@ -61,10 +61,8 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
       confirmations.push_back(list);
       return true;
     };
-    // The launcher's calls run as the test pumps; its time-out is held and never comes due.
-    nbcomplexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
-      if (delay == 0) due.push_back(std::move(fn));
-    };
+    // The launcher's calls go to the account's delayed calls: they run as the test pumps; its
+    // time-out is held and never comes due.
     // The window's application log lines, through the desk's host.
     marketData->appLog = [this](const std::string& c, const std::string& t) { pageLines.push_back(c + ": " + t); };
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}?{mode}");
@@ -99,7 +97,6 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     Settle();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     HeadlessWebPages::Reset();
-    due.clear();
     nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
     SymDataQuotes::Set(nullptr);
@@ -109,7 +106,6 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     for (int i = 0; i < 20 && fake.Pump() > 0; ++i) PumpPending();
     PumpPending();
     RunDelayedDueNow();
-    RunQueued(due);
   }
   bool Wait(const std::function<bool()>& pred) {
     return PumpUntil([&] {
@@ -161,7 +157,6 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
   HeadlessBrowserPage* page = nullptr;
   std::vector<ConfirmationList> confirmations;
   std::vector<std::string> pageLines;
-  std::vector<std::function<void()>> due;
 };
 
 TEST_F(VerolithOrderE2E, ThePagesTwoLegSpreadIsConfirmedSentFilledAndRequested) {

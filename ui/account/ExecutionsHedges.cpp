@@ -217,9 +217,8 @@ bool NBExecutionsWnd::ConfirmAndCommit(const std::shared_ptr<BPModel>& live, con
 
 void NBExecutionsWnd::NotifyModelEdit() {
   if (!account) return;
-  auto& env = ExecutionsWndEnvironment::Instance();
   NBPtr::buffer_ptr message =
-      env.makeModelEdit ? env.makeModelEdit(account) : AccountMessages::MsgBPModelEdit::Make(account);
+      noticeMemory_ ? AccountMessages::MsgBPModelEdit::Make(account, noticeMemory_.get()) : NBPtr::buffer_ptr();
   if (!message) {
     account->LogToFile("BP Model Edit", "no message memory: the model edit was not announced");
     return;

@@ -31,6 +31,7 @@
 #include "config/QVConfigTest.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menu.h"
+#include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
@@ -226,16 +227,14 @@ LayoutExecutionsWnd::LayoutExecutionsWnd() {
            &COL_OVERNIGHTTOTALPRICE, &COL_OVERNIGHTPRICE});
 }
 
-QVWnd* NewNBExecutionsWnd(nbui::frame::WindowContext& context) { return new (std::nothrow) NBExecutionsWnd(context); }
+// The window lives on the interface thread: its notices come from that thread's group.
+QVWnd* NewNBExecutionsWnd(nbui::frame::WindowContext& context) {
+  return new (std::nothrow) NBExecutionsWnd(context, nbrt::AppRuntime::AppGroup());
+}
 
 void InstallExecutionsWnd() {
   for (const std::string name : {"Executions", "Requirements"})
     SetLayoutTypeMaker(name, [](nbconfig::QVConfig*) { return std::make_shared<LayoutExecutionsWnd>(); });
-}
-
-ExecutionsWndEnvironment& ExecutionsWndEnvironment::Instance() {
-  static ExecutionsWndEnvironment env;
-  return env;
 }
 
 // ---- the implementation ------------------------------------------------------------------------
@@ -435,7 +434,10 @@ void NBExecutionsWndImpl::InitLines() {
 
 // ---- the window --------------------------------------------------------------------------------
 
-NBExecutionsWnd::NBExecutionsWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), impl(std::make_shared<NBExecutionsWndImpl>(this)) {
+NBExecutionsWnd::NBExecutionsWnd(const nbui::frame::WindowContext& context, std::shared_ptr<nbrt::MemGroup> noticeMemory)
+    : nbui::grid::QVColumnedWnd2(context),
+      impl(std::make_shared<NBExecutionsWndImpl>(this)),
+      noticeMemory_(std::move(noticeMemory)) {
   GridImpl().keepScrollPosition = true;
 }
 

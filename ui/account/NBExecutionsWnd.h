@@ -24,6 +24,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 
 namespace nbaccounts { class BPModel; }
+namespace nbrt { class MemGroup; }
 namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
@@ -66,13 +67,6 @@ class LayoutExecutionsWnd : public nbui::grid::LayoutColumnedWnd2, public nbcomm
 
 // Makes "Executions" and "Requirements" build this window from now on.
 void InstallExecutionsWnd();
-
-// What the window asks of the program; unset entries take the program's own.
-struct ExecutionsWndEnvironment {
-  // The model edit notice of an account (MsgBPModelEdit::Make); empty when refused.
-  std::function<nbrt::NBPtr::buffer_ptr(nbaccounts::Account* account)> makeModelEdit;
-  static ExecutionsWndEnvironment& Instance();
-};
 
 class NBExecutionsWndImpl {
  public:
@@ -138,7 +132,9 @@ class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
                         kCmdFillShares = 18932, kCmdSelectAll = 31596;
   static constexpr const char* kSymbolChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/";
 
-  explicit NBExecutionsWnd(const nbui::frame::WindowContext& context);
+  // The window's notices to its account take their blocks from noticeMemory (a group that
+  // refuses leaves them unsent, logged to the account).
+  NBExecutionsWnd(const nbui::frame::WindowContext& context, std::shared_ptr<nbrt::MemGroup> noticeMemory);
   ~NBExecutionsWnd() override;
 
   // QVWnd
@@ -209,6 +205,9 @@ class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::shared_ptr<nbrt::MemGroup> noticeMemory_;
 };
 
 // The caption of a window named name in the view mode: "Executions" in the "Basic" and "Open"

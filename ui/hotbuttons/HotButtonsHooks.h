@@ -12,8 +12,6 @@ namespace nbui::hotbuttons {
 class QVHotButtonsWnd;
 
 struct HotButtonsHooks {
-  // Runs the settings dialog modally on a tab with an open path; unset: QVOptionsDlg::Run.
-  std::function<void(UINT tab, nbui::settings::OpenPath path)> openSettings;
   // The bar's "Style" and "Buttons" pages of its settings book.
   std::function<std::shared_ptr<frame::SettingsPage>(QVHotButtonsWnd& bar)> stylePage;
   std::function<std::shared_ptr<frame::SettingsPage>(QVHotButtonsWnd& bar)> buttonsPage;

@@ -297,12 +297,8 @@ BOOL QVHotButtonsWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 bool QVHotButtonsWnd::OnMenuCommand(UINT id) {
   const int index = menuIndex;
-  auto& hooks = HotButtonsHooks::Instance();
   auto open = [&](UINT tab, OpenPath path) {
-    if (hooks.openSettings)
-      hooks.openSettings(tab, std::move(path));
-    else
-      QVOptionsDlg::Run(tab, this, std::move(path), HandedConfig(), Context().Session());
+    QVOptionsDlg::Run(tab, this, std::move(path), HandedConfig(), Context().Session());
   };
   switch (id) {
     case kCmdRemove: {

@@ -154,7 +154,7 @@ QVWatchlistWndCommon::~QVWatchlistWndCommon() {
   auto& table = WatchlistSymbolTable::Instance();
   for (auto& [symbol, data] : d.symbolData) {
     if (data) data->Detach(this);
-    const std::string admitted = table.ReleaseSymbolEntry(this, symbol);
+    const std::string admitted = table.ReleaseSymbolEntry(this, symbol, Config());
     if (!admitted.empty()) d.NotifyWindowsOfSymbol(admitted, false);
   }
   d.symbolData.clear();
@@ -262,7 +262,7 @@ void QVWatchlistWndCommon::LoadColumns() {
   PickUniqueListName();
   CreateFocusCommand();
   GridImpl().keepScrollPosition = true;
-  WatchlistSymbolTable::Instance().RearmLimitMessage();
+  WatchlistSymbolTable::Instance().RearmLimitMessage(Config());
 }
 
 void QVWatchlistWndCommon::PickUniqueListName() {

@@ -324,7 +324,7 @@ void QVWatchlistWndCommonImpl::RefreshSymbols() {
       if (it->second) it->second->Detach(owner);
       symbolData.erase(it);
     }
-    const std::string admitted = table.ReleaseSymbolEntry(owner, symbol);
+    const std::string admitted = table.ReleaseSymbolEntry(owner, symbol, owner->Config());
     if (!admitted.empty()) NotifyWindowsOfSymbol(admitted, true);
   }
 }
@@ -337,7 +337,7 @@ void QVWatchlistWndCommonImpl::OnPermission(const std::string& symbol, bool perm
   std::shared_ptr<SymbolRowData> data = symbolData[symbol];
   auto& table = WatchlistSymbolTable::Instance();
   if (permitted && data && data->marketData) {
-    if (!table.ClaimSymbolEntry(owner, symbol).empty()) {
+    if (!table.ClaimSymbolEntry(owner, symbol, owner->Config()).empty()) {
       MarketData::FieldMask mask;
       if (HLT.value != 0) mask = MarketData::FieldMaskOf({!symbol.empty() && symbol[0] == '!' ? 3 : 0});
       data->UpdateAll(owner, columns, mask);

@@ -338,7 +338,7 @@ void QVWatchlistWndCommon::StoreShownList(int32_t mode) {
   lists[d.WL.value] = d.shown;
   UIState::StoreWatchlists(std::move(lists), mode);
   ScheduleSettingsApply();
-  WatchlistSymbolTable::Instance().RearmLimitMessage();
+  WatchlistSymbolTable::Instance().RearmLimitMessage(Config());
 }
 
 bool QVWatchlistWndCommon::InsertSymbol(const std::string& text, int64_t index) {
@@ -417,8 +417,7 @@ void QVWatchlistWndCommon::OnRefreshSymbols() {
 }
 
 void QVWatchlistWndCommon::OnLimitMessage() {
-  auto& table = WatchlistSymbolTable::Instance();
-  const uint32_t limit = table.limit ? table.limit() : 0;
+  const uint32_t limit = WatchlistSymbolTable::Instance().Limit(Config());
   if (const auto& box = WatchlistEnvironment::Instance().messageBox) box(watchlist::LimitMessage(limit));
 }
 
@@ -631,7 +630,7 @@ bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
   lists[d.WL.value] = list;
   UIState::SetWatchlists(std::move(lists));
   SetListName(d.WL.value);
-  WatchlistSymbolTable::Instance().RearmLimitMessage();
+  WatchlistSymbolTable::Instance().RearmLimitMessage(Config());
   return true;
 }
 

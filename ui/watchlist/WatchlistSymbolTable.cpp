@@ -22,22 +22,30 @@ void WatchlistSymbolTable::Reset() {
   listCounts_.clear();
   appliedNames_.clear();
   limitMessageArmed = false;
-  // One table for every watchlist window together: the logged-in trader's right and limit.
-  applyMaxLimits = [] {
-    QVConfig* config = QVConfig::current;
-    return config && config->Rights().ApplyMaxLimits.value;
-  };
-  limit = [this]() -> uint32_t {
-    QVConfig* config = QVConfig::current;
-    if (!config || !applyMaxLimits || !applyMaxLimits()) return 0;
-    return config->Settings().MaxLimitWathlistRows.value;
-  };
+  limit = nullptr;
+  applyMaxLimits = nullptr;
 }
 
-void WatchlistSymbolTable::RearmLimitMessage() { limitMessageArmed = applyMaxLimits && applyMaxLimits(); }
+namespace {
+bool AppliesMaxLimits(QVConfig* config, const std::function<bool()>& given) {
+  if (given) return given();
+  return config && config->Rights().ApplyMaxLimits.value;
+}
+}  // namespace
 
-std::string WatchlistSymbolTable::ClaimSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol) {
-  const uint32_t max = limit ? limit() : 0;
+uint32_t WatchlistSymbolTable::Limit(QVConfig* config) const {
+  if (limit) return limit();
+  if (!config || !AppliesMaxLimits(config, applyMaxLimits)) return 0;
+  return config->Settings().MaxLimitWathlistRows.value;
+}
+
+void WatchlistSymbolTable::RearmLimitMessage(QVConfig* config) {
+  limitMessageArmed = AppliesMaxLimits(config, applyMaxLimits);
+}
+
+std::string WatchlistSymbolTable::ClaimSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol,
+                                                   QVConfig* config) {
+  const uint32_t max = Limit(config);
   auto it = entries_.find(symbol);
   bool permitted;
   if (it == entries_.end()) {
@@ -52,7 +60,8 @@ std::string WatchlistSymbolTable::ClaimSymbolEntry(QVWatchlistWndCommon* window,
   return permitted ? symbol : std::string();
 }
 
-std::string WatchlistSymbolTable::ReleaseSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol) {
+std::string WatchlistSymbolTable::ReleaseSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol,
+                                                     QVConfig* config) {
   auto it = entries_.find(symbol);
   if (it == entries_.end()) return {};
   auto& windows = it->second.windows;
@@ -66,7 +75,7 @@ std::string WatchlistSymbolTable::ReleaseSymbolEntry(QVWatchlistWndCommon* windo
   // Mend: a waiting symbol whose entry has gone leaves the queue with it, and a stale head is
   // passed over; returned, it would take the freed place for a symbol no window shows.
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), symbol), waiting_.end());
-  const uint32_t max = limit ? limit() : 0;
+  const uint32_t max = Limit(config);
   if (max == 0 || max >= before || !wasPermitted) return {};
   while (!waiting_.empty()) {
     const std::string next = waiting_.front();

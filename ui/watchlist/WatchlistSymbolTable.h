@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace nbconfig { class QVConfig; }
+
 namespace nbui::watchlist {
 
 class QVWatchlistWndCommon;
@@ -25,10 +27,13 @@ class WatchlistSymbolTable {
 
   static WatchlistSymbolTable& Instance();
 
-  // The window claims the symbol; the symbol when it may stream, else empty (it then waits).
-  std::string ClaimSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol);
+  // The window claims the symbol under the limit of the window's configuration; the symbol
+  // when it may stream, else empty (it then waits).
+  std::string ClaimSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol,
+                               nbconfig::QVConfig* config);
   // The window's claim goes; the waiting symbol this release let in, else empty.
-  std::string ReleaseSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol);
+  std::string ReleaseSymbolEntry(QVWatchlistWndCommon* window, const std::string& symbol,
+                                 nbconfig::QVConfig* config);
   // The windows that claim the symbol (none when it has no entry).
   std::vector<QVWatchlistWndCommon*> WindowsOf(const std::string& symbol) const;
   const Entry* Find(const std::string& symbol) const;
@@ -42,12 +47,15 @@ class WatchlistSymbolTable {
   int32_t ListNameCount(const std::string& name) const;
   bool IsListNameApplied(const std::string& name) const { return appliedNames_.count(name) != 0; }
 
-  // The one-shot flag of the limit message, re-armed from ApplyMaxLimits when a list changes.
+  // The one-shot flag of the limit message, re-armed from the configuration's ApplyMaxLimits
+  // when a list changes.
   bool limitMessageArmed = false;
-  void RearmLimitMessage();
+  void RearmLimitMessage(nbconfig::QVConfig* config);
 
-  // The limit in force (0: none): MaxLimitWathlistRows while the right ApplyMaxLimits is on.
-  // Read at every claim and release; tests set their own.
+  // The limit in force under the configuration (0: none, as without one): MaxLimitWathlistRows
+  // while the right ApplyMaxLimits is on. Read at every claim and release.
+  uint32_t Limit(nbconfig::QVConfig* config) const;
+  // Set, these stand for the configuration's limit and right (tests).
   std::function<uint32_t()> limit;
   std::function<bool()> applyMaxLimits;
   // Back to the configuration's and empty tables (tests).

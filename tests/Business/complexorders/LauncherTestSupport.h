@@ -27,11 +27,6 @@ inline constexpr const char* kCall = "!XYZ/260116C50";
 inline constexpr const char* kCall55 = "!XYZ/260116C55";
 inline constexpr const char* kPut = "!XYZ/260116P45";
 
-struct Posted {
-  std::function<void()> fn;
-  int64_t delay;
-};
-
 // An option of the underlier: root, type 'C' or 'P', strike.
 inline std::shared_ptr<nborders::OptionInfo> MakeOption(const std::string& symbol, const std::string& underlier, char type,
                                               double strike, int32_t contractSize = 100, double premium = 100) {
@@ -79,7 +74,6 @@ class LauncherFixture : public accttest::OrderRoadFixture {
       WriteSettings();
       return &settingsConfig;
     };
-    h.post = [this](nbrt::Observer&, std::function<void()> fn, int64_t delay) { posted.push_back({std::move(fn), delay}); };
     utcClock.Set(now);  // the launcher's times, on the accounts' clock
     plat::SetUtcClock(&utcClock);
     nbaccounts::OrderConfirmer& c = nbaccounts::OrderConfirmer::Instance();
@@ -145,7 +139,8 @@ class LauncherFixture : public accttest::OrderRoadFixture {
   plat::ManualUtcClock utcClock;
   bool answer = true;
   std::vector<nbaccounts::ConfirmationList> confirmations, replaceConfirmations;
-  std::vector<Posted> posted;
+  // The launcher's calls, as its account's delayed calls.
+  std::vector<accttest::Delayed>& posted = delayed;
 };
 
 }  // namespace cotest

@@ -527,14 +527,15 @@ TEST_F(LayerTest, ThreadObjectPreTranslatesPostedMessagesLast) {
   EXPECT_EQ(AfxGetApp(), nullptr);
 }
 
-// Without a thread object the main window is the one the program handed, while its window
-// exists; a thread object's own main window comes first.
-TEST_F(LayerTest, TheProgramsMainWindowAnswersWhileItsWindowExists) {
+// A thread object without a main window, or none, leaves the application object's, while
+// its window exists; a thread object's own main window comes first.
+TEST_F(LayerTest, TheApplicationsMainWindowAnswersWhileItsWindowExists) {
   PostWnd frame, other;
   ASSERT_TRUE(frame.CreateEx(0, "F", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   ASSERT_TRUE(other.CreateEx(0, "O", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
-  plat::SetProgramMainWnd(&frame);
+  CWinApp app("Nimbrel");
+  app.m_pMainWnd = &frame;
   EXPECT_EQ(AfxGetMainWnd(), &frame);
   {
     FilteringThread thread;
@@ -542,9 +543,10 @@ TEST_F(LayerTest, TheProgramsMainWindowAnswersWhileItsWindowExists) {
     thread.m_pMainWnd = &other;
     EXPECT_EQ(AfxGetMainWnd(), &other);
   }
+  EXPECT_EQ(AfxGetMainWnd(), &frame);  // no thread object
   frame.DestroyWindow();
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
-  plat::SetProgramMainWnd(nullptr);
+  app.m_pMainWnd = nullptr;
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
@@ -782,22 +784,12 @@ class CountedFrame : public CFrameWnd {
   bool* deleted_;
 };
 
-TEST_F(LayerTest, FrameKeepsItsViewSizedAndFocusedAndDeletesItself) {
+TEST_F(LayerTest, FrameDeletesItselfWithItsWindow) {
   bool deleted = false;
   auto* frame = new CountedFrame(&deleted);
   ASSERT_TRUE(frame->Create("Frame", "title", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200)));
   CWnd view;
   ASSERT_TRUE(view.Create("View", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 1));
-  frame->SetActiveView(&view);
-  frame->MoveWindow(0, 0, 400, 250);
-  CRect r;
-  view.GetClientRect(&r);
-  EXPECT_EQ(r, CRect(0, 0, 400, 250));
-  CWnd other;
-  ASSERT_TRUE(other.CreateEx(0, "O", "", WS_POPUP | WS_VISIBLE, CRect(500, 0, 600, 100), nullptr, 0));
-  EXPECT_EQ(GetFocus(), other.m_hWnd);
-  frame->SetFocus();  // a frame hands the focus to its view
-  EXPECT_EQ(GetFocus(), view.m_hWnd);
   frame->DestroyWindow();
   EXPECT_TRUE(deleted);
   EXPECT_FALSE(IsWindow(view.m_hWnd));

@@ -28,6 +28,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/MemGroup.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -89,7 +90,6 @@ using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;
-using nbui::account::ExecutionsWndEnvironment;
 using nbui::account::InstallExecutionsWnd;
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
@@ -141,7 +141,8 @@ struct ExecutionsWindowTest : testing::Test {
   std::vector<ConfirmationList> confirmations;
   bool answer = true;
   int edits = 0;
-  ExecutionsWndEnvironment savedEnv = ExecutionsWndEnvironment::Instance();
+  // The memory the window's notices to its account take.
+  std::shared_ptr<nbrt::MemGroup> noticeMemory = nbrt::MemGroup::Create("Notices");
   decltype(GroupManager::checkSymbol) savedCheck = nbtest::TestGroups().checkSymbol;
   OrderConfirmer::ShowConfirm savedConfirm = OrderConfirmer::Instance().showOrderConfirm;
   const std::shared_ptr<const SymData> ibm = Stock("IBM", 50), msft = Stock("MSFT", 20), spx = Stock(".SPX", 4500);
@@ -177,7 +178,6 @@ struct ExecutionsWindowTest : testing::Test {
     account.reset();
     nbtest::TestGroups().Reset();
     nbtest::TestGroups().checkSymbol = savedCheck;
-    ExecutionsWndEnvironment::Instance() = savedEnv;
     OrderConfirmer::Instance().showOrderConfirm = savedConfirm;
     sched.Uninstall();
     plat::SetUtcClock(nullptr);
@@ -205,7 +205,7 @@ struct ExecutionsWindowTest : testing::Test {
     kind->windowTypeName = "Executions";
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 800, 300};
-    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestWindowContext(&config, marketData));
+    wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestWindowContext(&config, marketData), noticeMemory);
     EXPECT_TRUE(wnd->Create(kind));
     if (!settings.empty()) wnd->SetEmbedString(20, settings);
     Settle();
@@ -353,7 +353,7 @@ TEST_F(ExecutionsWindowTest, TheCaptionFollowsTheView) {
   kind->nameStem = "Requirements";
   kind->parentWindow = &host;
   kind->rect = RECT{0, 0, 800, 300};
-  wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestWindowContext(&config, marketData));
+  wnd = std::make_unique<NBExecutionsWnd>(nbtest::TestWindowContext(&config, marketData), noticeMemory);
   ASSERT_TRUE(wnd->Create(kind));
   Settle();
   Advance();
@@ -894,8 +894,8 @@ TEST_F(ExecutionsWindowTest, PinsTakeWholeHedgesAndRehedgingLeavesThemWhereTheyA
 
 TEST_F(ExecutionsWindowTest, ARefusedModelEditNoticeIsLoggedAndNotDelivered) {
   MakeModel();
+  noticeMemory->Close();  // a closed group refuses every block
   NBExecutionsWnd& w = Open();
-  ExecutionsWndEnvironment::Instance().makeModelEdit = [](Account*) { return NBPtr::buffer_ptr(); };
   const int editsBefore = edits;
   Select({LegOf("IBM", true)});
   w.OnPin();

@@ -13,6 +13,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMessages.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -22,6 +24,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 
@@ -223,10 +226,26 @@ TEST_F(HotButtonsWndTest, RemoveKeepsTheOtherButtonsColours) {
   EXPECT_EQ(bar.CN.value.size(), 2u);
 }
 
+// The settings dialog opens on its Windows tab with the path to the bar's page; the test
+// cancels it once it is up.
 TEST_F(HotButtonsWndTest, MenuOpensTheButtonsPageOnItsCategory) {
+  plat::GuiApplication::EnsureCreated();  // the dialog's fonts
+  plat::SetBackend(&fake);
   QVHotButtonsWnd& bar = Open();
+  nbui::settings::QVFormWindows::Register();
   std::vector<std::pair<UINT, OpenPath>> opened;
-  HotButtonsHooks::Instance().openSettings = [&](UINT tab, OpenPath path) { opened.emplace_back(tab, path); };
+  // Posted before each command: the dialog's loop runs it once the dialog is up.
+  auto answer = [&] {
+    plat::PostToMessageLoop([&] {
+      QVOptionsDlg* dialog = QVOptionsDlg::OpenDialog();
+      if (!dialog) return;
+      opened.emplace_back(dialog->initialTab, dialog->currentPage ? dialog->currentPage->openPath : OpenPath());
+      dialog->EndDialog(plat::IDCANCEL);
+    });
+  };
+  struct Restore {
+    ~Restore() { QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr); }
+  } restore;
   struct Case {
     UINT command;
     const char* word;
@@ -237,6 +256,7 @@ TEST_F(HotButtonsWndTest, MenuOpensTheButtonsPageOnItsCategory) {
                {QVHotButtonsWnd::kCmdRearrange, nullptr}};
   for (const Case& c : cases) {
     opened.clear();
+    answer();
     EXPECT_TRUE(bar.OnMenuCommand(c.command));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, QVOptionsDlg::kWindows);

@@ -121,35 +121,35 @@ struct TableTest : testing::Test {
 };
 
 TEST_F(TableTest, RefusedSymbolsWaitAndArePromotedInArrivalOrder) {
-  EXPECT_EQ(table.ClaimSymbolEntry(one, "A"), "A");
-  EXPECT_EQ(table.ClaimSymbolEntry(one, "B"), "B");
-  EXPECT_EQ(table.ClaimSymbolEntry(one, "C"), "");
-  EXPECT_EQ(table.ClaimSymbolEntry(two, "D"), "");
-  EXPECT_EQ(table.ClaimSymbolEntry(two, "C"), "") << "a second claim of a waiting symbol waits too";
+  EXPECT_EQ(table.ClaimSymbolEntry(one, "A", nullptr), "A");
+  EXPECT_EQ(table.ClaimSymbolEntry(one, "B", nullptr), "B");
+  EXPECT_EQ(table.ClaimSymbolEntry(one, "C", nullptr), "");
+  EXPECT_EQ(table.ClaimSymbolEntry(two, "D", nullptr), "");
+  EXPECT_EQ(table.ClaimSymbolEntry(two, "C", nullptr), "") << "a second claim of a waiting symbol waits too";
   EXPECT_EQ(table.WindowsOf("C"), (std::vector<QVWatchlistWndCommon*>{one, two}));
-  EXPECT_EQ(table.ReleaseSymbolEntry(one, "C"), "") << "the other window still claims it";
-  EXPECT_EQ(table.ReleaseSymbolEntry(one, "A"), "C");
+  EXPECT_EQ(table.ReleaseSymbolEntry(one, "C", nullptr), "") << "the other window still claims it";
+  EXPECT_EQ(table.ReleaseSymbolEntry(one, "A", nullptr), "C");
   EXPECT_TRUE(table.Find("C")->permitted);
-  EXPECT_EQ(table.ClaimSymbolEntry(two, "C"), "C");
-  EXPECT_EQ(table.ReleaseSymbolEntry(one, "Z"), "") << "no entry";
-  EXPECT_EQ(table.ReleaseSymbolEntry(two, "D"), "") << "a waiting symbol's release lets nobody in";
+  EXPECT_EQ(table.ClaimSymbolEntry(two, "C", nullptr), "C");
+  EXPECT_EQ(table.ReleaseSymbolEntry(one, "Z", nullptr), "") << "no entry";
+  EXPECT_EQ(table.ReleaseSymbolEntry(two, "D", nullptr), "") << "a waiting symbol's release lets nobody in";
   EXPECT_TRUE(table.Waiting().empty());
 }
 
 TEST_F(TableTest, ASymbolWhoseEntryWentLeavesTheQueue) {
-  table.ClaimSymbolEntry(one, "A");
-  table.ClaimSymbolEntry(one, "B");
-  table.ClaimSymbolEntry(one, "C");  // waits
-  table.ClaimSymbolEntry(two, "D");  // waits
-  EXPECT_EQ(table.ReleaseSymbolEntry(one, "C"), "") << "C's only window let it go";
+  table.ClaimSymbolEntry(one, "A", nullptr);
+  table.ClaimSymbolEntry(one, "B", nullptr);
+  table.ClaimSymbolEntry(one, "C", nullptr);  // waits
+  table.ClaimSymbolEntry(two, "D", nullptr);  // waits
+  EXPECT_EQ(table.ReleaseSymbolEntry(one, "C", nullptr), "") << "C's only window let it go";
   EXPECT_EQ(table.Waiting(), std::deque<std::string>{"D"});
-  EXPECT_EQ(table.ReleaseSymbolEntry(one, "A"), "D") << "the freed place goes to the real waiter";
+  EXPECT_EQ(table.ReleaseSymbolEntry(one, "A", nullptr), "D") << "the freed place goes to the real waiter";
   EXPECT_TRUE(table.Find("D")->permitted);
 }
 
 TEST_F(TableTest, NoLimitLetsEverySymbolInAndListNamesAreCounted) {
   max = 0;
-  for (const char* s : {"A", "B", "C", "D"}) EXPECT_EQ(table.ClaimSymbolEntry(one, s), s);
+  for (const char* s : {"A", "B", "C", "D"}) EXPECT_EQ(table.ClaimSymbolEntry(one, s, nullptr), s);
   EXPECT_TRUE(table.Waiting().empty());
   table.CountListName("Tech");
   table.CountListName("Tech");

@@ -223,14 +223,13 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
     if (!Application::IsShuttingDown()) {
       // While the executor's box stands it takes the keys: a hot key pressed then sends
       // nothing, and the trader is told so rather than meeting silence.
-      const bool executor = warning.find("executor") != std::string::npos;
-      if (executor)
-        plat::SetInputWatcher("executor lost box", [frame](const plat::MSG& m) {
+      std::optional<plat::InputWatch> refusing;
+      if (warning.find("executor") != std::string::npos)
+        refusing.emplace("executor lost box", [frame](const plat::MSG& m) {
           if (QVFrameWnd* main = frame ? frame() : nullptr; main && main->GetSafeHwnd())
             main->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
         });
       ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
-      if (executor) plat::SetInputWatcher("executor lost box", nullptr);
     }
     closed();
   });
@@ -348,7 +347,7 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   // The boxes and dialogs of callers without a window of their own open over the main frame,
   // from its window's making on (the saved layout's windows may ask as they are restored).
-  if (frame->GetSafeHwnd()) plat::SetProgramMainWnd(frame.get());
+  if (frame->GetSafeHwnd()) programMainWnd_ = std::make_unique<plat::ProgramMainWnd>(*frame);
   // Mend: the stored key tables are rebuilt when the login's rows arrive, before the frame has
   // a window, and that rebuild leaves the system-wide hot key removed; left so, a stored hot
   // key would do nothing until the trader next changed a key table. The key tables are rebuilt
@@ -376,8 +375,6 @@ void CQuivaraApp::StartMainFrame() {
       [main = frame.get()]() -> nbui::frame::GroupMemberWindow* {
     return nbui::grid::GridFrameState(main->GridState()).LatestSelection();
   };
-  // The orders window's rows open their modifications in this frame's detached frames.
-  nbui::orders::InstallOrderModificationWindows(frame.get());
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -626,8 +623,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
   nbcommands::WindowMessageHooks::Instance().lastActiveGridWindow = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
-  nbui::orders::InstallOrderModificationWindows(nullptr);
-  plat::SetProgramMainWnd(nullptr);
+  programMainWnd_.reset();
   configScreen_.HandFrame(nullptr);
   ReleaseFrameServices();
   app_->HandAlertPopups(nullptr);

@@ -18,6 +18,7 @@
 #include "app/WindowHooks.h"
 
 namespace plat {
+class ProgramMainWnd;
 class RegistryStore;
 }
 namespace nbbusiness {
@@ -137,6 +138,8 @@ class CQuivaraApp {
   // The session's ticket outlet, handed with the frame's window context; it goes after the frame.
   std::unique_ptr<ProgramOrderEntryOutlet> orderEntry_;
   std::unique_ptr<nbui::frame::QVFrameWnd> frame_;
+  // The frame as the program's main window while its window is there; it goes before the frame.
+  std::unique_ptr<plat::ProgramMainWnd> programMainWnd_;
   // The frame's alert popups, handed to the session while the frame is there.
   std::unique_ptr<nbui::alerts::FrameAlertPopups> alertPopups_;
   int terminateReason_ = 0;  // user-interface thread

@@ -45,6 +45,14 @@ CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
 // The program's main window once made; null when it goes.
 void SetProgramMainWnd(CWnd* wnd);
+// The program's main window for as long as the object lives.
+class ProgramMainWnd {
+ public:
+  explicit ProgramMainWnd(CWnd& wnd) { SetProgramMainWnd(&wnd); }
+  ~ProgramMainWnd() { SetProgramMainWnd(nullptr); }
+  ProgramMainWnd(const ProgramMainWnd&) = delete;
+  ProgramMainWnd& operator=(const ProgramMainWnd&) = delete;
+};
 CWinApp* AfxGetApp();
 
 }  // namespace plat

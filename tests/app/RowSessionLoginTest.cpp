@@ -282,8 +282,9 @@ TEST_F(RowSessionLoginTest, AWorkingOrdersModifyOpensInTheLoginsFrame) {
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_TRUE(canModify) << "a working order's row may be modified";
   ASSERT_EQ(opened.size(), 1u) << "the modification opens in one detached frame of the login's frame";
-  auto modification = std::dynamic_pointer_cast<nbui::frame::LayoutOrderModification>(opened.front());
-  ASSERT_NE(modification, nullptr) << "an order modification window";
+  ASSERT_TRUE(opened.front() && opened.front()->windowKind == nbui::frame::LayoutOrderModificationWndKind())
+      << "an order modification window";
+  auto modification = std::static_pointer_cast<nbui::frame::LayoutOrderModification>(opened.front());
   ASSERT_TRUE(modification->modifier);
   EXPECT_EQ(modification->modifier->order, order) << "of the row's order";
 }

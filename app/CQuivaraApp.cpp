@@ -511,7 +511,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   PublishedRecords::Instance();  // clears the records of programs that are gone
   // Linked outside windows: the settings migration of the login looks them up.
   BuildProcessNameMapInBackground();
-  plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
   app_ = std::make_unique<Application>(settings_, accountHost_, dataFolder_);
   groups_ = std::make_unique<GroupManager>(app_->MarketData(), *app_);  // the groups belong to this thread

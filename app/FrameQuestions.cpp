@@ -20,7 +20,6 @@
 #include "ui/frame/base/QVScreen.h"
 
 using nbui::frame::FrameCloseoutMode;
-using nbui::frame::InstallFrameThreadKeys;
 using nbui::frame::PageNamePrompt;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreenImpl;
@@ -114,7 +113,6 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   frame.keyServices.askPageName = [&frame](const PageNamePrompt& prompt) { return AskPageName(prompt, &frame); };
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
   GetKeyCommandHooks().closeoutMode = [session = frame.App()] { return FrameCloseoutMode(session); };
-  InstallFrameThreadKeys(frame);
   InstallScreenCheckQuestion(frame);
 }
 

@@ -12,12 +12,9 @@
 #include "commands/Catalogue.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
-#include "config/QVConfigRights.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "ui/browser/ContentWindows.h"
-#include "ui/news/TickerAlertCache.h"
-#include "Business/news/ServiceTickerAlert.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/NoBrowserText.h"
 #include "ui/controls/WindowUtilities.h"
@@ -43,7 +40,6 @@ using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
 using nbaccounts::Account;
-using nbui::news::TickerAlertCacheEnvironment;
 using plat::CWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
@@ -106,17 +102,6 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
-  // The ticker alert cache listens to this session's ticker alert connection and starts it.
-  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
-  tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
-  tickers.start = [&app]() -> std::shared_ptr<void> {
-    return app.TickerAlertService() ? app.StartService(app.TickerAlertService()) : nullptr;
-  };
-  // Its alerts are those this session's trader is entitled to.
-  tickers.entitled = [&app](const std::string& name) {
-    nbconfig::QVConfig* config = app.CurrentConfig();
-    return config && config->Rights().HasEntitlement(name);
-  };
   // The content windows' page events and launches, to the application log as well.
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
@@ -154,10 +139,6 @@ void ReleaseFrameHooks() {
 
 void ReleaseFrameServices() {
   ReleaseFrameHooks();
-  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
-  tickers.service = nullptr;
-  tickers.start = nullptr;
-  tickers.entitled = nullptr;
   // Once the frame has gone its calls are dropped.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [](std::function<void()>) {};

@@ -31,7 +31,6 @@
 #include "ui/frame/main/QVDkidxWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
-#include "ui/news/TickerAlertCache.h"
 #include "ui/options/OptionChainWnd.h"
 #include "ui/orders/OrderRows.h"
 #include "ui/positions/PositionRows.h"
@@ -70,7 +69,6 @@ using nbui::quote::QuoteWndHooks;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;
-using nbui::news::TickerAlertCacheEnvironment;
 using nbui::options::OptionChainHooks;
 using nbui::orders::OrderRowHooks;
 using nbui::settings::BookWindowHooks;
@@ -123,7 +121,6 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
       NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),
-      NB_SLOTS(TickerAlertCacheEnvironment, TickerAlertCacheEnvironment::Instance(), service, start, entitled),
       NB_SLOTS(NewsEnvironment, NewsEnvironment::Get(), service, hasNewsRight, startService, openStoryWindow,
                findPosition),
       NB_SLOTS(OrderRowHooks, OrderRowHooks::Instance(), modificationOpen, askFillShares, now, postToUi),

@@ -1,7 +1,6 @@
 #include "app/FrameQuestions.h"
 
 #include "Business/Application.h"
-#include "commands/KeyCommands.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
@@ -19,7 +18,6 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::frame::FrameCloseoutMode;
 using nbui::frame::PageNamePrompt;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreenImpl;
@@ -45,7 +43,6 @@ using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
-using nbcommands::GetKeyCommandHooks;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
 
@@ -112,7 +109,6 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   };
   frame.keyServices.askPageName = [&frame](const PageNamePrompt& prompt) { return AskPageName(prompt, &frame); };
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
-  GetKeyCommandHooks().closeoutMode = [session = frame.App()] { return FrameCloseoutMode(session); };
   InstallScreenCheckQuestion(frame);
 }
 

@@ -166,7 +166,6 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
     slots.insert(
         slots.end(),
         {NB_SLOTS(TimeWndEnvironment, TimeWndEnvironment::Instance(), paintFrameBackground),
-         NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), closeoutMode),
          NB_SLOTS(KeyPreTranslationEnvironment, QVWnd::Environment(), ctrlShiftState, setCtrlShiftState),
          NB_SLOTS(ScreenCheckEnvironment, QVScreenImpl::Environment(), setQuestionShowing, postToUI, askYesNo, log)});
     slots.push_back({"ScreenCheckEnvironment::frame", QVScreenImpl::Environment().frame != nullptr});

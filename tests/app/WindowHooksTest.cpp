@@ -244,13 +244,13 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   for (const char* slot : {"QVConfig::Hooks::marketAlias", "QVConfig::Hooks::updateQuoteData",
                            "QVConfig::Hooks::serverChange"})
     EXPECT_FALSE(names(false, slot)) << slot;
-  GetKeyCommandHooks().closeoutMode = nullptr;  // the frame's questions fill it
-  EXPECT_FALSE(names(false, "KeyCommandHooks::closeoutMode"));
-  EXPECT_TRUE(names(true, "KeyCommandHooks::closeoutMode"));
+  QVWnd::Environment().ctrlShiftState = nullptr;  // the frame fills it
+  EXPECT_FALSE(names(false, "KeyPreTranslationEnvironment::ctrlShiftState"));
+  EXPECT_TRUE(names(true, "KeyPreTranslationEnvironment::ctrlShiftState"));
   app->GetLogSession().Drain();
   const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
   EXPECT_NE(log.find("Program hook not filled: FocusCommandHooks::remove"), std::string::npos) << log;
-  EXPECT_NE(log.find("Program hook not filled: KeyCommandHooks::closeoutMode"), std::string::npos) << log;
+  EXPECT_NE(log.find("Program hook not filled: KeyPreTranslationEnvironment::ctrlShiftState"), std::string::npos) << log;
   QVWnd::Environment() = keysBefore;
   DkidxEnvironment::Instance() = fieldsBefore;
   GetKeyCommandHooks() = keyCommandsBefore;

@@ -171,9 +171,9 @@ CQuivaraApp::~CQuivaraApp() {
   // And of the frame.
   if (frame_) {
     configScreen_.HandFrame(nullptr);
-    ReleaseFrameServices();
+    frameServices_.reset();
     if (app_) app_->HandAlertPopups(nullptr);
-    if (showMainFrame) ReleaseScreenCheckQuestion();
+    screenCheck_.reset();
   }
 }
 
@@ -331,10 +331,11 @@ void CQuivaraApp::StartMainFrame() {
   const std::filesystem::path predefinedFolder = env.predefinedLayoutsFolder;
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   frame->predefinedLayoutNames = SavedLayouts::PredefinedNames(predefinedFolder);
-  // The frame's questions, its keys for every window and the key maps' closeout layer.
+  // The frame's questions and the monitor check's.
   if (showMainFrame) InstallFrameQuestions(*frame);
+  if (showMainFrame) screenCheck_ = std::make_unique<ScreenCheckQuestion>(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
-  InstallFrameServices(*frame, *app_);
+  frameServices_ = std::make_unique<FrameServices>(*frame, *app_);
   // The session's firing alerts show their popup over this frame.
   alertPopups_ = std::make_unique<nbui::alerts::FrameAlertPopups>(*frame);
   app_->HandAlertPopups(alertPopups_.get());
@@ -624,10 +625,10 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
   programMainWnd_.reset();
   configScreen_.HandFrame(nullptr);
-  ReleaseFrameServices();
+  frameServices_.reset();
   app_->HandAlertPopups(nullptr);
   alertPopups_.reset();
-  if (showMainFrame) ReleaseScreenCheckQuestion();
+  screenCheck_.reset();
   frame_.reset();
   orderEntry_.reset();
   if (configHanded_) groups_->config = std::exchange(groupsConfigBefore_, nullptr);

@@ -109,10 +109,9 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   };
   frame.keyServices.askPageName = [&frame](const PageNamePrompt& prompt) { return AskPageName(prompt, &frame); };
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
-  InstallScreenCheckQuestion(frame);
 }
 
-void ReleaseScreenCheckQuestion() {
+ScreenCheckQuestion::~ScreenCheckQuestion() {
   // A check once the frame has gone asks nothing.
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = nullptr;
@@ -154,7 +153,7 @@ void RunOutsideModalLoops(std::function<void()> stop, int tries) {
 
 void RunOutsideModalLoops(std::function<void()> stop) { RunOutsideModalLoops(std::move(stop), 0); }
 
-void InstallScreenCheckQuestion(QVFrameWnd& frame) {
+ScreenCheckQuestion::ScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = &frame;
   // While the question is open the start-up version check waits.

@@ -55,7 +55,7 @@ using nbui::account::NBMockTradeWnd;
 
 namespace nbapp {
 
-void InstallFrameServices(QVFrameWnd& frame, Application& app) {
+FrameServices::FrameServices(QVFrameWnd& frame, Application& app) : hooks_(frame) {
   // Recreated detached frames leave the quote windows renumbered in group order.
   frame.collectQuoteWindows = [] { QVQuoteWnd::CollectAll(); };
   // A supervisor started or ended: every quote window recounts its symbol's.
@@ -93,7 +93,7 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
   // The catalogue's "SubscriptionCount": the frame's timer message with code 0 (the windows
   // and the three subscription counts reported), posted to the frame's queue. The hooks
-  // outlive the frame: ReleaseFrameServices lets go of it.
+  // outlive the frame: this object's end lets go of it.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [&frame](std::function<void()> call) { frame.Observer().Post(std::move(call)); };
   catalogue.subscriptionCount = [&frame] { frame.Observer().OnFrameTimer(0); };
@@ -106,10 +106,9 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
-  InstallFrameHooks(frame);
 }
 
-void InstallFrameHooks(QVFrameWnd& frame) {
+FrameHooks::FrameHooks(QVFrameWnd& frame) {
   // A complex order's check and send runs on this frame's queue.
   ComplexOrderHooks::Instance().postCheck = [&frame](std::function<void()> fn) {
     frame.PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
@@ -127,7 +126,7 @@ void InstallFrameHooks(QVFrameWnd& frame) {
   OptionChainHooks::Instance().watchlists = [&frame] { return UIState::GetWatchlists(frame.CurrentPage()); };
 }
 
-void ReleaseFrameHooks() {
+FrameHooks::~FrameHooks() {
   // Without the frame: the complex orders' checks go back to the message loop; no window takes
   // the hot key, no site page opens and the option chain lists no watchlists.
   ComplexOrderHooks::Instance().postCheck = plat::PostToMessageLoop;
@@ -137,8 +136,7 @@ void ReleaseFrameHooks() {
   OptionChainHooks::Instance().watchlists = nullptr;
 }
 
-void ReleaseFrameServices() {
-  ReleaseFrameHooks();
+FrameServices::~FrameServices() {
   // Once the frame has gone its calls are dropped.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [](std::function<void()>) {};

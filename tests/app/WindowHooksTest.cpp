@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "app/FrameFieldHooks.h"
@@ -407,7 +408,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
-  nbapp::InstallFrameHooks(frame);
+  std::optional<nbapp::FrameHooks> hooks(std::in_place, frame);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {
     tried.push_back(address);
@@ -437,7 +438,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
         << frame.MessageLine()->text;
   }
   plat::SetAddressOpener(nullptr);
-  nbapp::ReleaseFrameHooks();
+  hooks.reset();
   nbui::settings::OptionsDialogEnvironment::Instance() = {};
   frame.DestroyWindow();
 }

@@ -289,6 +289,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
   nbmarketdata::MarketDataHost& MarketData() override { return app_.MarketData(); }
   size_t AccountCount() override { return app_.Accounts().size(); }
   Account* DefaultAccount() override { return &app_.DefaultAccount(); }
+  bool CloseoutMode() override { return app_.closeoutMode.load(); }
   // The login's portfolio-margin connection, held by the application (user-interface thread;
   // accounts read it on theirs).
   void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {

@@ -171,10 +171,11 @@ CQuivaraApp::~CQuivaraApp() {
   if (groups_) HandWindowGroups(nullptr);
   // And of the frame.
   if (frame_) {
+    platformApp_.m_pMainWnd = nullptr;  // the frame goes before the application object
     configScreen_.HandFrame(nullptr);
-    ReleaseFrameServices();
+    frameServices_.reset();
     if (app_) app_->HandAlertPopups(nullptr);
-    if (showMainFrame) ReleaseScreenCheckQuestion();
+    screenCheck_.reset();
   }
 }
 
@@ -224,14 +225,13 @@ void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::f
     if (!Application::IsShuttingDown()) {
       // While the executor's box stands it takes the keys: a hot key pressed then sends
       // nothing, and the trader is told so rather than meeting silence.
-      const bool executor = warning.find("executor") != std::string::npos;
-      if (executor)
-        plat::SetInputWatcher("executor lost box", [frame](const plat::MSG& m) {
+      std::optional<plat::InputWatch> refusing;
+      if (warning.find("executor") != std::string::npos)
+        refusing.emplace("executor lost box", [frame](const plat::MSG& m) {
           if (QVFrameWnd* main = frame ? frame() : nullptr; main && main->GetSafeHwnd())
             main->RefuseHotKeyUnderBox(m, kHotKeyRefusedNotConnected);
         });
       ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
-      if (executor) plat::SetInputWatcher("executor lost box", nullptr);
     }
     closed();
   });
@@ -335,10 +335,11 @@ void CQuivaraApp::StartMainFrame() {
   const std::filesystem::path predefinedFolder = env.predefinedLayoutsFolder;
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   frame->predefinedLayoutNames = SavedLayouts::PredefinedNames(predefinedFolder);
-  // The frame's questions, its keys for every window and the key maps' closeout layer.
+  // The frame's questions and the monitor check's.
   if (showMainFrame) InstallFrameQuestions(*frame);
+  if (showMainFrame) screenCheck_ = std::make_unique<ScreenCheckQuestion>(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
-  InstallFrameServices(*frame, *app_);
+  frameServices_ = std::make_unique<FrameServices>(*frame, *app_);
   // The session's firing alerts show their popup over this frame.
   alertPopups_ = std::make_unique<nbui::alerts::FrameAlertPopups>(*frame);
   app_->HandAlertPopups(alertPopups_.get());
@@ -379,8 +380,6 @@ void CQuivaraApp::StartMainFrame() {
       [main = frame.get()]() -> nbui::frame::GroupMemberWindow* {
     return nbui::grid::GridFrameState(main->GridState()).LatestSelection();
   };
-  // The orders window's rows open their modifications in this frame's detached frames.
-  nbui::orders::InstallOrderModificationWindows(frame.get());
   // A command confirmed into a ticket opens an "Order Entry 4" in this frame when no ticket is
   // visible.
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() =
@@ -517,7 +516,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   PublishedRecords::Instance();  // clears the records of programs that are gone
   // Linked outside windows: the settings migration of the login looks them up.
   BuildProcessNameMapInBackground();
-  plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
   app_ = std::make_unique<Application>(settings_, accountHost_, dataFolder_);
   groups_ = std::make_unique<GroupManager>(app_->MarketData(), *app_);  // the groups belong to this thread
@@ -629,13 +627,12 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   nbcommands::WindowMessageHooks::Instance().sendToMainFrame = nullptr;
   nbcommands::WindowMessageHooks::Instance().lastActiveGridWindow = nullptr;
   nbcommands::OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
-  nbui::orders::InstallOrderModificationWindows(nullptr);
   platformApp_.m_pMainWnd = nullptr;
   configScreen_.HandFrame(nullptr);
-  ReleaseFrameServices();
+  frameServices_.reset();
   app_->HandAlertPopups(nullptr);
   alertPopups_.reset();
-  if (showMainFrame) ReleaseScreenCheckQuestion();
+  screenCheck_.reset();
   frame_.reset();
   nbui::watchlist::ListCommandLauncher::AbandonAll();  // waiting batches would reach the outlet after it went
   orderEntry_.reset();

@@ -41,7 +41,9 @@ class ServiceControl;
 
 namespace nbapp {
 
+class FrameServices;
 class ProgramOrderEntryOutlet;
+class ScreenCheckQuestion;
 
 // A lost server connection as the program tells the trader: the text on the error stream and
 // a warning box with one OK button (none while stopping, when services close on purpose).
@@ -141,6 +143,10 @@ class CQuivaraApp {
   // The session's ticket outlet, handed with the frame's window context; it goes after the frame.
   std::unique_ptr<ProgramOrderEntryOutlet> orderEntry_;
   std::unique_ptr<nbui::frame::QVFrameWnd> frame_;
+  // What the hooks reach of the frame and the session, and the monitor check's question over
+  // the shown frame: they go before the frame.
+  std::unique_ptr<FrameServices> frameServices_;
+  std::unique_ptr<ScreenCheckQuestion> screenCheck_;
   // The frame's alert popups, handed to the session while the frame is there.
   std::unique_ptr<nbui::alerts::FrameAlertPopups> alertPopups_;
   int terminateReason_ = 0;  // user-interface thread

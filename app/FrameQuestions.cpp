@@ -1,7 +1,6 @@
 #include "app/FrameQuestions.h"
 
 #include "Business/Application.h"
-#include "commands/KeyCommands.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
@@ -19,8 +18,6 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::frame::FrameCloseoutMode;
-using nbui::frame::InstallFrameThreadKeys;
 using nbui::frame::PageNamePrompt;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreenImpl;
@@ -46,7 +43,6 @@ using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
-using nbcommands::GetKeyCommandHooks;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
 
@@ -113,12 +109,9 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   };
   frame.keyServices.askPageName = [&frame](const PageNamePrompt& prompt) { return AskPageName(prompt, &frame); };
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
-  GetKeyCommandHooks().closeoutMode = [session = frame.App()] { return FrameCloseoutMode(session); };
-  InstallFrameThreadKeys(frame);
-  InstallScreenCheckQuestion(frame);
 }
 
-void ReleaseScreenCheckQuestion() {
+ScreenCheckQuestion::~ScreenCheckQuestion() {
   // A check once the frame has gone asks nothing.
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = nullptr;
@@ -160,7 +153,7 @@ void RunOutsideModalLoops(std::function<void()> stop, int tries) {
 
 void RunOutsideModalLoops(std::function<void()> stop) { RunOutsideModalLoops(std::move(stop), 0); }
 
-void InstallScreenCheckQuestion(QVFrameWnd& frame) {
+ScreenCheckQuestion::ScreenCheckQuestion(QVFrameWnd& frame) {
   ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
   screen.frame = &frame;
   // While the question is open the start-up version check waits.

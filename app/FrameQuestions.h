@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's questions on the drawn forms: the yes/no question of the confirmed layout
 // loads, the page-name prompts with their edit, the short notices, the saved-layout file
-// dialogs; and the frame's keys for the whole thread with the key maps' closeout layer.
+// dialogs; and the monitor check's question.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,11 +21,16 @@ std::optional<std::string> AskPageName(const nbui::frame::PageNamePrompt& prompt
 std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed,
                                        nbui::frame::QVFrameWnd* frame);
 void InstallFrameQuestions(nbui::frame::QVFrameWnd& frame);
-// The monitor check's question ("Don't ask again" below it), queued on the frame; its
-// monitor lines go to the application log.
-void InstallScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
-// Before the frame goes: the check lets go of it.
-void ReleaseScreenCheckQuestion();
+// The monitor check's question ("Don't ask again" below it), queued on the frame, while the
+// object lives; its monitor lines go to the application log. It goes before the frame: a
+// check after asks nothing.
+class ScreenCheckQuestion {
+ public:
+  explicit ScreenCheckQuestion(nbui::frame::QVFrameWnd& frame);
+  ~ScreenCheckQuestion();
+  ScreenCheckQuestion(const ScreenCheckQuestion&) = delete;
+  ScreenCheckQuestion& operator=(const ScreenCheckQuestion&) = delete;
+};
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
 // Runs the stop on the user-interface thread once no dialog runs modally there: every open
 // question and dialog is ended first (cancelled), and the stop goes on from the message loop

@@ -12,12 +12,9 @@
 #include "commands/Catalogue.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
-#include "config/QVConfigRights.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "ui/browser/ContentWindows.h"
-#include "ui/news/TickerAlertCache.h"
-#include "Business/news/ServiceTickerAlert.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/NoBrowserText.h"
 #include "ui/controls/WindowUtilities.h"
@@ -43,7 +40,6 @@ using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
 using nbaccounts::Account;
-using nbui::news::TickerAlertCacheEnvironment;
 using plat::CWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
@@ -59,7 +55,7 @@ using nbui::account::NBMockTradeWnd;
 
 namespace nbapp {
 
-void InstallFrameServices(QVFrameWnd& frame, Application& app) {
+FrameServices::FrameServices(QVFrameWnd& frame, Application& app) : hooks_(frame) {
   // Recreated detached frames leave the quote windows renumbered in group order.
   frame.collectQuoteWindows = [] { QVQuoteWnd::CollectAll(); };
   // A supervisor started or ended: every quote window recounts its symbol's.
@@ -97,7 +93,7 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
   // The catalogue's "SubscriptionCount": the frame's timer message with code 0 (the windows
   // and the three subscription counts reported), posted to the frame's queue. The hooks
-  // outlive the frame: ReleaseFrameServices lets go of it.
+  // outlive the frame: this object's end lets go of it.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [&frame](std::function<void()> call) { frame.Observer().Post(std::move(call)); };
   catalogue.subscriptionCount = [&frame] { frame.Observer().OnFrameTimer(0); };
@@ -106,25 +102,13 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   nbui::frame::LayoutEnvironment::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
-  // The ticker alert cache listens to this session's ticker alert connection and starts it.
-  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
-  tickers.service = [&app]() -> nbrt::Observable* { return app.TickerAlertService(); };
-  tickers.start = [&app]() -> std::shared_ptr<void> {
-    return app.TickerAlertService() ? app.StartService(app.TickerAlertService()) : nullptr;
-  };
-  // Its alerts are those this session's trader is entitled to.
-  tickers.entitled = [&app](const std::string& name) {
-    nbconfig::QVConfig* config = app.CurrentConfig();
-    return config && config->Rights().HasEntitlement(name);
-  };
   // The content windows' page events and launches, to the application log as well.
   nbui::browser::ContentWindowHooks::Instance().log = [](const std::string& category, const std::string& text) {
     nbbusiness::AppLog(category, text);
   };
-  InstallFrameHooks(frame);
 }
 
-void InstallFrameHooks(QVFrameWnd& frame) {
+FrameHooks::FrameHooks(QVFrameWnd& frame) {
   // A complex order's check and send runs on this frame's queue.
   ComplexOrderHooks::Instance().postCheck = [&frame](std::function<void()> fn) {
     frame.PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
@@ -142,7 +126,7 @@ void InstallFrameHooks(QVFrameWnd& frame) {
   OptionChainHooks::Instance().watchlists = [&frame] { return UIState::GetWatchlists(frame.CurrentPage()); };
 }
 
-void ReleaseFrameHooks() {
+FrameHooks::~FrameHooks() {
   // Without the frame: the complex orders' checks go back to the message loop; no window takes
   // the hot key, no site page opens and the option chain lists no watchlists.
   ComplexOrderHooks::Instance().postCheck = plat::PostToMessageLoop;
@@ -152,12 +136,7 @@ void ReleaseFrameHooks() {
   OptionChainHooks::Instance().watchlists = nullptr;
 }
 
-void ReleaseFrameServices() {
-  ReleaseFrameHooks();
-  TickerAlertCacheEnvironment& tickers = TickerAlertCacheEnvironment::Instance();
-  tickers.service = nullptr;
-  tickers.start = nullptr;
-  tickers.entitled = nullptr;
+FrameServices::~FrameServices() {
   // Once the frame has gone its calls are dropped.
   CatalogueHooks& catalogue = CatalogueHooks::Instance();
   catalogue.postToMainFrame = [](std::function<void()>) {};

@@ -9,15 +9,28 @@ namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbapp {
 
-void InstallFrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
-// What reaches the session's frame from the hooks: its queue (the complex orders' checks), its
-// window (the hot key), its message line (the site pages no browser takes), its page (the
-// option chain's watchlists). Part of InstallFrameServices; the release
-// (part of ReleaseFrameServices) leaves them frameless.
-void InstallFrameHooks(nbui::frame::QVFrameWnd& frame);
-void ReleaseFrameHooks();
-// Takes back what InstallFrameServices handed of the frame and the session before they end
-// (the hooks go back to their frameless forms).
-void ReleaseFrameServices();
+// What reaches the session's frame from the hooks while the object lives: its queue (the
+// complex orders' checks), its window (the hot key), its message line (the site pages no
+// browser takes), its page (the option chain's watchlists). Gone, it leaves them frameless.
+class FrameHooks {
+ public:
+  explicit FrameHooks(nbui::frame::QVFrameWnd& frame);
+  ~FrameHooks();
+  FrameHooks(const FrameHooks&) = delete;
+  FrameHooks& operator=(const FrameHooks&) = delete;
+};
+
+// The frame's services and what reaches the frame and the session from the hooks, while the
+// object lives; it goes before them (the hooks go back to their frameless forms).
+class FrameServices {
+ public:
+  FrameServices(nbui::frame::QVFrameWnd& frame, nbbusiness::Application& app);
+  ~FrameServices();
+  FrameServices(const FrameServices&) = delete;
+  FrameServices& operator=(const FrameServices&) = delete;
+
+ private:
+  FrameHooks hooks_;
+};
 
 }  // namespace nbapp

@@ -31,7 +31,6 @@
 #include "ui/frame/main/QVDkidxWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
-#include "ui/news/TickerAlertCache.h"
 #include "ui/options/OptionChainWnd.h"
 #include "ui/orders/OrderRows.h"
 #include "ui/positions/PositionRows.h"
@@ -70,7 +69,6 @@ using nbui::quote::QuoteWndHooks;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;
-using nbui::news::TickerAlertCacheEnvironment;
 using nbui::options::OptionChainHooks;
 using nbui::orders::OrderRowHooks;
 using nbui::settings::BookWindowHooks;
@@ -123,11 +121,9 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(OptionChainHooks, OptionChainHooks::Instance(), openMockTrade, watchlists, addToWatchlist),
       NB_SLOTS(LayoutEnvironment, LayoutEnvironment::Instance(), windowsUrl, log),
       NB_SLOTS(HotButtonsHooks, HotButtonsHooks::Instance(), stylePage, buttonsPage),
-      NB_SLOTS(TickerAlertCacheEnvironment, TickerAlertCacheEnvironment::Instance(), service, start, entitled),
       NB_SLOTS(NewsEnvironment, NewsEnvironment::Get(), service, hasNewsRight, startService, openStoryWindow,
                findPosition),
-      NB_SLOTS(OrderRowHooks, OrderRowHooks::Instance(), openOrderModification, openOptionModification,
-               modificationOpen, askFillShares, now, postToUi),
+      NB_SLOTS(OrderRowHooks, OrderRowHooks::Instance(), modificationOpen, askFillShares, now, postToUi),
       NB_SLOTS(BookWindowHooks, BookWindowHooks::Instance(), deferAll, resumeAll),
       NB_SLOTS(ToolWindowEnvironment, ToolWindowEnvironment::Instance(), openSettings),
       NB_SLOTS(SettingsWindowEnvironment, SettingsWindowEnvironment::Instance(), runDialog),
@@ -170,7 +166,6 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
     slots.insert(
         slots.end(),
         {NB_SLOTS(TimeWndEnvironment, TimeWndEnvironment::Instance(), paintFrameBackground),
-         NB_SLOTS(KeyCommandHooks, GetKeyCommandHooks(), closeoutMode),
          NB_SLOTS(KeyPreTranslationEnvironment, QVWnd::Environment(), ctrlShiftState, setCtrlShiftState),
          NB_SLOTS(ScreenCheckEnvironment, QVScreenImpl::Environment(), setQuestionShowing, postToUI, askYesNo, log)});
     slots.push_back({"ScreenCheckEnvironment::frame", QVScreenImpl::Environment().frame != nullptr});

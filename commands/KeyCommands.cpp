@@ -33,10 +33,7 @@ class CommandKeyServices : public KeyCommandServices {
 
   std::string Name(const Command& command) const override { return command.Name(); }
 
-  bool CloseoutMode() const override {
-    auto& mode = GetKeyCommandHooks().closeoutMode;
-    return mode && mode();
-  }
+  bool CloseoutMode(Account* account) const override { return account && account->Services().CloseoutMode(); }
 
   bool KeyDown(uint32_t virtualKey) const override {
     auto& down = GetKeyCommandHooks().keyDown;

@@ -10,8 +10,6 @@ namespace nbconfig { class KeyCommandServices; }
 namespace nbcommands {
 
 struct KeyCommandHooks {
-  // The application's closeout mode (toggled from the main frame).
-  std::function<bool()> closeoutMode;
   // Whether a virtual key is held at this moment (the live keyboard state).
   std::function<bool(uint32_t virtualKey)> keyDown;
   // The symbol of the current quote window's quote; empty without a current quote window.

@@ -79,7 +79,7 @@ std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg, nbaccounts
 // The closeout layer answers first while the closeout mode is on; a key that map 0 reserves
 // belongs to the main map alone.
 std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount) const {
-  if (services_ && services_->CloseoutMode())
+  if (services_ && services_->CloseoutMode(closeoutAccount))
     if (auto twin = Find(code.CloseoutTwin())) return twin;
   auto command = Find(code);
   if (!command) return nullptr;

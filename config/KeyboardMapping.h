@@ -36,8 +36,8 @@ class KeyCommandServices {
                                                                  int32_t listener) const = 0;
   // The command's name.
   virtual std::string Name(const nbcommands::Command& command) const = 0;
-  // The application's closeout mode.
-  virtual bool CloseoutMode() const { return false; }
+  // The closeout mode of the account's session (off without an account).
+  virtual bool CloseoutMode(nbaccounts::Account* account) const { return false; }
   // Whether a key is held at this moment (the live keyboard state).
   virtual bool KeyDown(uint32_t virtualKey) const { return false; }
   // Command::GetType, and the description (else the name) the closeout checks read.

@@ -136,6 +136,8 @@ class AccountServices {
   // two or more) and the default one, null while there is none.
   virtual size_t AccountCount() = 0;
   virtual Account* DefaultAccount() = 0;
+  // The session's closeout mode of the key maps (Alt Alt turns it on and off).
+  virtual bool CloseoutMode() = 0;
 
  protected:
   ~AccountServices() = default;

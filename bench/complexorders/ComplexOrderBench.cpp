@@ -79,8 +79,8 @@ struct Bench : LoopbackAccount {
     config.Trading().OptionsConfirm.value = config.Trading().ChainConfirm.value =
         config.Trading().SellToOpenConfirm.value = false;
     nbtest::PlainAccountServices().userConfig = [this] { return &config; };
-    ComplexOrderHooks& h = ComplexOrderHooks::Instance();
-    h.post = [this](Observer&, std::function<void()> fn, int64_t delay) {
+    // The launcher's calls on its account, held to be run in the figures.
+    account->delayedPoster = [this](std::function<void()> fn, int64_t delay) {
       if (delay == 0) posted.push_back(std::move(fn));
     };
   }

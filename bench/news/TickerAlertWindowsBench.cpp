@@ -33,26 +33,28 @@ using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVTickerAlertWnd2;
-using nbui::news::TickerAlertCacheEnvironment;
+using nbui::news::TickerAlertCache;
 
 using nbnews::TAFilter;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 
 namespace {
 
-struct Scene : benchwnd::Stage {
+struct Scene : benchwnd::Stage, nbui::news::TickerAlertFeed {
   bool commandsReady = (RegisterCommandsLibrary(), true);
   Observable service;
+  std::shared_ptr<TickerAlertCache> cache;  // the windows' cache, over the scene's feed
   std::vector<std::unique_ptr<QVTickerAlertWnd2>> windows;
   uint32_t rng = 7;
   int64_t serial = 0;
 
+  Observable* Service() override { return &service; }
+  std::shared_ptr<void> Start() override { return std::make_shared<int>(0); }
+  bool Entitled(const std::string&) override { return true; }
+
   explicit Scene(int count) {
     config.Init();
-    auto& env = TickerAlertCacheEnvironment::Instance();
-    env.service = [this] { return &service; };
-    env.start = [] { return std::make_shared<int>(0); };
-    env.entitled = [](const std::string&) { return true; };
+    cache = TickerAlertCache::Instance(*this);
     OpenHost(RECT{0, 0, 1600, 1000});
     // Window 0 keeps the default filter (NASDAQ lines); the others: markets N and Q below $50,
     // a symbol list only, volume bounds, markets A and N.

@@ -3,6 +3,7 @@
 // of input messages and the drain of the thread's posted messages (called from the Qt
 // event loop's socket notifier, or directly in tests).
 #include <functional>
+#include <utility>
 
 #include "platform/core/WinMessages.h"
 
@@ -25,6 +26,17 @@ HWND KeyboardOwner();
 // Watches every input message before pre-translation without consuming it (the held
 // modifiers, say). One watcher per name; null removes it.
 void SetInputWatcher(const char* name, std::function<void(const MSG&)> fn);
+// A watcher for as long as the object lives (one watcher per name still).
+class InputWatch {
+ public:
+  InputWatch(const char* name, std::function<void(const MSG&)> fn) : name_(name) { SetInputWatcher(name, std::move(fn)); }
+  ~InputWatch() { SetInputWatcher(name_, nullptr); }
+  InputWatch(const InputWatch&) = delete;
+  InputWatch& operator=(const InputWatch&) = delete;
+
+ private:
+  const char* name_;
+};
 
 // Runs up to maxMessages posted messages of the calling thread's queue, each
 // pre-translated (as the class library's message loop does) and dispatched; the handle is

@@ -826,6 +826,46 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
   EXPECT_EQ(found.get(), bound.get()) << "a bare F5 is read with the forced Alt";
 }
 
+// A key of a window the login's frame made answers with its closeout twin while the login's
+// session is in closeout mode (Alt Alt turns it on), and with itself otherwise.
+TEST_F(CQuivaraAppTest, AWindowsKeyTakesItsCloseoutTwinWhileTheLoginIsInCloseoutMode) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::shared_ptr<Command> tier, twin, off, on;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    Application* session = app.GetApplication();
+    QVConfig* login = session ? session->CurrentConfig() : nullptr;
+    auto* section = login ? dynamic_cast<nbcommands::QVConfigCommands*>(login->Commands()) : nullptr;
+    std::unique_ptr<nbui::frame::QVBaseWnd> window(frame ? frame->InstantiateWindow(PlaceholderLayout(), false) : nullptr);
+    auto& keys = nbui::frame::QVWnd::Environment();
+    if (window && section && login->GetKeyMap(1) && keys.commandFor) {
+      KeyboardMapping& main = *login->GetKeyMap(1);
+      twin = nbcommands::MakeCommand<nbcommands::CommandCustom>("Twin");
+      section->RegisterCommand("SOESBuyCloseoutFull", twin);
+      tier = nbcommands::MakeCommand<nbcommands::CommandCustom>("SB");
+      tier->SetDescription("SOESBuyTier");
+      const QVKeyStroke f2 = QVKeyStroke::Of(0x71, 0);
+      main.Map(f2, tier);
+      plat::MSG msg{};
+      msg.message = 0x100;
+      msg.wParam = 0x71;
+      off = keys.commandFor(window.get(), main, msg);
+      session->closeoutMode = true;
+      on = keys.commandFor(window.get(), main, msg);
+      session->closeoutMode = false;
+      main.Unmap(f2);
+    }
+    window.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(tier && twin);
+  EXPECT_EQ(off.get(), tier.get()) << "out of closeout mode the key runs its own command";
+  EXPECT_EQ(on.get(), twin.get()) << "in the login's closeout mode it runs the twin";
+}
+
 // The application's groups read the login's stored groups, with the process-wide
 // configuration cleared: a new group skips every number the login stores a symbol for.
 TEST_F(CQuivaraAppTest, TheGroupsReadTheLoginsStoredGroups) {

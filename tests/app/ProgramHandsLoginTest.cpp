@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "net/InternalMessages.h"
 #include "Business/Application.h"
 #include "Business/StartupSettings.h"
 #include "Business/news/ServiceTickerAlert.h"
+#include "Business/news/TickerAlertMessages.h"
 #include "Business/alerts/LiveAlert.h"
 #include "app/CQuivaraApp.h"
 #include "platform/gui/GuiApplication.h"
@@ -28,6 +31,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
 namespace {
@@ -35,6 +39,35 @@ namespace {
 using namespace apptest;
 using nbapp::CQuivaraApp;
 using nbbusiness::StartupSettings;
+
+// A ticker alert window the session's frame makes, then one line of each market on the
+// session's ticker alert connection: the markets of the lines its cache kept.
+std::string TickerAlertsKept(nbbusiness::Application& session, const std::vector<std::string>& markets,
+                             std::weak_ptr<nbui::news::TickerAlertCache>& seen) {
+  nbui::frame::QVFrameWnd* frame = nbui::frame::QVFrameWnd::Get();
+  if (!frame || !session.TickerAlertService()) return std::string("no frame or connection");
+  nbui::news::InstallTickerAlertWnd();  // as the program's start does
+  std::unique_ptr<nbui::frame::QVBaseWnd> window(
+      frame->InstantiateWindow(nbui::frame::CreateLayoutForType("Ticker Alert", session.CurrentConfig()), false));
+  if (!dynamic_cast<nbui::news::QVTickerAlertWnd2*>(window.get())) return std::string("no window");
+  std::shared_ptr<nbui::news::TickerAlertCache> cache = nbui::news::TickerAlertCache::ForSession(&session);
+  seen = cache;
+  for (const std::string& market : markets) {
+    NBPtr::buffer_ptr line = nbnet::MakeMessage<nbnews::TickerAlertMessages::MsgAlertQuoteLine>();
+    auto* m = nbnet::EditMessage<nbnews::TickerAlertMessages::MsgAlertQuoteLine>(line);
+    m->symbol = "ZQ" + market;
+    m->kind = 1;
+    m->price = 10;
+    m->market = market;
+    session.TickerAlertService()->Notify(line);
+  }
+  // The last line was sent last: once it is in, every line kept is.
+  const std::string last = "ZQ" + markets.back();
+  const bool lastKept = nbtest::PumpUntil([&] { return !cache->Rows().empty() && cache->Rows().back()->line.symbol == last; });
+  std::string kept;
+  for (const auto& row : cache->Rows()) kept += row->line.market;
+  return lastKept ? kept : "not all kept: " + kept;
+}
 
 class ProgramHandsLogin : public AppFixture {
  protected:
@@ -57,6 +90,7 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
     std::string expected;
     std::string logged;  // a line the trader's log then holds (empty: none looked for)
   };
+  std::weak_ptr<nbui::news::TickerAlertCache> tickerCache;
   const Case cases[] = {
       // The content windows' page events and launches go to the application log.
       {"ContentWindowHooks::log",
@@ -82,25 +116,19 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
          return std::string(store == store_.get() ? "the program's store" : "another store");
        },
        "the program's store", ""},
-      // The ticker alert cache listens to the session's ticker alert connection.
-      {"TickerAlertCacheEnvironment::service",
-       [](nbbusiness::Application& session) {
-         const auto& service = nbui::news::TickerAlertCacheEnvironment::Instance().service;
-         if (!service) return std::string("empty");
-         nbrt::Observable* connection = service();
-         return std::string(connection && connection == session.TickerAlertService() ? "the session's connection"
-                                                                                     : "another connection");
+      // The ticker alert window's cache listens to the session's ticker alert connection.
+      {"the ticker alert cache's connection",
+       [&](nbbusiness::Application& session) { return TickerAlertsKept(session, {"Z"}, tickerCache); },
+       "Z", ""},
+      // It takes the alerts the session's trader is entitled to: NASDAQ's, not NYSE's.
+      {"the ticker alert cache's entitlements",
+       [&](nbbusiness::Application& session) {
+         std::set<std::string>& entitled = session.CurrentConfig()->Rights().MarketPerm.value;
+         entitled.erase("NYSE");
+         entitled.insert("NASDAQ");
+         return TickerAlertsKept(session, {"N", "Q"}, tickerCache);
        },
-       "the session's connection", ""},
-      // The ticker alert cache takes the alerts the session's trader is entitled to.
-      {"TickerAlertCacheEnvironment::entitled",
-       [](nbbusiness::Application& session) {
-         const auto& entitled = nbui::news::TickerAlertCacheEnvironment::Instance().entitled;
-         if (!entitled) return std::string("empty");
-         session.CurrentConfig()->Rights().MarketPerm.value.insert("ZQNEWS");
-         return std::string(entitled("ZQNEWS") && !entitled("ZQOTHER") ? "the session's rights" : "other rights");
-       },
-       "the session's rights", ""},
+       "Q", ""},
       // A fired alert's popup opens over the program's main frame.
       {"the alert popups' owner",
        [](nbbusiness::Application& session) {
@@ -137,7 +165,7 @@ TEST_F(ProgramHandsLogin, TheWindowsSlotsReachWhatTheLoggedInProgramHands) {
     EXPECT_FALSE(app.GetApplication() && app.GetApplication()->AlertPopupOutlet());
   }
   // Once the program has ended nothing is left to reach its store or its session.
-  EXPECT_FALSE(nbui::news::TickerAlertCacheEnvironment::Instance().service);
+  EXPECT_TRUE(tickerCache.expired()) << "the ticker alert cache went with its window";
   EXPECT_EQ(nbui::alerts::QVAlertDlg::OpenCount(), 0);
 }
 

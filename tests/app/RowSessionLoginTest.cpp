@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "ui/account/ExecutionRows.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderCache.h"
@@ -236,6 +239,54 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
   EXPECT_TRUE(elsewhere);
   EXPECT_EQ(items, 1) << "the closeout entries, as the login's trader may enter orders from the positions";
   EXPECT_EQ(summed, 50) << "the login's trader counts test symbols in the sums";
+}
+
+// The orders window's row of a working order opens its modification in a detached frame of the
+// login's main frame, the one that made the window.
+TEST_F(RowSessionLoginTest, AWorkingOrdersModifyOpensInTheLoginsFrame) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddLink("demo", "demo", 4, "Desk", 9, "");
+  ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server.Start(0)));
+  bool canModify = false;
+  std::vector<std::shared_ptr<nbui::frame::Layout>> opened;
+  std::shared_ptr<nborders::Order> order;
+  int code = Run({"demo", "Pa55-word"}, [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    Application* login = app.GetApplication();
+    Account* account = login ? (login->SelectedAccount() ? login->SelectedAccount() : &login->DefaultAccount()) : nullptr;
+    if (!frame || !account) {
+      app.RequestExit(0, "Test exit");
+      return;
+    }
+    std::unique_ptr<QVBaseWnd> orders(frame->InstantiateWindow(std::make_shared<nbui::orders::LayoutOrder>(nullptr, size_t{1}), false));
+    if (auto* w = dynamic_cast<nbui::orders::QVOrderWnd*>(orders.get())) {
+      nborders::OrderArgs args;
+      args.account = account;
+      args.key = 7002;
+      args.orderId = 7002;
+      args.symbol = "IBM";
+      args.shares = 100;
+      args.price = 10;
+      order = std::make_shared<nborders::Order>(args);
+      if (auto row = w->state->cache->orderRows.FindOrCreate(order)) {
+        canModify = row->CanModify();
+        const std::set<nbui::frame::QVDetachedFrame*> before = frame->Frames();
+        row->Modify("");
+        for (nbui::frame::QVDetachedFrame* f : frame->Frames())
+          if (!before.count(f) && f->Hosted()) opened.push_back(f->Hosted()->GetLayout());
+      }
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(canModify) << "a working order's row may be modified";
+  ASSERT_EQ(opened.size(), 1u) << "the modification opens in one detached frame of the login's frame";
+  ASSERT_TRUE(opened.front() && opened.front()->windowKind == nbui::frame::LayoutOrderModificationWndKind())
+      << "an order modification window";
+  auto modification = std::static_pointer_cast<nbui::frame::LayoutOrderModification>(opened.front());
+  ASSERT_TRUE(modification->modifier);
+  EXPECT_EQ(modification->modifier->order, order) << "of the row's order";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "app/FrameFieldHooks.h"
@@ -244,13 +245,13 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   for (const char* slot : {"QVConfig::Hooks::marketAlias", "QVConfig::Hooks::updateQuoteData",
                            "QVConfig::Hooks::serverChange"})
     EXPECT_FALSE(names(false, slot)) << slot;
-  GetKeyCommandHooks().closeoutMode = nullptr;  // the frame's questions fill it
-  EXPECT_FALSE(names(false, "KeyCommandHooks::closeoutMode"));
-  EXPECT_TRUE(names(true, "KeyCommandHooks::closeoutMode"));
+  QVWnd::Environment().ctrlShiftState = nullptr;  // the frame fills it
+  EXPECT_FALSE(names(false, "KeyPreTranslationEnvironment::ctrlShiftState"));
+  EXPECT_TRUE(names(true, "KeyPreTranslationEnvironment::ctrlShiftState"));
   app->GetLogSession().Drain();
   const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
   EXPECT_NE(log.find("Program hook not filled: FocusCommandHooks::remove"), std::string::npos) << log;
-  EXPECT_NE(log.find("Program hook not filled: KeyCommandHooks::closeoutMode"), std::string::npos) << log;
+  EXPECT_NE(log.find("Program hook not filled: KeyPreTranslationEnvironment::ctrlShiftState"), std::string::npos) << log;
   QVWnd::Environment() = keysBefore;
   DkidxEnvironment::Instance() = fieldsBefore;
   GetKeyCommandHooks() = keyCommandsBefore;
@@ -407,7 +408,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
   nbui::frame::QVFrameWnd frame{nbtest::TestFrameEnvironment(config.get())};
   ASSERT_TRUE(frame.CreateMainWindow());
   ASSERT_NE(frame.MessageLine(), nullptr);
-  nbapp::InstallFrameHooks(frame);
+  std::optional<nbapp::FrameHooks> hooks(std::in_place, frame);
   static std::vector<std::string> tried;
   plat::SetAddressOpener([](const std::string& address) {
     tried.push_back(address);
@@ -437,7 +438,7 @@ TEST_F(WindowHooksTest, AnAddressNoBrowserTakesIsSaidOnTheMessageLine) {
         << frame.MessageLine()->text;
   }
   plat::SetAddressOpener(nullptr);
-  nbapp::ReleaseFrameHooks();
+  hooks.reset();
   nbui::settings::OptionsDialogEnvironment::Instance() = {};
   frame.DestroyWindow();
 }

@@ -65,7 +65,6 @@ class KeyLookup : public accttest::AccountFixture {
     account = &Make();
     auto& hooks = GetKeyCommandHooks();
     hooks.currentQuoteSymbol = [this] { return symbol; };
-    hooks.closeoutMode = [this] { return closeoutMode; };
     hooks.keyDown = [this](uint32_t vk) { return held.count(vk) != 0; };
     CommandOutput::Instance().post = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
     CommandOutput::Instance().log = [](const std::string&, const std::string&) {};
@@ -94,7 +93,6 @@ class KeyLookup : public accttest::AccountFixture {
   QVConfigCommands* section = nullptr;
   Account* account = nullptr;
   std::string symbol;
-  bool closeoutMode = false;
   std::set<uint32_t> held;
   std::vector<std::string> posted;
 };
@@ -147,9 +145,9 @@ TEST_F(KeyLookup, CloseoutLayerReservedKeysAndRefusals) {
   // The closeout layer wins before every check, with or without a position.
   disable.Set(true, false);
   symbol = "IBM";
-  closeoutMode = true;
+  accountServices.closeoutMode = true;
   EXPECT_EQ(NameOf(quote.Lookup(f2, account)), "SOESBuyCloseoutFull");
-  closeoutMode = false;
+  accountServices.closeoutMode = false;
   EXPECT_EQ(NameOf(quote.Lookup(f2, account)), "SOESBuyFull") << "not a closeout";
   EXPECT_TRUE(posted.empty());
 

@@ -10,6 +10,9 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "Business/accounts/Account.h"
+#include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/base/QVWnd.h"
 
@@ -68,10 +71,13 @@ TEST_F(Trader, FirstBindingWinsAndTierCommandsBindTheirTwin) {
   other.Map(f2, Described("X", "NoSuchTier"));
   EXPECT_EQ(other.Find(f2.CloseoutTwin()), nullptr);
 
-  GetKeyCommandHooks().closeoutMode = [] { return true; };
-  EXPECT_EQ(map.Lookup(f2, nullptr), twin);
-  GetKeyCommandHooks().closeoutMode = nullptr;
-  EXPECT_EQ(map.Lookup(f2, nullptr), tier);
+  // The closeout layer answers while the account's session is in closeout mode.
+  nbtest::FakeAccountServices services;
+  nbaccounts::Account account(services, nbtest::PlainAccountHost(), 1);
+  services.closeoutMode = true;
+  EXPECT_EQ(map.Lookup(f2, &account), twin);
+  services.closeoutMode = false;
+  EXPECT_EQ(map.Lookup(f2, &account), tier);
 
   map.Unmap(f2);
   EXPECT_TRUE(map.GetBindings().empty());

@@ -71,7 +71,6 @@ using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::NBComplexOptionOrderEntryWnd;
-using nbui::orders::InstallOrderModificationWindows;
 using nbui::orders::InstallOrderWindows;
 using nbui::orders::OrderRow;
 using nbui::orders::OrderRowHooks;
@@ -352,10 +351,9 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
 
   // The orders window's row opens the order's modification in a frame of its own.
   InstallOrderWindows();
-  InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
   nbtest::UseWindowManager(&manager);
-  OrderRow row(order, nbui::orders::OrderRowSession{});
+  OrderRow row(order, nbui::orders::OrderRowSession{.windows = &manager});
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
   ASSERT_EQ(manager.Frames().size(), 1u);
@@ -440,10 +438,9 @@ TEST_F(ComplexOrderModificationE2E, APriceTypedBeforeTheTermsArriveIsShownConfir
   // The quote server goes slow: what it answers from now on is held back.
   quotes.HoldOutput(true);
   InstallOrderWindows();
-  InstallOrderModificationWindows(&manager);
   InstallComplexOrderEntryWindow();
   nbtest::UseWindowManager(&manager);
-  OrderRow row(order, nbui::orders::OrderRowSession{});
+  OrderRow row(order, nbui::orders::OrderRowSession{.windows = &manager});
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
   ASSERT_EQ(manager.Frames().size(), 1u);

@@ -266,7 +266,6 @@ TEST_F(OrdersWindowE2E, AModificationTicketClosedByItsCloseBoxIsNotCalledAgain) 
   Open();
   if (HasFatalFailure()) return;
   nbui::orders::InstallOrderWindows();
-  nbui::orders::InstallOrderModificationWindows(&nbtest::TestWindowManager());
   nbui::orderentry::InstallOrderEntryWndCreator();
   auto working = Send(40.00);
   ASSERT_TRUE(working);

@@ -56,6 +56,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   // The session's accounts: one unset; no default account unset.
   std::function<size_t()> accountCount;
   nbaccounts::Account* defaultAccount = nullptr;
+  bool closeoutMode = false;  // the key maps' closeout mode
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -112,6 +113,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   }
   size_t AccountCount() override { return accountCount ? accountCount() : 1; }
   nbaccounts::Account* DefaultAccount() override { return defaultAccount; }
+  bool CloseoutMode() override { return closeoutMode; }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

@@ -82,7 +82,7 @@ void InstallTickerAlertWnd() {
 }
 
 QVTickerAlertWnd2::QVTickerAlertWnd2(const nbui::frame::WindowContext& context)
-    : nbui::grid::QVColumnedWnd2(context), cache_(TickerAlertCache::Instance()), fifo_(std::make_unique<FIFORowTracker<QVTickerAlertWnd2>>(this, kShown)) {
+    : nbui::grid::QVColumnedWnd2(context), cache_(TickerAlertCache::ForSession(context.Session())), fifo_(std::make_unique<FIFORowTracker<QVTickerAlertWnd2>>(this, kShown)) {
   cacheAttachment_ = cache_->AttachReturningAttachment(this, {ObserverSet::kAll});
   AddEntry("FILTER", &FILTER, 0);
   AddEntry("TSYM", &TSYM, 2);

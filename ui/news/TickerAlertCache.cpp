@@ -1,5 +1,9 @@
 #include "ui/news/TickerAlertCache.h"
 
+#include "Business/Application.h"
+#include "Business/news/ServiceTickerAlert.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
@@ -88,10 +92,27 @@ std::string EntitlementOf(const std::string& market) {
 
 }  // namespace
 
-TickerAlertCacheEnvironment& TickerAlertCacheEnvironment::Instance() {
-  static TickerAlertCacheEnvironment env;
-  return env;
-}
+namespace {
+
+// The session's ticker alert connection and its trader's entitlements; the session outlives
+// the windows that hold the cache.
+class SessionTickerAlerts : public TickerAlertFeed {
+ public:
+  explicit SessionTickerAlerts(nbbusiness::Application& session) : session_(session) {}
+  Observable* Service() override { return session_.TickerAlertService(); }
+  std::shared_ptr<void> Start() override {
+    return session_.TickerAlertService() ? session_.StartService(session_.TickerAlertService()) : nullptr;
+  }
+  bool Entitled(const std::string& name) override {
+    nbconfig::QVConfig* config = session_.CurrentConfig();
+    return config && config->Rights().HasEntitlement(name);
+  }
+
+ private:
+  nbbusiness::Application& session_;
+};
+
+}  // namespace
 
 // ---- row ---------------------------------------------------------------------------------
 
@@ -159,20 +180,33 @@ void TickerAlertRow::OnDoubleClick() {
 
 // ---- cache -------------------------------------------------------------------------------
 
-std::shared_ptr<TickerAlertCache> TickerAlertCache::Instance() {
+std::shared_ptr<TickerAlertCache> TickerAlertCache::Instance(TickerAlertFeed& feed) {
   if (std::shared_ptr<TickerAlertCache> live = CacheSlot().lock()) return live;
+  return Made(nullptr, &feed);
+}
+
+std::shared_ptr<TickerAlertCache> TickerAlertCache::ForSession(nbbusiness::Application* session) {
+  if (std::shared_ptr<TickerAlertCache> live = CacheSlot().lock()) return live;
+  if (!session) return Made(nullptr, nullptr);
+  auto feed = std::make_unique<SessionTickerAlerts>(*session);
+  TickerAlertFeed* kept = feed.get();
+  return Made(std::move(feed), kept);
+}
+
+std::shared_ptr<TickerAlertCache> TickerAlertCache::Made(std::unique_ptr<TickerAlertFeed> own, TickerAlertFeed* feed) {
   // Deleted on its own thread, where its queued calls are.
-  std::shared_ptr<TickerAlertCache> cache(new TickerAlertCache(), [](TickerAlertCache* c) { Observer::QueueDelete(c); });
+  std::shared_ptr<TickerAlertCache> cache(new TickerAlertCache(std::move(own), feed),
+                                          [](TickerAlertCache* c) { Observer::QueueDelete(c); });
   CacheSlot() = cache;
   return cache;
 }
 
-TickerAlertCache::TickerAlertCache() {
-  const TickerAlertCacheEnvironment& env = TickerAlertCacheEnvironment::Instance();
-  Observable* service = env.service ? env.service() : nullptr;
+TickerAlertCache::TickerAlertCache(std::unique_ptr<TickerAlertFeed> own, TickerAlertFeed* feed)
+    : ownFeed_(std::move(own)), feed_(feed) {
+  Observable* service = feed_ ? feed_->Service() : nullptr;
   if (!service) return;
   serviceAttachment_ = service->AttachReturningAttachment(this, {ObserverSet::kAll});
-  if (env.start) starter_ = env.start();
+  starter_ = feed_->Start();
 }
 
 TickerAlertCache::~TickerAlertCache() {
@@ -184,8 +218,7 @@ void TickerAlertCache::HandleMessage(const Message* message) {
   if (message->type != TickerAlertMessages::kAlertQuoteLine) return;
   const auto& line = *static_cast<const MsgAlertQuoteLine*>(message);
   if (const std::string name = EntitlementOf(line.market); !name.empty()) {
-    const auto& entitled = TickerAlertCacheEnvironment::Instance().entitled;
-    if (!entitled || !entitled(name)) return;
+    if (!feed_ || !feed_->Entitled(name)) return;
   }
   Add(line);
 }

@@ -18,6 +18,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbbusiness { class Application; }
+
 namespace nbui::news {
 
 namespace tacols {
@@ -36,15 +38,16 @@ class TickerAlertRow : public nbui::grid::RowData, public nbui::grid::SymbolRowM
   nbnews::TickerAlertMessages::MsgAlertQuoteLine line;
 };
 
-// What the cache takes from the program; tests fill their own.
-struct TickerAlertCacheEnvironment {
+// What the cache takes from its session; tests hand their own.
+class TickerAlertFeed {
+ public:
+  virtual ~TickerAlertFeed() = default;
   // The ticker alert connection; null: the cache listens to nothing.
-  std::function<nbrt::Observable*()> service;
+  virtual nbrt::Observable* Service() = 0;
   // The counted starter of the connection.
-  std::function<std::shared_ptr<void>()> start;
-  // Whether the user holds a market-data entitlement ("NYSE", "AMEX", "NASDAQ", "OTCBB").
-  std::function<bool(const std::string& name)> entitled;
-  static TickerAlertCacheEnvironment& Instance();
+  virtual std::shared_ptr<void> Start() = 0;
+  // Whether the trader holds a market-data entitlement ("NYSE", "AMEX", "NASDAQ", "OTCBB").
+  virtual bool Entitled(const std::string& name) = 0;
 };
 
 class TickerAlertCache : public nbrt::Observer, public nbrt::Observable {
@@ -56,8 +59,11 @@ class TickerAlertCache : public nbrt::Observer, public nbrt::Observable {
     std::shared_ptr<TickerAlertRow> row;
   };
 
-  // The shared cache, made when none is alive.
-  static std::shared_ptr<TickerAlertCache> Instance();
+  // The shared cache while one is alive, else one made over the feed, which outlives it.
+  static std::shared_ptr<TickerAlertCache> Instance(TickerAlertFeed& feed);
+  // The shared cache while one is alive, else one over the session's ticker alert connection
+  // and its trader's entitlements (without a session it listens to nothing).
+  static std::shared_ptr<TickerAlertCache> ForSession(nbbusiness::Application* session);
   ~TickerAlertCache() override;
 
   void HandleMessage(const nbrt::Message* message) override;
@@ -66,10 +72,13 @@ class TickerAlertCache : public nbrt::Observer, public nbrt::Observable {
   const std::deque<std::shared_ptr<TickerAlertRow>>& Rows() const { return rows_; }
 
  private:
-  TickerAlertCache();
+  TickerAlertCache(std::unique_ptr<TickerAlertFeed> own, TickerAlertFeed* feed);
+  static std::shared_ptr<TickerAlertCache> Made(std::unique_ptr<TickerAlertFeed> own, TickerAlertFeed* feed);
   void Add(const nbnews::TickerAlertMessages::MsgAlertQuoteLine& line);
 
   std::deque<std::shared_ptr<TickerAlertRow>> rows_;
+  std::unique_ptr<TickerAlertFeed> ownFeed_;  // the session's, when made over one
+  TickerAlertFeed* feed_;                     // null: none
   nbrt::attachment serviceAttachment_;
   std::shared_ptr<void> starter_;
 };

@@ -33,6 +33,7 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
+#include "ui/orders/OrderWindows.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
@@ -520,13 +521,13 @@ bool OrderRow::CanModify() {
 }
 
 void OrderRow::Modify(const std::string&) {
-  if (!CanModify()) return;
-  OrderRowHooks& hooks = OrderRowHooks::Instance();
+  // The modification opens in the frame that made the row's window; without one, none opens.
+  if (!CanModify() || !rowSession_.windows) return;
   if (IsComplex() || IsOptionSymbol(key->symbol)) {
-    if (hooks.openOptionModification) hooks.openOptionModification(*this, key);
+    OpenOptionOrderModification(*rowSession_.windows, *this, key);
     return;
   }
-  if (hooks.openOrderModification) hooks.openOrderModification(*this, OrderInfoValuesOf(*key));
+  OpenOrderModification(*rowSession_.windows, *this, OrderInfoValuesOf(*key));
 }
 
 bool OrderRow::IsOrderDone(OrderModifier&) { return key->activeShares <= 0; }

@@ -90,10 +90,6 @@ class IOrderOperations : public nbaccounts::OrderModifierCallback {
 
 // What the rows reach outside themselves; each entry has a working default, tests replace them.
 struct OrderRowHooks {
-  // Opens the order modification ticket for the row with the order's values.
-  std::function<void(OrderRow& row, const nbaccounts::OrderInfoValues& values)> openOrderModification;
-  // Opens the complex option order window in modification mode for the order.
-  std::function<void(OrderRow& row, const std::shared_ptr<nborders::Order>& order)> openOptionModification;
   // Whether a modification window of the kind is open (option: the complex order window).
   std::function<bool(bool option)> modificationOpen;
   // The "Fill shares?" question on the user-interface thread over the parent window (null:

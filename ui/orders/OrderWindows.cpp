@@ -109,6 +109,22 @@ void OpenPlaced(IWindowManager& windows, const std::shared_ptr<Layout>& layout) 
   if (opened.frame && opened.frame->GetSafeHwnd()) opened.frame->SetActiveWindow();
 }
 
+bool ModificationOpen(bool option) {
+  for (QVBaseWnd2* w : QVBaseWnd2::LiveWindows()) {
+    std::shared_ptr<Layout> l = w ? w->GetLayout() : nullptr;
+    if (!l) continue;
+    if (option && nb_adt::is<LayoutCOE>(*l) && static_cast<LayoutCOE&>(*l).order) return true;
+    if (!option && l->windowKind == LayoutOrderModificationWndKind()) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<Layout> MakeOrderLayout(nbconfig::QVConfig* config, const LayoutSession& session) {
+  return std::make_shared<LayoutOrder>(config, session.accounts);
+}
+
+}  // namespace
+
 void OpenOrderModification(IWindowManager& windows, OrderRow& row, const OrderInfoValues& values) {
   std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification", windows.UserConfig().Get());
   if (!made || made->windowKind != LayoutOrderModificationWndKind()) return;
@@ -128,22 +144,6 @@ void OpenOptionOrderModification(IWindowManager& windows, OrderRow&, const std::
   layout->nameStem = layout->title;
   OpenPlaced(windows, layout);
 }
-
-bool ModificationOpen(bool option) {
-  for (QVBaseWnd2* w : QVBaseWnd2::LiveWindows()) {
-    std::shared_ptr<Layout> l = w ? w->GetLayout() : nullptr;
-    if (!l) continue;
-    if (option && nb_adt::is<LayoutCOE>(*l) && static_cast<LayoutCOE&>(*l).order) return true;
-    if (!option && l->windowKind == LayoutOrderModificationWndKind()) return true;
-  }
-  return false;
-}
-
-std::shared_ptr<Layout> MakeOrderLayout(nbconfig::QVConfig* config, const LayoutSession& session) {
-  return std::make_shared<LayoutOrder>(config, session.accounts);
-}
-
-}  // namespace
 
 bool AskFillShares(int32_t& shares, plat::CWnd* parent, const std::function<void(YesNoDialog&, EditSpin&)>& shown) {
   auto layout = MakeFormBackground(DpiSize::ToPixels(275, 103), true, false, false);
@@ -212,21 +212,6 @@ void InstallOrderWindows() {
   OrderRowHooks& rows = OrderRowHooks::Instance();
   rows.modificationOpen = ModificationOpen;
   rows.askFillShares = [](int32_t& shares, plat::CWnd* parent) { return AskFillShares(shares, parent); };
-}
-
-void InstallOrderModificationWindows(IWindowManager* windows) {
-  OrderRowHooks& rows = OrderRowHooks::Instance();
-  if (!windows) {
-    rows.openOrderModification = nullptr;
-    rows.openOptionModification = nullptr;
-    return;
-  }
-  rows.openOrderModification = [windows](OrderRow& row, const OrderInfoValues& values) {
-    OpenOrderModification(*windows, row, values);
-  };
-  rows.openOptionModification = [windows](OrderRow& row, const std::shared_ptr<Order>& order) {
-    OpenOptionOrderModification(*windows, row, order);
-  };
 }
 
 }  // namespace nbui::orders

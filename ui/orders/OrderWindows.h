@@ -3,6 +3,7 @@
 // modification windows its rows open, where they go, and the manual fill question.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/core/WinTypes.h"
 
@@ -13,6 +14,8 @@ class CWnd;
 namespace nbui::frame {
 class IWindowManager;
 }  // namespace nbui::frame
+namespace nbaccounts { struct OrderInfoValues; }
+namespace nborders { class Order; }
 
 namespace nbui::controls {
 class EditSpin;
@@ -21,11 +24,16 @@ class YesNoDialog;
 
 namespace nbui::orders {
 
+class OrderRow;
+
 // Makes "Blotter", "Orders" and "Orders2" build the orders window and wires the rest.
 void InstallOrderWindows();
-// The modification windows the rows open go to detached frames of the manager, which outlives
-// them (the main frame); null: the rows open none.
-void InstallOrderModificationWindows(nbui::frame::IWindowManager* windows);
+// The modification window of the row's order, in a detached frame of the manager (the main
+// frame the row's window was made by): the order modification ticket with the order's
+// values, or the complex option order window in modification mode for a complex or option order.
+void OpenOrderModification(nbui::frame::IWindowManager& windows, OrderRow& row, const nbaccounts::OrderInfoValues& values);
+void OpenOptionOrderModification(nbui::frame::IWindowManager& windows, OrderRow& row,
+                                 const std::shared_ptr<nborders::Order>& order);
 
 // Where a modification window of that size goes: centred under the reference rectangle, else
 // above it when it would leave the screen at the bottom, else centred on it.

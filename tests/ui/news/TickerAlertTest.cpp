@@ -54,7 +54,6 @@ using nbui::news::InstallTickerAlertWnd;
 using nbui::news::PasteSymbols;
 using nbui::news::QVTickerAlertWnd2;
 using nbui::news::TickerAlertCache;
-using nbui::news::TickerAlertCacheEnvironment;
 using nbui::news::TickerAlertFilterPage;
 using nbui::news::TickerAlertFilterWork;
 using nbui::news::TickerAlertRow;
@@ -102,7 +101,7 @@ std::string CellText(const RowData& row, const ColumnIDPtr& id) {
   return cell ? cell->GetText() : "<none>";
 }
 
-struct TickerAlert : testing::Test {
+struct TickerAlert : testing::Test, nbui::news::TickerAlertFeed {
   nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
@@ -115,22 +114,21 @@ struct TickerAlert : testing::Test {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     QVConfig::current = &config;
     config.Init();
-    auto& env = TickerAlertCacheEnvironment::Instance();
-    env.service = [this] { return &service; };
-    env.start = [this]() -> std::shared_ptr<void> {
-      ++starts;
-      return std::make_shared<int>(0);
-    };
-    env.entitled = [this](const std::string& name) { return entitlements.count(name) != 0; };
     InstallTickerAlertWnd();
   }
   ~TickerAlert() override {
     nbtest::PumpPending();
-    TickerAlertCacheEnvironment::Instance() = TickerAlertCacheEnvironment{};
     for (const char* name : {"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}) SetLayoutTypeMaker(name, nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
+  // The feed the test's caches are made over.
+  Observable* Service() override { return &service; }
+  std::shared_ptr<void> Start() override {
+    ++starts;
+    return std::make_shared<int>(0);
+  }
+  bool Entitled(const std::string& name) override { return entitlements.count(name) != 0; }
   void Send(const L& l) {
     NBPtr::buffer_ptr p = MakeMessage<MsgAlertQuoteLine>();
     Fill(*EditMessage<MsgAlertQuoteLine>(p), l);
@@ -205,9 +203,9 @@ TEST_F(TickerAlert, RowCellsAndColoursByKind) {
 
 TEST_F(TickerAlert, TheCacheKeepsTheNewestThousandOfEntitledMarketsWhileAWindowHoldsIt) {
   {
-    auto cache = TickerAlertCache::Instance();
+    auto cache = TickerAlertCache::Instance(*this);
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(TickerAlertCache::Instance(), cache) << "one cache while it is held";
+    EXPECT_EQ(TickerAlertCache::Instance(*this), cache) << "one cache while it is held";
     // "N" needs "NYSE", which this user lacks; "Z", "q" and "QQ" are not checked.
     for (const char* market : {"N", "Z", "q", "QQ", "A", "Q", "O"}) Send(Line(std::string("S") + market, 1, 10, 1, market));
     std::vector<std::string> kept;
@@ -219,13 +217,13 @@ TEST_F(TickerAlert, TheCacheKeepsTheNewestThousandOfEntitledMarketsWhileAWindowH
     EXPECT_EQ(cache->Rows().back()->line.symbol, "X999");
   }
   nbtest::PumpPending();
-  auto again = TickerAlertCache::Instance();
+  auto again = TickerAlertCache::Instance(*this);
   EXPECT_TRUE(again->Rows().empty()) << "the last holder let go: a new cache starts empty";
   EXPECT_EQ(starts, 2);
 }
 
 TEST_F(TickerAlert, TheWindowShowsTheNewestHundredMatchingLinesAndKeepsItsTopSymbol) {
-  auto cache = TickerAlertCache::Instance();
+  auto cache = TickerAlertCache::Instance(*this);
   for (int i = 0; i < 150; ++i) Send(Line("Q" + std::to_string(i)));
   Send(Line("NYSE1", 1, 10, 1, "A"));  // passes the cache, not the default filter ({"Q"})
   auto w = Open();
@@ -270,12 +268,16 @@ TEST_F(TickerAlert, TheWindowShowsTheNewestHundredMatchingLinesAndKeepsItsTopSym
 
 TEST_F(TickerAlert, NoRowsBeforeTheFirstApplyAndTheDirectionOrdersUnlessCascading) {
   // Before the first settings apply there is no filter in effect, so new lines are not shown.
-  auto w = std::make_unique<QVTickerAlertWnd2>(nbtest::TestContext());
-  Send(Line("EARLY"));
-  EXPECT_FALSE(w->FilterInEffect());
-  EXPECT_TRUE(w->ShownRows().empty());
-  w.reset();
+  {
+    auto early = TickerAlertCache::Instance(*this);
+    auto w = std::make_unique<QVTickerAlertWnd2>(nbtest::TestContext());
+    Send(Line("EARLY"));
+    EXPECT_FALSE(w->FilterInEffect());
+    EXPECT_TRUE(w->ShownRows().empty());
+    w.reset();
+  }
 
+  auto cache = TickerAlertCache::Instance(*this);
   auto opened = Open();
   ASSERT_TRUE(opened->wnd);
   QVTickerAlertWnd2& wnd = *opened->wnd;

@@ -31,6 +31,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/FrameKeys.h"
 #include "ui/frame/main/QVFrameWndPictures.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTimeWnd.h"
@@ -165,6 +166,8 @@ bool QVFrameWnd::CreateMainWindow() {
   }
   InstallCaptionHooks();
   InstallAccountWindowHooks();
+  // The frame's keys for the thread's other windows too, while it lives.
+  InstallFrameThreadKeys(*this);
   TimeWndEnvironment::Instance().paintFrameBackground = [this, alive = AliveToken()](nbui::draw::Canvas& canvas,
                                                                                      POINT screenTopLeft) {
     if (!alive.expired()) PaintBackgroundUnder(canvas, screenTopLeft);

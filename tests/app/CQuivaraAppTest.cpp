@@ -153,7 +153,6 @@ namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;
 
 using nbapp::CQuivaraApp;
-using nbapp::SetSelfTestRunners;
 
 namespace {
 
@@ -178,6 +177,7 @@ struct TicketWndMaker {
 class CQuivaraAppTest : public AppFixture {
  protected:
   nbtest::TestCommandManager commands_;
+  nbapp::SelfTestRunners selfTests_;
   int Run(std::vector<std::string> args, const std::string& input = "",
           std::function<void(CQuivaraApp&)> onLoggedIn = nullptr) {
     in_.str(input);
@@ -186,6 +186,7 @@ class CQuivaraAppTest : public AppFixture {
     err_.str("");
     CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
     app.onLoggedIn = std::move(onLoggedIn);
+    app.selfTests = selfTests_;
     return app.Run(args);
   }
   void PointAt(uint16_t port) { ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", port)); }
@@ -261,14 +262,13 @@ TEST_F(CQuivaraAppTest, CommandLineFormsThatEndBeforeTheLogin) {
 TEST_F(CQuivaraAppTest, SelfTestsExitWithTheRunnersResult) {
   int coreRuns = 0, calcRuns = 0;
   bool pass = true;
-  SetSelfTestRunners([&] { ++coreRuns; return pass; }, [&] { ++calcRuns; return pass; });
+  selfTests_ = {.core = [&] { ++coreRuns; return pass; }, .calc = [&] { ++calcRuns; return pass; }};
   EXPECT_EQ(Run({"-t"}), 0);
   EXPECT_EQ(Run({"-ts"}), 0);
   pass = false;
   EXPECT_EQ(Run({"-t"}), -1);
   EXPECT_EQ(coreRuns, 2);
   EXPECT_EQ(calcRuns, 1);
-  SetSelfTestRunners(nullptr, nullptr);
 }
 
 TEST_F(CQuivaraAppTest, CrashDumpSettingsAreInstalledAndRemoved) {

@@ -10,6 +10,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
+#include "ui/draw/OffDraw.h"
 
 using nbui::frame::QVScreen;
 
@@ -31,11 +32,6 @@ namespace nbui::controls {
 
 namespace {
 
-QVForm::DebugLog& Log() {
-  static QVForm::DebugLog log;
-  return log;
-}
-
 std::function<bool()>& TopmostFrameShown() {
   static std::function<bool()> shown;
   return shown;
@@ -47,10 +43,8 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-void QVForm::SetDebugLog(DebugLog log) { Log() = std::move(log); }
-
 void QVForm::WriteDebugLog(const std::string& entry, const std::string& text) {
-  if (Log()) Log()(entry, text);
+  nbui::draw::OffDraw::WriteDebugLine(entry, text);
 }
 
 void QVForm::SetTopmostFrameShown(std::function<bool()> shown) { TopmostFrameShown() = std::move(shown); }
@@ -67,7 +61,7 @@ void QVForm::EnsureLayout() {
   RECT client{};
   if (GetSafeHwnd() != nullptr) GetClientRect(&client);
   layout_ = MakeFormLayout(std::make_shared<DEBackground>(client, Colors::kPageColour));
-  if (Log()) Log()("QVForm", "form without a registered layout: plain background");
+  WriteDebugLog("QVForm", "form without a registered layout: plain background");
 }
 
 // The layout's height, or more when a visible control reaches below it: sized to the layout

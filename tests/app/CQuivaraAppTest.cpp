@@ -589,7 +589,7 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
   ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
   server.AddRows("demo", {{"MarketPerm", "NASDAQ/NYSE/AMEX/ECN:ARCA"}, {"MMB_IntegrateEcn", "ARCA", "10"}});
   bool listed = false;
-  std::map<std::string, int32_t, std::less<>> depths;
+  std::map<std::string, int32_t, std::less<>> depths, later;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     Application* application = app.GetApplication();
     QVConfig* config = application->CurrentConfig();
@@ -609,12 +609,18 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
       boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 5}, {"ISLD", 4}}, true);
       PumpUntil([&] { return quotes.QuoteData() != seen; });
       depths = quotes.QuoteData()->directBookDepths;
+      // Each later change of the configuration's depths reaches the record too.
+      boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 7}, {"ISLD", 4}}, true);
+      PumpUntil([&] { return quotes.QuoteData()->directBookDepths.count("ARCA") &&
+                             quotes.QuoteData()->directBookDepths.at("ARCA") == 7; });
+      later = quotes.QuoteData()->directBookDepths;
     }
     app.RequestExit(0, "Test exit");
   });
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(listed) << "the quote service's direct books reach the record";
   EXPECT_EQ(depths, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 5}}));
+  EXPECT_EQ(later, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 7}}));
 }
 
 // The global quote data is each application's own: the record a window of its frame reads (and

@@ -76,7 +76,6 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbui::frame::ProgramPathAtStart;
-using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
@@ -97,7 +96,6 @@ using nbcommands::WindowMessageHooks;
 using nbbusiness::AppDebugLog;
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::MainFrameSnapping;
-using nbui::controls::QVForm;
 using nbui::controls::QVResources;
 using nbui::controls::RouteMessageBoxesToQVMessageBox;
 
@@ -250,12 +248,6 @@ plat::GuiApplication& Gui() {
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
-    // Dialogs open above a visible detached frame that is always on top.
-    QVForm::SetTopmostFrameShown([] {
-      for (QVDetachedFrame* f : QVDetachedFrame::AlwaysOnTopFrames())
-        if (f != nullptr && f->GetSafeHwnd() != nullptr && f->IsWindowVisible()) return true;
-      return false;
-    });
     return g;
   }();
   return *gui;

@@ -8,6 +8,7 @@
 #include "platform/gui/Screens.h"
 #include "ui/controls/Colors.h"
 #include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/OffDraw.h"
@@ -32,9 +33,11 @@ namespace nbui::controls {
 
 namespace {
 
-std::function<bool()>& TopmostFrameShown() {
-  static std::function<bool()> shown;
-  return shown;
+// Whether a detached frame set always on top is shown.
+bool TopmostFrameShown() {
+  for (nbui::frame::QVDetachedFrame* f : nbui::frame::QVDetachedFrame::AlwaysOnTopFrames())
+    if (f != nullptr && f->GetSafeHwnd() != nullptr && f->IsWindowVisible()) return true;
+  return false;
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -46,8 +49,6 @@ bool SameRect(const RECT& a, const RECT& b) {
 void QVForm::WriteDebugLog(const std::string& entry, const std::string& text) {
   nbui::draw::OffDraw::WriteDebugLine(entry, text);
 }
-
-void QVForm::SetTopmostFrameShown(std::function<bool()> shown) { TopmostFrameShown() = std::move(shown); }
 
 QVForm::QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
     : CDialog(templateId, parent), layout_(std::move(layout)), host_(this), service_(&host_, nullptr, nullptr) {}
@@ -114,7 +115,7 @@ BOOL QVForm::OnInitDialog() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyWindowRegion();
   }
-  if (TopmostFrameShown() && TopmostFrameShown()())
+  if (TopmostFrameShown())
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
   service_.Post([this] { m_ready = true; });
   return result;

@@ -55,8 +55,6 @@ class QVForm : public plat::CDialog {
   // Writes one line to the window layers' debug log (OffDraw::SetDebugLog; nothing while none
   // is set).
   static void WriteDebugLog(const std::string& entry, const std::string& text);
-  // Whether a detached frame set always on top is visible; filled by the frame code.
-  static void SetTopmostFrameShown(std::function<bool()> shown);
 
   bool m_ready = false;
 

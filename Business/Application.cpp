@@ -137,6 +137,7 @@ using nbconfig::ConfigServices;
 using nbconfig::ConfigValueAtomic;
 using nbconfig::MockAccount;
 using nbconfig::QVConfig;
+using nbconfig::ConfigValueWatch;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::QVConfigRights;
 using nbconfig::QVConfigServers;
@@ -398,11 +399,23 @@ class ApplicationMarketDataHost final : public MarketDataHost {
   // The application's registries, gone with it (first: their quotes answer through the rest).
   nbmarketdata::QuoteRegistry& Quotes() override { return quotes_; }
 
+  // A change of the configuration's direct book depths ("MMB_IntegrateEcn") installs and
+  // announces a new global quote data record; null follows none.
+  void FollowDepths(QVConfig* config) {
+    depthsWatch_.reset();
+    QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr;
+    if (!boxes) return;
+    depthsWatch_ = std::make_unique<ConfigValueWatch>(&boxes->MMB_IntegrateEcn, [this, boxes] {
+      QuoteDataConfig::DepthsChanged(*this, boxes->MMB_IntegrateEcn.value);
+    });
+  }
+
  private:
   Application& app_;
   const std::thread::id ui_;
   nbsecmaster::QuoteLink link_;
   nbmarketdata::QuoteRegistry quotes_{*this};
+  std::unique_ptr<ConfigValueWatch> depthsWatch_;
 };
 
 class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccounts, public ConfigServices {
@@ -564,8 +577,8 @@ Application::~Application() {
   securityMaster_.reset();
   thermographs_.reset();
   quoteService_.reset();
-  // The depth hook reaches the market data model's host of this application.
-  if (marketDataHost_) QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = nullptr;
+  // The market data model's host leaves the configuration's depths.
+  if (marketDataHost_) marketDataHost_->FollowDepths(nullptr);
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
   randfStarter_.reset();
@@ -1342,11 +1355,7 @@ nbmarketdata::MarketDataHost& Application::MarketData() {
 void Application::HandMarketDataHost() {
   MarketData();
   marketDataHost_->Link().Follow(securityMaster_.get());
-  QVConfigMMBoxes::NeighbourHooks().integrationMapChanged =
-      [weak =
-           std::weak_ptr<ApplicationMarketDataHost>(marketDataHost_)](const QVConfigMMBoxes::IntegrationMap& depths) {
-        if (auto host = weak.lock()) QuoteDataConfig::DepthsChanged(*host, depths);
-      };
+  marketDataHost_->FollowDepths(CurrentConfig());
 }
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {

@@ -428,7 +428,7 @@ std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
       return kBadCommandLine;
     case A::SelfTests:
     case A::SelfTestsCalc:
-      return RunSelfTestEntry(cmd.action == A::SelfTestsCalc);
+      return RunSelfTestEntry(selfTests, cmd.action == A::SelfTestsCalc);
     case A::InstallDebug: {
       // Values set before (a folder, a count) stay.
       plat::CrashDumpSettings s =

@@ -14,6 +14,7 @@
 
 #include "Business/StartupSettings.h"
 #include "app/CommandLine.h"
+#include "app/SelfTests.h"
 #include "app/SessionHosts.h"
 #include "app/WindowHooks.h"
 #include "platform/gui/WinThread.h"
@@ -81,6 +82,8 @@ class CQuivaraApp {
   // The login dialog in front of the login (the program); unset, the login runs headless
   // from the command line (tests).
   bool showLoginDialog = false;
+  // The -t and -ts suites (the program's own); none built in, nothing can fail.
+  SelfTestRunners selfTests;
   void RequestTerminate(const std::string& reason);
   // The user-interface thread's event loop: runs until stop() answers true. Unset, the
   // thread's own message loop runs (tests); the program installs the window layer's loop.

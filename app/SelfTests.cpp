@@ -4,20 +4,8 @@
 
 namespace nbapp {
 
-namespace {
-SelfTestRunner& Runner(bool calc) {
-  static SelfTestRunner core, calcRunner;
-  return calc ? calcRunner : core;
-}
-}  // namespace
-
-void SetSelfTestRunners(SelfTestRunner core, SelfTestRunner calc) {
-  Runner(false) = std::move(core);
-  Runner(true) = std::move(calc);
-}
-
-int RunSelfTestEntry(bool calc) {
-  SelfTestRunner& run = Runner(calc);
+int RunSelfTestEntry(const SelfTestRunners& runners, bool calc) {
+  const SelfTestRunner& run = calc ? runners.calc : runners.core;
   if (!run) {
     // No suite is built into this program yet: nothing can fail.
     std::puts("CmdLine: no self-test suites");

@@ -1,14 +1,18 @@
 #pragma once
 // The self-test entry of the command line (-t core suites, -ts calculation suites). The
-// suites register their runners; each runner answers whether its root succeeded.
+// program hands its application the suites' runners; each runner answers whether its root
+// succeeded.
 #include <functional>
 
 namespace nbapp {
 
 using SelfTestRunner = std::function<bool()>;
+struct SelfTestRunners {
+  SelfTestRunner core;
+  SelfTestRunner calc;
+};
 
-void SetSelfTestRunners(SelfTestRunner core, SelfTestRunner calc);
 // The process exit code: 0 when the root succeeded, -1 otherwise.
-int RunSelfTestEntry(bool calc);
+int RunSelfTestEntry(const SelfTestRunners& runners, bool calc);
 
 }  // namespace nbapp

@@ -105,7 +105,6 @@ using plat::CWnd;
 using plat::MB_OK;
 using plat::MessageBox;
 using plat::ShellExecute;
-using nbui::draw::OffDraw;
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
 using nbui::quote::QVQuoteWnd;
@@ -125,7 +124,6 @@ using nbcommands::GetKeyCommandHooks;
 using nbcommands::QVConfigCommands;
 using nbcommands::WindowCommand;
 using nbcommands::WindowMessageHooks;
-using nbbusiness::AppDebugLog;
 namespace Colors = nbui::controls::Colors;
 
 using nbui::chart::InstallChartWindows;
@@ -258,8 +256,6 @@ void InstallWindowHooks() {
     if (QVConfigCommands* section = CommandsOf(config)) WindowCommand::Unregister(*section, name);
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<nbui::draw::TextFont>(DataFont()); };
-  // The renderers' trace lines ("OffDraw Logging" on a window) go to the debug log.
-  OffDraw::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
   InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window

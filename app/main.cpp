@@ -15,7 +15,6 @@
 #include "admin/diag/DeveloperCommands.h"
 #include "admin/diag/SelfTest.h"
 #include "commands/KeyCommands.h"
-#include "app/FrameFieldHooks.h"
 #include "app/KeyPreTranslation.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
@@ -77,7 +76,6 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbui::frame::ProgramPathAtStart;
-using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
@@ -97,11 +95,7 @@ using nbcommands::GetKeyCommandHooks;
 using nbcommands::WindowMessageHooks;
 using nbbusiness::AppDebugLog;
 namespace EditPictures = nbui::controls::EditPictures;
-using nbui::controls::InstallDynCheckBoxCreator;
-using nbui::controls::InstallGallerySigns;
-using nbui::controls::InstallStockInputCreator;
 using nbui::controls::MainFrameSnapping;
-using nbui::controls::QVForm;
 using nbui::controls::QVResources;
 using nbui::controls::RouteMessageBoxesToQVMessageBox;
 
@@ -120,7 +114,6 @@ using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::InstallTraceWnd;
 using nbui::extensions::InstallGrayBoxWnd;
 using nbui::hotbuttons::InstallHotButtonsWnd;
-using nbui::html::SetHtmlDebugLog;
 using nbui::html::UseLiveHtmlBackend;
 using nbui::messages::InstallMessagesWnd;
 using nbui::news::InstallNewsWindows;
@@ -136,11 +129,10 @@ using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::InstallRisersAndFallersWnd;
 using nbui::scanner::InstallVexscanWnd;
 
-using nbadmin::InstallSelfTestRunners;
+using nbadmin::ProgramSelfTestRunners;
 namespace NBTest = nbadmin::NBTest;
 
 using nbapp::CQuivaraApp;
-using nbapp::InstallFrameFieldHooks;
 using nbapp::InstallKeyPreTranslation;
 using nbapp::InstallWindowHooks;
 
@@ -158,19 +150,14 @@ plat::GuiApplication& Gui() {
     auto* g = new plat::GuiApplication(argc, argv);
     g->ApplyProgramColourScheme();
     plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
-    plat::InstallPlatformServices([](const std::string& entry, const std::string& text) {
-      AppDebugLog(entry, text);
-    });
+    // The renderers', the forms' and the HTML pages' notes go to the debug log.
+    plat::InstallPlatformServices(&AppDebugLog);
     // Key presses reach the configuration's key maps before the focused window (their commands
     // run through the session's manager the owning window was handed).
     InstallKeyPreTranslation(QVWnd::Environment());
     InstallWindowHooks();
     // Frames snap to each other, the main window and the monitors while moved or sized.
     MainFrameSnapping::Instance().BuildSnapper();
-    // Symbol-entry layouts make the symbol box.
-    InstallStockInputCreator();
-    // The user index field's entry box.
-    InstallFrameFieldHooks();
     InstallQuoteWndCreator();
     InstallEcpBookWndCreator();
     // "Block Trades" makes the block trades window.
@@ -244,20 +231,15 @@ plat::GuiApplication& Gui() {
       window->SendMessage(WM_COMMAND, id, 0);
       return true;
     };
-    // Check-box layouts make the drawn check box.
-    InstallDynCheckBoxCreator();
     // The order entry window types make the ticket.
     InstallOrderEntryWndCreator();
     // Confirmable commands open the keyboard dialog or the large popup, by setting.
     InstallOEPopupMaker();
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();
-    // The test window's gallery draws the notices' signs.
-    InstallGallerySigns();
     // Orders, closeouts and cancel/replaces are confirmed on the drawn forms.
     InstallDrawnOrderConfirmer();
-    // HTML pages show in the live web view; their notes go to the debug log.
-    SetHtmlDebugLog([](const std::string& line) { AppDebugLog("Html", line); });
+    // HTML pages show in the live web view.
     UseLiveHtmlBackend();
     // The browser and HTML content window types; browser pages in the live web view.
     InstallBrowserWindows();
@@ -266,13 +248,6 @@ plat::GuiApplication& Gui() {
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
-    QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
-    // Dialogs open above a visible detached frame that is always on top.
-    QVForm::SetTopmostFrameShown([] {
-      for (QVDetachedFrame* f : QVDetachedFrame::AlwaysOnTopFrames())
-        if (f != nullptr && f->GetSafeHwnd() != nullptr && f->IsWindowVisible()) return true;
-      return false;
-    });
     return g;
   }();
   return *gui;
@@ -299,9 +274,9 @@ int main(int argc, char** argv) {
   // The password on the command line is not left readable in the process's argument list.
   for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
 
-  InstallSelfTestRunners();
   ProgramPathAtStart();  // before anything can replace the file
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
+  app.selfTests = ProgramSelfTestRunners();
   NBTest::InstallDeveloperCommands([&app] { return app.Groups(); }, [&app] { return app.GetApplication(); });
   app.showMainFrame = true;
   app.showLoginDialog = true;

@@ -28,9 +28,6 @@ QVConfigMMBoxes::QVConfigMMBoxes(QVConfig* root) : QVConfigBase(root) {
   handlers.AddCallback(&MMB_ShowPrints, [this] {
     if (auto& hook = NeighbourHooks().layoutQuoteWindows) hook(MMB_ShowPrints.value);
   });
-  handlers.AddCallback(&MMB_IntegrateEcn, [this] {
-    if (auto& hook = NeighbourHooks().integrationMapChanged) hook(MMB_IntegrateEcn.value);
-  });
   handlers.AddCallback(&MMB_RemoveCrossedQuotes, [this] { OnRemoveCrossedQuotesChanged(); });
   // The quote windows follow every box setting through the configuration's change notices.
   for (ConfigValue* value : ValuesForOwner()) value->IncrementWatchCount();

@@ -122,8 +122,6 @@ class QVConfigMMBoxes : public QVConfigBase {
   struct Hooks {
     // Every registered quote window lays out its embedded time and sales and is refreshed.
     std::function<void(bool showPrints)> layoutQuoteWindows;
-    // A new global quote data record with this integration map is installed and announced.
-    std::function<void(const IntegrationMap& map)> integrationMapChanged;
     // The current configuration's settings were migrated: the quote windows take them again.
     std::function<void()> settingsMigrated;
   };

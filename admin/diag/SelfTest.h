@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/SelfTests.h"
+
 namespace nbadmin {
 
 class parent_test_case {
@@ -90,7 +92,7 @@ void SetSelfTestMessageSink(SelfTestMessageSink sink);
 // Where debug-log lines go when no sink is given (the application's debug log by default).
 void SetSelfTestDebugLog(UnitTest::Sink sink);
 
-// Installs both runner lists as the -t / -ts entries of the program.
-void InstallSelfTestRunners();
+// Both runner lists, the -t / -ts entries of the program.
+nbapp::SelfTestRunners ProgramSelfTestRunners();
 
 }  // namespace nbadmin

@@ -19,7 +19,6 @@ using nbrt::AppRuntime;
 
 namespace nbadmin {
 
-using nbapp::SetSelfTestRunners;
 
 namespace {
 
@@ -39,9 +38,9 @@ bool RunFromCommandLine(void (*runner)(UnitTest&)) {
 
 }  // namespace
 
-void InstallSelfTestRunners() {
-  SetSelfTestRunners([] { return RunFromCommandLine(RunCoreUnitTests); },
-                     [] { return RunFromCommandLine(RunCalcUnitTests); });
+nbapp::SelfTestRunners ProgramSelfTestRunners() {
+  return {.core = [] { return RunFromCommandLine(RunCoreUnitTests); },
+          .calc = [] { return RunFromCommandLine(RunCalcUnitTests); }};
 }
 
 }  // namespace nbadmin

@@ -31,8 +31,6 @@ using plat::CWnd;
 using plat::RECT;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::QVEcpBookWnd;
-using nbui::controls::InstallDynCheckBoxCreator;
-using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;
 using nbrt::AppRuntime;
 
@@ -63,8 +61,6 @@ struct BookBench {
     const char* names[3] = {"ARCA", "ISLD NSDQ", "BLUE"};
     for (size_t i = 0; i < 3; ++i) config->Settings().BookNames.SetAt(i, names[i], false);
     for (const char* e : {"ECN:ARCA", "ECN:NSDQ", "ECN:BLUE"}) config->Rights().MarketPerm.value.insert(e);
-    InstallDynCheckBoxCreator();
-    InstallStockInputCreator();
     InstallEcpBookWndCreator();
     host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 800}, nullptr, 0);
     auto layout = CreateLayoutForType("Books", config.get());

@@ -5,7 +5,7 @@
 #include "ui/draw/OffDraw.h"
 
 namespace plat {
-// debugLog receives the renderers' "OffDraw Draw"/"OffDraw Trip" lines (the program's
-// debug log); empty drops them.
+// debugLog receives the renderers' "OffDraw Draw"/"OffDraw Trip" lines, the forms' and the HTML
+// pages' notes (the program's debug log); empty drops them.
 void InstallPlatformServices(nbui::draw::OffDraw::DebugLog debugLog);
 }  // namespace plat

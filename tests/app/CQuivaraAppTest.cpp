@@ -155,7 +155,6 @@ namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;
 
 using nbapp::CQuivaraApp;
-using nbapp::SetSelfTestRunners;
 
 namespace {
 
@@ -180,6 +179,7 @@ struct TicketWndMaker {
 class CQuivaraAppTest : public AppFixture {
  protected:
   nbtest::TestCommandManager commands_;
+  nbapp::SelfTestRunners selfTests_;
   int Run(std::vector<std::string> args, const std::string& input = "",
           std::function<void(CQuivaraApp&)> onLoggedIn = nullptr) {
     in_.str(input);
@@ -188,6 +188,7 @@ class CQuivaraAppTest : public AppFixture {
     err_.str("");
     CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
     app.onLoggedIn = std::move(onLoggedIn);
+    app.selfTests = selfTests_;
     return app.Run(args);
   }
   void PointAt(uint16_t port) { ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", port)); }
@@ -263,14 +264,13 @@ TEST_F(CQuivaraAppTest, CommandLineFormsThatEndBeforeTheLogin) {
 TEST_F(CQuivaraAppTest, SelfTestsExitWithTheRunnersResult) {
   int coreRuns = 0, calcRuns = 0;
   bool pass = true;
-  SetSelfTestRunners([&] { ++coreRuns; return pass; }, [&] { ++calcRuns; return pass; });
+  selfTests_ = {.core = [&] { ++coreRuns; return pass; }, .calc = [&] { ++calcRuns; return pass; }};
   EXPECT_EQ(Run({"-t"}), 0);
   EXPECT_EQ(Run({"-ts"}), 0);
   pass = false;
   EXPECT_EQ(Run({"-t"}), -1);
   EXPECT_EQ(coreRuns, 2);
   EXPECT_EQ(calcRuns, 1);
-  SetSelfTestRunners(nullptr, nullptr);
 }
 
 TEST_F(CQuivaraAppTest, CrashDumpSettingsAreInstalledAndRemoved) {
@@ -591,7 +591,7 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
   ASSERT_NO_FATAL_FAILURE(PointAtWithQuotes(server, quotes));
   server.AddRows("demo", {{"MarketPerm", "NASDAQ/NYSE/AMEX/ECN:ARCA"}, {"MMB_IntegrateEcn", "ARCA", "10"}});
   bool listed = false;
-  std::map<std::string, int32_t, std::less<>> depths;
+  std::map<std::string, int32_t, std::less<>> depths, later;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     Application* application = app.GetApplication();
     QVConfig* config = application->CurrentConfig();
@@ -611,12 +611,18 @@ TEST_F(CQuivaraAppTest, TheGlobalQuoteDataKeepsTheDepthsTheApplicationsRightsAll
       boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 5}, {"ISLD", 4}}, true);
       PumpUntil([&] { return quotes.QuoteData() != seen; });
       depths = quotes.QuoteData()->directBookDepths;
+      // Each later change of the configuration's depths reaches the record too.
+      boxes->MMB_IntegrateEcn.Set(decltype(boxes->MMB_IntegrateEcn.value){{"ARCA", 7}, {"ISLD", 4}}, true);
+      PumpUntil([&] { return quotes.QuoteData()->directBookDepths.count("ARCA") &&
+                             quotes.QuoteData()->directBookDepths.at("ARCA") == 7; });
+      later = quotes.QuoteData()->directBookDepths;
     }
     app.RequestExit(0, "Test exit");
   });
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(listed) << "the quote service's direct books reach the record";
   EXPECT_EQ(depths, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 5}}));
+  EXPECT_EQ(later, (std::map<std::string, int32_t, std::less<>>{{"ARCA", 7}}));
 }
 
 // The global quote data is each application's own: the record a window of its frame reads (and

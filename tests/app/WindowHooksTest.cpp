@@ -18,7 +18,6 @@
 #include <optional>
 
 #include "AppTestSupport.h"
-#include "app/FrameFieldHooks.h"
 #include "app/FrameServices.h"
 #include "app/KeyPreTranslation.h"
 #include "app/ProgramHooksCheck.h"
@@ -37,6 +36,9 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "ui/controls/QVForm.h"
+#include "ui/html/HtmlResources.h"
 #include "AppTestSupport.h"
 #include "tests/commands/CommandsTestSupport.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
@@ -127,7 +129,6 @@ namespace msgrows = nbalerts::msgrows;
 
 using nbapp::CheckProgramHooks;
 using nbapp::InstallConfigWindowHooks;
-using nbapp::InstallFrameFieldHooks;
 using nbapp::InstallKeyPreTranslation;
 using nbapp::InstallWindowHooks;
 
@@ -156,8 +157,9 @@ struct WindowHooksTest : cmdtest::Trader {
   }
 };
 
-// The renderers' trace lines, written while a window's "OffDraw Logging" is on, land in the
-// application's debug log.
+// The renderers' trace lines, written while a window's "OffDraw Logging" is on, the forms' and
+// the HTML pages' notes land in the application's debug log, handed once as the program's start
+// hands it.
 struct WindowHooksAppTest : apptest::AppFixture {
   ~WindowHooksAppTest() override {
     OffDraw::SetDebugLog({});
@@ -176,11 +178,15 @@ struct WindowHooksAppTest : apptest::AppFixture {
 
 TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
   Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
-  InstallWindowHooks();
+  plat::InstallPlatformServices(&nbbusiness::AppDebugLog);
   OffDraw::WriteDebugLine("OffDraw Trip", "Quote, trip 1, time = 0.015");
+  nbui::controls::QVForm::WriteDebugLog("QVForm", "form without a registered layout: plain background");
+  nbui::html::HtmlDebugLog("html: the page gave no snapshot");
   app.GetLogSession().Drain();
-  EXPECT_NE(apptest::ReadFile(DataFolder() / "DebugLog_DEFAULT.log").find("OffDraw Trip Quote, trip 1, time = 0.015"),
-            std::string::npos);
+  const std::string log = apptest::ReadFile(DataFolder() / "DebugLog_DEFAULT.log");
+  EXPECT_NE(log.find("OffDraw Trip Quote, trip 1, time = 0.015"), std::string::npos);
+  EXPECT_NE(log.find("QVForm form without a registered layout: plain background"), std::string::npos) << log;
+  EXPECT_NE(log.find("Html html: the page gave no snapshot"), std::string::npos) << log;
 }
 
 // The window groups the program's command managers are made with answer from the groups they
@@ -210,7 +216,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   nbapp::SessionConfigScreen screen;
   InstallConfigWindowHooks(*config, noSessionCommands, screen);
   InstallKeyPreTranslation(QVWnd::Environment());
-  InstallFrameFieldHooks();
+  nbapp::HandWindowGroups(&nbtest::TestGroups());
   struct Case {
     const char* slot;
     std::function<void()> empty;
@@ -226,7 +232,8 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
        [] { QVConfigOptionDefaults::NeighbourHooks().reloadComplexOrderWindows = nullptr; }, InstallWindowHooks},
       {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
        [&] { InstallKeyPreTranslation(QVWnd::Environment()); }},
-      {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
+      {"DkidxEnvironment::focusUpdate", [] { DkidxEnvironment::Instance().focusUpdate = nullptr; },
+       [] { nbapp::HandWindowGroups(&nbtest::TestGroups()); }},
       {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
        [&] { InstallConfigWindowHooks(*config, noSessionCommands, screen); }},
   };
@@ -253,6 +260,7 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
   EXPECT_NE(log.find("Program hook not filled: FocusCommandHooks::remove"), std::string::npos) << log;
   EXPECT_NE(log.find("Program hook not filled: KeyPreTranslationEnvironment::ctrlShiftState"), std::string::npos) << log;
   QVWnd::Environment() = keysBefore;
+  nbapp::HandWindowGroups(nullptr);
   DkidxEnvironment::Instance() = fieldsBefore;
   GetKeyCommandHooks() = keyCommandsBefore;
   config.reset();

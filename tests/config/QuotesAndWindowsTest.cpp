@@ -5,6 +5,7 @@
 #include "SectionTestSupport.h"
 #include "config/DeploymentDefaults.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigWindows.h"
@@ -113,10 +114,10 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
   std::vector<bool> layouts;
   std::vector<QVConfigMMBoxes::IntegrationMap> maps;
   QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [&](bool on) { layouts.push_back(on); };
-  QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [&](const auto& m) { maps.push_back(m); };
   {
     QVConfig config("trader", true);
     auto& mm = *config.MMBoxes();
+    nbconfig::ConfigValueWatch depths(&mm.MMB_IntegrateEcn, [&] { maps.push_back(mm.MMB_IntegrateEcn.value); });
     // Every value reaches its rows, the option field list too.
     for (const char* key : {"MMB_ShowPrints", "MMB_IntegrateEcn", "MMB_Stock1", "MMB_StockShortcut", "Opt_L1_XUserFieldsV1",
                             "MMB_ShowMultiDiffLines", "ChainMaxPrices", "Watchlists"})

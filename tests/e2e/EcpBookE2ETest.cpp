@@ -32,9 +32,7 @@ using nbui::frame::FunctionalGroupMember;
 using nbui::frame::GroupManager;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
-using nbui::frame::SetDynCheckBoxCreator;
 using nbui::frame::SetEcpBookWndCreator;
-using nbui::frame::SetStockInputCreator;
 
 using plat::CWnd;
 using plat::RECT;
@@ -43,8 +41,6 @@ using nbui::quote::BookRowSet;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::QVEcpBookWnd;
 using nbquotes::SubscriptionMap;
-using nbui::controls::InstallDynCheckBoxCreator;
-using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;
 
 using nbmarketdata::GlobalQuoteData;
@@ -76,8 +72,6 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
     PumpPending();
     QVEcpBookWnd::PermissionRequester() = nullptr;
     SetEcpBookWndCreator(nullptr);
-    SetDynCheckBoxCreator(nullptr);
-    SetStockInputCreator(nullptr);
   }
 
   static std::string Price(double p) {
@@ -116,8 +110,6 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
     service->GetSubscriptionMaps(maps);
     return std::any_of(maps.begin(), maps.end(), [](const auto& m) { return m->GetMapName() == "EcnBook:ARCA"; });
   }));
-  InstallDynCheckBoxCreator();
-  InstallStockInputCreator();
   InstallEcpBookWndCreator();
   QVEcpBookWnd::PermissionRequester() = [](const std::string& symbol, const auto& cb) { (*cb)(symbol, true); };
 

@@ -19,7 +19,6 @@ namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::Layout;
 using nbui::frame::LayoutCheckBox;
 using nbui::frame::LayoutParentCWnd;
-using nbui::frame::SetDynCheckBoxCreator;
 
 using plat::BS_OWNERDRAW;
 using plat::CButton;
@@ -254,10 +253,6 @@ LRESULT DynCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void DynCheckBox::PostNcDestroy() {
   if (selfOwned_) delete this;
-}
-
-void InstallDynCheckBoxCreator() {
-  SetDynCheckBoxCreator([](nbui::frame::WindowContext&) -> nbui::frame::QVWnd* { return new (std::nothrow) DynCheckBox; });
 }
 
 }  // namespace nbui::controls

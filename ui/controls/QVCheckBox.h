@@ -79,7 +79,4 @@ class DynCheckBox : public QVCheckBox, public frame::QVWnd {
   bool selfOwned_ = true;
 };
 
-// Makes NewDynCheckBox create DynCheckBox windows.
-void InstallDynCheckBoxCreator();
-
 }  // namespace nbui::controls

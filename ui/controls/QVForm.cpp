@@ -8,8 +8,10 @@
 #include "platform/gui/Screens.h"
 #include "ui/controls/Colors.h"
 #include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
+#include "ui/draw/OffDraw.h"
 
 using nbui::frame::QVScreen;
 
@@ -31,14 +33,11 @@ namespace nbui::controls {
 
 namespace {
 
-QVForm::DebugLog& Log() {
-  static QVForm::DebugLog log;
-  return log;
-}
-
-std::function<bool()>& TopmostFrameShown() {
-  static std::function<bool()> shown;
-  return shown;
+// Whether a detached frame set always on top is shown.
+bool TopmostFrameShown() {
+  for (nbui::frame::QVDetachedFrame* f : nbui::frame::QVDetachedFrame::AlwaysOnTopFrames())
+    if (f != nullptr && f->GetSafeHwnd() != nullptr && f->IsWindowVisible()) return true;
+  return false;
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -47,13 +46,9 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-void QVForm::SetDebugLog(DebugLog log) { Log() = std::move(log); }
-
 void QVForm::WriteDebugLog(const std::string& entry, const std::string& text) {
-  if (Log()) Log()(entry, text);
+  nbui::draw::OffDraw::WriteDebugLine(entry, text);
 }
-
-void QVForm::SetTopmostFrameShown(std::function<bool()> shown) { TopmostFrameShown() = std::move(shown); }
 
 QVForm::QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
     : CDialog(templateId, parent), layout_(std::move(layout)), host_(this), service_(&host_, nullptr, nullptr) {}
@@ -67,7 +62,7 @@ void QVForm::EnsureLayout() {
   RECT client{};
   if (GetSafeHwnd() != nullptr) GetClientRect(&client);
   layout_ = MakeFormLayout(std::make_shared<DEBackground>(client, Colors::kPageColour));
-  if (Log()) Log()("QVForm", "form without a registered layout: plain background");
+  WriteDebugLog("QVForm", "form without a registered layout: plain background");
 }
 
 // The layout's height, or more when a visible control reaches below it: sized to the layout
@@ -120,7 +115,7 @@ BOOL QVForm::OnInitDialog() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyWindowRegion();
   }
-  if (TopmostFrameShown() && TopmostFrameShown()())
+  if (TopmostFrameShown())
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
   service_.Post([this] { m_ready = true; });
   return result;

@@ -52,13 +52,9 @@ class QVForm : public plat::CDialog {
   nbui::draw::WindowService& Service() { return service_; }
   const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
 
-  // Where the debug-log lines go (entry, text); empty drops them.
-  using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
-  static void SetDebugLog(DebugLog log);
-  // Writes one line there (nothing while none is set).
+  // Writes one line to the window layers' debug log (OffDraw::SetDebugLog; nothing while none
+  // is set).
   static void WriteDebugLog(const std::string& entry, const std::string& text);
-  // Whether a detached frame set always on top is visible; filled by the frame code.
-  static void SetTopmostFrameShown(std::function<bool()> shown);
 
   bool m_ready = false;
 

@@ -1,7 +1,6 @@
 #include "ui/controls/QuestionMarkPic.h"
 
 #include "ui/controls/FormStyle.h"
-#include "ui/frame/main/QVTestWnd2OffDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,6 @@
 #include "ui/draw/figure_attributes_function.h"
 #include "ui/draw/layer_base.h"
 
-using nbui::frame::GallerySigns;
 using nbui::draw::BitmapBits;
 using nbui::draw::DrawLayers;
 using nbui::draw::Edge;
@@ -115,15 +113,11 @@ std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<nbu
   return std::make_shared<DEODBitmap>(RECT{position.x, position.y, position.x, position.y}, std::move(picture));
 }
 
-void InstallGallerySigns() {
-  GallerySigns() = [] {
-    return std::array<std::shared_ptr<nbui::draw::BitmapBits>, 3>{
-        std::make_shared<ExclamationMarkPic>(ResolveColor(0x100000A), ResolveColor(0x100000F),
-                                                              ResolveColor(0x1000002), true),
-        std::make_shared<ExclamationMarkPic>(ResolveColor(0x1000018), std::nullopt, std::nullopt,
-                                                              false),
-        MakeQuestionMarkPic(ResolveColor(0x1000018))};
-  };
+std::array<std::shared_ptr<BitmapBits>, 3> GallerySignPictures() {
+  return {std::make_shared<ExclamationMarkPic>(ResolveColor(0x100000A), ResolveColor(0x100000F),
+                                               ResolveColor(0x1000002), true),
+          std::make_shared<ExclamationMarkPic>(ResolveColor(0x1000018), std::nullopt, std::nullopt, false),
+          MakeQuestionMarkPic(ResolveColor(0x1000018))};
 }
 
 }  // namespace nbui::controls

@@ -1,6 +1,7 @@
 #pragma once
 // The question and warning signs of the program's questions and notices: a disc with a
 // hook and dot, and a triangle (or circle) with a bar and dot.
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,7 +47,7 @@ std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmap(std::shared_ptr<nbui::dra
                                            double top, double right, double bottom);
 // A picture element at a position in pixels, without size: its holder sizes it.
 std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmapAt(plat::POINT position, std::shared_ptr<nbui::draw::BitmapBits> picture);
-// Hands the test window's gallery its three signs, in the current colours.
-void InstallGallerySigns();
+// The test window's gallery's three signs (cells 9 to 11), in the current colours.
+std::array<std::shared_ptr<nbui::draw::BitmapBits>, 3> GallerySignPictures();
 
 }  // namespace nbui::controls

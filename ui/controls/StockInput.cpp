@@ -14,7 +14,6 @@
 using nbui::frame::Layout;
 using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
-using nbui::frame::SetStockInputCreator;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
@@ -165,10 +164,6 @@ LRESULT StockInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return QVEditValidate::WindowProc(message, wParam, lParam);
   }
-}
-
-void InstallStockInputCreator() {
-  SetStockInputCreator([](nbui::frame::WindowContext& context) -> QVWnd* { return new StockInput(context.Config()); });
 }
 
 LRESULT IndexInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

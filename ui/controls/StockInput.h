@@ -76,9 +76,6 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   void CycleSuffix();
 };
 
-// Installs the symbol box as the window class of symbol-entry layouts.
-void InstallStockInputCreator();
-
 class IndexInput : public QVEditValidateCharArrayNotAllowed {
  public:
   static constexpr const char* kRejected = "~`!@#$%^&*()_+{}:\"\\|<>? ;'.,[]=-";

@@ -70,7 +70,8 @@ class OffDraw : public WindowService {
   size_t TileCount();
   std::vector<plat::RECT> TileRects();
 
-  // Where the trace lines go (entry name, text); empty drops them.
+  // Where the trace lines go (entry name, text), and the window layers' other debug lines (the
+  // forms', the HTML pages'); empty drops them.
   using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
   static void SetDebugLog(DebugLog log);
   // One line where SetDebugLog sends them (nowhere when unset).

@@ -2,15 +2,11 @@
 
 #include "platform/core/ProcessInfo.h"
 #include "runtime/TextHelpers.h"
+#include "ui/draw/OffDraw.h"
 
 namespace nbui::html {
 
 namespace {
-
-std::function<void(const std::string&)>& DebugLogSink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
-}
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -49,10 +45,6 @@ std::optional<std::string> HtmlResourceNameFromUrl(std::string_view url) {
   return std::string(rest.substr(slash + 1));
 }
 
-void SetHtmlDebugLog(std::function<void(const std::string&)> log) { DebugLogSink() = std::move(log); }
-
-void HtmlDebugLog(const std::string& line) {
-  if (DebugLogSink()) DebugLogSink()(line);
-}
+void HtmlDebugLog(const std::string& line) { nbui::draw::OffDraw::WriteDebugLine("Html", line); }
 
 }  // namespace nbui::html

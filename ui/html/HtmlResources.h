@@ -26,8 +26,8 @@ std::string GetResourceUrlPrefix();
 // other schemes.
 std::optional<std::string> HtmlResourceNameFromUrl(std::string_view url);
 
-// Where the page layer's debug-log lines go (null drops them).
-void SetHtmlDebugLog(std::function<void(const std::string&)> log);
+// One line of the page layer to the window layers' debug log, as entry "Html"
+// (OffDraw::SetDebugLog; nothing while none is set).
 void HtmlDebugLog(const std::string& line);
 
 }  // namespace nbui::html

@@ -26,6 +26,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/draw/OffDraw.h"
 
 namespace browsertest {
 
@@ -55,7 +56,7 @@ struct WindowFixture : testing::Test {
     config = std::make_unique<nbconfig::QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
     host.config = config.get();
-    nbui::html::SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+    nbui::draw::OffDraw::SetDebugLog([this](const std::string&, const std::string& line) { log.push_back(line); });
     nbui::browser::HeadlessWebPages::Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
   }
@@ -63,7 +64,7 @@ struct WindowFixture : testing::Test {
     nbui::browser::HTMLLoggedInWnd::ResetLogin();
     Settle();
     nbui::browser::HeadlessWebPages::Reset();
-    nbui::html::SetHtmlDebugLog(nullptr);
+    nbui::draw::OffDraw::SetDebugLog(nullptr);
     nbtest::PumpPending();
     sched.Uninstall();
     plat::SetUtcClock(nullptr);

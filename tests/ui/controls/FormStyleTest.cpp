@@ -18,6 +18,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
@@ -230,7 +231,8 @@ TEST(GroupFrameTest, ElementsCaptionRectanglesAndAdders) {
 
 TEST(QVFormTest, UnregisteredNameGetsAPlainBackgroundAndALogLine) {
   std::vector<std::string> lines;
-  QVForm::SetDebugLog([&](const std::string& entry, const std::string& text) { lines.push_back(entry + ": " + text); });
+  nbui::draw::OffDraw::SetDebugLog(
+      [&](const std::string& entry, const std::string& text) { lines.push_back(entry + ": " + text); });
   QVForm form(0, QVResources::Get().GetFormLayout("NoSuchForm"));
   nbui::draw::Canvas canvas(RECT{0, 0, 20, 20});
   form.PaintContent(canvas);  // no crash
@@ -239,7 +241,7 @@ TEST(QVFormTest, UnregisteredNameGetsAPlainBackgroundAndALogLine) {
   EXPECT_EQ(lines.size(), 1u);
   form.PaintContent(canvas);
   EXPECT_EQ(lines.size(), 1u);
-  QVForm::SetDebugLog({});
+  nbui::draw::OffDraw::SetDebugLog({});
 }
 
 TEST(ButtonLooksTest, EightLooksFromTheGradientPictures) {

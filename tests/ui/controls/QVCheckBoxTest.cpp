@@ -28,7 +28,6 @@ using plat::ODA_DRAWENTIRE;
 using plat::RECT;
 using nbui::controls::DynCheckBox;
 using nbui::controls::GetFont;
-using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::QVCheckBox;
 
 using nbrt::SetScreenDpiProvider;
@@ -168,7 +167,6 @@ TEST_F(QVCheckBoxTest, ALineFeedBreaksTheCaptionFromTheTop) {
 }
 
 TEST_F(QVCheckBoxTest, DynCheckBoxTakesItsLayoutAndDeletesItselfWithItsWindow) {
-  InstallDynCheckBoxCreator();
   auto layout = std::make_shared<LayoutCheckBox>();
   layout->caption = "Link";
   layout->textColor = 0x00FF00;

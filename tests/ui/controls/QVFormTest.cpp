@@ -108,11 +108,6 @@ struct QVFormPlacementTest : QVFormWindowTest {
     fake.SetMonitors({left, right});
     QVScreen::Instance()->Impl().EnumerateMonitors();
     fake.MoveMouse(POINT{1500, 300});
-    QVForm::SetTopmostFrameShown(nullptr);
-  }
-  void TearDown() override {
-    QVForm::SetTopmostFrameShown(nullptr);
-    QVFormWindowTest::TearDown();
   }
   std::shared_ptr<FormLayout> Layout300x200() {
     return MakeFormLayout(std::make_shared<DEBackground>(RECT{0, 0, 300, 200}, 0x204060));
@@ -171,16 +166,6 @@ TEST_F(QVFormPlacementTest, AControlBelowTheLayoutStaysInside) {
   EXPECT_EQ(client.bottom, control.bottom);
   EXPECT_EQ(client.right, 300) << "the width stays the layout's";
   form.DestroyWindow();
-}
-
-TEST_F(QVFormPlacementTest, TopmostOnlyWhileATopmostFrameIsShown) {
-  for (bool shown : {false, true}) {
-    QVForm::SetTopmostFrameShown([shown] { return shown; });
-    QVForm form(kBigTemplate, Layout300x200());
-    ASSERT_TRUE(form.Create(kBigTemplate));
-    EXPECT_EQ((form.GetExStyle() & WS_EX_TOPMOST) != 0, shown);
-    form.DestroyWindow();
-  }
 }
 
 TEST_F(QVFormPlacementTest, ReadyOnlyOnceTheLoopRuns) {

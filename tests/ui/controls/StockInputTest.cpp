@@ -23,7 +23,6 @@ using nbui::frame::Layout;
 using nbui::frame::LayoutCheckBox;
 using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
-using nbui::frame::SetStockInputCreator;
 
 using nbconfig::QVConfig;
 using plat::CBrush;
@@ -33,7 +32,6 @@ using plat::CWnd;
 using plat::RECT;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;
-using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 using nbui::controls::StockInputEnvironment;
 
@@ -144,7 +142,6 @@ TEST_F(StockInputTest, AMadeBoxTakesTheSettingOfItsWindowsConfiguration) {
   QVConfig handed{"other", true};   // a whole configuration
   QVConfig config{"trader", true};  // then the process-wide one, the setting off
   handed.MMBoxes()->MMB_ShiftLeftRight.value = true;
-  InstallStockInputCreator();
   auto layout = std::make_shared<LayoutStockInput>(6);
   layout->parentWindow = &host;
   layout->controlId = 14;
@@ -158,11 +155,9 @@ TEST_F(StockInputTest, AMadeBoxTakesTheSettingOfItsWindowsConfiguration) {
   fake.Pump();
   EXPECT_EQ(host.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, StockInput::kCmdShiftRight}}));
   box->DestroyWindow();  // deletes itself
-  SetStockInputCreator(nullptr);
 }
 
 TEST_F(StockInputTest, FocusLossEmptiesALayoutBoxUnlessAnAlertIsOpening) {
-  InstallStockInputCreator();
   auto layout = std::make_shared<LayoutStockInput>(6);
   layout->parentWindow = &host;
   layout->controlId = 14;
@@ -186,7 +181,6 @@ TEST_F(StockInputTest, FocusLossEmptiesALayoutBoxUnlessAnAlertIsOpening) {
   // A layout of another kind is refused.
   StockInput other(nullptr);
   EXPECT_FALSE(other.Create(std::make_shared<LayoutCheckBox>()));
-  SetStockInputCreator(nullptr);
 }
 
 TEST_F(StockInputTest, IndexBoxRejectsMoreAndHidesOnFocusLoss) {

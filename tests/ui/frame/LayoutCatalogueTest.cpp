@@ -36,7 +36,6 @@ using nbui::frame::WindowSlot;
 using nbconfig::QVConfig;
 using plat::RECT;
 using nbui::controls::DynCheckBox;
-using nbui::controls::InstallDynCheckBoxCreator;
 
 namespace nb_adt = nbcommon::nb_adt;
 
@@ -135,7 +134,6 @@ using CatalogueHostWnd = nbtest::HostFrameWnd;
 
 TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   plat::WindowLayerFakeBackend fake;
-  InstallDynCheckBoxCreator();
   QVConfig config{"trader", true};
   config.Rights().MarketPerm.value.insert("OPTIONS");
   CatalogueHostWnd host;
@@ -183,7 +181,6 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
 
 TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNothing) {
   plat::WindowLayerFakeBackend fake;
-  InstallDynCheckBoxCreator();
   std::vector<std::string> logged;
   LayoutEnvironment::Instance().log = [&](const std::string&, const std::string& text) { logged.push_back(text); };
 

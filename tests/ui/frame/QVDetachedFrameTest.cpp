@@ -11,12 +11,16 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
+#include "ui/controls/FormLayout.h"
+#include "ui/controls/QVForm.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/DEBackground.h"
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/CaptionPictures.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/NoCurrentConfig.h"
@@ -751,6 +755,33 @@ TEST_F(FrameTest, AlwaysOnTopRegistryAndLayerFlag) {
   f->ToggleAlwaysOnTop();
   manager.CloseAll();
   EXPECT_TRUE(QVDetachedFrame::AlwaysOnTopFrames().empty());
+}
+
+// A dialog opens on top while a detached frame set always on top is shown, and only then.
+TEST_F(FrameTest, DialogsOpenOnTopOnlyWhileAFrameOnTopIsShown) {
+  EnsureGuiTestApp();  // the form measures its texts
+  constexpr UINT kTemplate = 29004;
+  plat::DialogTemplate dialog;
+  dialog.style = WS_POPUP;
+  dialog.cx = 400;
+  dialog.cy = 300;
+  plat::RegisterDialogTemplate(kTemplate, dialog);
+  QVDetachedFrame* f = Open();
+  const auto opensOnTop = [] {
+    nbui::controls::QVForm form(kTemplate, nbui::controls::MakeFormLayout(
+                                               std::make_shared<nbui::draw::DEBackground>(RECT{0, 0, 300, 200}, 0x204060)));
+    EXPECT_TRUE(form.Create(kTemplate));
+    const bool topmost = (form.GetExStyle() & WS_EX_TOPMOST) != 0;
+    form.DestroyWindow();
+    return topmost;
+  };
+  EXPECT_FALSE(opensOnTop()) << "no frame on top";
+  f->ToggleAlwaysOnTop();
+  EXPECT_TRUE(opensOnTop());
+  f->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(opensOnTop()) << "the frame on top is hidden";
+  f->ShowWindow(SW_SHOW);
+  f->ToggleAlwaysOnTop();
 }
 
 TEST_F(FrameTest, ThinFramePinClickReachesTheHostedWindow) {

@@ -100,7 +100,6 @@ struct QVDkidxWndTest : testing::Test {
     QVConfig::current = &config;
     host.CWnd::CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 100}, nullptr, 0);
     DkidxEnvironment& env = DkidxEnvironment::Instance();
-    env.makeEntry = [] { return std::unique_ptr<CEdit>(std::make_unique<IndexInput>()); };
     env.focusUpdate = [this] { ++focusUpdates; };
   }
   ~QVDkidxWndTest() override {

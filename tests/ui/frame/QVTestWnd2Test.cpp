@@ -28,7 +28,6 @@
 using nbui::frame::ElapsedNumberFormat;
 using nbui::frame::FormatElapsedNanos;
 using nbui::frame::GalleryCellSize;
-using nbui::frame::GallerySigns;
 using nbui::frame::IntervalRing;
 using nbui::frame::MouseAnglesFor;
 using nbui::frame::PlaceholderPic;
@@ -38,7 +37,6 @@ using nbui::frame::TickTimeText;
 using plat::POINT;
 using plat::RECT;
 using nbui::draw::DEODBitmap;
-using nbui::controls::InstallGallerySigns;
 using nbui::controls::ResolveColor;
 
 using nbrt::Strand;
@@ -211,11 +209,11 @@ TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlacehold
   };
   pic->SetClientRect(Rect({0, 0, 800, 600}));
   pic->SetStyle(Style());
-  const auto* placeholder = dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[8]).get());
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_EQ(placeholder->name, "ExclamationMarkPic(true)");
+  // The controls' signs from the first style on.
+  const auto* first = dynamic_cast<nbui::controls::ExclamationMarkPic*>(pictureOf(pic->cells[8]).get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->triangle);
 
-  InstallGallerySigns();
   pic->SetStyle(Style(0x010203));
   ASSERT_EQ(pic->cells.size(), 67u);
   const auto* warning = dynamic_cast<nbui::controls::ExclamationMarkPic*>(pictureOf(pic->cells[8]).get());
@@ -248,7 +246,6 @@ TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlacehold
   for (size_t i = 0; i < pic->cells.size(); ++i)
     EXPECT_EQ(dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[i]).get()), nullptr) << i;
   EXPECT_NE(dynamic_cast<nbui::pictures::NimbrelLogoPic*>(pic->logoElement->picture.get()), nullptr);
-  GallerySigns() = nullptr;
 }
 
 TEST_F(GalleryTest, NoStyleYetPlacesNothing) {
@@ -280,7 +277,6 @@ TEST_F(GalleryTest, PointerMovesWhileAnUpdateIsPendingAreDropped) {
 }
 
 TEST_F(GalleryTest, PaintedGalleryGolden) {
-  InstallGallerySigns();
   const RECT client{0, 0, 400, 300};
   renderer->SetClientRect(client);
   renderer->PostDraw([&] { renderer->ApplyDisplay(Style(0x202020), Rect(client)); });
@@ -290,5 +286,4 @@ TEST_F(GalleryTest, PaintedGalleryGolden) {
   renderer->Paint(canvas);
   EXPECT_EQ(renderer->GetBGLayer()->colour, 0x202020u);
   EXPECT_EQ(CompareWithGolden("test_window_gallery", CopyView(canvas.GetView()), 1), "");
-  GallerySigns() = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
 using plat::CRect;
@@ -31,7 +32,6 @@ using nbui::html::HtmlScriptArgsJson;
 namespace HtmlStatus = nbui::html::HtmlStatus;
 using nbui::html::NBHTMLControl;
 using nbui::html::RegisterHtmlScriptStandIn;
-using nbui::html::SetHtmlDebugLog;
 
 namespace {
 
@@ -42,11 +42,11 @@ struct HostFixture : ::testing::Test {
     control = std::make_unique<NBHTMLControl>();
     ASSERT_TRUE(control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300),
                                   &parent, NBHTMLControl::kControlId));
-    SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+    nbui::draw::OffDraw::SetDebugLog([this](const std::string&, const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {
     control.reset();
-    SetHtmlDebugLog(nullptr);
+    nbui::draw::OffDraw::SetDebugLog(nullptr);
     ClearHtmlScriptStandIns();
   }
   static void Pump() { plat::DrainThreadQueue(1000); }

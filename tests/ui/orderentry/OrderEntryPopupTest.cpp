@@ -37,6 +37,7 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/groups/Group.h"
@@ -839,7 +840,8 @@ TEST_F(OrderPopupTest, RouteFieldsShowDisplayAliasesAndTakeChoicesBackAsCodes) {
 TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   std::vector<std::pair<std::string, std::string>> debug, app;
   const CommandOutput savedOutput = CommandOutput::Instance();
-  QVForm::SetDebugLog([&](const std::string& entry, const std::string& text) { debug.emplace_back(entry, text); });
+  nbui::draw::OffDraw::SetDebugLog(
+      [&](const std::string& entry, const std::string& text) { debug.emplace_back(entry, text); });
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { app.emplace_back(c, t); };
   auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
@@ -871,7 +873,7 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   // The application log has the cancel only (the keystroke lines go there too).
   ASSERT_EQ(app.size(), 1u);
   EXPECT_EQ(app[0], (std::pair<std::string, std::string>{"OED:BuyKey", "Cancelling"}));
-  QVForm::SetDebugLog(nullptr);
+  nbui::draw::OffDraw::SetDebugLog(nullptr);
   CommandOutput::Instance() = savedOutput;
 }
 

@@ -43,9 +43,7 @@ using nbui::frame::GroupManager;
 using nbui::frame::InstantiateLayoutWindow;
 using nbui::frame::QVBaseWnd;
 using nbui::frame::QVWnd;
-using nbui::frame::SetDynCheckBoxCreator;
 using nbui::frame::SetEcpBookWndCreator;
-using nbui::frame::SetStockInputCreator;
 
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
@@ -61,8 +59,6 @@ using nbui::quote::BookRowSet;
 using nbui::quote::InstallEcpBookWndCreator;
 using nbui::quote::QVEcpBookWnd;
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbui::controls::InstallDynCheckBoxCreator;
-using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 
@@ -94,8 +90,6 @@ class EcpBookWndTest : public ::testing::Test {
     }
     for (const char* e : {"ECN:ARCA", "ECN:NSDQ", "ECN:BLUE", "ECN:OCEA", "ECN:OPEN"})
       config->Rights().MarketPerm.value.insert(e);
-    InstallDynCheckBoxCreator();
-    InstallStockInputCreator();
     InstallEcpBookWndCreator();
     QVEcpBookWnd::PermissionRequester() = [this](const std::string& symbol, const auto& cb) {
       requests.emplace_back(symbol, cb);
@@ -108,8 +102,6 @@ class EcpBookWndTest : public ::testing::Test {
     QVEcpBookWnd::PermissionRequester() = nullptr;
     BookWindowHooks::Instance() = BookWindowHooks{};
     SetEcpBookWndCreator(nullptr);
-    SetDynCheckBoxCreator(nullptr);
-    SetStockInputCreator(nullptr);
   }
 
   // Handed a configuration, the window is made with it; else with the current one.

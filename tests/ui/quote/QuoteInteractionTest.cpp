@@ -114,7 +114,6 @@ using nbui::quote::QuoteLevel1Fields;
 using nbui::quote::QuoteWndGeometry;
 using nbui::quote::QuoteWndHooks;
 namespace QuoteMessages = nbquotes::QuoteMessages;
-using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 using nbcommands::CommandCancel;
 
@@ -1422,7 +1421,6 @@ TEST_F(QuoteInteractionTest, TheMemberNameIsTheCompanyOfAValidMontage) {
 // The restyle arms the level 1 window's symbol edit: with symbols saved, its Right arrow and
 // a right-button press ask the window for the recent-symbol menu; without, the edit keeps them.
 TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
-  InstallStockInputCreator();
   for (bool saved : {true, false}) {
     config->MMBoxes()->MMB_SaveSymbols.Set(saved, false);
     QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
@@ -1444,7 +1442,6 @@ TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
 // The level 1 window enters what is typed into its own symbol edit; a recent symbol chosen
 // goes into that edit, and the menu opens at the edit's lower left corner.
 TEST_F(QuoteInteractionTest, TheLevelOneWindowEntersItsSymbolEditsText) {
-  InstallStockInputCreator();
   QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
   ASSERT_NE(w, nullptr);
   auto group = nbtest::TestGroups().GetGroup(44);

@@ -51,8 +51,6 @@ using nbui::frame::GroupMemberSupporting;
 using nbui::frame::LayoutQuote;
 using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
-using nbui::frame::SetStockInputCreator;
-using nbui::controls::InstallStockInputCreator;
 
 using nbaccounts::Position;
 using nbconfig::QVConfig;
@@ -451,7 +449,6 @@ TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheS
 
 // An accepted symbol empties the level 1 window's symbol edit; a refused one leaves its text.
 TEST_F(QuoteWindowTest, AnAcceptedSymbolEmptiesTheSymbolEdit) {
-  InstallStockInputCreator();
   QVQuoteWnd* w = Make(false);
   ASSERT_NE(w, nullptr);
   CWnd* edit = w->GetDlgItem(QVQuoteWnd::kSymbolEditId);
@@ -469,7 +466,6 @@ TEST_F(QuoteWindowTest, AnAcceptedSymbolEmptiesTheSymbolEdit) {
   nbtest::PumpPending();
   EXPECT_EQ(edit->GetWindowTextString(), "MSFT");
   config->Rights().UserRightsEquityCommands.Set(true, false);
-  SetStockInputCreator(nullptr);
 }
 
 TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {

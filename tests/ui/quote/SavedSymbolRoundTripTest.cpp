@@ -36,11 +36,9 @@ using nbui::frame::CreateWindowTree;
 using nbui::frame::GroupManager;
 using nbui::frame::QVBaseWnd;
 using nbui::frame::QVWnd;
-using nbui::frame::SetDynCheckBoxCreator;
 using nbui::frame::SetEcpBookWndCreator;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetQuoteWndCreator;
-using nbui::frame::SetStockInputCreator;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigGroups;
@@ -52,8 +50,6 @@ using nbui::quote::QVEcpBookWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QVTimeAndSalesWnd;
 using nbui::quote::QuoteWndHooks;
-using nbui::controls::InstallDynCheckBoxCreator;
-using nbui::controls::InstallStockInputCreator;
 
 namespace {
 
@@ -68,8 +64,6 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
     config->MMBoxes()->MMB_RememberStock.Set(false, false);
     for (const char* e : {"ECN:ARCA", "ECN:NSDQ"}) config->Rights().MarketPerm.value.insert(e);
     InstallQuoteWndCreator();
-    InstallDynCheckBoxCreator();
-    InstallStockInputCreator();
     InstallEcpBookWndCreator();
     QVEcpBookWnd::PermissionRequester() = [](const std::string& symbol, const auto& cb) { (*cb)(symbol, true); };
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
@@ -80,8 +74,6 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
     QVEcpBookWnd::PermissionRequester() = nullptr;
     QuoteWndHooks::Instance() = QuoteWndHooks{};
     SetEcpBookWndCreator(nullptr);
-    SetDynCheckBoxCreator(nullptr);
-    SetStockInputCreator(nullptr);
     SetQuoteWndCreator(nullptr);
     SetLayoutTypeMaker("Time && Sales", nullptr);
   }

@@ -1,6 +1,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 #include "runtime/DpiPoints.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
@@ -41,10 +43,10 @@ LayoutRandF::LayoutRandF() {
 }
 
 namespace {
-// Window classes of the controls install their makers at start; placeholders until then.
-enum class ControlKind { StockInput, DynCheckBox, QuoteWnd };
+// The quote window installs its maker at start; a placeholder until then.
+enum class ControlKind { QuoteWnd };
 WindowCreator& ControlCreator(ControlKind kind) {
-  static WindowCreator creators[3] = {nullptr, nullptr, nullptr};
+  static WindowCreator creators[1] = {nullptr};
   return creators[static_cast<int>(kind)];
 }
 QVWnd* NewControl(ControlKind kind, WindowContext& context) {
@@ -53,8 +55,8 @@ QVWnd* NewControl(ControlKind kind, WindowContext& context) {
 }  // namespace
 void SetQuoteWndCreator(WindowCreator creator) { ControlCreator(ControlKind::QuoteWnd) = creator; }
 QVWnd* NewQVQuoteWnd(nbui::frame::WindowContext& context) { return NewControl(ControlKind::QuoteWnd, context); }
-void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::StockInput) = creator; }
-QVWnd* NewStockInput(nbui::frame::WindowContext& context) { return NewControl(ControlKind::StockInput, context); }
+// The symbol box takes the configuration of the window it is made for.
+QVWnd* NewStockInput(nbui::frame::WindowContext& context) { return new StockInput(context.Config()); }
 namespace {
 WindowCreator& RandFWndCreator() {
   static WindowCreator creator = nullptr;
@@ -73,8 +75,7 @@ WindowCreator& TraceWndCreator() {
 void SetTraceWndCreator(WindowCreator creator) { TraceWndCreator() = creator; }
 QVWnd* NewQVTraceWnd(nbui::frame::WindowContext& context) { return TraceWndCreator() ? TraceWndCreator()(context) : NewPlaceholderWnd(context); }
 QVWnd* NewQVFrameWnd(nbui::frame::WindowContext& context) { return NewPlaceholderWnd(context); }
-void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
-QVWnd* NewDynCheckBox(nbui::frame::WindowContext& context) { return NewControl(ControlKind::DynCheckBox, context); }
+QVWnd* NewDynCheckBox(nbui::frame::WindowContext&) { return new (std::nothrow) nbui::controls::DynCheckBox; }
 
 // Order entry windows' maker.
 namespace {

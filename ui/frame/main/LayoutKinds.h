@@ -36,18 +36,14 @@ NB_WINDOW_KIND(QVPaletteWnd)
 NB_WINDOW_KIND(QVTraceWnd)
 
 // Window factories: each constructs one window object and answers its QVWnd part. Until
-// their window classes arrive, the quote, risers-and-fallers, frame, palette and symbol
-// entry windows are placeholders (PlaceholderWnd.h).
+// their window classes arrive, the quote, risers-and-fallers, frame and palette windows are
+// placeholders (PlaceholderWnd.h).
 QVWnd* NewQVQuoteWnd(nbui::frame::WindowContext& context);
 // The quote window installs its maker at start (ui/quote); a placeholder until then.
 void SetQuoteWndCreator(WindowCreator creator);
-// The symbol box comes with the controls, which install its maker at start; until then a
-// placeholder.
+// The symbol box and the drawn check box of the controls.
 QVWnd* NewStockInput(nbui::frame::WindowContext& context);
-void SetStockInputCreator(WindowCreator creator);
-// The drawn check box comes with the controls too (a placeholder until installed).
 QVWnd* NewDynCheckBox(nbui::frame::WindowContext& context);
-void SetDynCheckBoxCreator(WindowCreator creator);
 QVWnd* NewQVRandFWnd(nbui::frame::WindowContext& context);
 // The older risers and fallers window's maker (ui/scanner); a placeholder until installed.
 void SetRandFWndCreator(WindowCreator creator);

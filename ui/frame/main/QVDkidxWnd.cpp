@@ -18,6 +18,7 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/StockInput.h"
 #include "ui/draw/Canvas.h"
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -180,8 +181,9 @@ int QVDkidxWnd::OnCreate(LPCREATESTRUCT cs) {
     AddTool(this, field->tooltip);
   QVConfig* config = Config();
   SetSymbol(config ? SettingsOf(config)->UserIndex.Get() : std::string(".SOX"));
-  const auto& env = DkidxEnvironment::Instance();
-  entry_ = env.makeEntry ? env.makeEntry() : std::make_unique<CEdit>();
+  // The entry box is the index input: it refuses the punctuation and hides itself when it
+  // loses the focus.
+  entry_ = std::make_unique<nbui::controls::IndexInput>();
   entry_->Create(WS_CHILD | WS_BORDER | ES_UPPERCASE | ES_AUTOHSCROLL, RECT{0, 0, 10, 10}, this, kEntryId);
   entry_->SetFont(nbui::controls::GetFont("Microsoft Sans Serif", LayoutPx(8), false, false, false), FALSE);
   return 0;

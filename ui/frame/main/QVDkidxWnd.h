@@ -23,9 +23,6 @@ namespace nbui::frame {
 // What the field needs of the program; unset entries use the defaults named.
 struct DkidxEnvironment {
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
-  // The entry box (the program's index input, which refuses the punctuation and hides
-  // itself when it loses the focus); unset, a plain edit.
-  std::function<std::unique_ptr<plat::CEdit>()> makeEntry;
   // Runs the window groups' pending focus update once.
   std::function<void()> focusUpdate;
   static DkidxEnvironment& Instance();

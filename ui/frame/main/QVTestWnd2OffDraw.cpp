@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "runtime/DpiPoints.h"
+#include "ui/controls/QuestionMarkPic.h"
 #include "ui/pictures/CheckmarkPic.h"
 #include "ui/pictures/LaptopPic.h"
 #include "ui/pictures/PlusPic.h"
@@ -66,11 +67,6 @@ struct CellSpec {
 
 }  // namespace
 
-GallerySignsMaker& GallerySigns() {
-  static GallerySignsMaker maker;
-  return maker;
-}
-
 int32_t GalleryCellSize(int32_t clientHeight) {
   return std::min(P(1000), std::max(P(12), (clientHeight - P(150)) / 5));
 }
@@ -113,13 +109,8 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   add(First::none, 0, std::make_shared<PinPic>(c30, false));
   add(First::none, 0, std::make_shared<PinPic>(c30, true));
   add(First::none, 0, named("IndicatorPic"));
-  if (const GallerySignsMaker& signs = GallerySigns()) {
-    for (Picture& sign : signs()) add(First::none, 0, std::move(sign));
-  } else {
-    add(First::none, 0, named("ExclamationMarkPic(true)"));
-    add(First::none, 0, named("ExclamationMarkPic(false)"));
-    add(First::none, 0, named("QuestionMarkPic"));
-  }
+  // The exclamation and question signs of the controls.
+  for (Picture& sign : nbui::controls::GallerySignPictures()) add(First::none, 0, std::move(sign));
   add(First::background, c1F, std::make_shared<nbui::pictures::CheckmarkPic>(Opaque(c20), 0.5));
   add(First::background, c2C, named("RankDailyPic(0.6)"));
   add(First::background, c2C, named("RankHighestPic(3, 1, 1)"));

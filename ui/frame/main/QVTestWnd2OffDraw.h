@@ -86,11 +86,6 @@ class QVTestWnd2OffDraw : public nbui::draw::OffDraw {
   std::shared_ptr<PicLayer> picLayer_;
 };
 
-// The gallery's exclamation and question signs (cells 9 to 11) belong to the controls, which
-// install their maker at start; without it they show as named placeholders.
-using GallerySignsMaker = std::function<std::array<std::shared_ptr<nbui::draw::BitmapBits>, 3>()>;
-GallerySignsMaker& GallerySigns();
-
 // The gallery's 67 cells for a style, each its first element (frame, background or none)
 // and then the picture; the gray box element is shown by cell 16.
 std::vector<QVTestWnd2OffDraw::PicLayer::Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& style,

@@ -23,6 +23,7 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/html/HtmlText.h"
 #include "ui/html/NBHTMLControl.h"
 
@@ -45,7 +46,6 @@ namespace HtmlStatus = nbui::html::HtmlStatus;
 namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::NBHTMLControl;
 using nbui::html::SetHtmlBackendFactory;
-using nbui::html::SetHtmlDebugLog;
 using nbui::html::UseLiveHtmlBackend;
 
 namespace {
@@ -93,11 +93,11 @@ struct LivePage : ::testing::Test {
     control = std::make_unique<NBHTMLControl>();
     ASSERT_TRUE(control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
                                   &parent, NBHTMLControl::kControlId));
-    SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+    nbui::draw::OffDraw::SetDebugLog([this](const std::string&, const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {
     control.reset();
-    SetHtmlDebugLog(nullptr);
+    nbui::draw::OffDraw::SetDebugLog(nullptr);
     SetHtmlBackendFactory(nullptr);
   }
   bool Load(const std::string& name) {

@@ -47,6 +47,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/html/HtmlText.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
@@ -89,7 +90,6 @@ using nbui::browser::NBFundamentalsWnd;
 using nbui::browser::UseLiveBrowser;
 using nbui::html::ComVariant;
 using nbui::html::SetHtmlBackendFactory;
-using nbui::html::SetHtmlDebugLog;
 using nbui::html::UseLiveHtmlBackend;
 using nbui::news::LayoutNews2;
 using nbui::news::LayoutNewsStory;
@@ -444,7 +444,7 @@ TEST_F(BrowserWindowsLive, TheContextMenuNeedsTheRight) {
 // address, in a new view; the log says so and the window stays as it was.
 TEST_F(BrowserWindowsLive, APageWhoseProcessEndsLoadsAgainAtItsAddress) {
   std::vector<std::string> log;
-  SetHtmlDebugLog([&](const std::string& line) { log.push_back(line); });
+  nbui::draw::OffDraw::SetDebugLog([&](const std::string&, const std::string& line) { log.push_back(line); });
   server->SetPage("/shown", "<!doctype html><html><body><p>shown</p><script>fetch('/shown-ran');</script></body></html>");
   auto& w = Open<NBBrowserTestWnd, LayoutBrowserTest>();
   const std::string address = server->Origin() + "/shown";
@@ -476,7 +476,7 @@ TEST_F(BrowserWindowsLive, APageWhoseProcessEndsLoadsAgainAtItsAddress) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) {
     return l.find("\"" + address + "\" ended") != std::string::npos && l.find("loading the page again") != std::string::npos;
   })) << ::testing::PrintToString(log);
-  SetHtmlDebugLog(nullptr);
+  nbui::draw::OffDraw::SetDebugLog(nullptr);
 }
 
 // A logged-in window on https pages: the hidden login page takes the user's name and password
@@ -536,13 +536,13 @@ TEST_F(BrowserWindowsLive, AnHtmlWindowsFirstEmptyPageHasTheBridge) {
   std::vector<std::string> messages, debug;
   g_pageMessages = &messages;
   const QtMessageHandler before = qInstallMessageHandler(&KeepPageMessages);
-  SetHtmlDebugLog([&](const std::string& line) { debug.push_back(line); });
+  nbui::draw::OffDraw::SetDebugLog([&](const std::string&, const std::string& line) { debug.push_back(line); });
   auto& w = Open<NBFundamentalsWnd, LayoutFundamentals>(config->Windows()->FundamentalsUrl.value);
   const bool loaded = Asked("/fundamentals/res.php").has_value() &&
                       Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); });
   qInstallMessageHandler(before);
   g_pageMessages = nullptr;
-  SetHtmlDebugLog(nullptr);
+  nbui::draw::OffDraw::SetDebugLog(nullptr);
   ASSERT_TRUE(loaded) << Dump();
   for (const std::string& m : messages) EXPECT_EQ(m.find("is not defined"), std::string::npos) << m;
   for (const std::string& line : debug) EXPECT_EQ(line.find("gave no snapshot"), std::string::npos) << line;

@@ -45,7 +45,6 @@ using nborders::OrderArgs;
 using nborders::cancel_on_zero_pos;
 using nbconfig::QVConfig;
 using nbmarketdata::SetGroupNotifier;
-using nbcommands::CommandOutput;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
@@ -59,15 +58,15 @@ struct AccountCancelHookTest : accttest::AccountFixture {
     InstallWindowHooks();
     // The program's host, with the session's manager made.
     commands_ = std::make_unique<nbcommands::CommandManager>(groups_, nbui::options::OptionsQuoteWindowHost(),
-                                                             securityMaster_, nbconfig::ConfigHandle{}, nullptr, nullptr);
+                                                             securityMaster_, nbconfig::ConfigHandle{}, nullptr, nullptr,
+                                                             output_);
     accountHost = &programHost_;
-    CommandOutput::Instance().log = [this](const std::string& category, const std::string& text) {
+    output_.log = [this](const std::string& category, const std::string& text) {
       commandLog.push_back(category + "|" + text);
     };
   }
   void TearDown() override {
     SupervisorRegistry::Working().clear();
-    CommandOutput::Instance() = {};
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
     GroupObjectStore::Instance() = GroupObjectStore();
@@ -76,6 +75,7 @@ struct AccountCancelHookTest : accttest::AccountFixture {
   std::vector<std::string> commandLog;
   nbtest::FakeCommandGroupHost groups_;
   const nbtest::FakeSecurityMaster securityMaster_;
+  nbtest::RecordingCommandOutput output_;
   std::unique_ptr<nbcommands::CommandManager> commands_;
   nbapp::CommandAccountHost programHost_{commands_};
 };

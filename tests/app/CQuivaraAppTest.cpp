@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/AppLogLines.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
@@ -133,7 +134,6 @@ using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 using nbcommands::Command;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
@@ -812,7 +812,7 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
       plat::MSG msg{};
       msg.message = 0x100;
       msg.wParam = 0x74;
-      found = main.FromMessage(msg, nullptr);
+      found = main.FromMessage(msg, nullptr, nullptr);
       main.Unmap(altF5);
     }
     window.reset();
@@ -1035,10 +1035,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
   TicketWndMaker maker;
-  std::vector<std::string> commands, messages;
-  CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
-    if (category == "COMMAND") commands.push_back(text);
-  };
+  std::vector<std::string> messages;
   bool made = false, refused = false, sent = false, posted = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
@@ -1073,7 +1070,8 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
     window.reset();
     app.RequestExit(0, "Test exit");
   });
-  CommandOutput::Instance() = {};
+  // The session's runs trace to its application log.
+  const std::vector<std::string> commands = nbtest::AppLogTexts(DataFolder(), "COMMAND");
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(made);
   EXPECT_TRUE(refused);
@@ -1717,7 +1715,6 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
-  std::vector<std::string> commands;
   int32_t firstFreeId = -1;
   // Two level 1 windows registered against their group order, and what the frame's
   // collection leaves: every registered window in group order, numbered by position.
@@ -1726,9 +1723,6 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
   std::vector<QVQuoteWnd*> collected;
   std::vector<int> ordinals;
   std::vector<int> groupNumbers;
-  CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
-    if (category == "COMMAND") commands.push_back(text);
-  };
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVConfig* config = app.GetApplication()->CurrentConfig();
     if (config) {
@@ -1762,7 +1756,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
     }
     app.RequestExit(0, "Test exit");
   });
-  CommandOutput::Instance() = {};
+  const std::vector<std::string> commands = nbtest::AppLogTexts(DataFolder(), "COMMAND");
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_EQ(firstFreeId, 1);
   // The frame renumbers the quote windows in group order after recreating frames.

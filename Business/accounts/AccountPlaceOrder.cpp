@@ -73,9 +73,11 @@ namespace nbaccounts {
 
 namespace {
 
+// The sending road's bag has no account at hand: its lookups read the process-wide current
+// configuration (the logged-in trader's).
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
-  QVConfig* config = CurrentUserConfig();
+  QVConfig* config = QVConfig::current;
   return config ? read(*config) : fallback;
 }
 

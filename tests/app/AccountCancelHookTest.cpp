@@ -24,9 +24,11 @@
 #include "commands/CommandManager.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/Business/accounts/HandedUserConfig.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeSecurityMaster.h"
@@ -37,7 +39,6 @@ using nbui::frame::FocusCommandHooks;
 using nbaccounts::Account;
 using nbaccounts::AccountServices;
 using nbaccounts::GroupObjectStore;
-using nbaccounts::PositionSettings;
 using nbaccounts::SupervisorRegistry;
 using nborders::Execution;
 using nborders::Order;
@@ -81,7 +82,9 @@ struct AccountCancelHookTest : accttest::AccountFixture {
 };
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
-  PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+  // The trader's "Cancel On Zero Pos", in the configuration the accounts' services hand.
+  accttest::HandedUserConfig trader(accountServices);
+  trader.Trading().CancelOnZeroPositions.Set(true, false);
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   auto ibm = accttest::EquityData("IBM");

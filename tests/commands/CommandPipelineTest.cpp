@@ -206,15 +206,21 @@ TEST_F(CommandRun, PermissionRefusalStopsBeforeLaterChecks) {
 }
 
 TEST_F(CommandRun, TraceLineAndSuffix) {
+  // Runs of the test's manager: the trace goes to its output.
+  auto run = [this] {
+    CommandEnvironment env;
+    env.SetManager(&groups.Manager());
+    return env;
+  };
   auto probe = std::make_shared<Probe>();
   probe->text.Set("a,b");
-  probe->Run(CommandEnvironment());
+  probe->Run(run());
   probe->SetDescription("Buy it");
   probe->suffix = "more";
-  probe->Run(CommandEnvironment());
+  probe->Run(run());
   probe->SetDescription("Probe");
   probe->suffix.clear();
-  probe->Run(CommandEnvironment());
+  probe->Run(run());
   EXPECT_EQ(logged, (std::vector<Logged>{{"Probe", "Probe:F=0 TXT=a,b "},
                                          {"Buy it", "Probe/Buy it:F=0 TXT=a,b "},
                                          {"Buy it", "more"},

@@ -17,6 +17,7 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 #include "Business/marketdata/Quote.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"

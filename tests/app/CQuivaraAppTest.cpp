@@ -41,6 +41,7 @@
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
+#include "commands/ExecutedCommand.h"
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
@@ -1080,6 +1081,77 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& l) { return l.rfind("OEW2:", 0) == 0; }),
             1)
       << ::testing::PrintToString(commands);
+}
+
+// A command whose run says one line: shown in the Messages window and written to the log.
+class SayingCommand : public Command {
+ public:
+  using Command::Command;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Saying"; }
+  nbcommands::ExecutedPtr DoExecute(nbcommands::CommandEnvironment&) override {
+    return std::make_shared<nbcommands::ExecutedCommandSimple>("Sayer said this");
+  }
+};
+
+// A command the session's manager runs after a login writes to that session: its trace and its
+// result's log line to the application log, its result's line to the Messages window.
+TEST_F(CQuivaraAppTest, ASessionCommandsLinesReachItsLogAndItsMessagesWindow) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<std::string> messages;
+  bool ran = false, shown = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
+    if (CommandManager* commands = app.Commands(); commands && cache) {
+      ran = commands->ExecuteStandalone("Probe key", std::make_shared<SayingCommand>("Sayer")) != nullptr;
+      shown = PumpUntil([&] {
+        messages.clear();
+        if (msgrows::FIFORowCache* rows = cache->Category(CommandManager::kMessageCategory))
+          for (const auto& row : rows->Rows()) messages.push_back(row->Cell(messagecols::kMessage));
+        return std::find(messages.begin(), messages.end(), "Sayer said this") != messages.end();
+      });
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(shown) << ::testing::PrintToString(messages);
+  const std::vector<std::string> traced = nbtest::AppLogTexts(DataFolder(), "COMMAND");
+  EXPECT_NE(std::find(traced.begin(), traced.end(), "Probe key Sayer "), traced.end()) << ::testing::PrintToString(traced);
+  const std::vector<std::string> said = nbtest::AppLogTexts(DataFolder(), "Sayer");
+  EXPECT_NE(std::find(said.begin(), said.end(), "Sayer said this"), said.end()) << ::testing::PrintToString(said);
+}
+
+// The session's positions mark by the profit-and-loss rule of the session's configuration, as
+// it is when they are marked: a change after the login is followed.
+TEST_F(CQuivaraAppTest, TheSessionsPositionsMarkByTheSessionsProfitAndLossRule) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<double> marks;  // by rule: 0 inside, 1 last
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application& session = *app.GetApplication();
+    if (QVConfig* config = session.CurrentConfig()) {
+      session.SetMarketStatus('F');
+      auto data = std::make_shared<SymData>();
+      data->symbol = "MARKED";
+      data->valid = true;
+      std::shared_ptr<Position> position = session.DefaultAccount().GetOrCreatePosition(data);
+      position->shares = 100;
+      position->bid = 10.00;
+      position->ask = 10.10;
+      position->last = 11.00;
+      for (int32_t rule : {0, 1}) {
+        config->Trading().PNLMode.Set(rule, false);
+        marks.push_back(position->GetMarkPrice());
+      }
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(marks, (std::vector<double>{10.00, 11.00}));
 }
 
 // The order entry window the frame opens after a login, as "New" opens it, paints with the order

@@ -245,8 +245,10 @@ void CQuivaraApp::StartMainFrame() {
   // configuration and the application's market data.
   securityMaster_ = MakeSessionSecurityMaster(*app_);
   commandGroups_ = std::make_unique<WindowGroupHost>(*groups_);
+  commandOutput_ = std::make_unique<nbcommands::SessionCommandOutput>(*app_);
   commands_ = std::make_unique<CommandManager>(*commandGroups_, nbui::options::OptionsQuoteWindowHost(),
-                                               *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get());
+                                               *securityMaster_, TraderConfig(*app_), &app_->MarketData(), app_.get(),
+                                               *commandOutput_);
   // The frame's and its windows' key maps run their commands through the manager handed with
   // their context, and check closeouts against its session's selected account.
   InstallKeyPreTranslation(nbui::frame::QVWnd::Environment());
@@ -648,6 +650,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   // The accounts' cancels at the application's end still ran through the session's manager.
   if (commands_) {
     commands_.reset();
+    commandOutput_.reset();
     commandGroups_.reset();
   }
   securityMaster_.reset();  // before the session it asks

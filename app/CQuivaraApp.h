@@ -27,6 +27,7 @@ class Application;
 class LoginSequence;
 }  // namespace nbbusiness
 namespace nbcommands { class CommandManager; }
+namespace nbcommands { class SessionCommandOutput; }
 namespace nborders { class SecurityMasterLink; }
 namespace nbconfig { class QVConfig; }
 namespace nbrt {
@@ -139,6 +140,9 @@ class CQuivaraApp {
   std::unique_ptr<nborders::SecurityMasterLink> securityMaster_;
   // The session's window groups as its command manager reaches them; they go after it.
   std::unique_ptr<WindowGroupHost> commandGroups_;
+  // Where the session's command runs write their lines (its application log and message log);
+  // it goes after the command manager.
+  std::unique_ptr<nbcommands::SessionCommandOutput> commandOutput_;
   // The session's command manager, made with the frame and handed with its window context, to
   // the keys and to the window hooks; it goes after the frame, the outlet and the accounts'
   // last cancels.

@@ -26,7 +26,7 @@ namespace nbapp {
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
   env.commandFor = [](QVWnd* owner, const KeyboardMapping& map, const MSG& msg) {
     CommandManager* commands = owner ? owner->KeyCommands() : nullptr;
-    return map.FromMessage(msg, commands ? commands->SelectedOrDefaultAccount() : nullptr);
+    return map.FromMessage(msg, commands ? commands->SelectedOrDefaultAccount() : nullptr, commands);
   };
   env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
   env.isNullCommand = [](const Command& command) { return command.IsNull(); };

@@ -2,6 +2,8 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/EcnOrderIterator.h"
+#include "Business/accounts/OrderRequest.h"
+#include "Business/orders/OrderSettings.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/charts/AChartCache.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
@@ -27,9 +29,12 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
+#include "ui/grid/Thermograph.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/options/OptionChainWnd.h"
 #include "ui/orders/OrderRows.h"
@@ -40,6 +45,7 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
+#include "ui/watchlist/WatchlistSymbolTable.h"
 
 using nbui::frame::DkidxEnvironment;
 using nbui::frame::FocusCommandHooks;
@@ -75,6 +81,13 @@ using nbui::settings::BookWindowHooks;
 using nbui::settings::OptionsDialogEnvironment;
 
 using nbnews::NewsEnvironment;
+
+using nbaccounts::OrderRoadSettings;
+using nborders::OrderSettings;
+using nbui::frame::ExternalWindowTable;
+using nbui::grid::SymbolRowFeeds;
+using nbui::grid::ThermographColumnFeeds;
+using nbui::watchlist::WatchlistSymbolTable;
 
 using nbaccounts::GroupObjectStore;
 using nbalerts::MessagesCache;
@@ -141,6 +154,19 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(WatchlistEnvironment, WatchlistEnvironment::Instance(), beep, checkPermission, copyColumnsDialog,
                lookupOptionSymbol, messageBox, openMockTrade, quoteNotices),
       NB_SLOTS(LinkedAppWindowHooks, nbconfig::InstalledLinkedAppWindowHooks(), listWindows, registerWindow),
+      // The process-wide carriers whose own making fills their lookups.
+      NB_SLOTS(OrderSettings, OrderSettings::Instance(), testMode, manualExecutor, manualCancel, codDisabled,
+               smartMarketTranslation, feeRates, pnlSecondMode),
+      NB_SLOTS(OrderRoadSettings, OrderRoadSettings::Instance(), shortSaleManagement, ssmQueuedOrders,
+               ignoreCrossedOrders, autoCancelCrossedOrders, bpUnrealizedLoss, inExclusionList, evenLotOnly,
+               autoCancelEcn, nyseInsideMP, gtcOrderMarket, gtcOrderMarketOptions, optionMarkets, listedTradingStyle,
+               testMode, testStockStats, knownMarket),
+      NB_SLOTS(OrderRoadSettings, OrderRoadSettings::Instance(), bookEntry, venueLevel, sizeAtOrBetter, visibleBid,
+               quoteDump),
+      NB_SLOTS(ThermographColumnFeeds, ThermographColumnFeeds::Instance(), shuttingDown, tradesMap, level1),
+      NB_SLOTS(SymbolRowFeeds, SymbolRowFeeds::Instance(), shuttingDown, subscribeIndex, unsubscribeIndex),
+      NB_SLOTS(WatchlistSymbolTable, WatchlistSymbolTable::Instance(), limit, applyMaxLimits),
+      NB_SLOTS(ExternalWindowTable, ExternalWindowTable::Instance(), beep),
   };
   // The environment the messages cache is made with, and the quote connections' hooks.
   const MessagesCache::Environment messages = MessagesCache::FromApplication(app);

@@ -140,7 +140,7 @@ std::shared_ptr<Command> ModifierLockCommand(const std::string& name, uint32_t b
 // off after it was bound).
 void RunDeveloperFunction(const CommandEnvironment& env, const std::string& name, int32_t permission) {
   if (!QVPermissions::IsPermitted(env.GetConfig(), permission)) {
-    CommandOutput::Log("Developer", name + ": not permitted now");
+    if (CommandOutput* output = Output(env)) output->Log("Developer", name + ": not permitted now");
     return;
   }
   const auto& developer = CatalogueHooks::Instance().developer;
@@ -148,7 +148,7 @@ void RunDeveloperFunction(const CommandEnvironment& env, const std::string& name
     it->second();
     return;
   }
-  CommandOutput::Log("Developer", name + ": no such developer function in this build");
+  if (CommandOutput* output = Output(env)) output->Log("Developer", name + ": no such developer function in this build");
 }
 
 // Selects the account after (or before) the current one among the run's session's accounts

@@ -7,6 +7,7 @@
 #include "Business/alerts/MessagesCache.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandECN.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandEOI.h"
 #include "commands/CommandMisc.h"
 #include "commands/CommandOptions.h"
@@ -26,32 +27,9 @@ using nbbusiness::AppLog;
 
 namespace nbcommands {
 
-CommandOutput& CommandOutput::Instance() {
-  static CommandOutput output;
-  return output;
-}
-
-void CommandOutput::Log(const std::string& category, const std::string& text) {
-  const CommandOutput& out = Instance();
-  if (out.log)
-    out.log(category, text);
-  else
-    AppLog(category, text);
-}
-
-void CommandOutput::Post(nbalerts::MessageLog* messages, const std::string& text, int category, uint32_t colour) {
-  const CommandOutput& out = Instance();
-  if (out.post)
-    out.post(text, category, colour);
-  else if (messages)
-    messages->PostText(text, category, colour);
-}
-
-void CommandOutput::Post(const std::string& text, int category, uint32_t colour) {
-  // The one poster with no session: the key maps' services and the option order builder are
-  // process-wide and are handed none; their lines go to the live cache as the session's do.
-  static nbalerts::CacheMessageLog live;
-  Post(&live, text, category, colour);
+CommandOutput* Output(const CommandEnvironment& env) {
+  CommandManager* manager = env.Manager();
+  return manager ? &manager->Output() : nullptr;
 }
 
 ExecutedPtr PermissionCheckComponent::Run(CommandEnvironment& env) {
@@ -311,9 +289,9 @@ ExecutedPtr Command::Execute(CommandEnvironment& env) {
 
   if (IsTraced()) {
     if (TraceWaitsForSend())
-      heldTrace_ = [this] { WriteTraceLines(); };
+      heldTrace_ = [this, output = Output(env)] { WriteTraceLines(output); };
     else
-      WriteTraceLines();
+      WriteTraceLines(Output(env));
   }
 
   auto result = std::make_shared<ExecutedCommand>();
@@ -329,7 +307,8 @@ ExecutedPtr Command::Execute(CommandEnvironment& env) {
   return result;
 }
 
-void Command::WriteTraceLines() {
+void Command::WriteTraceLines(CommandOutput* output) {
+  if (!output) return;
   {
     std::string description = GetDescription();
     std::string line = name_;
@@ -346,8 +325,8 @@ void Command::WriteTraceLines() {
       line += ' ';
     }
     std::string category = GetTraceName();
-    CommandOutput::Log(category, line);
-    if (std::string suffix = GetTraceSuffix(); !suffix.empty()) CommandOutput::Log(category, suffix);
+    output->Log(category, line);
+    if (std::string suffix = GetTraceSuffix(); !suffix.empty()) output->Log(category, suffix);
   }
 }
 

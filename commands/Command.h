@@ -18,7 +18,6 @@
 #include "config/Value.h"
 
 namespace nbaccounts { class Account; }
-namespace nbalerts { class MessageLog; }
 
 namespace nbcommands {
 
@@ -43,19 +42,20 @@ class CommandTrading;
 class CommandTradingSimple;
 class CommandWMessage;
 
-// Where runs write their log lines and show their message lines: the application log and
-// the messages window unless a test installs its own.
-struct CommandOutput {
-  std::function<void(const std::string& category, const std::string& text)> log;
-  std::function<void(const std::string& text, int category, uint32_t colour)> post;
-  static CommandOutput& Instance();
-  static void Log(const std::string& category, const std::string& text);
-  // A line of a run to the session's message log (none: the line is dropped).
-  static void Post(nbalerts::MessageLog* messages, const std::string& text, int category, uint32_t colour);
-  // A line of what has no session handed (the key maps' refusals, the option order builder):
-  // to the live messages cache.
-  static void Post(const std::string& text, int category, uint32_t colour);
+// Where a command manager's runs write their log lines and show their message lines: the
+// session's application log and message log in the program (app/ hands them to the manager),
+// a recording one in a test. A run reaches it through its manager (Output(env)).
+class CommandOutput {
+ public:
+  virtual void Log(const std::string& category, const std::string& text) = 0;
+  virtual void Post(const std::string& text, int category, uint32_t colour) = 0;
+
+ protected:
+  ~CommandOutput() = default;
 };
+
+// The output of the manager running the run; null outside a run (its lines are dropped).
+CommandOutput* Output(const CommandEnvironment& env);
 
 // A check or follow-up step of a run: an empty result passes (pre and check lists) or adds
 // nothing (post list).
@@ -304,7 +304,7 @@ class Command : public std::enable_shared_from_this<Command> {
   nbaccounts::Account* account_ = nullptr;
   std::function<void()> heldTrace_;
 
-  void WriteTraceLines();
+  void WriteTraceLines(CommandOutput* output);
 };
 
 // The text form of a command; the empty text for none.

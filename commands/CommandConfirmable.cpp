@@ -85,14 +85,13 @@ class ConfirmCheckComponent : public CommandComponent {
         PostToGroup(group, env, self);
         result->orderEntryWindowOpened = true;
       }
-      nbbusiness::Application* session = env.Manager() ? env.Manager()->Session() : nullptr;
-      CommandOutput::Post(session ? &session->Messages() : nullptr, "Order Entry window populated", 1, 0x1000000);
+      if (CommandOutput* output = Output(env)) output->Post("Order Entry window populated", 1, 0x1000000);
     }
-    if (command_->IsTraced())
-      CommandOutput::Log(command_->GetTraceName(),
-                         std::string("Order Entry Popup:") + (result->popupShown ? "Shown" : "Not Shown") +
-                             " OEW2:" + (result->orderEntryWindowOpened ? "Opened" : "Populated") +
-                             " RESULT:" + (result->orderAttempted ? "Order Attempted (above)" : "Cancelled"));
+    if (CommandOutput* output = Output(env); output && command_->IsTraced())
+      output->Log(command_->GetTraceName(),
+                  std::string("Order Entry Popup:") + (result->popupShown ? "Shown" : "Not Shown") +
+                      " OEW2:" + (result->orderEntryWindowOpened ? "Opened" : "Populated") +
+                      " RESULT:" + (result->orderAttempted ? "Order Attempted (above)" : "Cancelled"));
     return result;
   }
 

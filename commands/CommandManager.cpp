@@ -16,13 +16,15 @@ namespace nbcommands {
 
 CommandManager::CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                                const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
-                               nbmarketdata::MarketDataHost* marketData, Application* session)
+                               nbmarketdata::MarketDataHost* marketData, Application* session,
+                               CommandOutput& output)
     : groups_(groups),
       optionWindows_(optionWindows),
       securityMaster_(securityMaster),
       userConfig_(std::move(userConfig)),
       marketData_(marketData),
-      session_(session) {}
+      session_(session),
+      output_(output) {}
 
 CommandManager::~CommandManager() = default;
 
@@ -30,6 +32,12 @@ Account* CommandManager::SelectedOrDefaultAccount() const {
   if (!session_) return nullptr;
   Account* account = session_->SelectedAccount();
   return account ? account : &session_->DefaultAccount();
+}
+
+void SessionCommandOutput::Log(const std::string& category, const std::string& text) { session_.Log(category, text); }
+
+void SessionCommandOutput::Post(const std::string& text, int category, uint32_t colour) {
+  session_.Messages().PostText(text, category, colour);
 }
 
 std::shared_ptr<const nbmarketdata::GlobalQuoteData> CommandManager::QuoteData() const {
@@ -69,15 +77,15 @@ ExecutedPtr CommandManager::Run(const std::string& source, const std::shared_ptr
     }
     line += ' ';
     line += env.GetSymbol();
-    CommandOutput::Log("COMMAND", line);
+    output_.Log("COMMAND", line);
   }
   ExecutedPtr result = copy->Run(env);
   if (!result) return result;
   for (const std::string& text : result->GetMessages())
-    if (!text.empty()) CommandOutput::Post(session_ ? &session_->Messages() : nullptr, text, kMessageCategory, kMessageColour);
+    if (!text.empty()) output_.Post(text, kMessageCategory, kMessageColour);
   std::string category = copy->GetTraceName();
   for (const std::string& text : result->GetLogLines())
-    if (!text.empty()) CommandOutput::Log(category, text);
+    if (!text.empty()) output_.Log(category, text);
   return result;
 }
 

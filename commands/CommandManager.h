@@ -46,10 +46,10 @@ class CommandManager {
   // configuration every run is handed that its caller handed none (none: they read none);
   // marketData the session's host every run is handed that its caller handed none (null: runs
   // find no registry quote); session the logged-in session whose accounts the runs act on
-  // (null: runs find no account).
+  // (null: runs find no account); output where the runs' log and message lines go.
   CommandManager(CommandGroupHost& groups, OptionWindowHost& optionWindows,
                  const nborders::SecurityMasterLink& securityMaster, nbconfig::ConfigHandle userConfig,
-                 nbmarketdata::MarketDataHost* marketData, nbbusiness::Application* session);
+                 nbmarketdata::MarketDataHost* marketData, nbbusiness::Application* session, CommandOutput& output);
   ~CommandManager();
   CommandManager(const CommandManager&) = delete;
   CommandManager& operator=(const CommandManager&) = delete;
@@ -96,6 +96,8 @@ class CommandManager {
   nbmarketdata::MarketDataHost* MarketData() const { return marketData_; }
   // The session whose accounts the runs act on; null without one.
   nbbusiness::Application* Session() const { return session_; }
+  // Where the runs' log lines and message lines go.
+  CommandOutput& Output() const { return output_; }
   // Its selected account, else its default one; null without a session.
   nbaccounts::Account* SelectedOrDefaultAccount() const;
   // That host's global quote data record (empty while none is handed).
@@ -116,6 +118,19 @@ class CommandManager {
   const nbconfig::ConfigHandle userConfig_;
   nbmarketdata::MarketDataHost* const marketData_;
   nbbusiness::Application* const session_;
+  CommandOutput& output_;
+};
+
+// The program's output of a session's runs: log lines to its application log, message lines to
+// its message log (the Messages window).
+class SessionCommandOutput final : public CommandOutput {
+ public:
+  explicit SessionCommandOutput(nbbusiness::Application& session) : session_(session) {}
+  void Log(const std::string& category, const std::string& text) override;
+  void Post(const std::string& text, int category, uint32_t colour) override;
+
+ private:
+  nbbusiness::Application& session_;
 };
 
 }  // namespace nbcommands

@@ -14,7 +14,7 @@ void CommandNamed::Init() {
 // A named command that names another is followed to the end of the chain, with a guard on
 // names met twice and on its length (a mend: taking the first answer and resolving it again
 // recursed for ever on a chain that leads round).
-std::shared_ptr<Command> CommandNamed::Resolve() const {
+std::shared_ptr<Command> CommandNamed::Resolve(CommandOutput* output) const {
   target_.reset();
   QVConfigCommands* section = QVConfigCommands::current;
   if (!section) return nullptr;
@@ -26,8 +26,9 @@ std::shared_ptr<Command> CommandNamed::Resolve() const {
     // The section's placeholder for a name it does not hold delegates to that very name.
     if (links == 0 && named->Delegate() == delegate_.value) return nullptr;
     if (!seen.insert(named->Delegate()).second || links + 1 >= kMaxLinks) {
-      CommandOutput::Log("COMMAND", "Named command " + delegate_.value + " leads round through " + named->Delegate() +
-                                        ": no target");
+      if (output)
+        output->Log("COMMAND", "Named command " + delegate_.value + " leads round through " + named->Delegate() +
+                                   ": no target");
       return nullptr;
     }
     std::shared_ptr<Command> next = section->FindCommand(named->Delegate());
@@ -41,17 +42,17 @@ std::shared_ptr<Command> CommandNamed::Resolve() const {
 }
 
 std::shared_ptr<Command> CommandNamed::CloneAsCommand() const {
-  if (auto target = Resolve()) return target->Clone();
+  if (auto target = Resolve(nullptr)) return target->Clone();
   return Clone();
 }
 
 ExecutedPtr CommandNamed::DoExecute(CommandEnvironment& env) {
-  if (auto target = Resolve()) return target->Run(env);
+  if (auto target = Resolve(Output(env))) return target->Run(env);
   return std::make_shared<ExecutedUnknown>();
 }
 
 void CommandNamed::Accept(CommandVisitor& visitor) {
-  if (auto target = Resolve())
+  if (auto target = Resolve(nullptr))
     target->Accept(visitor);
   else
     AcceptAs<CommandNamed>(visitor);

@@ -37,8 +37,9 @@ class CommandNamed : public Command {
   const std::string& Delegate() const { return delegate_.value; }
   bool SetDelegate(std::string name) { return delegate_.Set(std::move(name), true); }
   // Looks the delegate up now: the command it stands for, or null while only a named
-  // command knows the name, or when the names lead round in a circle (logged once).
-  std::shared_ptr<Command> Resolve() const;
+  // command knows the name, or when the names lead round in a circle (logged once to the
+  // output; none: not logged).
+  std::shared_ptr<Command> Resolve(CommandOutput* output) const;
   // The target of the last lookup.
   const std::shared_ptr<Command>& Target() const { return target_; }
 

@@ -62,9 +62,9 @@ std::string Number(double v) {
   return buf;
 }
 
-void Report(const std::string& text) {
+void Report(CommandOutput* output, const std::string& text) {
   AppDebugLog("OptionL2Command", text);
-  CommandOutput::Post(text, kOptionMessageCategory, kOptionMessageColour);
+  if (output) output->Post(text, kOptionMessageCategory, kOptionMessageColour);
 }
 
 }  // namespace
@@ -248,13 +248,13 @@ const char* CommandOptions::PriceBaseName(int32_t code) {
 
 OptionOrderSpec CommandOptions::BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, Account* account, double bid,
                                            double ask, double last, double previousClose,
-                                           const std::shared_ptr<const SymData>& security) {
+                                           const std::shared_ptr<const SymData>& security, CommandOutput* refusals) {
   if (d.name.empty()) {
-    Report("Invalid Option Command");
+    Report(refusals, "Invalid Option Command");
     return s;
   }
   if (!(ask > 0 && ask < 999999999) || !security) {
-    Report("Invalid inside sending " + d.name);
+    Report(refusals, "Invalid inside sending " + d.name);
     return s;
   }
   s.valid = true;

@@ -152,8 +152,11 @@ class CommandOptions : public Command {
   // offer, all, all but good-till-cancelled), on the selected account, else the default one
   // (a caller may name the account).
   static void RunOptionCancel(CommandManager& manager, int32_t kind, nbaccounts::Account* account = nullptr);
+  // The order terms of a definition; an unnamed definition or a missing inside is refused, on
+  // the debug log and the output's Messages window (the session's manager's; none: not shown).
   static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, nbaccounts::Account* account, double bid, double ask,
-                                    double last, double previousClose, const std::shared_ptr<const nborders::SymData>& security);
+                                    double last, double previousClose, const std::shared_ptr<const nborders::SymData>& security,
+                                    CommandOutput* refusals);
   // Sends a valid order through the complex order launcher (as the options quote window, for
   // the option's underlier); leg: the caller's, else the option.
   static void LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr<const nborders::SymData>& security, nbaccounts::Account* account,

@@ -39,13 +39,13 @@ void CommandStop::Init() {
 std::shared_ptr<Command> CommandStop::ResolveSubCommand() const {
   constexpr int kLongestChain = 16;
   if (subCommand_.value.empty() || subCommand_.value == Name()) return nullptr;
-  std::shared_ptr<Command> found = CommandNamed(subCommand_.value).Resolve();
+  std::shared_ptr<Command> found = CommandNamed(subCommand_.value).Resolve(nullptr);
   std::shared_ptr<Command> link = found;
   for (int depth = 0; depth < kLongestChain; ++depth) {
     const auto* stop = dynamic_cast<const CommandStop*>(link.get());
     if (!stop || stop->SubCommand().empty()) return found;
     if (stop->SubCommand() == Name()) return nullptr;
-    link = CommandNamed(stop->SubCommand()).Resolve();
+    link = CommandNamed(stop->SubCommand()).Resolve(nullptr);
   }
   return nullptr;
 }

@@ -85,7 +85,7 @@ class SizeDisallowOrderComponent : public CommandComponent {
   explicit SizeDisallowOrderComponent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
     // Orders are described only for a warning that can refuse them.
-    QVConfig* config = nbaccounts::CurrentUserConfig();
+    QVConfig* config = env.GetConfig();
     if (!WarningMayRefuse(config, OrderWarnings::QuantityEnabled) && !WarningMayRefuse(config, OrderWarnings::ProjectedPositionEnabled))
       return nullptr;
     for (const auto& d : *command_->GetOrderDescriptions(env)) {
@@ -111,7 +111,7 @@ class PriceDisallowOrderCombonent : public CommandComponent {
  public:
   explicit PriceDisallowOrderCombonent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
-    QVConfig* config = nbaccounts::CurrentUserConfig();
+    QVConfig* config = env.GetConfig();
     if (!WarningMayRefuse(config, OrderWarnings::PriceAwayEnabled) && !WarningMayRefuse(config, OrderWarnings::VolumeEnabled) &&
         !WarningMayRefuse(config, OrderWarnings::SpreadEnabled))
       return nullptr;

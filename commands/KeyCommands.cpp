@@ -53,9 +53,10 @@ class CommandKeyServices : public KeyCommandServices {
     return true;
   }
 
-  void PostRefusal(const std::string& text) const override {
-    CommandOutput::Post(text, kRefusalCategory, kRefusalColour);
-    CommandOutput::Log("Keystroke", text);
+  void PostRefusal(CommandManager* commands, const std::string& text) const override {
+    if (!commands) return;
+    commands->Output().Post(text, kRefusalCategory, kRefusalColour);
+    commands->Output().Log("Keystroke", text);
   }
 
  private:

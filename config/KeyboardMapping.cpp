@@ -59,7 +59,8 @@ std::shared_ptr<Command> KeyboardMapping::GetCloseoutFullVariant(const Command& 
 // Key-down and system key-down of any key but Shift and Ctrl alone; the modifiers from the
 // live keyboard state; a bare key whose forced-modifier code is mappable takes the forced
 // modifiers ("ForcedModifiers").
-std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg, nbaccounts::Account* closeoutAccount) const {
+std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg, nbaccounts::Account* closeoutAccount,
+                                                     nbcommands::CommandManager* refusals) const {
   if (msg.message != kKeyDown && msg.message != kSysKeyDown) return nullptr;
   uint32_t vk = static_cast<uint32_t>(msg.wParam & 0xFFFF);
   if (vk == kVkShift || vk == kVkControl) return nullptr;
@@ -73,12 +74,13 @@ std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg, nbaccounts
     uint32_t forced = owner_->Trading().ForcedModifiers.value;
     if (owner_->MappableKeys().count(QVKeyStroke::Of(vk, forced & 0xFFFF))) mods = forced;
   }
-  return Lookup(QVKeyStroke((vk << 16) | mods), closeoutAccount);
+  return Lookup(QVKeyStroke((vk << 16) | mods), closeoutAccount, refusals);
 }
 
 // The closeout layer answers first while the closeout mode is on; a key that map 0 reserves
 // belongs to the main map alone.
-std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount) const {
+std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount,
+                                                nbcommands::CommandManager* refusals) const {
   if (services_ && services_->CloseoutMode(closeoutAccount))
     if (auto twin = Find(code.CloseoutTwin())) return twin;
   auto command = Find(code);
@@ -86,13 +88,14 @@ std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code, nbaccounts::A
   if (index_ != 1)
     if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this && reserved->Find(code)) return nullptr;
   if (!owner_ || !owner_->Trading().UserRightsDisableCloseouts.value) return command;
-  return CheckCloseout(std::move(command), closeoutAccount);
+  return CheckCloseout(std::move(command), closeoutAccount, refusals);
 }
 
 // While closeouts are restricted, a closeout key is refused without a position in the
 // current quote window's symbol, or when its side would add to the position.
 std::shared_ptr<Command> KeyboardMapping::CheckCloseout(std::shared_ptr<Command> command,
-                                                        nbaccounts::Account* account) const {
+                                                        nbaccounts::Account* account,
+                                                        nbcommands::CommandManager* refusals) const {
   int64_t shares = 0;
   if (!services_ || !services_->CurrentQuotePosition(account, shares)) return command;
   if (services_->Type(*command) == "LOE") return command;
@@ -103,23 +106,23 @@ std::shared_ptr<Command> KeyboardMapping::CheckCloseout(std::shared_ptr<Command>
   if (!sells && !buys) return command;
   if (!closeout) return command;
   if (shares == 0) {
-    Refuse(kNoPositionText);
+    Refuse(refusals, kNoPositionText);
     return nullptr;
   }
   if ((sells && shares < 0) || (!sells && shares > 0)) {
-    Refuse(kSideConflictText);
+    Refuse(refusals, kSideConflictText);
     return nullptr;
   }
   return command;
 }
 
-void KeyboardMapping::Refuse(const char* text) const {
+void KeyboardMapping::Refuse(nbcommands::CommandManager* refusals, const char* text) const {
   if (!block_) return;
   if (block_->refusalShown) {
     block_->refusalShown = false;
     return;
   }
-  if (services_) services_->PostRefusal(text);
+  if (services_) services_->PostRefusal(refusals, text);
   block_->refusalShown = true;
 }
 

@@ -16,6 +16,7 @@
 
 namespace nbcommands {
 class Command;
+class CommandManager;
 }  // namespace nbcommands
 namespace plat { struct MSG; }
 namespace nbaccounts { class Account; }
@@ -46,8 +47,9 @@ class KeyCommandServices {
   // The account's position in the current quote window's symbol (shares, long above zero; none
   // without an account); false without a current quote window or quote.
   virtual bool CurrentQuotePosition(nbaccounts::Account* account, int64_t& shares) const { return false; }
-  // Posts a refusal to the Messages window and the application log.
-  virtual void PostRefusal(const std::string& text) const {}
+  // Posts a refusal to the Messages window and the application log of the manager's output
+  // (none: dropped).
+  virtual void PostRefusal(nbcommands::CommandManager* commands, const std::string& text) const {}
 };
 
 class KeyboardMapping {
@@ -90,12 +92,14 @@ class KeyboardMapping {
 
   // The command of a key-down message, or null (see the .cpp). closeoutAccount: the account
   // whose positions the closeout checks read (the session's selected account, else its default
-  // one; null: none).
-  std::shared_ptr<nbcommands::Command> FromMessage(const plat::MSG& msg,
-                                                   nbaccounts::Account* closeoutAccount) const;
+  // one; null: none); refusals: the command manager whose output shows a closeout
+  // check's refusal (the session's; null: not shown).
+  std::shared_ptr<nbcommands::Command> FromMessage(const plat::MSG& msg, nbaccounts::Account* closeoutAccount,
+                                                   nbcommands::CommandManager* refusals) const;
   // The command bound to a code after the closeout layer, the reserved keys and the closeout
   // checks of closeoutAccount's positions, or null.
-  std::shared_ptr<nbcommands::Command> Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount) const;
+  std::shared_ptr<nbcommands::Command> Lookup(QVKeyStroke code, nbaccounts::Account* closeoutAccount,
+                                              nbcommands::CommandManager* refusals) const;
 
   static constexpr const char* kNoPositionText = "ERROR: No order sent. There are no open positions.";
   static constexpr const char* kSideConflictText =
@@ -119,9 +123,9 @@ class KeyboardMapping {
   KeyboardMapping* ReservedMap() const;
   // The closeout checks of a bound command while closeouts are restricted; null refuses.
   std::shared_ptr<nbcommands::Command> CheckCloseout(std::shared_ptr<nbcommands::Command> command,
-                                                    nbaccounts::Account* account) const;
+                                                    nbaccounts::Account* account, nbcommands::CommandManager* refusals) const;
   // Every other refusal through this map is shown.
-  void Refuse(const char* text) const;
+  void Refuse(nbcommands::CommandManager* refusals, const char* text) const;
 
   std::unique_ptr<Block> block_;
   int32_t index_;

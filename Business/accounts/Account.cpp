@@ -93,8 +93,6 @@ std::map<uint64_t, std::set<Account*>>& ShortForms() {
 }
 }  // namespace
 
-QVConfig* CurrentUserConfig() { return QVConfig::current; }
-
 namespace {
 // The executions price their margin with the margin group and security master of their account.
 double MarginRateOf(const Account& account, const nborders::SymData* data, bool isShort) {

@@ -85,9 +85,6 @@ class AccountHost {
   ~AccountHost() = default;
 };
 
-// The process-wide current configuration: the logged-in trader's, null when there is none.
-nbconfig::QVConfig* CurrentUserConfig();
-
 // What an account asks of the application: its logs and log files, the market and session
 // state, the executor replies' liquidity texts and trading days, the trader's configuration.
 // The application implements it and hands it to each account it makes.
@@ -374,6 +371,7 @@ class Account : public nbrt::Observer,
   double Leverage() const override { return leverage; }
   nbmarketdata::QuoteRegistry& Quotes() override;
   char MarketStatus() override { return services_.MarketStatus().value_or('F'); }
+  PositionSettings PositionSettingsNow() override { return PositionSettings::Of(services_.UserConfig()); }
   bool MarketOpen() override { return services_.MarketOpen(); }
   void SubscribeQuotes(QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer, bool subscribe) override {
     services_.SubscribeQuotes(feed, symbol, observer, subscribe);

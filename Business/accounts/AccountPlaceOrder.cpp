@@ -17,6 +17,7 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 #include "Business/marketdata/Quote.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
@@ -73,9 +74,11 @@ namespace nbaccounts {
 
 namespace {
 
+// The sending road's bag has no account at hand: its lookups read the process-wide current
+// configuration (the logged-in trader's).
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
-  QVConfig* config = CurrentUserConfig();
+  QVConfig* config = QVConfig::current;
   return config ? read(*config) : fallback;
 }
 

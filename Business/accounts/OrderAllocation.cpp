@@ -70,7 +70,7 @@ double DiffLeg::GetPrice() const {
   return (buy && !isStop) || (!buy && isStop) ? kExecutesAtOnce : 0;
 }
 
-void DiffLeg::SetAllocation(int32_t close, int32_t open, int32_t before) {
+void DiffLeg::SetAllocation(int32_t close, int32_t open, int32_t before, bool optionSSMReplace) {
   closeShares = close;
   openShares = open;
   positionBefore = before;
@@ -79,7 +79,7 @@ void DiffLeg::SetAllocation(int32_t close, int32_t open, int32_t before) {
   int32_t active = order->activeShares;
   if (IsOptionName(symbol)) {
     if (order->isClose == 0) {
-      if (closeShares > 0 && !PositionSettings::Instance().optionSSMReplace()) closeShares = 0;
+      if (closeShares > 0 && !optionSSMReplace) closeShares = 0;
       if (close > 0) openShares = 0;
     } else if (order->isClose == 1 && openShares > 0) {
       closeShares = openShares = 0;
@@ -231,6 +231,7 @@ void ComplexOrderDiff::Sort() {
 }
 
 void ComplexOrderDiff::Allocate(int32_t position) {
+  const bool optionSSMReplace = account && account->PositionSettingsNow().optionSSMReplace;
   int32_t d = position;
   for (DiffLeg* leg : order) {
     int32_t s = leg->GetShares();
@@ -247,7 +248,7 @@ void ComplexOrderDiff::Allocate(int32_t position) {
       else close = -d, open = s + d;
       d += close + open;
     }
-    leg->SetAllocation(close, open, before);
+    leg->SetAllocation(close, open, before, optionSSMReplace);
   }
 }
 

@@ -28,7 +28,8 @@ struct DiffLeg {
   int32_t GetShares() const;
   // A sort key more than a price: 999999999 for an order that executes at once.
   double GetPrice() const;
-  void SetAllocation(int32_t close, int32_t open, int32_t positionBefore);
+  // optionSSMReplace: the owner's "OptionSSMReplace" (an opening option order keeps closing shares).
+  void SetAllocation(int32_t close, int32_t open, int32_t positionBefore, bool optionSSMReplace);
   // Appends the leg's line to text, hands the allocation to the order and cancels what has
   // to be replaced.
   void Describe(std::string& text, nborders::cancel_type cancelType, PositionOwner* owner);

@@ -37,12 +37,6 @@ namespace {
 
 using figures::Inside;
 
-template <class F, class T>
-auto FromCurrent(F read, T fallback) {
-  QVConfig* config = CurrentUserConfig();
-  return config ? read(*config) : fallback;
-}
-
 std::string_view UnderlierOf(const std::shared_ptr<const SymData>& data, std::string_view own) {
   if (data && data->option && data->underlier) return data->underlier->symbol;
   if (data && data->option && !data->option->underlierSymbol.empty()) return data->option->underlierSymbol;
@@ -51,26 +45,16 @@ std::string_view UnderlierOf(const std::shared_ptr<const SymData>& data, std::st
 
 }  // namespace
 
-PositionSettings& PositionSettings::Instance() {
-  static PositionSettings settings = [] {
-    PositionSettings s;
-    s.Reset();
-    return s;
-  }();
-  return settings;
-}
-
-void PositionSettings::Reset() {
-  pnlMode = [] { return FromCurrent([](QVConfig& c) { return static_cast<int32_t>(TradingOf(&c)->PNLMode.value); }, 0); };
-  cancelOnZeroPositions = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TradingOf(&c)->CancelOnZeroPositions.value); }, false);
-  };
-  optionSSMReplace = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TradingOf(&c)->OptionSSMReplace.value); }, false);
-  };
-  testStockStats = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TestOf(&c)->TestStockStats.value); }, false);
-  };
+PositionSettings PositionSettings::Of(QVConfig* config) {
+  PositionSettings s;
+  if (!config) return s;
+  if (nbconfig::QVConfigTrading* trading = TradingOf(config)) {
+    s.pnlMode = static_cast<int32_t>(trading->PNLMode.value);
+    s.cancelOnZeroPositions = static_cast<bool>(trading->CancelOnZeroPositions.value);
+    s.optionSSMReplace = static_cast<bool>(trading->OptionSSMReplace.value);
+  }
+  if (nbconfig::QVConfigTest* test = TestOf(config)) s.testStockStats = static_cast<bool>(test->TestStockStats.value);
+  return s;
 }
 
 // ---- release queues --------------------------------------------------------------------

@@ -29,20 +29,6 @@ class Account;
 class ComplexOrderDiff;
 class UnderlierGroup;
 
-// What positions read of the configuration. Each lookup reads the current configuration
-// (defaults without one); tests replace them. The session's market state and quote
-// subscriptions come through the position's owner.
-struct PositionSettings {
-  static PositionSettings& Instance();
-  // Back to the configuration lookups.
-  void Reset();
-
-  std::function<int32_t()> pnlMode;                // "PNLMode": 0 inside, 1 last, 2 NYSE last
-  std::function<bool()> cancelOnZeroPositions;     // "CancelOnZeroPositions"
-  std::function<bool()> optionSSMReplace;          // "OptionSSMReplace"
-  std::function<bool()> testStockStats;            // "TestStockStats"
-};
-
 // The figures of a position that change with its fills; copied whole for other threads.
 struct ChangingPositionData {
   nborders::BPAmount closedPL;

@@ -66,8 +66,7 @@ double LastOrClose(const Position& p) {
 }
 
 double EquityMark(const Position& p) {
-  const PositionSettings& settings = PositionSettings::Instance();
-  int32_t rule = settings.pnlMode();
+  int32_t rule = p.owner ? p.owner->PositionSettingsNow().pnlMode : 0;
   // The quote's marking flag would also mark at last-or-close; no feed field carries it.
   if (rule == 0 && (p.owner ? p.owner->MarketStatus() : 'F') != 'F') return LastOrClose(p);
   switch (rule) {
@@ -236,8 +235,7 @@ BPAmount Position::GetSpreadAdjustment() const {
     if (shares > 0 && bid != 0 && bid < c && c <= mark) adjustment = (mark - c) * n;
     return Set1(adjustment * symData->option->unitValue);
   }
-  const PositionSettings& settings = PositionSettings::Instance();
-  if (!(owner ? owner->MarketOpen() : true) || settings.pnlMode() != 0) return Set1(0);
+  if (!(owner ? owner->MarketOpen() : true) || (owner ? owner->PositionSettingsNow().pnlMode : 0) != 0) return Set1(0);
   double mid = (bid + ask) / 2;
   double adjustment = 0;
   if (shares > 0) {
@@ -344,7 +342,7 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
     const int32_t kSign = k < 0 ? -1 : 1;
     const int32_t l = std::min(j, absK) * kSign;
     const int32_t e = absK > j ? (absK - j) * kSign : 0;
-    const bool counted = !(p.isTestSymbol && !PositionSettings::Instance().testStockStats());
+    const bool counted = !(p.isTestSymbol && !owner.PositionSettingsNow().testStockStats);
     PositionFillSums& sums = owner.FillSums();
 
     const BPAmount closedBefore = p.closedPL;
@@ -430,7 +428,7 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
   }
 
   if (p.shares == 0 && fill->reportFlag == 0 && p.pendingBuyShares + p.pendingSellShares > 0 &&
-      PositionSettings::Instance().cancelOnZeroPositions()) {
+      owner.PositionSettingsNow().cancelOnZeroPositions) {
     std::vector<std::shared_ptr<Order>> cancels;
     int64_t now = plat::UtcNowTicks();
     for (const std::shared_ptr<Order>& o : p.activeOrders)

@@ -25,6 +25,9 @@ class Observer;
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+namespace nbconfig {
+class QVConfig;
+}  // namespace nbconfig
 
 namespace nbaccounts {
 
@@ -39,6 +42,17 @@ struct PositionFillSums {
   nborders::BPAmount lotClosedSum2;
   nborders::BPAmount lotClosedSumMin;
   nborders::BPAmount lotClosedSumMax;
+};
+
+// What positions read of their owner's configuration; the defaults without one.
+struct PositionSettings {
+  int32_t pnlMode = 0;                 // "PNLMode": 0 inside, 1 last, 2 NYSE last
+  bool cancelOnZeroPositions = false;  // "CancelOnZeroPositions"
+  bool optionSSMReplace = false;       // "OptionSSMReplace"
+  bool testStockStats = false;         // "TestStockStats"
+
+  // The values of the configuration's trading and test sections (the defaults for none).
+  static PositionSettings Of(nbconfig::QVConfig* config);
 };
 
 // The quote service subscriptions of a symbol that positions and accounts take: the dynamic
@@ -66,6 +80,8 @@ class PositionOwner {
   // The session's market status letter ('F' while nothing knows it) and whether the market is
   // open (until the first status it is).
   virtual char MarketStatus() = 0;
+  // What the positions read of the configuration the owner is handed, as it is now.
+  virtual PositionSettings PositionSettingsNow() = 0;
   virtual bool MarketOpen() = 0;
   // Takes (or gives back) the session's quote service subscription of the symbol for the observer.
   virtual void SubscribeQuotes(QuoteFeed feed, const std::string& symbol, nbrt::Observer* observer, bool subscribe) = 0;

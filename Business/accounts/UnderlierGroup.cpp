@@ -58,7 +58,7 @@ void UnderlierGroup::Recalculate() {
   if (!s) return;  // no memory for new sums: the previous ones stay
   closedTotal = 0;
   kept_.clear();
-  bool testStats = PositionSettings::Instance().testStockStats();
+  bool testStats = account && account->PositionSettingsNow().testStockStats;
   for (size_t i = 0; i < members.size();) {
     std::shared_ptr<Position> p = members[i].lock();
     if (!p) {

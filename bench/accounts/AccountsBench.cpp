@@ -93,6 +93,7 @@ class BenchAccount : public PositionOwner {
   PositionFillSums& FillSums() override { return sums_; }
   nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::NoSessionMarketData().Quotes(); }
   char MarketStatus() override { return 'F'; }
+  nbaccounts::PositionSettings PositionSettingsNow() override { return {}; }
   bool MarketOpen() override { return true; }
   void SubscribeQuotes(nbaccounts::QuoteFeed, const std::string&, nbrt::Observer*, bool) override {}
   void Log(std::string_view, std::string_view) override {}

@@ -27,7 +27,6 @@ namespace OrderFactory = nbaccounts::OrderFactory;
 using nbconfig::QVConfig;
 using nbcommands::CommandCancel;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbcommands::MakeCommand;
 using nbrt::AppRuntime;
 namespace {
@@ -63,12 +62,6 @@ struct Book {
       account->ordersByKey[order->key] = order;
       orders.push_back(order);
     }
-    CommandOutput::Instance().log = [](const std::string&, const std::string&) {};
-    CommandOutput::Instance().post = [](const std::string&, int, uint32_t) {};
-  }
-  ~Book() {
-    CommandOutput::Instance().log = nullptr;
-    CommandOutput::Instance().post = nullptr;
   }
   // Every order working again, no cancel asked.
   void Reopen() {

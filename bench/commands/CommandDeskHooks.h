@@ -1,7 +1,7 @@
 #pragma once
 // The command hooks of a benchmark's desk: the group in focus and its current quote answered by
 // the desk's group host, and the commands' log and posted texts kept (the last one) in a
-// string instead of shown.
+// string instead of shown (the host's output).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,11 +19,11 @@ inline void HookCommandsTo(nbtest::FakeCommandGroupHost& groups, const std::shar
                            const std::shared_ptr<nbmarketdata::Quote>& quote, std::string& trace) {
   groups.focusGroup = [&group] { return group; };
   groups.currentQuote = [&quote](const std::shared_ptr<nbui::frame::Group>&) { return quote; };
-  nbcommands::CommandOutput::Instance().log = [&trace](const std::string& c, const std::string& t) {
+  groups.Output().log = [&trace](const std::string& c, const std::string& t) {
     trace.assign(c);
     trace.append(t);
   };
-  nbcommands::CommandOutput::Instance().post = [&trace](const std::string& t, int, uint32_t) { trace.assign(t); };
+  groups.Output().post = [&trace](const std::string& t, int, uint32_t) { trace.assign(t); };
 }
 
 }  // namespace accountsbench

@@ -31,7 +31,6 @@ using nbcommands::Command;
 using nbcommands::CommandCustom;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbcommands::MakeCommand;
 using nbrt::AppRuntime;
 
@@ -98,12 +97,8 @@ struct Desk {
     quote->symData = data;
     groups.focusGroup = [this] { return group; };
     groups.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
-    CommandOutput::Instance().log = [](const std::string&, const std::string&) {};
-    CommandOutput::Instance().post = [](const std::string&, int, uint32_t) {};
-  }
-  ~Desk() {
-    CommandOutput::Instance().log = nullptr;
-    CommandOutput::Instance().post = nullptr;
+    groups.Output().log = [](const std::string&, const std::string&) {};
+    groups.Output().post = [](const std::string&, int, uint32_t) {};
   }
 };
 

@@ -68,7 +68,6 @@ using plat::MSG;
 using nbui::hotbuttons::QVHotButtonsWnd;
 using nbcommands::Command;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbcommands::ExecutedPtr;
 using nbcommands::GetKeyCommandHooks;
 using nbcommands::QVConfigCommands;
@@ -111,7 +110,6 @@ struct Desk {
   }
   ~Desk() {
     GetKeyCommandHooks() = {};
-    CommandOutput::Instance() = {};
     config.reset();
   }
 };
@@ -187,7 +185,7 @@ void BM_HotKeyToWire(benchmark::State& state) {
   for (auto _ : state) {
     const size_t before = w.Arrived();
     const int64_t t0 = SteadyNs();
-    std::shared_ptr<Command> bound = main.FromMessage(f2, nullptr);
+    std::shared_ptr<Command> bound = main.FromMessage(f2, nullptr, nullptr);
     const ThreadUsage s1 = apart ? ThreadSwitches() : ThreadUsage{};
     const int64_t c1 = apart ? ThreadCpuNs() : 0;
     const int64_t t1 = SteadyNs();
@@ -301,7 +299,7 @@ void BM_LookupHit(benchmark::State& state) {
   Desk desk(nullptr);
   KeyboardMapping& main = *desk.config->GetKeyMap(1);
   const QVKeyStroke f2 = QVKeyStroke::Of(kF2, 0);
-  for (auto _ : state) benchmark::DoNotOptimize(main.Lookup(f2, nullptr));
+  for (auto _ : state) benchmark::DoNotOptimize(main.Lookup(f2, nullptr, nullptr));
 }
 
 void BM_LookupMiss(benchmark::State& state) {
@@ -309,7 +307,7 @@ void BM_LookupMiss(benchmark::State& state) {
   Desk desk(nullptr);
   KeyboardMapping& quoteMap = *desk.config->GetKeyMap(3);
   const QVKeyStroke f12 = QVKeyStroke::Of(0x7B, 0);
-  for (auto _ : state) benchmark::DoNotOptimize(quoteMap.Lookup(f12, nullptr));
+  for (auto _ : state) benchmark::DoNotOptimize(quoteMap.Lookup(f12, nullptr, nullptr));
 }
 
 // Every start-up: the fourteen maps' defaults, the mappable keys and the whole catalogue.

@@ -44,7 +44,6 @@ using nbaccounts::TradingMonitor;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::QVConfig;
 using nbui::orderentry::QVOrderEntryWnd2;
-using nbcommands::CommandOutput;
 using nbcommands::RegisterCommandsLibrary;
 
 using nbmarketdata::Quote;
@@ -91,7 +90,6 @@ struct TicketDesk {
   ~TicketDesk() {
     ticket.reset();
     nbtest::PumpPending();
-    CommandOutput::Instance() = {};
     config.reset();
     TradingMonitor::ConfigConnected() = nullptr;
   }

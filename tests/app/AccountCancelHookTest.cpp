@@ -24,9 +24,11 @@
 #include "commands/CommandManager.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/Business/accounts/HandedUserConfig.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeSecurityMaster.h"
@@ -37,7 +39,6 @@ using nbui::frame::FocusCommandHooks;
 using nbaccounts::Account;
 using nbaccounts::AccountServices;
 using nbaccounts::GroupObjectStore;
-using nbaccounts::PositionSettings;
 using nbaccounts::SupervisorRegistry;
 using nborders::Execution;
 using nborders::Order;
@@ -45,7 +46,6 @@ using nborders::OrderArgs;
 using nborders::cancel_on_zero_pos;
 using nbconfig::QVConfig;
 using nbmarketdata::SetGroupNotifier;
-using nbcommands::CommandOutput;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
@@ -59,15 +59,15 @@ struct AccountCancelHookTest : accttest::AccountFixture {
     InstallWindowHooks();
     // The program's host, with the session's manager made.
     commands_ = std::make_unique<nbcommands::CommandManager>(groups_, nbui::options::OptionsQuoteWindowHost(),
-                                                             securityMaster_, nbconfig::ConfigHandle{}, nullptr, nullptr);
+                                                             securityMaster_, nbconfig::ConfigHandle{}, nullptr, nullptr,
+                                                             output_);
     accountHost = &programHost_;
-    CommandOutput::Instance().log = [this](const std::string& category, const std::string& text) {
+    output_.log = [this](const std::string& category, const std::string& text) {
       commandLog.push_back(category + "|" + text);
     };
   }
   void TearDown() override {
     SupervisorRegistry::Working().clear();
-    CommandOutput::Instance() = {};
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
     GroupObjectStore::Instance() = GroupObjectStore();
@@ -76,12 +76,15 @@ struct AccountCancelHookTest : accttest::AccountFixture {
   std::vector<std::string> commandLog;
   nbtest::FakeCommandGroupHost groups_;
   const nbtest::FakeSecurityMaster securityMaster_;
+  nbtest::RecordingCommandOutput output_;
   std::unique_ptr<nbcommands::CommandManager> commands_;
   nbapp::CommandAccountHost programHost_{commands_};
 };
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
-  PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+  // The trader's "Cancel On Zero Pos", in the configuration the accounts' services hand.
+  accttest::HandedUserConfig trader(accountServices);
+  trader.Trading().CancelOnZeroPositions.Set(true, false);
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   auto ibm = accttest::EquityData("IBM");

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/AppLogLines.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "tests/support/TestGroups.h"
@@ -42,6 +43,7 @@
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
+#include "commands/ExecutedCommand.h"
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
@@ -135,7 +137,6 @@ using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 using nbcommands::Command;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
@@ -820,7 +821,7 @@ TEST_F(CQuivaraAppTest, TheFramesSymbolBoxesAndTheKeyMapsReadTheLoginsTradingSet
       plat::MSG msg{};
       msg.message = 0x100;
       msg.wParam = 0x74;
-      found = main.FromMessage(msg, nullptr);
+      found = main.FromMessage(msg, nullptr, nullptr);
       main.Unmap(altF5);
     }
     window.reset();
@@ -1083,10 +1084,7 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
   TicketWndMaker maker;
-  std::vector<std::string> commands, messages;
-  CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
-    if (category == "COMMAND") commands.push_back(text);
-  };
+  std::vector<std::string> messages;
   bool made = false, refused = false, sent = false, posted = false;
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVFrameWnd* frame = QVFrameWnd::Get();
@@ -1121,7 +1119,8 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
     window.reset();
     app.RequestExit(0, "Test exit");
   });
-  CommandOutput::Instance() = {};
+  // The session's runs trace to its application log.
+  const std::vector<std::string> commands = nbtest::AppLogTexts(DataFolder(), "COMMAND");
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(made);
   EXPECT_TRUE(refused);
@@ -1130,6 +1129,77 @@ TEST_F(CQuivaraAppTest, ATicketTheFrameMakesSendsThroughTheSessionsOutlet) {
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& l) { return l.rfind("OEW2:", 0) == 0; }),
             1)
       << ::testing::PrintToString(commands);
+}
+
+// A command whose run says one line: shown in the Messages window and written to the log.
+class SayingCommand : public Command {
+ public:
+  using Command::Command;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Saying"; }
+  nbcommands::ExecutedPtr DoExecute(nbcommands::CommandEnvironment&) override {
+    return std::make_shared<nbcommands::ExecutedCommandSimple>("Sayer said this");
+  }
+};
+
+// A command the session's manager runs after a login writes to that session: its trace and its
+// result's log line to the application log, its result's line to the Messages window.
+TEST_F(CQuivaraAppTest, ASessionCommandsLinesReachItsLogAndItsMessagesWindow) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<std::string> messages;
+  bool ran = false, shown = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    std::shared_ptr<MessagesCache> cache = app.GetApplication()->Messages().Cache(true);
+    if (CommandManager* commands = app.Commands(); commands && cache) {
+      ran = commands->ExecuteStandalone("Probe key", std::make_shared<SayingCommand>("Sayer")) != nullptr;
+      shown = PumpUntil([&] {
+        messages.clear();
+        if (msgrows::FIFORowCache* rows = cache->Category(CommandManager::kMessageCategory))
+          for (const auto& row : rows->Rows()) messages.push_back(row->Cell(messagecols::kMessage));
+        return std::find(messages.begin(), messages.end(), "Sayer said this") != messages.end();
+      });
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(shown) << ::testing::PrintToString(messages);
+  const std::vector<std::string> traced = nbtest::AppLogTexts(DataFolder(), "COMMAND");
+  EXPECT_NE(std::find(traced.begin(), traced.end(), "Probe key Sayer "), traced.end()) << ::testing::PrintToString(traced);
+  const std::vector<std::string> said = nbtest::AppLogTexts(DataFolder(), "Sayer");
+  EXPECT_NE(std::find(said.begin(), said.end(), "Sayer said this"), said.end()) << ::testing::PrintToString(said);
+}
+
+// The session's positions mark by the profit-and-loss rule of the session's configuration, as
+// it is when they are marked: a change after the login is followed.
+TEST_F(CQuivaraAppTest, TheSessionsPositionsMarkByTheSessionsProfitAndLossRule) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<double> marks;  // by rule: 0 inside, 1 last
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Application& session = *app.GetApplication();
+    if (QVConfig* config = session.CurrentConfig()) {
+      session.SetMarketStatus('F');
+      auto data = std::make_shared<SymData>();
+      data->symbol = "MARKED";
+      data->valid = true;
+      std::shared_ptr<Position> position = session.DefaultAccount().GetOrCreatePosition(data);
+      position->shares = 100;
+      position->bid = 10.00;
+      position->ask = 10.10;
+      position->last = 11.00;
+      for (int32_t rule : {0, 1}) {
+        config->Trading().PNLMode.Set(rule, false);
+        marks.push_back(position->GetMarkPrice());
+      }
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(marks, (std::vector<double>{10.00, 11.00}));
 }
 
 // The order entry window the frame opens after a login, as "New" opens it, paints with the order
@@ -1808,7 +1878,6 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
   nbsim::ConfigServer server;
   server.AddUser("demo", "Pa55-word");
   PointAt(server.Start(0));
-  std::vector<std::string> commands;
   int32_t firstFreeId = -1;
   // Two level 1 windows registered against their group order, and what the frame's
   // collection leaves: every registered window in group order, numbered by position.
@@ -1817,9 +1886,6 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
   std::vector<QVQuoteWnd*> collected;
   std::vector<int> ordinals;
   std::vector<int> groupNumbers;
-  CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
-    if (category == "COMMAND") commands.push_back(text);
-  };
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     QVConfig* config = app.GetApplication()->CurrentConfig();
     if (config) {
@@ -1853,7 +1919,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
     }
     app.RequestExit(0, "Test exit");
   });
-  CommandOutput::Instance() = {};
+  const std::vector<std::string> commands = nbtest::AppLogTexts(DataFolder(), "COMMAND");
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_EQ(firstFreeId, 1);
   // The frame renumbers the quote windows in group order after recreating frames.

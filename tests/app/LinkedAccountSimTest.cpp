@@ -81,7 +81,6 @@ using plat::IDOK;
 using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::QVOrderEntryWnd2;
 using nbcommands::Command;
-using nbcommands::CommandOutput;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
 
@@ -377,7 +376,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
     nbmarketdata::QuoteRegistry& quotes;
     ~Reset() {
       group->SetSymbol("", 0, "", nullptr);
-      CommandOutput::Instance() = {};
+      hooks.Output().Reset();
       quotes.ClearFixed();
     }
   } reset{group, {}, app_->MarketData().Quotes()};
@@ -419,8 +418,8 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
 
   // What the commands say, for the failures' messages.
   std::vector<std::string> said;
-  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { said.push_back(c + "|" + t); };
-  CommandOutput::Instance().post = [&](const std::string& t, int, uint32_t) { said.push_back(t); };
+  hooks.Output().log = [&](const std::string& c, const std::string& t) { said.push_back(c + "|" + t); };
+  hooks.Output().post = [&](const std::string& t, int, uint32_t) { said.push_back(t); };
   auto history = [&] { return ::testing::PrintToString(frame.MessageHistoryItems()); };
 
   // The group's montage shows the position of the account chosen.

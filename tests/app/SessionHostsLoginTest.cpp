@@ -29,6 +29,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "sim/ConfigServer.h"
+#include "tests/support/AppLogLines.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVKeyStroke.h"
 #include "ui/frame/base/QVWnd.h"
@@ -46,7 +47,6 @@ using nbcommands::Command;
 using nbcommands::CommandCustom;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbcommands::ExecutedPtr;
 using nbcommands::MakeCommand;
 using nbcommands::QVConfigCommands;
@@ -94,16 +94,10 @@ CommandManager* RanIn(Application& login, const std::string& name, const std::fu
   return ranIn;
 }
 
-// Whether a command run traced while the step ran names the text.
-bool Traced(const std::string& text, const std::function<void()>& step) {
-  std::vector<std::string> traced;
-  auto before = CommandOutput::Instance().log;
-  CommandOutput::Instance().log = [&](const std::string& category, const std::string& line) {
-    if (category == "COMMAND") traced.push_back(line);
-  };
+// Whether a command run traced to the login's application log while the step ran names the text.
+bool Traced(Application& login, const std::string& text, const std::function<void()>& step) {
   step();
-  CommandOutput::Instance().log = before;
-  for (const std::string& line : traced)
+  for (const std::string& line : nbtest::AppLogTexts(login, "COMMAND"))
     if (line.find(text) != std::string::npos) return true;
   return false;
 }
@@ -124,7 +118,7 @@ TEST_F(SessionHostsLoginTest, EachLoginsHostsReachThatLoginsManagerGroupsAndMark
       {"an account's own cancel runs through the login's manager",
        [](CQuivaraApp&, Application& login) {
          Account& account = login.DefaultAccount();
-         return Traced("Account Account/Probe cancel", [&] {
+         return Traced(login, "Account Account/Probe cancel", [&] {
            account.Host().RunCancel(account, {}, {}, nborders::cancel_on_zero_pos, "Probe cancel");
          });
        }},
@@ -140,7 +134,7 @@ TEST_F(SessionHostsLoginTest, EachLoginsHostsReachThatLoginsManagerGroupsAndMark
       {"the close's cancel of non-GTC orders runs through the login's manager",
        [](CQuivaraApp&, Application& login) {
          auto& cancel = login.CurrentConfig()->NeighbourHooks().cancelNonGtc;
-         return cancel && Traced("Trading Events CancelAll-NonGTC", cancel);
+         return cancel && Traced(login, "Trading Events CancelAll-NonGTC", cancel);
        }},
       {"a key on the login's frame runs its command in the login's manager",
        [](CQuivaraApp& running, Application& login) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tests/support/RecordingCommandOutput.h"
 #include "tests/support/TestGroups.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/alerts/FIFORowCache.h"
@@ -563,7 +564,8 @@ TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
   // A manager made with the window groups the program's are made with.
   const nbtest::FakeSecurityMaster securityMaster;
   nbapp::WindowGroupHost programGroups(nbtest::TestGroups());
-  CommandManager commands(programGroups, nbui::options::OptionsQuoteWindowHost(), securityMaster, {}, nullptr, nullptr);
+  nbtest::RecordingCommandOutput output;
+  CommandManager commands(programGroups, nbui::options::OptionsQuoteWindowHost(), securityMaster, {}, nullptr, nullptr, output);
   for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
                         Case{&ticket, false, nullptr}}) {
     CommandEnvironment env;

@@ -28,7 +28,6 @@ using nbcommands::Command;
 using nbcommands::CommandCustom;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandOEWKey;
-using nbcommands::CommandOutput;
 using nbcommands::CommandWMessage;
 using nbcommands::CommandWrapper;
 using nbcommands::DeveloperCommandNames;
@@ -201,6 +200,7 @@ TEST_F(Catalogue, ObjectCommandsLockModifiersRunDeveloperFunctionsAndStayInTheir
   auto& forced = config->Trading().ForcedModifiers;
   link.Clear();
   CommandEnvironment env(config.get());
+  env.SetManager(&commands_.Manager());  // the developer functions' lines go to its output
   auto run = [&](const std::string& name) { section->FindCommand(name)->Run(env); };
   run("CommandShiftLockOn");
   run("CommandShiftLockOn");
@@ -214,7 +214,7 @@ TEST_F(Catalogue, ObjectCommandsLockModifiersRunDeveloperFunctionsAndStayInTheir
   EXPECT_EQ(forced.value, 2u);
 
   std::vector<std::string> lines;
-  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+  commands_.Output().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
   int zeroed = 0;
   CatalogueHooks::Instance().developer["ZeroBP"] = [&] { ++zeroed; };
   config->Test().TestMode.Set(true, false);
@@ -228,7 +228,7 @@ TEST_F(Catalogue, ObjectCommandsLockModifiersRunDeveloperFunctionsAndStayInTheir
   int named = 0;
   for (const auto& l : lines) named += l.find("FakeNight") != std::string::npos && l.rfind("Developer|", 0) == 0;
   EXPECT_EQ(named, 1) << "a missing developer function logs one line naming itself";
-  CommandOutput::Instance() = {};
+  commands_.Output().Reset();
 
   EXPECT_EQ(DeveloperCommandNames().size(), 24u);
   for (int i = 0; i < 14; ++i) {

@@ -24,7 +24,6 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::CommandMisc;
 using nbcommands::CommandNamed;
-using nbcommands::CommandOutput;
 using nbcommands::CommandWMessage;
 using nbcommands::CommandWrapper;
 using nbcommands::ExecutedMisc;
@@ -40,10 +39,9 @@ using cmdtest::Trader;
 
 struct NamedCommands : Trader {
   NamedCommands() {
-    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { logged.push_back(c + "|" + t); };
+    commands_.Output().log = [this](const std::string& c, const std::string& t) { logged.push_back(c + "|" + t); };
   }
   ~NamedCommands() override {
-    CommandOutput::Instance().log = nullptr;
     WindowMessageHooks::Instance() = {};
   }
   std::shared_ptr<Command> Flag(const std::string& name) {
@@ -61,6 +59,7 @@ struct NamedCommands : Trader {
 TEST_F(NamedCommands, ADelegateRunsOnceRegisteredAndChainsEnd) {
   auto x = Named("X", "");
   CommandEnvironment env;
+  env.SetManager(&commands_.Manager());  // its output has the log lines
   ExecutedPtr r = x->Run(env);
   EXPECT_NE(dynamic_cast<ExecutedUnknown*>(r.get()), nullptr);
   EXPECT_EQ(r->GetErrorText(), "");

@@ -35,7 +35,6 @@ using nborders::tif;
 using nbconfig::QVConfig;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandOptions;
-using nbcommands::CommandOutput;
 using nbcommands::ComplexOrderLauncher;
 using nbcommands::ExecutedOptions;
 using nbcommands::OL2CommandDef;
@@ -97,10 +96,10 @@ class CommandOptionsTest : public accttest::AccountFixture {
     RegisterCommandsLibrary();
     config = std::make_unique<QVConfig>("desk", true);
     account = &Make(1);
-    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     focus = std::make_shared<Group>(nbtest::TestGroups(), 3);
     groupZero = std::make_shared<Group>(nbtest::TestGroups(), 0);
     groups.emplace();
+    groups->Output().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     groups->focusGroup = [this] { return focus; };
     groups->groupNumbered = [this](int n) { return n == 0 ? groupZero : nullptr; };
     options.emplace(config.get());
@@ -111,7 +110,6 @@ class CommandOptionsTest : public accttest::AccountFixture {
     CommandOptions::SetPendingTarget(nullptr);
     ComplexOrderLauncher::Create() = nullptr;
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
-    CommandOutput::Instance().post = nullptr;
     config.reset();
     AccountFixture::TearDown();
   }
@@ -186,7 +184,7 @@ TEST_F(CommandOptionsTest, BuildOrderPricesAndSizesFromTheDefinition) {
     d.openingAmount = c.opening;
     d.orderType = "Stop";
     d.route = "CBOE";
-    OptionOrderSpec s = CommandOptions::BuildOrder(d, {}, account, 1.00, 1.25, 1.10, 1.05, *c.security);
+    OptionOrderSpec s = CommandOptions::BuildOrder(d, {}, account, 1.00, 1.25, 1.10, 1.05, *c.security, &groups->Output());
     EXPECT_TRUE(s.valid) << c.what;
     EXPECT_NEAR(s.price, c.price, 1e-9) << c.what;
     EXPECT_EQ(s.quantity, c.quantity) << c.what;
@@ -199,11 +197,11 @@ TEST_F(CommandOptionsTest, BuildOrderPricesAndSizesFromTheDefinition) {
 
   // Refusals leave the order terms as they came and tell the messages window.
   OL2CommandDef unnamed;
-  EXPECT_FALSE(CommandOptions::BuildOrder(unnamed, {}, account, 1, 1.25, 0, 0, option).valid);
+  EXPECT_FALSE(CommandOptions::BuildOrder(unnamed, {}, account, 1, 1.25, 0, 0, option, &groups->Output()).valid);
   OL2CommandDef named;
   named.name = "Opt";
-  EXPECT_FALSE(CommandOptions::BuildOrder(named, {}, account, 1, 0, 0, 0, option).valid);
-  EXPECT_FALSE(CommandOptions::BuildOrder(named, {}, account, 1, 1.25, 0, 0, nullptr).valid);
+  EXPECT_FALSE(CommandOptions::BuildOrder(named, {}, account, 1, 0, 0, 0, option, &groups->Output()).valid);
+  EXPECT_FALSE(CommandOptions::BuildOrder(named, {}, account, 1, 1.25, 0, 0, nullptr, &groups->Output()).valid);
   EXPECT_EQ(posted, (std::vector<std::string>{"Invalid Option Command", "Invalid inside sending Opt",
                                               "Invalid inside sending Opt"}));
   EXPECT_STREQ(CommandOptions::PriceBaseName(12), "ask");

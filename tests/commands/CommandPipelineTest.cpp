@@ -36,7 +36,6 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::CommandMisc;
 using nbcommands::CommandNull;
-using nbcommands::CommandOutput;
 using nbcommands::CommandStop;
 using nbcommands::CommandVisitorHierarchical;
 using nbcommands::CommandWMessage;
@@ -125,13 +124,10 @@ struct Posted {
 
 struct CommandRun : ::testing::Test {
   CommandRun() {
-    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { logged.push_back({c, t}); };
-    CommandOutput::Instance().post = [this](const std::string& t, int c, uint32_t colour) {
+    groups.Output().log = [this](const std::string& c, const std::string& t) { logged.push_back({c, t}); };
+    groups.Output().post = [this](const std::string& t, int c, uint32_t colour) {
       posted.push_back({t, c, colour});
     };
-  }
-  ~CommandRun() override {
-    CommandOutput::Instance() = {};
   }
   std::vector<Logged> logged;
   std::vector<Posted> posted;
@@ -210,15 +206,21 @@ TEST_F(CommandRun, PermissionRefusalStopsBeforeLaterChecks) {
 }
 
 TEST_F(CommandRun, TraceLineAndSuffix) {
+  // Runs of the test's manager: the trace goes to its output.
+  auto run = [this] {
+    CommandEnvironment env;
+    env.SetManager(&groups.Manager());
+    return env;
+  };
   auto probe = std::make_shared<Probe>();
   probe->text.Set("a,b");
-  probe->Run(CommandEnvironment());
+  probe->Run(run());
   probe->SetDescription("Buy it");
   probe->suffix = "more";
-  probe->Run(CommandEnvironment());
+  probe->Run(run());
   probe->SetDescription("Probe");
   probe->suffix.clear();
-  probe->Run(CommandEnvironment());
+  probe->Run(run());
   EXPECT_EQ(logged, (std::vector<Logged>{{"Probe", "Probe:F=0 TXT=a,b "},
                                          {"Buy it", "Probe/Buy it:F=0 TXT=a,b "},
                                          {"Buy it", "more"},

@@ -20,7 +20,6 @@ namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbcommands::CommandCustom;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbcommands::ExecutedPtr;
 using nbcommands::MakeCommand;
 namespace {
@@ -29,7 +28,7 @@ class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {
  protected:
   void SetUp() override {
     GroupQuoteRoadFixture::SetUp();
-    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
+    groups->Output().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList&, Account*) {
       ++asked;
       return answer;
@@ -37,7 +36,6 @@ class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {
   }
   void TearDown() override {
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
-    CommandOutput::Instance().post = nullptr;
     GroupQuoteRoadFixture::TearDown();
   }
   ExecutedPtr Press(Account& a, const std::string& text) {
@@ -80,7 +78,7 @@ TEST_F(CustomCommandSim, ACustomCommandPutsItsExactRecordInTheLedger) {
 // confirmation asked, the dialog shows the buying-power amount the lines write.
 TEST_F(CustomCommandSim, ATracedOrdersLinesKeepTheirOrderAndTheDialogShowsTheRequirement) {
   Account& a = Ready();
-  CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+  groups->Output().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
   std::string shown;
   OrderConfirmer::Instance().showOrderConfirm = [&](const ConfirmationList& list, Account*) {
     ++asked;
@@ -124,7 +122,6 @@ TEST_F(CustomCommandSim, ATracedOrdersLinesKeepTheirOrderAndTheDialogShowsTheReq
       EXPECT_LT(at("CanPlaceOrders ACCT1|"), trace) << Lines();  // asked for the dialog, ahead of the run
     }
   }
-  CommandOutput::Instance().log = nullptr;
 }
 
 TEST_F(CustomCommandSim, RefusedConfirmationsAndDisallowedSizesSendNothing) {

@@ -40,7 +40,6 @@ using plat::GetKeyState;
 using plat::MSG;
 using nbcommands::Command;
 using nbcommands::CommandLOEMappable;
-using nbcommands::CommandOutput;
 using nbcommands::GetKeyCommandHooks;
 using nbcommands::MakeCommand;
 using nbcommands::QVConfigCommands;
@@ -66,12 +65,12 @@ class KeyLookup : public accttest::AccountFixture {
     auto& hooks = GetKeyCommandHooks();
     hooks.currentQuoteSymbol = [this] { return symbol; };
     hooks.keyDown = [this](uint32_t vk) { return held.count(vk) != 0; };
-    CommandOutput::Instance().post = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
-    CommandOutput::Instance().log = [](const std::string&, const std::string&) {};
+    // The refusals go to the output of the manager the lookups are handed.
+    commands_.Output().post = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
+    commands_.Output().log = [](const std::string&, const std::string&) {};
   }
   void TearDown() override {
     GetKeyCommandHooks() = {};
-    CommandOutput::Instance() = {};
     config.reset();
     AccountFixture::TearDown();
   }
@@ -80,7 +79,7 @@ class KeyLookup : public accttest::AccountFixture {
     MSG msg;
     msg.message = message;
     msg.wParam = vk;
-    return config->GetKeyMap(static_cast<uint32_t>(map))->FromMessage(msg, account);
+    return config->GetKeyMap(static_cast<uint32_t>(map))->FromMessage(msg, account, &commands_.Manager());
   }
   std::string NameOf(const std::shared_ptr<Command>& c) { return c ? c->Name() : "-"; }
   void Bind(int map, QVKeyStroke code, const std::string& name) {
@@ -146,9 +145,9 @@ TEST_F(KeyLookup, CloseoutLayerReservedKeysAndRefusals) {
   disable.Set(true, false);
   symbol = "IBM";
   accountServices.closeoutMode = true;
-  EXPECT_EQ(NameOf(quote.Lookup(f2, account)), "SOESBuyCloseoutFull");
+  EXPECT_EQ(NameOf(quote.Lookup(f2, account, &commands_.Manager())), "SOESBuyCloseoutFull");
   accountServices.closeoutMode = false;
-  EXPECT_EQ(NameOf(quote.Lookup(f2, account)), "SOESBuyFull") << "not a closeout";
+  EXPECT_EQ(NameOf(quote.Lookup(f2, account, &commands_.Manager())), "SOESBuyFull") << "not a closeout";
   EXPECT_TRUE(posted.empty());
 
   // Flat: every other refusal is shown; none returns the command.
@@ -171,29 +170,29 @@ TEST_F(KeyLookup, CloseoutLayerReservedKeysAndRefusals) {
   for (const Step& s : steps) {
     SetPosition(s.shares);
     posted.clear();
-    EXPECT_EQ(NameOf(quote.Lookup(s.key, account)), s.expected) << s.shares << " " << s.key.code;
+    EXPECT_EQ(NameOf(quote.Lookup(s.key, account, &commands_.Manager())), s.expected) << s.shares << " " << s.key.code;
     EXPECT_EQ(posted, s.shown ? std::vector<std::string>{s.shown} : std::vector<std::string>{});
   }
   // Without a current quote window nothing is refused; nor with closeouts allowed.
   SetPosition(0);
   symbol.clear();
-  EXPECT_EQ(NameOf(quote.Lookup(f3, account)), "SOESSellCloseout");
+  EXPECT_EQ(NameOf(quote.Lookup(f3, account, &commands_.Manager())), "SOESSellCloseout");
   symbol = "IBM";
   disable.Set(false, false);
-  EXPECT_EQ(NameOf(quote.Lookup(f3, account)), "SOESSellCloseout");
+  EXPECT_EQ(NameOf(quote.Lookup(f3, account, &commands_.Manager())), "SOESSellCloseout");
   disable.Set(true, false);
   // A list-order-entry command is never refused.
   auto typed = MakeCommand<CommandLOEMappable>("LOE:CloseoutSell");
   quote.Map(QVKeyStroke::Of(0x74, 0), typed);
-  EXPECT_EQ(quote.Lookup(QVKeyStroke::Of(0x74, 0), account), typed);
+  EXPECT_EQ(quote.Lookup(QVKeyStroke::Of(0x74, 0), account, &commands_.Manager()), typed);
 
   // A key that map 1 gives a listener-0 command is reserved against the other maps.
   const QVKeyStroke ctrlG = QVKeyStroke::Of('G', 2);
   Bind(3, ctrlG, "CancelAll");
-  EXPECT_EQ(NameOf(quote.Lookup(ctrlG, account)), "CancelAll");
+  EXPECT_EQ(NameOf(quote.Lookup(ctrlG, account, &commands_.Manager())), "CancelAll");
   Bind(1, ctrlG, "NextGroup");
-  EXPECT_EQ(NameOf(quote.Lookup(ctrlG, account)), "-");
-  EXPECT_EQ(NameOf(config->GetKeyMap(1)->Lookup(ctrlG, account)), "NextGroup");
+  EXPECT_EQ(NameOf(quote.Lookup(ctrlG, account, &commands_.Manager())), "-");
+  EXPECT_EQ(NameOf(config->GetKeyMap(1)->Lookup(ctrlG, account, &commands_.Manager())), "NextGroup");
 }
 
 TEST_F(KeyLookup, UnmapKeyWithdrawsTheKeyEverywhere) {

@@ -27,7 +27,6 @@ using nbcommands::Command;
 using nbcommands::CommandCustom;
 using nbcommands::CommandManager;
 using nbcommands::CommandNull;
-using nbcommands::CommandOutput;
 using nbcommands::CommandWMessage;
 using nbcommands::GetKeyCommandHooks;
 using nbcommands::MakeCommand;
@@ -75,9 +74,9 @@ TEST_F(Trader, FirstBindingWinsAndTierCommandsBindTheirTwin) {
   nbtest::FakeAccountServices services;
   nbaccounts::Account account(services, nbtest::PlainAccountHost(), 1);
   services.closeoutMode = true;
-  EXPECT_EQ(map.Lookup(f2, &account), twin);
+  EXPECT_EQ(map.Lookup(f2, &account, nullptr), twin);
   services.closeoutMode = false;
-  EXPECT_EQ(map.Lookup(f2, &account), tier);
+  EXPECT_EQ(map.Lookup(f2, &account, nullptr), tier);
 
   map.Unmap(f2);
   EXPECT_TRUE(map.GetBindings().empty());
@@ -96,8 +95,8 @@ TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
   main.Map(key, frame);
   quote.Map(key, Trader::Custom("quote"));
   EXPECT_EQ(reserved.Find(key), frame);
-  EXPECT_EQ(quote.Lookup(key, nullptr), nullptr) << "the key belongs to the main map";
-  EXPECT_EQ(main.Lookup(key, nullptr), frame);
+  EXPECT_EQ(quote.Lookup(key, nullptr, nullptr), nullptr) << "the key belongs to the main map";
+  EXPECT_EQ(main.Lookup(key, nullptr, nullptr), frame);
 
   quote.Unmap(key);
   EXPECT_EQ(reserved.Find(key), frame) << "other maps leave map 0 alone";
@@ -142,22 +141,22 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   MSG msg;
   msg.message = 0x100;
   msg.wParam = 0x70;
-  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr);
+  EXPECT_EQ(map.FromMessage(msg, nullptr, nullptr), nullptr);
   shift = true;
-  EXPECT_EQ(map.FromMessage(msg, nullptr), shiftF1);
+  EXPECT_EQ(map.FromMessage(msg, nullptr, nullptr), shiftF1);
   msg.message = 0x101;
-  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr) << "key up";
+  EXPECT_EQ(map.FromMessage(msg, nullptr, nullptr), nullptr) << "key up";
   msg.message = 0x104;
   msg.wParam = 0x10;
-  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr) << "Shift alone";
+  EXPECT_EQ(map.FromMessage(msg, nullptr, nullptr), nullptr) << "Shift alone";
 
   // A bare F5 is read with the forced Alt only while Alt+F5 is a mappable key.
   shift = false;
   config->Trading().ForcedModifiers.Set(QVKeyStroke::kAlt);
   msg.wParam = 0x74;
-  EXPECT_EQ(map.FromMessage(msg, nullptr), nullptr);
+  EXPECT_EQ(map.FromMessage(msg, nullptr, nullptr), nullptr);
   config->AddMappableKey(0x74, QVKeyStroke::kAlt);
-  EXPECT_EQ(map.FromMessage(msg, nullptr), f5);
+  EXPECT_EQ(map.FromMessage(msg, nullptr, nullptr), f5);
 
   nbtest::FakeCommandGroupHost groups;
   groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
@@ -168,12 +167,11 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   EXPECT_FALSE(env.isRepeatable(*f5));
   // The key's command runs through the owner's manager in group 0 (no group given).
   std::vector<std::string> lines;
-  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+  groups.Output().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
   OwnerWnd owner(groups.Manager());
   env.execute(owner, "Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "COMMAND|Keystroke:<F5> Null ");
-  CommandOutput::Instance() = {};
   GetKeyCommandHooks().keyDown = nullptr;
 }
 
@@ -239,7 +237,7 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   quote.Map(ctrlQ, Trader::Custom("quote"));
   EXPECT_EQ(other.GetKeyMap(0)->Find(ctrlQ), frame) << "reserved in its own map 0";
   EXPECT_EQ(config->GetKeyMap(0)->Find(ctrlQ), nullptr) << "not in the current configuration's";
-  EXPECT_EQ(quote.Lookup(ctrlQ, nullptr), nullptr);
+  EXPECT_EQ(quote.Lookup(ctrlQ, nullptr, nullptr), nullptr);
 
   auto f5 = Trader::Custom("f5");
   main.Map(QVKeyStroke::Of(0x74, QVKeyStroke::kAlt), f5);
@@ -248,14 +246,14 @@ TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
   MSG msg;
   msg.message = 0x100;
   msg.wParam = 0x74;
-  EXPECT_EQ(main.FromMessage(msg, nullptr), f5) << "its forced Alt";
+  EXPECT_EQ(main.FromMessage(msg, nullptr, nullptr), f5) << "its forced Alt";
 
   auto closeout = Described("SC", "SellCloseout");
   const QVKeyStroke f7 = QVKeyStroke::Of(0x76, 0);
   quote.Map(f7, closeout);
   GetKeyCommandHooks().currentQuoteSymbol = [] { return std::string("AAA"); };
-  EXPECT_EQ(quote.Lookup(f7, nullptr), closeout);
+  EXPECT_EQ(quote.Lookup(f7, nullptr, nullptr), closeout);
   other.Trading().UserRightsDisableCloseouts.Set(true);
-  EXPECT_EQ(quote.Lookup(f7, nullptr), nullptr) << "no position: its restricted closeout is refused";
+  EXPECT_EQ(quote.Lookup(f7, nullptr, nullptr), nullptr) << "no position: its restricted closeout is refused";
   GetKeyCommandHooks().currentQuoteSymbol = nullptr;
 }

@@ -3,6 +3,7 @@
 // the popup's title and price.
 #include <gtest/gtest.h>
 
+#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/TestGroups.h"
 #include "Business/quotes/QuoteMessages.h"
 
@@ -61,7 +62,6 @@ using nbcommands::CommandECN;
 using nbcommands::CommandEOI;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandOEW;
-using nbcommands::CommandOutput;
 using nbcommands::CommandRoute;
 using nbcommands::CommandTier;
 using nbcommands::CommandTrading;
@@ -115,8 +115,8 @@ class Desk : public accttest::AccountFixture {
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == nbcommands::GroupMessages::kConfirmCommandEntered) ++groupMessages;
     });
-    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { logLines.push_back(c + "|" + t); };
-    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
+    commands_.Output().log = [this](const std::string& c, const std::string& t) { logLines.push_back(c + "|" + t); };
+    commands_.Output().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& d, Account* a) {
       ++confirmations;
       confirmedAccount = a;
@@ -126,8 +126,6 @@ class Desk : public accttest::AccountFixture {
   }
   void TearDown() override {
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
-    CommandOutput::Instance().log = nullptr;
-    CommandOutput::Instance().post = nullptr;
     SetGroupNotifier(nullptr);
     OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
     OEPopup::ReleaseInstance();
@@ -139,8 +137,11 @@ class Desk : public accttest::AccountFixture {
   std::shared_ptr<Quote> Q(const std::string& symbol, double bid, double ask) {
     return cmdtest::EquityQuote(symbol, bid, ask);
   }
+  // Runs whose lines go to the output of the test's manager.
   CommandEnvironment Env(std::vector<std::shared_ptr<Quote>> quotes) {
-    return cmdtest::QuotesAndAccount(std::move(quotes), account, config.get());
+    CommandEnvironment env = cmdtest::QuotesAndAccount(std::move(quotes), account, config.get());
+    env.SetManager(&commands_.Manager());
+    return env;
   }
   static std::shared_ptr<CommandCustom> Custom(const std::string& name, const std::string& text) {
     auto c = MakeCommand<CommandCustom>(name);
@@ -159,6 +160,7 @@ class Desk : public accttest::AccountFixture {
   Account* confirmedAccount = nullptr;
   bool confirmAnswer = true;
   std::vector<std::string> logLines, posted;
+  nbtest::TestCommandManager commands_;
 };
 
 TEST_F(Desk, ConfirmedCommandsGoToThePopupOrTheOrderEntryWindow) {

@@ -87,7 +87,7 @@ TEST_F(HotKeyOrderE2E, EscapeCancelsThePressedOrder) {
   ASSERT_EQ(SimOrders().size(), 1u);
   Account& a = *account;
   // Escape: "CancelAll-Esc" with "EscTildaCancelAll" on by default.
-  auto escape = config->GetKeyMap(1)->Lookup(QVKeyStroke::Of(VK_ESCAPE, 0), nullptr);
+  auto escape = config->GetKeyMap(1)->Lookup(QVKeyStroke::Of(VK_ESCAPE, 0), nullptr, nullptr);
   ASSERT_TRUE(escape);
   EXPECT_EQ(escape->Name(), "CancelAll-Esc");
   ASSERT_TRUE(std::dynamic_pointer_cast<CommandCancel>(escape));

@@ -33,7 +33,6 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbaccounts::Account;
 using nbaccounts::Position;
-using nbaccounts::PositionSettings;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 using nbconfig::QVConfig;
@@ -76,7 +75,6 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     // canonical quotes hold the service, which holds them while they are followed.
     DropAccounts();
     for (const char* name : {"Messages2", "Messages3"}) SetLayoutTypeMaker(name, nullptr);
-    PositionSettings::Instance().Reset();
     accountServices.subscribeQuotes = nullptr;
     SymDataQuotes::Set(nullptr);
     canonicalQuote = nullptr;

@@ -74,7 +74,6 @@ using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;
-using nbcommands::CommandOutput;
 
 using nbmarketdata::SetGroupNotifier;
 
@@ -123,7 +122,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     SetGroupNotifier(nullptr);
     SymDataQuotes::Set(nullptr);
     TradingMonitor::ConfigConnected() = nullptr;
-    CommandOutput::Instance() = {};
+    if (groups) groups->Output().Reset();
     windows.clear();
     PumpPending();
     SetQuoteWndCreator(nullptr);
@@ -155,8 +154,8 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     // The accounts' symbol data look-ups on the quote service, as the program wires them once
     // its quote service exists: an execution waits for its symbol's data before it is booked.
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
-    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
-    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
+    groups->Output().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
+    groups->Output().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
     program.emplace(groups->Manager(), messages);
     outlet.emplace(&*program);
     outlet->postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };

@@ -30,7 +30,6 @@ using nbrt::Observer;
 using nbaccounts::Account;
 using nbaccounts::OrderConfirmer;
 using nbaccounts::Position;
-using nbaccounts::PositionSettings;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 
@@ -58,7 +57,6 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
     windows.clear();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     PositionCache::TimedFlush() = true;
-    PositionSettings::Instance().Reset();
     accountServices.subscribeQuotes = nullptr;
     OrderConfirmer::Instance().ask = nullptr;
     plat::SetFileDialogHandler(nullptr);

@@ -17,6 +17,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "config/QVConfig.h"
 #include "runtime/Observable.h"
 #include "tests/support/FakeSecurityMaster.h"
 
@@ -104,7 +105,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   void TradingDayValue(int64_t value) override {
     if (tradingDayValue) tradingDayValue(value);
   }
-  nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : nbaccounts::CurrentUserConfig(); }
+  nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : nbconfig::QVConfig::current; }
   bool Stopping() override { return stopping ? stopping() : nbbusiness::Application::IsStopping(); }
   const nborders::SecurityMasterLink& SecurityMaster() override { return securityMaster; }
   std::shared_ptr<nbaccounts::ServicePortfolioMargin> PortfolioMargin() override { return portfolioMargin; }

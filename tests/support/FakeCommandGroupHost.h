@@ -4,7 +4,9 @@
 // without windows. It makes a command manager (Manager()) with itself, the option windows of the
 // manager before it (else none), the security master it is handed (else the one of the manager
 // before it, else one that knows no NYSE symbol) and the configuration and market data host it
-// is handed (else none); a test runs commands through that manager, or hands it to its windows.
+// is handed (else none), and a recording output (Output(): to the session's application log and
+// message log while its functions are unset, with a session; else dropped); a test runs commands
+// through that manager, or hands it to its windows.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,25 +17,29 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
 #include "tests/support/FakeSecurityMaster.h"
+#include "tests/support/RecordingCommandOutput.h"
 #include "tests/support/TestCommands.h"
 
 namespace nbtest {
 
 class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
  public:
-  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr, nullptr) {}
+  FakeCommandGroupHost() : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr, nullptr, output_) {}
   explicit FakeCommandGroupHost(const nborders::SecurityMasterLink& securityMaster)
-      : manager_(*this, OptionWindowsBefore(), securityMaster, {}, nullptr, nullptr) {}
+      : manager_(*this, OptionWindowsBefore(), securityMaster, {}, nullptr, nullptr, output_) {}
   FakeCommandGroupHost(nbconfig::ConfigHandle userConfig, nbmarketdata::MarketDataHost* marketData,
                        nbbusiness::Application* session = nullptr)
-      : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), std::move(userConfig), marketData, session) {}
+      : sessionOutput_(SessionOutput(session)),
+        manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), std::move(userConfig), marketData, session, output_) {}
   // Runs act on the session's accounts.
   explicit FakeCommandGroupHost(nbbusiness::Application& session)
-      : manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr, &session) {}
+      : sessionOutput_(SessionOutput(&session)),
+        manager_(*this, OptionWindowsBefore(), SecurityMasterBefore(), {}, nullptr, &session, output_) {}
   FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
   FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
 
   nbcommands::CommandManager& Manager() { return manager_; }
+  RecordingCommandOutput& Output() { return output_; }
 
   std::function<std::shared_ptr<nbui::frame::Group>(nbui::frame::GroupMember* member)> memberGroup;
   std::function<std::shared_ptr<nbui::frame::Group>(int number)> groupNumbered;
@@ -76,8 +82,14 @@ class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
     return before ? before->SecurityMaster() : noSecurityMaster_;
   }
 
+  static std::unique_ptr<nbcommands::SessionCommandOutput> SessionOutput(nbbusiness::Application* session) {
+    return session ? std::make_unique<nbcommands::SessionCommandOutput>(*session) : nullptr;
+  }
+
   NoOptionWindows noOptionWindows_;
   FakeSecurityMaster noSecurityMaster_;
+  std::unique_ptr<nbcommands::SessionCommandOutput> sessionOutput_;
+  RecordingCommandOutput output_{sessionOutput_.get()};
   nbcommands::CommandManager manager_;
   TestCommandsEntry entry_{manager_};
 };
@@ -93,6 +105,8 @@ class TestCommandManager {
   explicit TestCommandManager(nbbusiness::Application& session) : own_(session) {}
 
   nbcommands::CommandManager& Manager() { return own_.Manager(); }
+  // Where its runs' lines go.
+  RecordingCommandOutput& Output() { return own_.Output(); }
   operator nbcommands::CommandManager&() { return own_.Manager(); }  // NOLINT(google-explicit-constructor)
 
  private:

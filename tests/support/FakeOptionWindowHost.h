@@ -1,7 +1,7 @@
 #pragma once
 // An option window host for tests: each answer is the one its function gives, or none while
-// that function is unset. It makes a command manager with itself and the window groups of the
-// manager before it (else its own, without windows), which the option commands reach from its
+// that function is unset. It makes a command manager with itself and the window groups and
+// output of the manager before it (else its own, without windows, and one that drops the lines), which the option commands reach from its
 // making to its end; Before() answers the option windows of the manager before (for a fake that
 // adds to the program's).
 #include <functional>
@@ -18,11 +18,12 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
  public:
   FakeOptionWindowHost()
       : before_(BeforeOf(LatestTestCommands())),
-        manager_(GroupsBefore(), *this, SecurityMasterBefore(), {}, nullptr, nullptr) {}
+        manager_(GroupsBefore(), *this, SecurityMasterBefore(), {}, nullptr, nullptr, OutputBefore()) {}
   // Its manager's runs read the configuration handed.
   explicit FakeOptionWindowHost(nbconfig::ConfigHandle userConfig)
       : before_(BeforeOf(LatestTestCommands())),
-        manager_(GroupsBefore(), *this, SecurityMasterBefore(), std::move(userConfig), nullptr, nullptr) {}
+        manager_(GroupsBefore(), *this, SecurityMasterBefore(), std::move(userConfig), nullptr, nullptr,
+                 OutputBefore()) {}
   FakeOptionWindowHost(const FakeOptionWindowHost&) = delete;
   FakeOptionWindowHost& operator=(const FakeOptionWindowHost&) = delete;
 
@@ -48,6 +49,10 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
     if (nbcommands::CommandManager* before = LatestTestCommands()) return before->Groups();
     return noWindows_.emplace();
   }
+  nbcommands::CommandOutput& OutputBefore() {
+    if (nbcommands::CommandManager* before = LatestTestCommands()) return before->Output();
+    return noOutput_;
+  }
   const nborders::SecurityMasterLink& SecurityMasterBefore() {
     if (nbcommands::CommandManager* before = LatestTestCommands()) return before->SecurityMaster();
     return noSecurityMaster_;
@@ -56,6 +61,7 @@ class FakeOptionWindowHost final : public nbcommands::OptionWindowHost {
   nbcommands::OptionWindowHost* before_;
   std::optional<FakeCommandGroupHost> noWindows_;
   FakeSecurityMaster noSecurityMaster_;
+  RecordingCommandOutput noOutput_;
   nbcommands::CommandManager manager_;
   TestCommandsEntry entry_{manager_};
 };

@@ -18,6 +18,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
 #include "platform/core/RegistryStore.h"
+#include "tests/support/RecordingCommandOutput.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/FakeSecurityMaster.h"
 #include "tests/support/Files.h"
@@ -79,7 +80,8 @@ class UnhandedHosts {
   FakeOrderEntryOutlet orderEntry;
   DroppedLines messages;
   plat::RegistryStore store;
-  nbcommands::CommandManager commands{groupHost_, optionWindows_, securityMaster_, {}, nullptr, nullptr};
+  RecordingCommandOutput output;  // lines dropped unless a test records them
+  nbcommands::CommandManager commands{groupHost_, optionWindows_, securityMaster_, {}, nullptr, nullptr, output};
   nbui::frame::NoWindowManager beforeManager{TestGroups()};
 };
 

@@ -1196,7 +1196,8 @@ bool NBOptionChainWnd::RunSendCommand(const ChainRow& row, const OL2CommandDef& 
     return false;
   }
   const auto [bid, ask] = optionpanes::BidAsk(*row.data->marketData);
-  const OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, bid, ask, m.last, m.previousClose, option);
+  const OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, bid, ask, m.last, m.previousClose, option,
+                                                           &Context().Commands().Output());
   if (!terms.valid) return false;
   OL2CommandCheck::Launch(terms, 2, underlier, option, account);
   return true;

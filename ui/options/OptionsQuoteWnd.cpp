@@ -2273,7 +2273,8 @@ void QVOptionsQuote::OnRunOptionCommand() {
   std::shared_ptr<const SymData> option = SymbolDataTable::Find(impl->optionSymbol);
   if (!option && impl->optionData && impl->optionData->impl->optionInfo && impl->underlierSymData)
     option = impl->optionData->GetSymData(impl->underlierSymData);
-  OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, q->bid, q->ask, q->last, q->previousClose, option);
+  OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, q->bid, q->ask, q->last, q->previousClose, option,
+                                                     &Context().Commands().Output());
   if (!terms.valid) return;
   if (d.action == 'M') {
     impl->SendTicketOrder(terms);

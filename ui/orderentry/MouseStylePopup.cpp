@@ -358,7 +358,7 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
   const QVKeyStroke code = QVKeyStroke::Of(vk, mods);
   nbcommands::CommandManager* commands = ticket->KeyCommands();
   std::shared_ptr<Command> mapped =
-      state->keyMap ? state->keyMap->Lookup(code, commands ? commands->SelectedOrDefaultAccount() : nullptr) : nullptr;
+      state->keyMap ? state->keyMap->Lookup(code, commands ? commands->SelectedOrDefaultAccount() : nullptr, commands) : nullptr;
   OrderEntryDefaults& t = ticket->Ticket();
   if (vk == VK_LEFT || vk == VK_RIGHT) {
     const double step = ticket->PriceIncrement(vk == VK_RIGHT, alt, shift, ctrl);

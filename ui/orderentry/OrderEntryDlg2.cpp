@@ -81,7 +81,6 @@ using nbcommands::CommandConfirmable;
 using nbcommands::CommandCustom;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
-using nbcommands::CommandOutput;
 using nbcommands::CommandRoute;
 using nbcommands::CommandTrading;
 using nbcommands::OEPopup;
@@ -224,7 +223,9 @@ std::string OrderEntryDlg2::Describe() const { return impl->command ? impl->comm
 
 void OrderEntryDlg2::Log(const std::string& text, bool debugLog, bool appLog) {
   if (debugLog) QVForm::WriteDebugLog("OED: " + Describe(), text);
-  if (appLog) CommandOutput::Log("OED:" + Describe(), text);
+  // The application log of the manager whose run opened the dialog.
+  if (nbcommands::CommandOutput* output = nbcommands::Output(impl->environment); output && appLog)
+    output->Log("OED:" + Describe(), text);
 }
 
 RECT OrderEntryDlg2::FieldRect(int l, int t, int r, int b) const {

@@ -272,7 +272,7 @@ bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
   if (i.keyMap) {
     nbcommands::CommandManager* commands = i.environment.Manager();
     if (std::shared_ptr<Command> command =
-            i.keyMap->Lookup(QVKeyStroke(code), commands ? commands->SelectedOrDefaultAccount() : nullptr)) {
+            i.keyMap->Lookup(QVKeyStroke(code), commands ? commands->SelectedOrDefaultAccount() : nullptr, commands)) {
       command->Run(i.environment);
       return true;
     }

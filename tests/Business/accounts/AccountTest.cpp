@@ -20,6 +20,7 @@
 #include "config/ConfigRecords.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
@@ -39,7 +40,6 @@ using nbaccounts::AccountLink;
 using nbaccounts::IsUnlistedNonEcnRoute;
 using nbaccounts::OrderReleaseQueue;
 using nbaccounts::Position;
-using nbaccounts::PositionSettings;
 using nbaccounts::RoundSymbolPrice;
 using nbaccounts::SupervisorRegistry;
 using nbaccounts::UnderlierGroup;
@@ -255,7 +255,8 @@ void ExpectSameSummary(const AccountMessages::AccountSummary& got, const Account
 // leave the small ones whatever the order, a test symbol leaves and joins whole, and after the
 // changes the summary equals a count of every group.
 TEST_F(AccountFixture, SummaryCountsChangedGroupsAndEqualsAFullCount) {
-  PositionSettings::Instance().testStockStats = [] { return true; };
+  HandedUserConfig trader(accountServices);
+  trader.Test().TestStockStats.Set(true, false);
   Account& a = Make();
   a.initialized = true;
   auto set = [&](const std::string& symbol, double value) {
@@ -662,7 +663,8 @@ TEST_F(AccountFixture, OrdersJoinTheirPositionsQueueAndLeaveIt) {
 // hands its working orders and the symbol's supervised orders to the cancel hook the
 // program fills, once, when "Cancel On Zero Pos" is on.
 TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
-  PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+  HandedUserConfig trader(accountServices);
+  trader.Trading().CancelOnZeroPositions.Set(true, false);
   struct Run {
     Account* account;
     std::vector<int32_t> orders;

@@ -118,7 +118,6 @@ class AccountFixture : public ::testing::Test {
     accounts_.clear();
     PumpPending();
     env() = nbaccounts::AccountEnvironment();
-    nbaccounts::PositionSettings::Instance().Reset();
     nbaccounts::TradingMonitor::ConfigConnected() = savedConnected_;
   }
   static nbaccounts::AccountEnvironment& env() { return nbaccounts::Account::Environment(); }

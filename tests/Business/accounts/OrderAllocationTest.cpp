@@ -9,7 +9,6 @@ using nbaccounts::ComplexOrderDiff;
 using nbaccounts::DiffLeg;
 using nbaccounts::OrderDesc;
 using nbaccounts::Position;
-using nbaccounts::PositionSettings;
 using nbaccounts::UnderlierGroup;
 using nbaccounts::UnderlierSums;
 using nborders::Order;
@@ -209,7 +208,7 @@ TEST_F(PositionFixture, OptionAllocationRules) {
   for (const Row& r : rows) {
     Run([&] {
       account = std::make_unique<FakeAccount>();
-      PositionSettings::Instance().optionSSMReplace = [on = r.replaceSetting] { return on; };
+      account->settings.optionSSMReplace = r.replaceSetting;
       auto p = account->GetOrCreatePosition(Option("!IBMC", Equity("IBM")));
       p->shares = r.position;
       auto o = MakeOrder("!IBMC", {1, 'S', 10, 1.0, "", false, uninitiated});
@@ -249,8 +248,8 @@ TEST_F(PositionFixture, UnderlierGroupSums) {
     std::shared_ptr<Position> stock, gone;
     Run([&] {
       account = std::make_unique<FakeAccount>();
-      PositionSettings::Instance().testStockStats = [testStats] { return testStats; };
-      PositionSettings::Instance().pnlMode = [] { return 1; };
+      account->settings.testStockStats = testStats;
+      account->settings.pnlMode = 1;
       auto under = Equity("ABC.TEST");
       stock = account->GetOrCreatePosition(under);
       AccountPositions::ApplyFillToPosition(*account, Fill(under, 100, 10), stock);

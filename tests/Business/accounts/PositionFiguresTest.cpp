@@ -6,7 +6,6 @@
 #include "tests/support/HeapAllocationCounter.h"
 
 using nbaccounts::Position;
-using nbaccounts::PositionSettings;
 using nborders::FeeRates;
 using nborders::Order;
 using nborders::OrderArgs;
@@ -52,9 +51,9 @@ TEST_F(PositionFixture, WorkedExamples) {
       {"reversal", 0, {{100, 10}, {-150, 12}}, 11.9, 12, -50, 200, 200, 0, 200, 12, 12},
   };
   Run([&] {
-    PositionSettings::Instance().pnlMode = [] { return 0; };
     for (const Row& r : rows) {
       account = std::make_unique<FakeAccount>();
+      account->settings.pnlMode = 0;
       account->plMethod = r.method;
       auto data = Equity("IBM");
       auto p = account->GetOrCreatePosition(data);
@@ -162,7 +161,7 @@ TEST_F(PositionFixture, MarkingRules) {
   for (const Row& r : rows) {
     Run([&] {
       account = std::make_unique<FakeAccount>();
-      PositionSettings::Instance().pnlMode = [rule = r.rule] { return rule; };
+      account->settings.pnlMode = r.rule;
       account->marketStatus = r.status;
       auto data = Equity("IBM");
       auto p = Build(*account, data, {{r.shares, r.fill}});
@@ -251,7 +250,7 @@ TEST_F(PositionFixture, CostBasisFigures) {
 
 TEST_F(PositionFixture, FillResultsAndCancelOnZeroPosition) {
   Run([&] {
-    PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+    account->settings.cancelOnZeroPositions = true;
     auto data = Equity("IBM");
     auto p = account->GetOrCreatePosition(data);
     EXPECT_EQ(AccountPositions::ApplyFillToPosition(*account, Fill(data, 100, 10), p), 1);
@@ -294,7 +293,7 @@ TEST_F(PositionFixture, OrderFiguresAndTestSymbols) {
   for (bool stats : {false, true}) {
     Run([&] {
       account = std::make_unique<FakeAccount>();
-      PositionSettings::Instance().testStockStats = [stats] { return stats; };
+      account->settings.testStockStats = stats;
       OrderArgs args;
       args.key = 42;
       auto order = std::make_shared<Order>(args);

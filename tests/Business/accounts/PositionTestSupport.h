@@ -60,6 +60,7 @@ class FakeAccount : public nbaccounts::PositionOwner {
   nbaccounts::PositionFillSums& FillSums() override { return sums; }
   nbmarketdata::QuoteRegistry& Quotes() override { return nbmarketdata::NoSessionMarketData().Quotes(); }
   char MarketStatus() override { return marketStatus; }
+  nbaccounts::PositionSettings PositionSettingsNow() override { return settings; }
   bool MarketOpen() override { return marketOpen; }
   // Recorded as "+symbol" or "-symbol" by feed.
   void SubscribeQuotes(nbaccounts::QuoteFeed feed, const std::string& symbol, nbrt::Observer*, bool on) override {
@@ -149,6 +150,8 @@ class FakeAccount : public nbaccounts::PositionOwner {
   std::string marginGroup = "XQJT";
   char marketStatus = 'F';
   bool marketOpen = true;
+  // What its positions read of its configuration.
+  nbaccounts::PositionSettings settings;
   std::vector<std::string> l1Subscriptions, l1StaticSubscriptions, posManSubscriptions;
   double leverage = 4.0;
   char routeFlag = 'A';
@@ -187,7 +190,6 @@ struct PositionFixture : ::testing::Test {
       account.reset();
       nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     });
-    nbaccounts::PositionSettings::Instance().Reset();
     nborders::OrderSettings::Instance().Reset();
     nbrt::ObserverScheduler::SetApplication(nbrt::NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();

@@ -86,7 +86,7 @@ class OptionWindow : public OptionCommandWindow, public Observer {
     if (id != CommandOptions::kLaunchCommand || !command) return false;
     const auto& d = *data_->impl;
     terms = CommandOptions::BuildOrder(command->GetDefinition(), {}, account_, d.bid, d.ask, d.last, d.previousClose,
-                                       security);
+                                       security, nullptr);
     if (command->GetDefinition().action == 'M') CommandOptions::LaunchOrder(terms, security, account_);
     return true;
   }

@@ -23,9 +23,9 @@ TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {
   msg.message = 0x104;
   msg.wParam = 'Q';
   const long before = nbtest::ThreadAllocations();
-  auto command = quote.FromMessage(msg, nullptr);
-  auto code = quote.Lookup(QVKeyStroke::Of(0x7B, 0), nullptr);
-  auto reserved = quote.Lookup(QVKeyStroke::Of(9, 0), nullptr);  // bound in map 1 only
+  auto command = quote.FromMessage(msg, nullptr, nullptr);
+  auto code = quote.Lookup(QVKeyStroke::Of(0x7B, 0), nullptr, nullptr);
+  auto reserved = quote.Lookup(QVKeyStroke::Of(9, 0), nullptr, nullptr);  // bound in map 1 only
   const long after = nbtest::ThreadAllocations();
   EXPECT_EQ(command, nullptr);
   EXPECT_EQ(code, nullptr);

@@ -273,7 +273,7 @@ TEST_F(FrameKeysTest, AHotKeyUnderAStandingBoxIsRefusedWithTheText) {
     std::string Name(const Command&) const override { return {}; }
     std::string Type(const Command&) const override { return {}; }
     std::string Text(const Command&) const override { return {}; }
-    void PostRefusal(const std::string& text) const override { texts.push_back(text); }
+    void PostRefusal(nbcommands::CommandManager*, const std::string& text) const override { texts.push_back(text); }
   } refusals;
   KeyboardMapping refusingMap(1, &refusals, nullptr);
   int executed = 0;

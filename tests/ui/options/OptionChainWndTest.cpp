@@ -187,7 +187,7 @@ struct OptionChainWndTest : testing::Test {
   // test's configuration as the session's manager runs them for the trader's.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       groups_.Manager().SecurityMaster(), &config, nullptr, nullptr};
+                                       groups_.Manager().SecurityMaster(), &config, nullptr, nullptr, groups_.Output()};
   // The windows the test makes are handed it.
   nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The main thread first: the listener binds to its queue when it is made.

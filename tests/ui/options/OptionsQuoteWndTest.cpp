@@ -231,7 +231,7 @@ struct OptionsQuoteWndTest : testing::Test {
   // The option commands find the options quote windows through the program's host.
   nbtest::FakeCommandGroupHost groups_;
   nbcommands::CommandManager commands_{groups_, nbui::options::OptionsQuoteWindowHost(),
-                                       groups_.Manager().SecurityMaster(), {}, nullptr, nullptr};
+                                       groups_.Manager().SecurityMaster(), {}, nullptr, nullptr, groups_.Output()};
   // The windows the test makes are handed it.
   nbtest::TestCommandsEntry commandsEntry_{commands_};
   // The application before the fake layer: made later, it would install its own backend over the
@@ -1642,9 +1642,8 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrdersMarkRunsTheTradersCancelOrderCommand) {
   auto configured = std::make_shared<CommandCancel>("Cancel Order");
   configured->SetDescription("Cancel Mine");
   commands.UserCommands.Set({{"Cancel Order", configured}}, true);
-  const nbcommands::CommandOutput saved = nbcommands::CommandOutput::Instance();
   std::vector<std::string> traced;
-  nbcommands::CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
+  groups_.Output().log = [&](const std::string& category, const std::string& text) {
     if (category == "COMMAND") traced.push_back(text);
   };
   bool ownCancel = false;
@@ -1668,7 +1667,7 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrdersMarkRunsTheTradersCancelOrderCommand) {
   ASSERT_EQ(traced.size(), 1u);
   EXPECT_EQ(traced[0].rfind("Orders Window Cancel Order/Cancel Mine", 0), 0u) << traced[0];
   QVQuoteWnd::CancelRunner() = nullptr;
-  nbcommands::CommandOutput::Instance() = saved;
+  groups_.Output().Reset();
 }
 
 // An own order's line in the book cancels the order from its mark at the line's left edge

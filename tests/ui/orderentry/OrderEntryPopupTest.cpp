@@ -96,7 +96,6 @@ using nbcommands::Command;
 using nbcommands::CommandConfirmable;
 using nbcommands::CommandCustom;
 using nbcommands::CommandEnvironment;
-using nbcommands::CommandOutput;
 using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
@@ -839,12 +838,13 @@ TEST_F(OrderPopupTest, RouteFieldsShowDisplayAliasesAndTakeChoicesBackAsCodes) {
 
 TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   std::vector<std::pair<std::string, std::string>> debug, app;
-  const CommandOutput savedOutput = CommandOutput::Instance();
   nbui::draw::OffDraw::SetDebugLog(
       [&](const std::string& entry, const std::string& text) { debug.emplace_back(entry, text); });
-  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { app.emplace_back(c, t); };
+  // The application log of the manager whose run opens the dialog.
+  commands_.Output().log = [&](const std::string& c, const std::string& t) { app.emplace_back(c, t); };
   auto dialog = std::make_shared<OrderEntryDlg2>(nullptr, config.get());
   auto env = Env();
+  env.SetManager(&commands_.Manager());
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
   const RECT placed{dialog->Impl().left, dialog->Impl().top, dialog->Impl().right, dialog->Impl().bottom};
   // Rectangles: their four numbers joined by "," alone.
@@ -874,7 +874,7 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   ASSERT_EQ(app.size(), 1u);
   EXPECT_EQ(app[0], (std::pair<std::string, std::string>{"OED:BuyKey", "Cancelling"}));
   nbui::draw::OffDraw::SetDebugLog(nullptr);
-  CommandOutput::Instance() = savedOutput;
+  commands_.Output().Reset();
 }
 
 // The pin: hidden when the dialog opens, shown at the top right in the quote window's pinned

@@ -478,7 +478,7 @@ bool QVFrameWnd::RefuseHotKeyUnderBox(const MSG& msg, const std::string& refusal
   if (CWnd* focus = CWnd::GetFocus(); !bound && focus && env.toolWindowOf && env.toolWindowOf(focus, tool))
     bound = tool.keyMapping && env.commandFor(this, *tool.keyMapping, msg) ? tool.keyMapping : nullptr;
   if (!bound) return false;
-  if (const auto* services = bound->Services()) services->PostRefusal(refusal);
+  if (const auto* services = bound->Services()) services->PostRefusal(KeyCommands(), refusal);
   // And on the message line, where an order refused for want of the executor is told.
   ShowMessage(refusal);
   return true;

@@ -12,6 +12,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CaptionColors;
 using nbui::frame::DetachedFrameArgs;
@@ -30,7 +31,7 @@ QVWnd* NewBenchHosted(nbui::frame::WindowContext& context) { return new Placehol
 
 struct HundredFrames {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   StandInWindowManager manager{nbmarketdata::NoSessionMarketData()};
   std::vector<QVDetachedFrame*> frames;
 

@@ -14,6 +14,7 @@
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace FrameMessages = nbui::frame::FrameMessages;
 using nbui::frame::QVFrameWnd;
@@ -28,7 +29,7 @@ namespace {
 
 struct CaptionFrame {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
 
   explicit CaptionFrame(int dpi) {

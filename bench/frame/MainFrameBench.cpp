@@ -13,6 +13,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::LayoutTestWnd2;
@@ -31,7 +32,7 @@ QVWnd* NewPageBenchHosted(nbui::frame::WindowContext& context) { return new Plac
 
 struct FramesOnPages {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<QVDetachedFrame*> frames;
 

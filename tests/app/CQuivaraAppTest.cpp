@@ -107,6 +107,7 @@
 #include "tests/support/RawCrashReport.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
@@ -942,7 +943,7 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
     if (login && quoteWindow) {
       nbtest::NoCurrentConfig none;
-      QVConfig other("other", false);
+      QVConfig other("other", false, nbtest::QuietSectionHosts());
       QVConfig::current = &other;
       applications = app.GetApplication()->CurrentConfig() == login;
       frames = frame->Config() == login && frame->UserConfig().Get() == login;
@@ -1347,7 +1348,7 @@ TEST_F(CQuivaraAppTest, TheSessionsCommandsAskTheLoginsSecurityMasterWhicheverAp
              PumpUntil([&] { return login->GetSecurityMaster() && login->GetSecurityMaster()->IsNyseSymbol("IBM"); });
     if (listed) {
       std::filesystem::create_directories(DataFolder() / "other");
-      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
       nyse = app.Commands()->SecurityMaster().IsNyseSymbol("IBM");
       nasdaq = app.Commands()->SecurityMaster().IsNyseSymbol("AAPL");
@@ -1379,7 +1380,7 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfigura
     QVFrameWnd* frame = QVFrameWnd::Get();
     if (login && frame && frame->GetSafeHwnd()) {
       nbtest::NoCurrentConfig none;
-      QVConfig other("other", false);
+      QVConfig other("other", false, nbtest::QuietSectionHosts());
       QVConfig::current = &other;
       tabs = nbui::settings::QVOptionsDlg::AvailableTabs(login);
       for (UINT tab : tabs) {
@@ -1532,7 +1533,7 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
     if (frame && config && frame->Catalogue()) {
       config->Rights().UserRightsMarketSummary.value = true;
       std::filesystem::create_directories(DataFolder() / "other");
-      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
       frame->BuildPaletteCatalogue();
       offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;

@@ -19,6 +19,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeOptionWindowHost.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 
@@ -95,7 +96,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
     account = &Make(1);
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     focus = std::make_shared<Group>(nbtest::TestGroups(), 3);

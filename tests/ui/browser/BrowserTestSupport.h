@@ -26,6 +26,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlResources.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace browsertest {
 
@@ -52,7 +53,7 @@ struct WindowFixture : testing::Test {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
     sched.Install();
-    config = std::make_unique<nbconfig::QVConfig>("trader7", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader7", true, nbtest::QuietSectionHosts());
     config->SetPassword("s3cret-pass");
     host.config = config.get();
     nbui::html::SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });

@@ -537,7 +537,7 @@ TEST_F(QuoteServiceStopTest, AConnectionReportedAfterTheStopReachesNothingOfTheA
   nbsim::QuoteServer quote;
   const uint16_t qport = quote.Start(0);
   ASSERT_NE(qport, 0);
-  auto* app = new Application(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  auto* app = new Application(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app->CreateServices();
   std::shared_ptr<ServiceQuote> kept = app->MarketData().QuoteService();
   ASSERT_TRUE(kept);

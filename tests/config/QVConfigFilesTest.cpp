@@ -67,7 +67,7 @@ struct Tree {
   ConfigValueBool right{&config, kCatRights, "UserRightsDVP", false, true, false, true};
   ConfigValueString hidden{&config, kCatUser, "NotExported", "", false, true, false};
   ConfigValueMapStringTo<ConfigValueDouble> shave{&config, "ShaveAmounts"};
-  explicit Tree(std::string owner) : config(std::move(owner), false) {
+  explicit Tree(std::string owner) : config(std::move(owner), false, nbtest::QuietSectionHosts()) {
     for (ConfigValue* v : std::initializer_list<ConfigValue*>{&text, &soes, &server, &right, &hidden, &shave})
       config.Register(v);
   }

@@ -38,7 +38,6 @@ class FakeConfigScreen final : public nbconfig::ConfigScreen {
   void PageNamesChanged(bool firstTime) override {
     if (pageNamesChanged) pageNamesChanged(firstTime);
   }
-
 };
 
 class FakeConfigMessageLog final : public nbconfig::ConfigMessageLog {
@@ -56,7 +55,6 @@ class FakeConfigMessageLog final : public nbconfig::ConfigMessageLog {
   void PostMessagesText(const std::string& text, int category, uint32_t colour) override {
     if (postMessagesText) postMessagesText(text, category, colour);
   }
-
 };
 
 class FakeConfigAccounts final : public nbconfig::ConfigAccounts {
@@ -80,7 +78,6 @@ class FakeConfigAccounts final : public nbconfig::ConfigAccounts {
   void ProfitAlgorithm(int32_t algorithm) override {
     if (profitAlgorithm) profitAlgorithm(algorithm);
   }
-
 };
 
 class FakeConfigServices final : public nbconfig::ConfigServices {
@@ -102,7 +99,6 @@ class FakeConfigServices final : public nbconfig::ConfigServices {
   bool PerformancePeriods(int64_t period, int64_t heartbeat, int64_t beacon) override {
     return performancePeriods ? performancePeriods(period, heartbeat, beacon) : false;
   }
-
 };
 
 // One fake of each, handed together.

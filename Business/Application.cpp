@@ -133,6 +133,8 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 using nbconfig::ConfigAccount;
 using nbconfig::ConfigAccounts;
 using nbconfig::ConfigMessageLog;
+using nbconfig::ConfigScreen;
+using nbconfig::ConfigSectionHosts;
 using nbconfig::ConfigServices;
 using nbconfig::ConfigValueAtomic;
 using nbconfig::MockAccount;
@@ -430,7 +432,7 @@ class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccou
     app_.Messages().PostText(text, category, colour);
   }
 
-  std::vector<ConfigAccount*> Accounts() override {
+  std::vector<ConfigAccount*> Accounts(ConfigAccount*) override {
     std::vector<ConfigAccount*> all;
     if (app_.defaultAccount_) all.push_back(app_.defaultAccount_.get());
     for (const auto& [key, a] : app_.accounts_) all.push_back(a.get());
@@ -457,10 +459,42 @@ class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccou
   Application& app_;
 };
 
+namespace {
+
+// The neighbours of the configurations of the default account and the linked accounts: their
+// settings report on no screen and in no log, rebuild nothing and reach only their own account.
+class OwnSettingsOnly final : public ConfigScreen, public ConfigMessageLog, public ConfigAccounts, public ConfigServices {
+ public:
+  void ShowMessageBox(const std::string&) override {}
+  void FrameMessage(const std::string&, int) override {}
+  void RefreshQuoteWindows(const std::string&) override {}
+  void ModifierIndicator(uint32_t) override {}
+  void PageNamesChanged(bool) override {}
+  void PostMessageLine(const std::string&, uint32_t) override {}
+  void PostMessagesText(const std::string&, int, uint32_t) override {}
+  std::vector<ConfigAccount*> Accounts(ConfigAccount* own) override {
+    if (!own) return {};
+    return {own};
+  }
+  void AccountChange() override {}
+  void ProfitAlgorithm(int32_t) override {}
+  void RebuildOrderRouter() override {}
+  void RebuildScannerLists() override {}
+  bool PerformancePeriods(int64_t, int64_t, int64_t) override { return false; }
+};
+
+ConfigSectionHosts OwnSettingsOnlyHosts() {
+  static OwnSettingsOnly hosts;
+  return {hosts, hosts, hosts, hosts};
+}
+
+}  // namespace
+
 Application::Application(const StartupSettings& settings, nbaccounts::AccountHost& accountHost,
-                         std::filesystem::path dataFolder)
+                         nbconfig::ConfigScreen& configScreen, std::filesystem::path dataFolder)
     : settings_(settings),
       dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)),
+      configScreen_(configScreen),
       accountHost_(accountHost),
       currentAccount_(std::make_shared<nbsecmaster::CurrentAccount>()) {
   shuttingDown_.store(false, std::memory_order_release);
@@ -506,7 +540,9 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   env.logFolder = dataFolder_;
   env.configService = configService_.get();
   accountServices_ = std::make_unique<ApplicationAccountServices>(*this);
-  defaultAccount_ = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 0, std::string(), false);
+  configHosts_ = std::make_unique<ApplicationConfigHosts>(*this);
+  defaultAccount_ =
+      Observer::make_shared_d<Account>(*accountServices_, accountHost_, OwnSettingsOnlyHosts(), 0, std::string(), false);
   defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
     size_t n = defaultAccount_ ? defaultAccount_->activeOrders.size() : 0;
@@ -762,7 +798,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     }
     return std::shared_ptr<QVConfig>(it->second, it->second->config.get());
   }
-  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 1, user, true);
+  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, SessionConfigHosts(), 1, user, true);
   account->beep = ExecutionSound();
   QVConfig* config = account->config.get();
   userConfig_.store(config, std::memory_order_release);
@@ -812,10 +848,6 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     if (config == CurrentConfig()) QuoteDataConfig::Load(MarketData(), *config, impl_->MarketStatus());
     if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config, MarketData());
   });
-  if (!configHosts_) configHosts_ = std::make_unique<ApplicationConfigHosts>(*this);
-  config->SetMessageLog(configHosts_.get());
-  config->SetAccounts(configHosts_.get());
-  config->SetServices(configHosts_.get());
   accounts_[user] = account;
   NotifyAccountAdded(account);
   std::shared_ptr<QVConfig> made(account, config);
@@ -840,6 +872,10 @@ void Application::ShowAlertPopup(const nbalerts::AlertPopupRequest& request) {
     alertPopups_->Show(request);
   else
     heldAlertPopups_.push_back(request);
+}
+
+ConfigSectionHosts Application::SessionConfigHosts() {
+  return {configScreen_, *configHosts_, *configHosts_, *configHosts_};
 }
 
 QVConfig* Application::CurrentConfig() const { return userConfig_.load(std::memory_order_acquire); }
@@ -869,11 +905,11 @@ Account* Application::FindAccount(const std::string& id) const {
 }
 
 const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, const std::string& name) {
-  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 2, id, false);
+  // Another account's risk popups and short approvals reach the same screen as the user's.
+  auto account = Observer::make_shared_d<Account>(
+      *accountServices_, accountHost_, CurrentConfig() ? SessionConfigHosts() : OwnSettingsOnlyHosts(), 2, id, false);
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
-  // Another account's risk popups and short approvals reach the same screen as the user's.
-  if (QVConfig* current = CurrentConfig()) account->config->ShareSectionHosts(*current);
   account->MakeLogName(id, name);
   const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
   NotifyAccountAdded(added);
@@ -992,7 +1028,7 @@ void Application::RemoveRiskHooks() {
 }
 
 const std::shared_ptr<Account>& Application::AddLinkedAccount(const std::string& id) {
-  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, 1, id, false);
+  auto account = Observer::make_shared_d<Account>(*accountServices_, accountHost_, OwnSettingsOnlyHosts(), 1, id, false);
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);

@@ -60,7 +60,11 @@ class SummaryFeeds;
 namespace nbrt {
 class ObserverQueue;
 }  // namespace nbrt
-namespace nbconfig { class QVConfig; }
+namespace nbconfig {
+class ConfigScreen;
+struct ConfigSectionHosts;
+class QVConfig;
+}  // namespace nbconfig
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -117,8 +121,10 @@ class ServiceStarter;
 
 class Application {
  public:
-  // The host of every account it makes (outlives the application).
-  Application(const StartupSettings& settings, nbaccounts::AccountHost& accountHost, std::filesystem::path dataFolder = {});
+  // The host of every account it makes and the screen its trader's configuration reports on
+  // (both outlive the application).
+  Application(const StartupSettings& settings, nbaccounts::AccountHost& accountHost, nbconfig::ConfigScreen& configScreen,
+              std::filesystem::path dataFolder = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -450,9 +456,12 @@ class Application {
   // by the accounts on their threads).
   std::atomic<nbconfig::QVConfig*> userConfig_{nullptr};
   bool loggedIn_ = false;
-  // The neighbours the application hands each user configuration; they outlive the accounts.
+  // The neighbours the application hands the user's configuration and its practice accounts';
+  // they outlive the accounts.
   friend class ApplicationConfigHosts;
   std::unique_ptr<ApplicationConfigHosts> configHosts_;
+  nbconfig::ConfigScreen& configScreen_;
+  nbconfig::ConfigSectionHosts SessionConfigHosts();
   // What the accounts ask of the application and of the program above, handed to each.
   std::unique_ptr<ApplicationAccountServices> accountServices_;
   nbaccounts::AccountHost& accountHost_;

@@ -14,7 +14,6 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
-#include "Business/StartupChecks.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
@@ -117,7 +116,6 @@ using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
 using nbbusiness::Application;
-using nbbusiness::CheckConfigurationHooks;
 using nbbusiness::LoginSequence;
 using nbbusiness::StartupSettings;
 using nbrt::AppRuntime;
@@ -519,7 +517,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   // Linked outside windows: the settings migration of the login looks them up.
   BuildProcessNameMapInBackground();
   InstallLinkedWindowFinder();
-  app_ = std::make_unique<Application>(settings_, accountHost_, dataFolder_);
+  app_ = std::make_unique<Application>(settings_, accountHost_, configScreen_, dataFolder_);
   groups_ = std::make_unique<GroupManager>(app_->MarketData(), *app_);  // the groups belong to this thread
   HandWindowGroups(groups_.get());
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
@@ -606,7 +604,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     // The frame keeps the bound port and takes what other programs hand over.
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig(), *groups_, *frame_);
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
-    CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckProgramHooks(*app_, showMainFrame);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });

@@ -387,7 +387,6 @@ void HandWindowGroups(GroupManager* groups) {
 void InstallConfigWindowHooks(QVConfig& config, const std::unique_ptr<CommandManager>& sessionCommands,
                               SessionConfigScreen& screen) {
   InstallWindowIdHooks(config);
-  config.SetScreen(&screen);
   QVConfig* c = &config;
   config.NeighbourHooks().cancelNonGtc = [c, &sessionCommands, &screen] {
     if (!screen.Frame()) return;

@@ -39,19 +39,19 @@ std::unique_ptr<nborders::SecurityMasterLink> MakeSessionSecurityMaster(const nb
 // default style record while it has none or has gone).
 nbui::controls::ColorThemeSource TraderColorTheme(nbconfig::ConfigHandle config);
 
-// The user's configuration and the windows: the window ids of stored window settings, its
-// reports on the screen, and the cancel of non-GTC orders at the close while the session's
-// main frame lives, run through the session's command manager `commands` holds then (the
-// holder outlives the configuration).
+// The user's configuration and the windows: the window ids of stored window settings and the
+// cancel of non-GTC orders at the close while the session's main frame lives (the frame handed
+// to `screen`), run through the session's command manager `commands` holds then (the holder
+// outlives the configuration).
 class SessionConfigScreen;
 void InstallConfigWindowHooks(nbconfig::QVConfig& config, const std::unique_ptr<nbcommands::CommandManager>& commands,
                               SessionConfigScreen& screen);
 
 // The session's configurations' reports on the screen: the message box, the session's main
 // frame's message line and modifier labels, and the quote windows showing a symbol whose limit
-// changed. The session owns it (it outlives the configurations) and hands it its frame from
-// the frame's making to its release (null); the close's cancel of non-GTC orders runs only
-// while a frame is handed.
+// changed. The session owns it (it outlives the configurations), hands it to its application
+// for the configurations it makes, and hands it its frame from the frame's making to its
+// release (null); the close's cancel of non-GTC orders runs only while a frame is handed.
 class SessionConfigScreen final : public nbconfig::ConfigScreen {
  public:
   void HandFrame(nbui::frame::QVFrameWnd* frame) { frame_.store(frame); }

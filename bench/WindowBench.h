@@ -18,6 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/QVWnd.h"
@@ -40,7 +41,7 @@ struct Stage {
   nbconfig::QVConfig config;
   Host host;
 
-  explicit Stage(const char* user = "bench") : config(user, true) { nbconfig::QVConfig::current = &config; }
+  explicit Stage(const char* user = "bench") : config(user, true, nbtest::QuietSectionHosts()) { nbconfig::QVConfig::current = &config; }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 

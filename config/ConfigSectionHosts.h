@@ -1,10 +1,9 @@
 #pragma once
 // The neighbours the sections' change handlers reach, one interface for each: the window code
 // implements the screen, the application the Messages window's log, the accounts and the
-// services, and each hands its own to a root. A root that has none handed reaches no such
-// neighbour (a run without windows, a test). All run on the user-interface thread. Message
-// boxes are shown from the root's queue after the handler that asks for one has returned,
-// never as a nested loop inside it.
+// services. Whoever makes a root hands it all four (ConfigSectionHosts) when it makes it. All
+// run on the user-interface thread. Message boxes are shown from the root's queue after the
+// handler that asks for one has returned, never as a nested loop inside it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 namespace nbconfig {
 
 class ConfigAccount;
-class QVConfig;
 
 // The screen: the program's message box, the main frame, the quote and hot buttons windows.
 class ConfigScreen {
@@ -48,8 +46,9 @@ class ConfigMessageLog {
 // The application's accounts.
 class ConfigAccounts {
  public:
-  // Every account of the application.
-  virtual std::vector<ConfigAccount*> Accounts() = 0;
+  // Every account the asking root's settings reach; `own` is that root's own account (null:
+  // none).
+  virtual std::vector<ConfigAccount*> Accounts(ConfigAccount* own) = 0;
   // Every account copies the profit and loss rates and recomputes ("OnAccountChange").
   virtual void AccountChange() = 0;
   // Every account recomputes its profit and loss with the algorithm of "PLAlg".
@@ -73,26 +72,12 @@ class ConfigServices {
   ~ConfigServices() = default;
 };
 
-// No such neighbour: nothing is shown, posted, rebuilt or retuned.
-ConfigScreen& NoConfigScreen();
-ConfigMessageLog& NoConfigMessageLog();
-ConfigServices& NoConfigServices();
-
-// Without the application a root's own account is every account, and nothing else follows.
-class OwnAccountOnly final : public ConfigAccounts {
- public:
-  explicit OwnAccountOnly(ConfigAccount* account) : account_(account) {}
-  std::vector<ConfigAccount*> Accounts() override { return {account_}; }
-  void AccountChange() override {}
-  void ProfitAlgorithm(int32_t) override {}
-
- private:
-  ConfigAccount* account_;
+// The four neighbours of a root, handed when it is made; each outlives the roots handed it.
+struct ConfigSectionHosts {
+  ConfigScreen& screen;
+  ConfigMessageLog& messageLog;
+  ConfigAccounts& accounts;
+  ConfigServices& services;
 };
-
-// The neighbours the program must hand a root that it has not, by interface name. The order
-// router, the scanner lists and the hot buttons' page names follow their settings themselves
-// (OrderRouter::FollowConfiguration, the security master, the hot buttons windows).
-std::vector<std::string> UnhandedSectionHosts(const QVConfig& config);
 
 }  // namespace nbconfig

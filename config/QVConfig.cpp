@@ -50,11 +50,15 @@ using nbrt::RoundToFraction;
 
 QVConfig* QVConfig::current = nullptr;
 
-QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account)
+QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigSectionHosts hosts, ConfigAccount* account)
     : ownerId_(std::move(ownerId)),
       account_(account),
+      screen_(hosts.screen),
+      messageLog_(hosts.messageLog),
+      accounts_(hosts.accounts),
+      services_(hosts.services),
       isCurrent_(makeCurrent),
-      held_(std::make_unique<QVConfigHeld>(account)),
+      held_(std::make_unique<QVConfigHeld>()),
       l1FieldCatalogue(held_->l1FieldCatalogue) {
   settings_ = std::make_unique<QVConfigSettings>(this);
   if (makeCurrent) current = this;
@@ -117,11 +121,6 @@ QVConfig::~QVConfig() {
   }
   serviceAttachment_ = attachment();
 }
-
-ConfigScreen& QVConfig::Screen() const { return screen_ ? *screen_ : NoConfigScreen(); }
-ConfigMessageLog& QVConfig::MessageLog() const { return messageLog_ ? *messageLog_ : NoConfigMessageLog(); }
-ConfigAccounts& QVConfig::Accounts() { return accounts_ ? *accounts_ : held_->ownAccount; }
-ConfigServices& QVConfig::Services() const { return services_ ? *services_ : NoConfigServices(); }
 
 void QVConfig::MarkWindowIdAllocated(int32_t id) {
   if (markAllocated_) markAllocated_(id);
@@ -420,7 +419,6 @@ void QVConfig::CallSectionsAfterLoad() {
 }
 
 void QVConfig::ShowMessageBoxLater(std::string text) {
-  if (!HasScreen()) return;
   // Never a nested modal loop inside a change handler: the box waits for the queue.
   if (!PostToOwner([this, text] { Screen().ShowMessageBox(text); })) Screen().ShowMessageBox(text);
 }

@@ -5,8 +5,8 @@
 // configuration service's messages.
 //
 // Lifecycle of the logged-in trader's configuration (all on the user-interface thread):
-//   QVConfig cfg(login, true);     // creates and registers its settings (config/QVConfigSettings.h)
-//                                  // and sections; becomes QVConfig::current; loading
+//   QVConfig cfg(login, true, hosts);  // creates and registers its settings (config/QVConfigSettings.h)
+//                                      // and sections; becomes QVConfig::current; loading
 //   cfg.SetServiceLink(&service);  // ServiceConfig (config/ServiceConfig.h)
 //   cfg.SetPassword(password);     // kept for re-login requests only, never logged or traced
 //   rows (809) are applied to registered values as they arrive
@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/ConfigSectionHosts.h"
 #include "config/ConfigValue.h"
 #include "runtime/Observable.h"
 #include "runtime/ObserverSet.h"
@@ -78,8 +79,9 @@ class ConfigValueMapOf;
 class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfigParent {
  public:
   // A configuration created as current becomes QVConfig::current until it is destroyed. The
-  // account that owns the configuration (if any) outlives it; its sections reach it.
-  QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account = nullptr);
+  // hosts and the account that owns the configuration (if any) outlive it; its sections reach
+  // them.
+  QVConfig(std::string ownerId, bool makeCurrent, ConfigSectionHosts hosts, ConfigAccount* account = nullptr);
   ~QVConfig() override;
   QVConfig(const QVConfig&) = delete;
   QVConfig& operator=(const QVConfig&) = delete;
@@ -99,27 +101,11 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
 
   const std::string& OwnerId() const { return ownerId_; }
   ConfigAccount* Account() const { return account_; }
-  // The neighbours the sections' handlers reach, each none until the program hands its own.
-  ConfigScreen& Screen() const;
-  ConfigMessageLog& MessageLog() const;
-  ConfigAccounts& Accounts();
-  ConfigServices& Services() const;
-  bool HasScreen() const { return screen_ != nullptr; }
-  bool HasMessageLog() const { return messageLog_ != nullptr; }
-  bool HasAccounts() const { return accounts_ != nullptr; }
-  bool HasServices() const { return services_ != nullptr; }
-  // Each answers the one handed before; null hands none.
-  ConfigScreen* SetScreen(ConfigScreen* screen) { return std::exchange(screen_, screen); }
-  ConfigMessageLog* SetMessageLog(ConfigMessageLog* log) { return std::exchange(messageLog_, log); }
-  ConfigAccounts* SetAccounts(ConfigAccounts* accounts) { return std::exchange(accounts_, accounts); }
-  ConfigServices* SetServices(ConfigServices* services) { return std::exchange(services_, services); }
-  // Hands this root the neighbours handed to another.
-  void ShareSectionHosts(const QVConfig& from) {
-    screen_ = from.screen_;
-    messageLog_ = from.messageLog_;
-    accounts_ = from.accounts_;
-    services_ = from.services_;
-  }
+  // The neighbours the sections' handlers reach, handed when the root was made.
+  ConfigScreen& Screen() const { return screen_; }
+  ConfigMessageLog& MessageLog() const { return messageLog_; }
+  ConfigAccounts& Accounts() const { return accounts_; }
+  ConfigServices& Services() const { return services_; }
   // Shows the message box from the root's queue once the running handler has returned.
   void ShowMessageBoxLater(std::string text);
   bool IsCurrent() const { return isCurrent_; }
@@ -419,10 +405,10 @@ class QVConfig : public nbrt::Observer, public nbrt::Observable, public QVConfig
 
   std::string ownerId_;
   ConfigAccount* account_;
-  ConfigScreen* screen_ = nullptr;
-  ConfigMessageLog* messageLog_ = nullptr;
-  ConfigAccounts* accounts_ = nullptr;
-  ConfigServices* services_ = nullptr;
+  ConfigScreen& screen_;
+  ConfigMessageLog& messageLog_;
+  ConfigAccounts& accounts_;
+  ConfigServices& services_;
   std::string noKey_;
   bool isCurrent_;
   bool loading_ = true;

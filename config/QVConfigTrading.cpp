@@ -389,7 +389,7 @@ void QVConfigTrading::InstallStep2() {
   // Every account of the application follows the hedge mode, also accounts made later (a
   // mend: a handler per account at construction would leave a later account out).
   handlers.AddCallback(&autoHedge, [this, root] {
-    for (ConfigAccount* a : root->Accounts().Accounts()) ApplyHedgeMode(a, autoHedge.value);
+    for (ConfigAccount* a : root->Accounts().Accounts(root->Account())) ApplyHedgeMode(a, autoHedge.value);
   });
 }
 
@@ -593,7 +593,7 @@ void QVConfigTrading::RiskLogChanged() {
       root->Screen().ShowMessageBox(text);
       ConfigRiskMonitor::PopupOpen() = false;
     };
-    if (!root->HasScreen() || !root->PostToOwner(show)) show();
+    if (!root->PostToOwner(show)) show();
   });
 }
 

@@ -109,19 +109,20 @@ AccountEnvironment& Account::Environment() {
   return environment;
 }
 
-Account::Account(AccountServices& services, AccountHost& host, int32_t k)
+Account::Account(AccountServices& services, AccountHost& host, nbconfig::ConfigSectionHosts configHosts, int32_t k)
     : Observer(), Observable(Observer::Queue()), services_(services), host_(host), kind(k) {
-  Construct(std::string(), k == 0);
+  Construct(configHosts, std::string(), k == 0);
 }
 
-Account::Account(AccountServices& services, AccountHost& host, int32_t k, std::string configOwner, bool currentConfig)
+Account::Account(AccountServices& services, AccountHost& host, nbconfig::ConfigSectionHosts configHosts, int32_t k,
+                 std::string configOwner, bool currentConfig)
     : Observer(), Observable(Observer::Queue()), services_(services), host_(host), kind(k) {
-  Construct(std::move(configOwner), currentConfig);
+  Construct(configHosts, std::move(configOwner), currentConfig);
 }
 
 nbmarketdata::QuoteRegistry& Account::Quotes() { return services_.MarketData().Quotes(); }
 
-void Account::Construct(std::string configOwner, bool currentConfig) {
+void Account::Construct(nbconfig::ConfigSectionHosts configHosts, std::string configOwner, bool currentConfig) {
   HandMarginGroupToExecutions();
   acks_ = std::make_unique<AccountAcks>(*this);
   cancels_ = std::make_unique<AccountCancels>(*this);
@@ -133,7 +134,7 @@ void Account::Construct(std::string configOwner, bool currentConfig) {
   riskMonitor = std::make_unique<RiskMonitor>(this);
   tradingMonitor = std::make_unique<TradingMonitor>(this);
   impl = std::make_unique<AccountImpl>(this);
-  config = std::make_unique<QVConfig>(std::move(configOwner), currentConfig, this);
+  config = std::make_unique<QVConfig>(std::move(configOwner), currentConfig, configHosts, this);
 }
 
 ConfigTradingMonitor* Account::GetTradingMonitor() { return tradingMonitor.get(); }

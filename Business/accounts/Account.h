@@ -28,6 +28,7 @@
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "config/ConfigAccountSide.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/OpenOrdersSource.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
@@ -176,12 +177,13 @@ class Account : public nbrt::Observer,
   AccountHost& host_;
 
  public:
-  // The services and the host outlive the account. Only kind 0's configuration becomes the
-  // current one.
-  Account(AccountServices& services, AccountHost& host, int32_t kind);
+  // The services, the host and the configuration's hosts outlive the account. Only kind 0's
+  // configuration becomes the current one.
+  Account(AccountServices& services, AccountHost& host, nbconfig::ConfigSectionHosts configHosts, int32_t kind);
   // The account's configuration: owner id and whether it becomes the current one (the
   // application decides).
-  Account(AccountServices& services, AccountHost& host, int32_t kind, std::string configOwner, bool currentConfig);
+  Account(AccountServices& services, AccountHost& host, nbconfig::ConfigSectionHosts configHosts, int32_t kind,
+          std::string configOwner, bool currentConfig);
   ~Account() override;
 
   static AccountEnvironment& Environment();
@@ -567,7 +569,7 @@ class Account : public nbrt::Observer,
   bool repeatCancelEnabled = true;
 
  private:
-  void Construct(std::string configOwner, bool currentConfig);
+  void Construct(nbconfig::ConfigSectionHosts configHosts, std::string configOwner, bool currentConfig);
   void SetIdentity(const std::string& accountName, const std::string& secondary);
   void InstallSetupParameters();
   void SubscribeToConfigService();

@@ -16,6 +16,7 @@
 #include "runtime/Message.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -52,7 +53,7 @@ struct Fixture {
     }();
     (void)attached;
     services.log = [](const std::string&, const std::string&) {};
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "BENCH", false);
     for (int i = 0; i < kMessages; ++i) {
       auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderPending>());
       const_cast<MsgRspOrderPending*>(static_cast<const MsgRspOrderPending*>(MessageOf(p)))->linkNumber = i + 1;

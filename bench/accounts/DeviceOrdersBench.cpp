@@ -25,6 +25,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -80,7 +81,7 @@ benchexec::ExecutorSetup& Shared() {
 // for each order, buys and sells of IBM at prices around the inside.
 struct DeviceDay {
   explicit DeviceDay(int orders) {
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "DEVICE", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "DEVICE", false);
     account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
     account->initialized = true;
     account->baseBP[0] = account->baseBP[2] = 1e12;

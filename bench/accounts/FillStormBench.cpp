@@ -27,6 +27,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -55,7 +56,7 @@ Setup& Shared() {
 // A fresh account with one working buy that the storm never finishes, and the storm's lines.
 struct Storm {
   explicit Storm(int fills) {
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "STORM", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "STORM", false);
     account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
     MsgRspOrderReceived ack;
     ack.orderKey = 500;

@@ -25,6 +25,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -43,7 +44,7 @@ constexpr int kLines = 1000;
 
 struct Fixture : benchexec::ExecutorSetup {
   Fixture() {
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "BENCH", false);
     account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
     // A working buy and a working sell that the fills never finish; fills alternate.
     for (int side = 0; side < 2; ++side) {

@@ -22,6 +22,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace accountsbench {
 
@@ -87,7 +88,7 @@ struct LoopbackAccount {
     sim.AddAccount("ACCT1", "pw");
     if (lineHook) sim.SetLineHook(std::move(lineHook));
     const uint16_t port = sim.Start(0);
-    account = std::make_unique<nbaccounts::Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+    account = std::make_unique<nbaccounts::Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
     nbaccounts::Account& a = *account;
     a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
     a.initialized = true;

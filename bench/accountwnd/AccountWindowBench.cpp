@@ -25,6 +25,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::Position;
@@ -52,7 +53,7 @@ using benchwnd::Host;
 struct Scene {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Host host;
   std::unique_ptr<Account> account;
   std::unique_ptr<QVAccountWnd2> wnd;
@@ -61,7 +62,7 @@ struct Scene {
     QVConfig::current = &config;
     config.Rights().UserRightsEquityCommands.Set(true, false);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 1400}, nullptr, 0);
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "BENCH", false);
     account->name = "BENCH";
     account->bpFigures[0].c = {250000, 0, 250000, 0};
     for (int i = 0; i < 2000; ++i) {

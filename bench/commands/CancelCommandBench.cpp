@@ -16,6 +16,7 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -42,8 +43,8 @@ struct Book {
       return true;
     }();
     (void)attached;
-    config = std::make_unique<QVConfig>("bench", true);
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "BENCH", false);
     for (int64_t i = 0; i < n; ++i) {
       OrderArgs args;
       args.account = account.get();

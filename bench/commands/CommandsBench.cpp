@@ -9,6 +9,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
@@ -32,7 +33,7 @@ struct Section {
   Section() {
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks() = {};
-    config = std::make_unique<QVConfig>("bench", true);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     commands = dynamic_cast<QVConfigCommands*>(config->Commands());
     KeyTable keys, popup;
     CommandTable user;

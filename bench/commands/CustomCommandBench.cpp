@@ -17,6 +17,7 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 
@@ -85,7 +86,7 @@ struct Desk {
       return true;
     }();
     (void)attached;
-    config = std::make_unique<QVConfig>("bench", true);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;

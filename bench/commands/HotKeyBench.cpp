@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
@@ -97,7 +98,7 @@ struct Desk {
 
   explicit Desk(Account* account) {
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("bench", true);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     config->Init();
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     auto custom = CommandManager::CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90");
@@ -316,7 +317,7 @@ void BM_QVConfigInit(benchmark::State& state) {
   RegisterCommandsLibrary();
   for (auto _ : state) {
     state.PauseTiming();
-    auto config = std::make_unique<QVConfig>("init", true);
+    auto config = std::make_unique<QVConfig>("init", true, nbtest::QuietSectionHosts());
     state.ResumeTiming();
     config->Init();
     state.PauseTiming();

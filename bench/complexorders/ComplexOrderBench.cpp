@@ -17,6 +17,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
 #include "bench/accounts/LoopbackAccount.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 
@@ -91,7 +92,7 @@ struct Bench : LoopbackAccount {
 
   Arrivals arrivals;
   std::vector<std::function<void()>> posted;
-  nbconfig::QVConfig config{"bench", false};
+  nbconfig::QVConfig config{"bench", false, nbtest::QuietSectionHosts()};
 };
 
 void BM_CheckAndSendFourLegs(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "config/ConfigWire.h"
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -40,7 +41,7 @@ namespace {
 constexpr int kRows = 50000;
 
 struct Tree {
-  QVConfig config{"bench", false};
+  QVConfig config{"bench", false, nbtest::QuietSectionHosts()};
   ConfigValueMapStringTo<ConfigValueString> map{&config, "Big"};
   ConfigValueLong soes{&config, kCatUser, "SoesAutoCancel", 0, true, true, true};
   Tree() {

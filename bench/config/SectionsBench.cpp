@@ -11,6 +11,7 @@
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
@@ -21,7 +22,7 @@ namespace {
 
 // Every registered value's rows, with keyed settings holding a few hundred entries each.
 ConfigRows FullTree() {
-  QVConfig source("source", true);
+  QVConfig source("source", true, nbtest::QuietSectionHosts());
   auto& t = source.Trading();
   std::map<std::string, int32_t> levels;
   for (int i = 0; i < 300; ++i) levels["SYM" + std::to_string(i)] = i % 16;
@@ -46,7 +47,7 @@ ConfigRows FullTree() {
 void BM_BuildSectionsApplyTreeAndAfterLoad(benchmark::State& state) {
   const ConfigRows rows = FullTree();
   for (auto _ : state) {
-    auto config = std::make_unique<QVConfig>("bench", true);
+    auto config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     for (const ConfigRow& row : rows) {
       nbconfig::ConfigMessages::MsgRspUpdate m(row);
       config->HandleMessage(&m);

@@ -5,6 +5,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "config/QVConfigWindows.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::AChartStyle;
 using nbconfig::ConfigRow;
@@ -35,7 +36,7 @@ void FillStyles(QVConfig& config) {
 }
 
 void BM_WriteNamedStyles(benchmark::State& state) {
-  QVConfig config("bench", true);
+  QVConfig config("bench", true, nbtest::QuietSectionHosts());
   FillStyles(config);
   for (auto _ : state) benchmark::DoNotOptimize(StyleRows(config));
   state.SetItemsProcessed(state.iterations() * 1000);
@@ -43,11 +44,11 @@ void BM_WriteNamedStyles(benchmark::State& state) {
 BENCHMARK(BM_WriteNamedStyles)->Unit(benchmark::kMillisecond);
 
 void BM_ReadNamedStyles(benchmark::State& state) {
-  QVConfig source("source", true);
+  QVConfig source("source", true, nbtest::QuietSectionHosts());
   FillStyles(source);
   const ConfigRows rows = StyleRows(source);
   for (auto _ : state) {
-    QVConfig config("bench", true);
+    QVConfig config("bench", true, nbtest::QuietSectionHosts());
     for (const ConfigRow& row : rows) config.Find(row[0])->ParseRow(RowFields(row).subspan(1));
     benchmark::DoNotOptimize(config.Style()->GetAllStyleSpecs());
   }
@@ -67,7 +68,7 @@ ConfigValueWatchlists::Map Lists() {
 }
 
 void BM_WriteWatchlists(benchmark::State& state) {
-  QVConfig config("bench", true);
+  QVConfig config("bench", true, nbtest::QuietSectionHosts());
   auto& v = config.Windows()->Watchlists;
   v.value = Lists();
   for (auto _ : state) {
@@ -80,7 +81,7 @@ void BM_WriteWatchlists(benchmark::State& state) {
 BENCHMARK(BM_WriteWatchlists)->Unit(benchmark::kMillisecond);
 
 void BM_ReadWatchlists(benchmark::State& state) {
-  QVConfig config("bench", true);
+  QVConfig config("bench", true, nbtest::QuietSectionHosts());
   auto& v = config.Windows()->Watchlists;
   v.value = Lists();
   ConfigRows rows;

@@ -31,6 +31,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -63,7 +64,7 @@ using exectest::Stock;
 struct Scene {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Host host;
   std::unique_ptr<Account> account;
   std::unique_ptr<NBExecutionsWnd> wnd;
@@ -74,7 +75,7 @@ struct Scene {
     QVConfig::current = &config;
     config.Trading().bpHedgeChangeConfirm.Set(false, false);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1400, 1000}, nullptr, 0);
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "BENCH", false);
     account->name = "BENCH";
     account->baseBP[0] = 1e12;
     auto p = std::make_shared<BPCalcParameters>();

@@ -13,6 +13,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CaptionColors;
 using nbui::frame::DetachedFrameArgs;
@@ -31,7 +32,7 @@ QVWnd* NewBenchHosted(nbui::frame::WindowContext& context) { return new Placehol
 
 struct HundredFrames {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   StandInWindowManager manager{nbtest::StandInHosts()};
   std::vector<QVDetachedFrame*> frames;
 

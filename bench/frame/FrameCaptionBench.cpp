@@ -15,6 +15,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace FrameMessages = nbui::frame::FrameMessages;
 using nbui::frame::QVFrameWnd;
@@ -29,7 +30,7 @@ namespace {
 
 struct CaptionFrame {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   nbui::frame::GroupManager frameGroups{nbmarketdata::NoSessionMarketData()};
   std::unique_ptr<QVFrameWnd> frame;
 

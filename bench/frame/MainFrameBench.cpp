@@ -14,6 +14,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/TestFrameEnvironment.h"
 #include "ui/frame/base/QVScreen.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::LayoutTestWnd2;
@@ -32,7 +33,7 @@ QVWnd* NewPageBenchHosted(nbui::frame::WindowContext& context) { return new Plac
 
 struct FramesOnPages {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   nbui::frame::GroupManager frameGroups{nbmarketdata::NoSessionMarketData()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<QVDetachedFrame*> frames;

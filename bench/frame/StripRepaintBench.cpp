@@ -27,6 +27,7 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -54,7 +55,7 @@ constexpr int kFields = 20;
 struct Strip {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::map<std::string, std::shared_ptr<IndexQuote>> quotes;
   std::vector<std::string> symbols;
   // The tiles' security master, permitting every index once the strip is made.

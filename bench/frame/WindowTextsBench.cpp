@@ -15,6 +15,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/WindowState.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -119,7 +120,7 @@ void BM_Layout200Windows(benchmark::State& state) {
 BENCHMARK(BM_Layout200Windows)->Unit(benchmark::kMillisecond);
 
 void BM_CreateForTypeAllNames(benchmark::State& state) {
-  QVConfig config("bench", true);
+  QVConfig config("bench", true, nbtest::QuietSectionHosts());
   const char* names[] = {"Merged", "Order Imbalances", "News2", "News Story", "News Cast", "Mock Trade", "Test-Base2",
                          "Tetris", "Order Entry 2", "Order Entry 4", "Order Modification", "Shortcuts", "HotButtons",
                          "Statistics", "Account", "Account Summary", "RisersAndFallers", "Risers and Fallers",

@@ -12,6 +12,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::OptionInfo;
 using nborders::RootInfo;
@@ -44,7 +45,7 @@ std::shared_ptr<const OptionInfo> Option(char cp, double strike) {
 // One logic object with an iron condor's four legs, each priced from its mid.
 struct Condor {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"bench", true};
+  QVConfig config{"bench", true, nbtest::QuietSectionHosts()};
   COEWindowHost host;
   std::unique_ptr<NBComplexOptionOrderEntryImpl> impl;
   std::vector<std::shared_ptr<const OptionInfo>> options{Option('P', 90), Option('P', 95), Option('C', 105),

@@ -19,6 +19,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
@@ -160,7 +161,7 @@ void BM_PaintFourLegsAndEquity(benchmark::State& state) {
   nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<nbui::draw::FixedAdvanceTextRenderer>(); });
   plat::WindowLayerFakeBackend fake;
   plat::GuiApplication::EnsureCreated();
-  QVConfig config("bench", true);
+  QVConfig config("bench", true, nbtest::QuietSectionHosts());
   QVConfig::current = &config;
   NBComplexOptionOrderEntryWnd::DrawStrandSource() = [](nbbusiness::Application*) { return StrandPtr(); };
   BenchFrame host;

@@ -16,6 +16,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 
@@ -34,7 +35,7 @@ using benchwnd::Host;
 
 struct TicketScene {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Host host;
   std::unique_ptr<QVOrderEntryWnd2> wnd;
 

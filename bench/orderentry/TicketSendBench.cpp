@@ -34,6 +34,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
@@ -72,7 +73,7 @@ struct TicketDesk {
     a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
 
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("bench", true);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     config->Init();
     HookCommandsTo(groups, group, quote, trace);
 

@@ -28,6 +28,7 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -59,7 +60,7 @@ struct Scene {
 
   Scene() {
     std::filesystem::create_directories(folder);
-    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder);
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), folder);
     config = app->CreateUserConfig("bench");
     app->AddAccount("BENCH2", "Second");
     app->AddAccount("BENCH3", "Third");

@@ -34,6 +34,7 @@
 #include "ui/positions/QVPositionsWnd2.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Position;
 using nborders::OptionInfo;
@@ -81,7 +82,7 @@ struct Scene {
   Scene() {
     std::filesystem::create_directories(folder);
     PositionCache::TimedFlush() = false;
-    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder);
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), folder);
     config = app->CreateUserConfig("bench");
     for (const char* id : {"BENCH2", "BENCH3"}) app->AddAccount(id, id)->kind = 1;
     int made = 0;

@@ -20,6 +20,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -57,7 +58,7 @@ struct BookBench {
   BookBench() {
     AppRuntime::AttachMainThread();
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("bench", true);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     const char* names[3] = {"ARCA", "ISLD NSDQ", "BLUE"};
     for (size_t i = 0; i < 3; ++i) config->Settings().BookNames.SetAt(i, names[i], false);
     for (const char* e : {"ECN:ARCA", "ECN:NSDQ", "ECN:BLUE"}) config->Rights().MarketPerm.value.insert(e);

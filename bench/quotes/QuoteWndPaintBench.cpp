@@ -18,6 +18,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
@@ -53,7 +54,7 @@ struct Montage {
   Montage() {
     AppRuntime::AttachMainThread();
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("bench", true);
+    config = std::make_unique<QVConfig>("bench", true, nbtest::QuietSectionHosts());
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});

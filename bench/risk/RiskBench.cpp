@@ -19,6 +19,7 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::RiskMonitor;
@@ -55,7 +56,7 @@ std::shared_ptr<const SymData> Data(const std::string& symbol) {
 }
 
 std::unique_ptr<Account> LiveAccount(int positions) {
-  auto a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "BENCH", false);
+  auto a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "BENCH", false);
   a->OpenLog("BENCH", 1, "pw", "", "", 0, nullptr);
   a->CurrentLink()->writeAccess = 2;
   a->initialized = true;

@@ -22,6 +22,7 @@
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
@@ -60,7 +61,7 @@ void Drain() {
 
 struct Universe {
   static constexpr int kSymbols = 10000;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::vector<std::unique_ptr<Summary>> summaries;
   std::shared_ptr<VexscanSortObject> sort;
   std::mt19937 random{5};

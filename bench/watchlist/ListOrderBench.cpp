@@ -23,6 +23,7 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::TradingMonitor;
 using nborders::Order;
@@ -83,7 +84,7 @@ struct Bench : LoopbackAccount {
     nbtest::PumpPending();
   }
 
-  QVConfig config{"bench", true};
+  QVConfig config{"bench", true, nbtest::QuietSectionHosts()};
   Arrivals arrivals;
   // The batches send unconfirmed: the outlet is never asked.
   nbtest::FakeOrderEntryOutlet outlet;

@@ -45,6 +45,7 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -145,7 +146,7 @@ struct Scene {
   rt_test::ManualPort schedPort;
   StrandPtr schedStrand;
   nbtest::ManualSchedulerTimer* timer = nullptr;
-  QVConfig config{"bench", true};
+  QVConfig config{"bench", true, nbtest::QuietSectionHosts()};
   Host host;
   std::unique_ptr<QVWatchlistWnd> wnd;
   std::vector<std::string> symbols;

@@ -14,7 +14,6 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
-#include "Business/StartupChecks.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/SessionHosts.h"
@@ -33,6 +32,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeSecurityMaster.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::FocusCommandHooks;
 
@@ -133,7 +133,7 @@ TEST_F(AccountHookCheckTest, TheApplicationHandsItsAccountsTheProgramsHostAndIts
   host.runCancel = [&](Account& account, auto, auto, nborders::cancel_type, const std::string& description) {
     runs.emplace_back(&account, description);
   };
-  auto app = std::make_unique<Application>(StartupSettings(), host, DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), host, nbtest::QuietConfigScreen(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   AccountServices& services = app->ServicesForAccounts();

@@ -19,6 +19,7 @@
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigSend;
 using nbconfig::QVConfig;
@@ -39,7 +40,7 @@ class AccountRequestsSimTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   }
   void TearDown() override {
     requests_.reset();
@@ -110,7 +111,7 @@ TEST_F(AccountRequestsSimTest, TheLoginNamesEachStepOnPlainAndTlsConnections) {
                                                   "Loading the settings..."}));
     app_->Shutdown("next", false);
     login_.reset();
-    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   }
   ::unsetenv("SSL_CERT_FILE");
   EXPECT_EQ(server.Logins(), 2);

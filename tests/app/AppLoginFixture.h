@@ -17,6 +17,7 @@
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace apptest {
 
@@ -57,7 +58,7 @@ class AppLoginFixture : public AppWithLogin {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   }
   void TearDown() override {
     login_.reset();
@@ -85,7 +86,7 @@ class ConfigLoginFixture : public AppFixture {
   // The login, the user's configuration prepared before it starts; true once it succeeded.
   bool LogIn(uint16_t port, const std::string& user, const std::string& password,
              const std::function<void(nbconfig::QVConfig&)>& prepare = {}) {
-    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings{}, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     config_ = app_->CreateUserConfig(user);
     if (prepare) prepare(*config_);
     bool ended = false, ok = false;

@@ -29,6 +29,7 @@
 #include "sim/ConfigServer.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRows;
 
@@ -170,7 +171,7 @@ class AppServLoginTest : public AppFixture {
     login_.reset();
     StartupSettings settings;
     settings.networkMode = networkMode;  // the listener runs on the completion-port transport
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) { ended = true; ok = good; });
     login_->Start("127.0.0.1", port, false, "trader7", "pw");

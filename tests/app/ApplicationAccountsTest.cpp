@@ -20,6 +20,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountEnvironment;
@@ -42,7 +43,7 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
   settings.singleAccount = true;
   settings.writeAccessTimeout = 7000;
   settings.deviceName = "DESK1";
-  Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+  Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   const AccountEnvironment& env = Account::Environment();
   EXPECT_FALSE(env.multiLink);
   EXPECT_EQ(env.writeAccessTimeoutMs, 7000);
@@ -107,14 +108,14 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
 // the session's selected account from then on.
 TEST_F(ApplicationAccountsTest, AWindowFollowsItsSessionsSelectedAccountOnceCreated) {
   plat::WindowLayerFakeBackend fake;
-  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig config("trader", true, nbtest::QuietSectionHosts());
   nbconfig::QVConfig::current = &config;
   nbtest::HostFrameWnd host;
   host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
   ASSERT_EQ(Application::Get(), nullptr);
   {
     StartupSettings settings;
-    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext().WithSession(&app));
     auto layout = std::make_shared<nbui::frame::LayoutTestWnd2>();
     layout->windowTypeName = "Test-Base2";
@@ -135,12 +136,12 @@ TEST_F(ApplicationAccountsTest, AWindowFollowsItsSessionsSelectedAccountOnceCrea
 // its creation step reaches none either.
 TEST_F(ApplicationAccountsTest, AWindowHandedNoSessionShowsNoAccountWhileAnApplicationRuns) {
   plat::WindowLayerFakeBackend fake;
-  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig config("trader", true, nbtest::QuietSectionHosts());
   nbconfig::QVConfig::current = &config;
   nbtest::HostFrameWnd host;
   host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 400, 300}, nullptr, 0);
   {
-    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     auto window = std::make_unique<nbui::frame::PlaceholderWnd>(nbtest::TestContext().WithSession(nullptr));
     EXPECT_EQ(window->Context().Session(), nullptr);
     EXPECT_EQ(window->account, nullptr);
@@ -158,7 +159,7 @@ TEST_F(ApplicationAccountsTest, AWindowHandedNoSessionShowsNoAccountWhileAnAppli
 }
 
 TEST_F(ApplicationAccountsTest, NightTradingNeedsAllThree) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   EXPECT_FALSE(app.NightTradingAllowed());
   app.nightTradingGranted = app.nightTradingReported = true;
   EXPECT_FALSE(app.NightTradingAllowed());

@@ -40,6 +40,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -94,7 +95,7 @@ TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollows
     settings.networkMode = mode;
     settings.rcvbuf = 4096;
     settings.tracesent = 1;
-    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     EXPECT_EQ(Application::Get(), &app);
     EXPECT_EQ(app.GetNetworkMode(), mode);
     EXPECT_EQ(app.NetworkPortIsContextPort(), mode == 1);
@@ -120,7 +121,7 @@ TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollows
 }
 
 TEST_F(ApplicationTest, ChartStrandsAreReusedAfterEightPerProcessor) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   size_t limit = 8 * std::max(1u, std::thread::hardware_concurrency());
   std::set<Strand*> seen;
   for (size_t i = 0; i < limit; ++i) seen.insert(app.NewChartStrand().get());
@@ -129,7 +130,7 @@ TEST_F(ApplicationTest, ChartStrandsAreReusedAfterEightPerProcessor) {
 }
 
 TEST_F(ApplicationTest, LogsGoToTheDebugLogUntilTheApplicationLogIsOpen) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   AppLog("Early", "before the user");
   AppDebugLog("Dbg", "debug line");
   app.OpenLogFile("../escape/user");
@@ -185,7 +186,7 @@ __attribute__((noinline)) void AFrameOfACrashSent() { crashSentSink = 149; }
 TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   StartupSettings settings;
   settings.usageFtpAllowPlain = true;
-  Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+  Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   const std::filesystem::path dumps = DataFolder() / "CrashDumps";
   std::filesystem::create_directories(dumps);
   for (const char* name : {"a.dmp", "b.dmp", "notes.txt"}) std::ofstream(dumps / name) << name;
@@ -204,7 +205,7 @@ TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
   {
     StartupSettings strict;
     strict.usageFtpAllowPlain = false;
-    Application other(strict, nbtest::PlainAccountHost(), DataFolder() / "other");
+    Application other(strict, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
     EXPECT_TRUE(context.settings().allowPlainFtp);
     EXPECT_FALSE(other.MakeUploadContext().settings().allowPlainFtp);
   }
@@ -213,7 +214,7 @@ TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
 // The upload the log session was handed at the start reads the logged-in trader's usage-file
 // server when it runs: a server that refuses the connection fails the transfer, not the settings.
 TEST_F(ApplicationTest, TheSessionsOwnUploadReadsTheTradersUsageFileServer) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   std::shared_ptr<nbconfig::QVConfig> config = app.CreateUserConfig("up1");
   ASSERT_EQ(app.CurrentConfig(), config.get());
   config->Settings().UsageFtpServer.Set("127.0.0.1:1");
@@ -236,7 +237,7 @@ TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {
   auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
   std::filesystem::last_write_time(DataFolder() / "old.log", old);
   std::ofstream(DataFolder() / "today.log") << "earlier today\n";
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app.GetLogSession().GetLogFile("old", DataFolder() / "old.log")->OnLogMessage("C", "t");
   app.GetLogSession().GetLogFile("today", DataFolder() / "today.log")->OnLogMessage("C", "t");
   app.GetLogSession().Drain();
@@ -253,7 +254,7 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "pw");
   uint16_t port = server.Start(0);
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   struct Step {
     Service* service;
     std::function<void()> fn;
@@ -329,18 +330,18 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
 // without it.
 TEST_F(ApplicationTest, AStopAskedForStopsTheAccountsBookingAtOnce) {
   {
-    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     EXPECT_FALSE(app.ServicesForAccounts().Stopping());
     std::thread([] { Application::NoteStopAsked(); }).join();
     EXPECT_TRUE(app.ServicesForAccounts().Stopping());
     EXPECT_FALSE(Application::IsShuttingDown()) << "the services still run until the stop itself";
   }
-  Application next(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application next(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   EXPECT_FALSE(next.ServicesForAccounts().Stopping());
 }
 
 TEST_F(ApplicationTest, AppServCodecListensForFiveAndKeepsAHandlerPerConnection) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   ServiceAppServDetails details(nullptr);
   EXPECT_EQ(details.GetDriverKind(), 1);
   EXPECT_EQ(details.GetMaxConnections(), 5);
@@ -369,7 +370,7 @@ using namespace apptest;
 TEST_F(ApplicationTest, AppServListenerAcceptsFiveLocalConnections) {
   StartupSettings settings;
   settings.networkMode = 1;
-  Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+  Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   auto service = std::make_unique<ServiceAppServ>(app.NewServiceStrand());
   service->Listen(0);
   uint16_t port = 0;
@@ -409,7 +410,7 @@ namespace {
 using namespace apptest;
 
 TEST_F(ApplicationTest, MockAccountsAndShortAccountIds) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   EXPECT_EQ(app.FindAccount("ABCDEF00"), nullptr);
   const std::shared_ptr<Account>& added = app.AddAccount("ABCDEF00", "First mock");
   EXPECT_EQ(added->kind, 2);
@@ -435,7 +436,7 @@ TEST_F(ApplicationTest, MockAccountsAndShortAccountIds) {
 }
 
 TEST_F(ApplicationTest, TheConfigurationsVpnSwitchReachesTheApplication) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   auto config = app.CreateUserConfig("trader7");
   EXPECT_FALSE(app.useVpn);
   ASSERT_TRUE(config->NeighbourHooks().vpnSwitch);
@@ -465,7 +466,7 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   plat::ManualUtcClock clock(utc);
   plat::SetUtcClock(&clock);
   RenewCurrentDayNumber();  // an earlier test may have read the day from the real clock
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   std::vector<std::pair<std::function<void()>, int64_t>> steps;
   app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });
   app.Impl().ArmReconnectionCheck();
@@ -505,7 +506,7 @@ TEST_F(ApplicationTest, MidnightResetFollowsTheRulesOfEachYear) {
       ~Restore() { plat::SetUtcClock(nullptr); }
     } restore;
     {
-      Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+      Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
       std::vector<std::pair<std::function<void()>, int64_t>> steps;
       app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });
       app.Impl().ArmReconnectionCheck();
@@ -527,7 +528,7 @@ namespace {
 using namespace apptest;
 
 TEST_F(ApplicationTest, StartersKeepAServiceStartedWhileHeld) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   nbsim::LoopbackServer server;
   ServiceConfig service(app.NewServiceStrand(), "Other");
   service.Configure("127.0.0.1", server.Port(), false, false);
@@ -555,7 +556,7 @@ struct Counter : Observer {
 };
 
 TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetached) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   Counter counter(app.DefaultQueue());
   {
     attachment a = app.Subscribe(&counter);
@@ -570,7 +571,7 @@ TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetac
 }
 
 TEST_F(ApplicationTest, SubscribersHearOfTheMarketStatus) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   Counter counter(app.DefaultQueue());
   attachment a = app.Subscribe(&counter);
   app.SetMarketStatus('H');

@@ -111,6 +111,7 @@
 #include "tests/support/RawCrashReport.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateQuoteLayout;
@@ -991,7 +992,7 @@ TEST_F(CQuivaraAppTest, TheOrderPopupOfAConfirmedCommandReadsTheLoginsSettings) 
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(window.get());
     if (login && quoteWindow) {
       nbtest::NoCurrentConfig none;
-      QVConfig other("other", false);
+      QVConfig other("other", false, nbtest::QuietSectionHosts());
       QVConfig::current = &other;
       applications = app.GetApplication()->CurrentConfig() == login;
       frames = frame->Config() == login && frame->UserConfig().Get() == login;
@@ -1465,7 +1466,7 @@ TEST_F(CQuivaraAppTest, TheSessionsCommandsAskTheLoginsSecurityMasterWhicheverAp
              PumpUntil([&] { return login->GetSecurityMaster() && login->GetSecurityMaster()->IsNyseSymbol("IBM"); });
     if (listed) {
       std::filesystem::create_directories(DataFolder() / "other");
-      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
       nyse = app.Commands()->SecurityMaster().IsNyseSymbol("IBM");
       nasdaq = app.Commands()->SecurityMaster().IsNyseSymbol("AAPL");
@@ -1497,7 +1498,7 @@ TEST_F(CQuivaraAppTest, TheFramesSettingsDialogAndItsPagesEditTheLoginsConfigura
     QVFrameWnd* frame = QVFrameWnd::Get();
     if (login && frame && frame->GetSafeHwnd()) {
       nbtest::NoCurrentConfig none;
-      QVConfig other("other", false);
+      QVConfig other("other", false, nbtest::QuietSectionHosts());
       QVConfig::current = &other;
       tabs = nbui::settings::QVOptionsDlg::AvailableTabs(login);
       for (UINT tab : tabs) {
@@ -1657,7 +1658,7 @@ TEST_F(CQuivaraAppTest, TheCatalogueOffersTheScannerOfTheLoginWhicheverApplicati
     if (frame && config && frame->Catalogue()) {
       config->Rights().UserRightsMarketSummary.value = true;
       std::filesystem::create_directories(DataFolder() / "other");
-      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
       elsewhere = Application::Get() == &other;
       frame->BuildPaletteCatalogue();
       offered = frame->Catalogue()->FindEntry("Vex Scan") != nullptr;

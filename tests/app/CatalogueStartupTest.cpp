@@ -12,6 +12,7 @@
 #include "config/QVConfig.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 
@@ -37,7 +38,7 @@ class CatalogueStartup : public AppFixture {
 
 TEST_F(CatalogueStartup, TheTradersConfigurationStartsWithTheCatalogueAndTheAccountsStep) {
   RegisterCommandsLibrary();
-  Application app(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings{}, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   auto config = app.CreateUserConfig("trader");
   auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
   ASSERT_NE(section, nullptr);

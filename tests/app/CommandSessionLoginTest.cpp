@@ -26,6 +26,7 @@
 #include "runtime/ObserverSet.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(CommandSessionLoginTest, TheLoginsCommandsActOnTheLoginsAccounts) {
         expected = c.expected(*login);
         // The process-wide application is another one from here on.
         std::filesystem::create_directories(DataFolder() / "other");
-        Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+        Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
         other.AddAccount("A1", "other first");
         other.AddAccount("B2", "other second");
         elsewhere = Application::Get() == &other;

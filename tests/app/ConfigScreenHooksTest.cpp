@@ -23,9 +23,9 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteParserState.h"
 #include "app/CQuivaraApp.h"
+#include "app/WindowHooks.h"
 #include "Business/AccountRequests.h"
 #include "Business/LogSession.h"
-#include "Business/StartupChecks.h"
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
@@ -50,6 +50,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateQuoteLayout;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -63,7 +64,6 @@ using nbconfig::ConfigTimePoint;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
 using nbconfig::Rp;
-using nbconfig::UnhandedSectionHosts;
 using plat::IDOK;
 using plat::RECT;
 using nbui::quote::QVQuoteWnd;
@@ -75,7 +75,6 @@ using nbcommands::CommandsSectionOf;
 using nbcommands::QVConfigCommands;
 using nbbusiness::AccountRequests;
 using nbbusiness::Application;
-using nbbusiness::CheckConfigurationHooks;
 using nbbusiness::StartupSettings;
 
 using nbalerts::MessagesCache;
@@ -262,19 +261,26 @@ namespace {
 
 using namespace apptest;
 
-// The start-up check: the program, once set up, hands every neighbour the sections reach, to
-// the user's configuration and to an account's added after the login.
+// The program hands the user's configuration the session's screen, which holds its main frame,
+// and an account added after the login the user's four neighbours; the default account's
+// configuration reaches none of them.
 TEST_F(ConfigScreenHooksTest, TheProgramHandsEverySectionHostItMust) {
-  std::vector<std::string> unhanded{"not run"}, unhandedAdded{"not run"};
+  bool sessionScreen = false, addedShares = false, defaultApart = false;
   const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
-    unhanded = UnhandedSectionHosts(config);
-    if (Account* added = app.GetApplication()->AddAccount("MOCK2", "Practice").get())
-      unhandedAdded = UnhandedSectionHosts(*added->config);
+    auto* screen = dynamic_cast<nbapp::SessionConfigScreen*>(&config.Screen());
+    sessionScreen = screen && screen->Frame();
+    if (Account* added = app.GetApplication()->AddAccount("MOCK2", "Practice").get()) {
+      const QVConfig& other = *added->config;
+      addedShares = &other.Screen() == &config.Screen() && &other.MessageLog() == &config.MessageLog() &&
+                    &other.Accounts() == &config.Accounts() && &other.Services() == &config.Services();
+    }
+    const QVConfig& own = *app.GetApplication()->DefaultAccount().config;
+    defaultApart = &own.Screen() != &config.Screen() && &own.MessageLog() != &config.MessageLog();
   });
   EXPECT_EQ(code, 0) << err_.str();
-  EXPECT_EQ(unhanded, std::vector<std::string>{});
-  EXPECT_EQ(unhandedAdded, std::vector<std::string>{});
-  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration host not handed"), std::string::npos);
+  EXPECT_TRUE(sessionScreen);
+  EXPECT_TRUE(addedShares);
+  EXPECT_TRUE(defaultApart);
 }
 
 // The program, once set up after the login, has made the market data model's host of the
@@ -292,19 +298,23 @@ TEST_F(ConfigScreenHooksTest, TheApplicationsMarketDataHostAnswersForIt) {
   EXPECT_TRUE(sameGroup);
 }
 
-// Without the window layer the check names the screen, in the log too; a root nobody handed
-// anything names them all.
-TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachHostNotHanded) {
-  QVConfig alone("alone", false);
-  EXPECT_EQ(UnhandedSectionHosts(alone),
-            (std::vector<std::string>{"ConfigScreen", "ConfigMessageLog", "ConfigAccounts", "ConfigServices"}));
-  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+// Without the window layer the user's configuration and a practice account's show their
+// message boxes on the screen the application was handed; the default account's show none there.
+TEST_F(ConfigScreenHooksTest, AnApplicationsConfigurationsReportOnTheScreenItWasHanded) {
+  nbtest::FakeConfigScreen screen;
+  std::vector<std::string> boxes;
+  screen.messageBox = [&](const std::string& text) { boxes.push_back(text); };
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), screen, DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());
-  EXPECT_EQ(CheckConfigurationHooks(*app), (std::vector<std::string>{"ConfigScreen"}));
-  app->GetLogSession().Drain();
-  EXPECT_NE(ReadFile(DataFolder() / "solo.log").find("Configuration host not handed: ConfigScreen"), std::string::npos);
+  config->ShowMessageBoxLater("user");
+  app->AddAccount("MOCK3", "Practice")->config->ShowMessageBoxLater("practice");
+  app->DefaultAccount().config->ShowMessageBoxLater("default");
+  PumpUntil([&] { return boxes.size() >= 2; });
+  PumpPending();
+  std::sort(boxes.begin(), boxes.end());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"practice", "user"}));
   config.reset();
   app.reset();
 }
@@ -463,7 +473,7 @@ using namespace apptest;
 
 // The test section's "QuoteDrops" reaches the switch the quote service's parser reads.
 TEST_F(ConfigScreenHooksTest, TheTestSectionsQuoteDropsReachTheQuoteService) {
-  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());

@@ -32,6 +32,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::QVFrameWnd;
 
@@ -82,7 +83,7 @@ class ConnectionWarningSimTest : public AppFixture {
   bool LogIn() {
     StartupSettings settings;
     settings.Load(*store_);
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     app_->CreateUserConfig("trader");
     // The program's own warning.
     app_->warningSink = [this](const std::string& text, std::function<void()> closed) {

@@ -12,6 +12,7 @@
 #include "platform/core/RegistryStore.h"
 #include "sim/ExecutorServer.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::ServiceExecutor;
 
@@ -32,7 +33,7 @@ TEST_F(AppFixture, CreateServicesConnectsTheExecutorOnItsThread) {
   EXPECT_EQ(settings.executorPort, port);
   EXPECT_FALSE(settings.executorSsl);
   {
-    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     EXPECT_EQ(app.ExecutorService(), nullptr);
     app.CreateServices();
     ServiceExecutor* executor = app.ExecutorService();
@@ -54,7 +55,7 @@ TEST_F(AppFixture, TheExecutorReadsLinksAsTheStartupSettingsSay) {
     StartupSettings settings;
     settings.Load(*store_);
     settings.singleAccount = singleAccount;
-    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     app.CreateServices();
     ServiceExecutor* executor = app.ExecutorService();
     ASSERT_NE(executor, nullptr);
@@ -74,7 +75,7 @@ TEST_F(AppFixture, ALostExecutorConnectionWarnsTheTrader) {
   StartupSettings settings;
   settings.Load(*store_);
   {
-    Application app(settings, nbtest::PlainAccountHost(), DataFolder());
+    Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     std::vector<std::string> warnings;
     app.warningSink = [&](const std::string& text, std::function<void()> closed) {
       warnings.push_back(text);

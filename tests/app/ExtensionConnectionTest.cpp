@@ -15,6 +15,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
@@ -60,7 +61,7 @@ TEST_P(ExtensionConnectionTest, TheWideAreaFlagAndItsLimitsComeFromTheProgram) {
   const Connection c = GetParam();
   StartupSettings startup;
   startup.configServerSsl = c.configSsl;
-  auto app = std::make_unique<Application>(startup, nbtest::PlainAccountHost(), DataFolder());
+  auto app = std::make_unique<Application>(startup, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app->SetUser("wan7", "Wan-Pw-7");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("wan7");
   ASSERT_EQ(app->CurrentConfig(), config.get());

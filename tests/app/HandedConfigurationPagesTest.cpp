@@ -26,6 +26,7 @@
 #include "ui/orderentry/OEFlagsPages.h"
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/scanner/RisersAndFallersPage.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::StyleSpec;
@@ -65,8 +66,8 @@ struct HandedConfigurationPages : testing::Test {
   }
 
   plat::WindowLayerFakeBackend fake;
-  QVConfig handed{"trader", true};
-  QVConfig other{"other", true};
+  QVConfig handed{"trader", true, nbtest::QuietSectionHosts()};
+  QVConfig other{"other", true, nbtest::QuietSectionHosts()};
   nbtest::PageHostWnd holder{nullptr};
   nbui::orderentry::no_wnd_popup_config_embed settings{{}};
 };

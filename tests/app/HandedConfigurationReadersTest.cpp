@@ -31,6 +31,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/settings/CommandListBox.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbui::controls::EditWithOnChar;
@@ -97,8 +98,8 @@ struct HandedConfigurationReaders : testing::Test {
   }
 
   plat::WindowLayerFakeBackend fake;
-  QVConfig handed{"trader", true};
-  QVConfig other{"other", true};
+  QVConfig handed{"trader", true, nbtest::QuietSectionHosts()};
+  QVConfig other{"other", true, nbtest::QuietSectionHosts()};
   nbtest::PageHostWnd holder{nullptr};
 };
 

@@ -58,6 +58,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateQuoteLayout;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -129,7 +130,7 @@ class LinkedAccountSimTest : public AppWithLogin {
     store_->SetDword(StartupSettings::kKey, "SingleAccount", singleAccount ? 1 : 0);
     StartupSettings settings;
     settings.Load(*store_);
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     ended_ = ok_ = false;
     ASSERT_TRUE(LogIn(port_, "demo", "demo")) << text_;
     SymDataQuotes::Set(std::make_shared<accttest::InsideQuotes>(9.99, 10.00, 10.00));

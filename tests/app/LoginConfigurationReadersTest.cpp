@@ -30,6 +30,7 @@
 #include "tests/app/ProgramLoginFixture.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbapp::CQuivaraApp;
 using nbcommands::QVConfigCommands;
@@ -56,7 +57,7 @@ class LoginConfigurationReaders : public apptest::ProgramLoginFixture {
       QVConfig* login = app.GetApplication() ? app.GetApplication()->CurrentConfig() : nullptr;
       if (login) {
         {
-          QVConfig later("later", true);
+          QVConfig later("later", true, nbtest::QuietSectionHosts());
           if (QVConfig::current == &later) {
             step(app, *login, later);
             ran = true;

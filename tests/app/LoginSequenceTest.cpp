@@ -21,6 +21,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::EcnIteratorSettings;
@@ -323,7 +324,7 @@ TEST_F(LoginSequenceTest, ATreeThatStopsShortFailsAtTheLoginTimeOutOfTheSettings
   app_.reset();
   nbbusiness::StartupSettings settings;
   settings.loginTimeout = 1500;
-  app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   nbsim::LoopbackServer server;
   login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
     ended_ = true;

@@ -25,6 +25,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace AccountField = nbui::frame::AccountField;
 namespace FrameMessages = nbui::frame::FrameMessages;
@@ -53,7 +54,7 @@ class MainFrameCaptionSimTest : public AppWithLogin {
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
     StartupSettings settings;
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     ASSERT_TRUE(LogIn(port_, "trader7", "Caption-Pw-51"));
     plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
     auto env = nbtest::TestFrameEnvironment();

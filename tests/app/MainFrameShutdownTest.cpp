@@ -57,6 +57,7 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -106,7 +107,7 @@ class MainFrameShutdownTest : public AppWithLogin {
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
     StartupSettings settings;
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     ASSERT_TRUE(LogIn(port_, User(), "s3cret-Pw"));
     // Delayed calls from here on run on a hand-driven clock.
     clock_.Set(plat::UtcNowTicks());
@@ -696,7 +697,7 @@ TEST_F(MainFrameShutdownTest, LayoutCommandsSaveImportAndReportBadFiles) {
 class SeededLayoutTest : public MainFrameShutdownTest {
  protected:
   void Seed() override {
-    QVConfig seed("seed", true);
+    QVConfig seed("seed", true, nbtest::QuietSectionHosts());
     ConfigRows rows;
     for (int page : {0, 2, 10}) {
       DetachedWindowState state;

@@ -15,6 +15,7 @@
 #include "Business/sorter/SortColumns.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbbusiness::Application;
@@ -41,7 +42,7 @@ TEST_F(AppFixture, ScannerPositionColumnsShowTheirApplicationsAccount) {
     SCOPED_TRACE(run.select ? "selected account" : "default account");
     StartupSettings settings;
     settings.Load(*store_);
-    auto app = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    auto app = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     Account* account = &app->DefaultAccount();
     if (run.select) {
       app->SetUser("trader7", "secret");

@@ -19,6 +19,7 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::StrandPtr;
 using nbbusiness::Application;
@@ -58,7 +59,7 @@ class StrandHold {
 TEST_F(AppFixture, AScannerSortLetGoAsTheProgramEndsIsDoneWithTheSorterBeforeItGoes) {
   StartupSettings settings;
   settings.Load(*store_);
-  auto app = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+  auto app = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app->CreateServices();
   MarketSorter* sorter = app->RootMarketSorter();
   ASSERT_NE(sorter, nullptr);

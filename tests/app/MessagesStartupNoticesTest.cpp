@@ -23,6 +23,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbalerts::MessagesCache;
 using nbbusiness::Application;
@@ -79,7 +80,7 @@ TEST_F(MessagesStartupNotices, MarketServiceDownAndTheStoredFailureText) {
                              {"SRV_SSL_RandF", "0"}});
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
-  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app_->CreateUserConfig("trader9");
   bool ended = false, ok = false;
   login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {

@@ -33,6 +33,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(ProgramHandsLogin, AFiringAlertOfTheSessionShowsItsPopupOverTheFrame) {
         return;
       }
       if (secondSession) {
-        second = std::make_unique<nbbusiness::Application>(StartupSettings{}, nbtest::PlainAccountHost(),
+        second = std::make_unique<nbbusiness::Application>(StartupSettings{}, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(),
                                                            DataFolder() / "second");
         second->CreateServices();
         second->CreateUserConfig("other");
@@ -234,7 +235,7 @@ TEST_F(ProgramHandsLogin, AnAlertFiredBeforeTheFrameShowsItsPopupOnceTheFrameIsT
     void Show(const nbalerts::AlertPopupRequest& request) override { shown.push_back(request.symbol); }
     std::vector<std::string> shown;
   } popups;
-  nbbusiness::Application session(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+  nbbusiness::Application session(StartupSettings{}, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   auto config = session.CreateUserConfig("trader");
   nbconfig::QVConfigAlerts& alerts = *config->Alerts();
   const nbconfig::AlertDesc desc{"ZQZQ", 12.5, 0, 0};

@@ -21,7 +21,6 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
-#include "Business/StartupChecks.h"
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/accounts/Account.h"
@@ -46,6 +45,7 @@
 #include "sim/QuoteWire.h"
 #include "tests/support/FakeAccountHost.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 
@@ -219,7 +219,7 @@ TEST_F(QuoteWiringTest, AnExtensionAsksTheLoginItWasStartedIn) {
   const nbextensions::ExtensionSettings settings = nbextensions::ExtensionSettings::FromApplication(*app_);
   std::filesystem::create_directories(DataFolder() / "other");
   {
-    Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+    Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
     ASSERT_EQ(Application::Get(), &other);
     ASSERT_TRUE(settings.marketSorter);
     EXPECT_EQ(settings.marketSorter(), app_->RootMarketSorter());
@@ -498,7 +498,7 @@ TEST_F(MarketDataHostTest, TheApplicationsHostAnswersWithTheApplicationsServices
   server.AddUser("trader7", "pw");
   server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
   uint16_t port = server.Start(0);
-  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app_->CreateUserConfig("trader7");
   ASSERT_TRUE(LogIn(port, "trader7", "pw"));
 
@@ -537,7 +537,7 @@ TEST_F(QuoteServiceStopTest, AConnectionReportedAfterTheStopReachesNothingOfTheA
   nbsim::QuoteServer quote;
   const uint16_t qport = quote.Start(0);
   ASSERT_NE(qport, 0);
-  auto* app = new Application(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  auto* app = new Application(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app->CreateServices();
   std::shared_ptr<ServiceQuote> kept = app->MarketData().QuoteService();
   ASSERT_TRUE(kept);

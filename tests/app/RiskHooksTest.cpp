@@ -9,6 +9,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::RiskMonitor;
 using nbaccounts::TradingFrame;
@@ -33,7 +34,7 @@ struct WindowFrame : TradingFrame {
 
 TEST_F(RiskHooksTest, SettingUpAccountsInstallsTheHooksAndTheApplicationRemovesThem) {
   {
-    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     EXPECT_FALSE(RiskMonitor::WriteAccessWanted());
     EXPECT_EQ(TradingMonitor::Frame(), nullptr);
     app.SetUser("trader7", "secret");
@@ -74,7 +75,7 @@ TEST_F(RiskHooksTest, TheWindowsFrameStaysInstalled) {
   WindowFrame window;
   TradingMonitor::Frame() = &window;
   {
-    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     app.SetUser("trader7", "secret");
     app.SetUpAccounts();
     EXPECT_EQ(TradingMonitor::Frame(), &window);

@@ -45,6 +45,7 @@
 #include "ui/positions/PositionCache.h"
 #include "ui/positions/PositionRows.h"
 #include "ui/positions/QVPositionsWnd2.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -105,9 +106,9 @@ TEST_F(RowSessionLoginTest, TheRowsReadTheLoginsTradingDayAndCancelThroughItsMan
       // The process-wide application, the manager made last and the current configuration are
       // others from here on.
       std::filesystem::create_directories(DataFolder() / "other");
-      Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
       nbtest::TestCommandManager otherCommands;
-      nbconfig::QVConfig otherConfig("other", true);
+      nbconfig::QVConfig otherConfig("other", true, nbtest::QuietSectionHosts());
       seen.elsewhere = Application::Get() == &other && nbconfig::QVConfig::current == &otherConfig;
 
       // The account window's trade date and session lines.
@@ -200,7 +201,7 @@ TEST_F(RowSessionLoginTest, APositionRowsMenuFollowsTheLoginsRights) {
     nbconfig::QVConfig* const saved = nbconfig::QVConfig::current;
     {
       // The current configuration is another one from here on, without the right.
-      nbconfig::QVConfig other("other", true);
+      nbconfig::QVConfig other("other", true, nbtest::QuietSectionHosts());
       other.Rights().UserRightsPositionsOrderEntry.Set(false, false);
       other.Test().TestStockStats.Set(false, false);
       elsewhere = nbconfig::QVConfig::current == &other;

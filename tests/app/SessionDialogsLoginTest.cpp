@@ -48,6 +48,7 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(SessionDialogsLogin, AHotButtonBarsMenuOpensTheSettingsDialogOnItsButtons
 // restored at the login, opens over the main frame too: the frame's window is the program's
 // main window from its making on.
 TEST_F(SessionDialogsLogin, ABoxOpenedWhileTheLayoutRestoresOpensOverTheMainFrame) {
-  nbconfig::QVConfig seed("seed", true);
+  nbconfig::QVConfig seed("seed", true, nbtest::QuietSectionHosts());
   nbconfig::ConfigRows rows;
   nbconfig::DetachedWindowState state;
   state.left = 100;
@@ -220,7 +221,7 @@ class SessionConfirmLogin : public AppWithLogin {
     server_.AddUser("trader7", "Confirm-Pw-3");
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
-    app_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     ASSERT_TRUE(LogIn(port_, "trader7", "Confirm-Pw-3"));
     mock_ = app_->AddAccount("MOCK1", "Practice").get();
     nbui::controls::SetFormShownHook([this](nbui::controls::QVForm& form) {
@@ -252,7 +253,7 @@ TEST_F(SessionConfirmLogin, TheConfirmationsReadTheirAccountsSession) {
   ASSERT_GE(app_->Accounts().size(), 2u);
   nbaccounts::Account& account = *mock_;
   // Another application, of one account, made after the login.
-  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
   ASSERT_EQ(nbbusiness::Application::Get(), other_.get());
   ASSERT_LT(other_->Accounts().size(), 2u);
 
@@ -286,7 +287,7 @@ TEST_F(SessionConfirmLogin, TheRowsFiguresFollowTheSessionsSelectedAccount) {
   mock_->marginGroup = "MCKG";
   app_->DefaultAccount().leverage = 4.0;
   app_->SelectAccount(mock_);
-  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  other_ = std::make_unique<nbbusiness::Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
   ASSERT_EQ(nbbusiness::Application::Get(), other_.get());
 
   std::shared_ptr<nbmarketdata::Quote> option = app_->MarketData().Quotes().Get("!IBM C150", true);

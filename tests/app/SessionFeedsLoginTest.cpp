@@ -23,6 +23,7 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/positions/PositionCache.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(SessionFeedsLogin, TheThermographAndIndexRowsSubscribeAtTheLoginsQuoteSer
   std::filesystem::create_directories(DataFolder() / "other");
   {
     // The process-wide application is another one from here on.
-    Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+    Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
     ASSERT_EQ(Application::Get(), &other);
 
     // The login's positions cache: its thermograph takes the trades and level 1 of a row's symbol.

@@ -21,6 +21,7 @@
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::SubscriptionSources;
 using nbui::frame::SubscriptionsDlg;
@@ -45,7 +46,7 @@ class SubscriptionsDialogSim : public AppFixture {
     AppFixture::SetUp();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     plat::GuiApplication::EnsureCreated();
-    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   }
   void TearDown() override {
     login_.reset();
@@ -120,7 +121,7 @@ TEST_F(SubscriptionsDialogSim, DisconnectsTheExecutorAndKeepsTheButtonsAtTheBott
   store_->SetDword(StartupSettings::kKey, "Executor Port", eport);
   StartupSettings settings;
   settings.Load(*store_);
-  app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app_->CreateServices();
   ServiceExecutor* executor = app_->ExecutorService();
   ASSERT_NE(executor, nullptr);

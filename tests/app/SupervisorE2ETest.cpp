@@ -23,6 +23,7 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::SupervisorDisplay;
@@ -105,7 +106,7 @@ class SupervisorE2ETest : public AppFixture {
     store_->SetDword(StartupSettings::kKey, "SingleAccount", 1);
     StartupSettings settings;
     settings.Load(*store_);
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     app_->CreateUserConfig("e2e");
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {

@@ -14,6 +14,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountServices;
@@ -43,7 +44,7 @@ TEST_F(TradingDayClockTest, ExecutorValueIsKeptOnlyWithNightTrading) {
   plat::SetUtcClock(&clock);
   RenewCurrentDayNumber();
   {
-    Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     AccountServices& services = app.ServicesForAccounts();
     ASSERT_EQ(&app.DefaultAccount().Services(), &services);
     // Without a value: today's market day, and the weekday before it.
@@ -64,7 +65,7 @@ TEST_F(TradingDayClockTest, ExecutorValueIsKeptOnlyWithNightTrading) {
 }
 
 TEST_F(TradingDayClockTest, LiquidityTextsAndExecutionSound) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   AccountServices& services = app.ServicesForAccounts();
   ASSERT_EQ(&app.DefaultAccount().Services(), &services);
   EXPECT_EQ(services.LiquidityText("ARCA"), "~");  // no configuration yet

@@ -72,6 +72,7 @@
 #include "tests/support/PageHostWnd.h"
 #include "tests/support/FakeSecurityMaster.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -178,7 +179,7 @@ struct WindowHooksAppTest : apptest::AppFixture {
 };
 
 TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   plat::InstallPlatformServices(&nbbusiness::AppDebugLog);
   OffDraw::WriteDebugLine("OffDraw Trip", "Quote, trip 1, time = 0.015");
   nbui::controls::QVForm::WriteDebugLog("QVForm", "form without a registered layout: plain background");
@@ -204,7 +205,7 @@ TEST_F(WindowHooksAppTest, TheCommandsWindowGroupsAnswerFromTheApplicationsGroup
 // own installer for it fills it again; the main frame's questions count only while the frame
 // is shown.
 TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
-  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  auto app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());
@@ -290,7 +291,7 @@ TEST_F(WindowHooksTest, GroupObjectsAreKeptWithTheGroup) {
 TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
   auto& hooks = FocusCommandHooks::Instance();
   ASSERT_TRUE(hooks.newName && hooks.make && hooks.setDescription && hooks.setActive && hooks.remove);
-  QVConfig later("later", true);
+  QVConfig later("later", true, nbtest::QuietSectionHosts());
   auto* laterSection = dynamic_cast<nbcommands::QVConfigCommands*>(later.Commands());
   ASSERT_TRUE(laterSection);
   const std::string first = hooks.newName(config.get());
@@ -330,7 +331,7 @@ TEST_F(WindowHooksTest, ClockFontIsTheDataFont) {
 TEST_F(WindowHooksTest, EscapeFollowsTheConfigurationsChoice) {
   auto& env = QVWnd::Environment();
   ASSERT_TRUE(env.escDoesNothing && env.toolWindowOf);
-  QVConfig handed("handed", false);
+  QVConfig handed("handed", false, nbtest::QuietSectionHosts());
   nbtest::PageHostWnd owner{&handed};
   ASSERT_TRUE(owner.CWnd::Create(nullptr, "owner", WS_POPUP, plat::RECT{0, 0, 100, 100}, nullptr, 0));
   EXPECT_FALSE(env.escDoesNothing(&owner));

@@ -34,6 +34,7 @@
 #include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/positions/QVPositionsWnd2.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(WindowSessionLoginTest, TheFramesAccountAndPositionsWindowsShowTheLoginsA
     {
       // The process-wide application is another one from here on.
       std::filesystem::create_directories(DataFolder() / "other");
-      Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+      Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
       seen.elsewhere = Application::Get() == &other;
       std::unique_ptr<QVBaseWnd> accounts(frame->InstantiateWindow(std::make_shared<nbui::account::LayoutAccount2>(), false));
       std::unique_ptr<QVBaseWnd> positions(
@@ -142,7 +143,7 @@ TEST_F(WindowSessionLoginTest, SavedOrdersAndMessagesFramesAndGroupRecordsFollow
         if (frame && login && frame->GetSafeHwnd()) {
           seen.accounts = login->Accounts().size();
           std::filesystem::create_directories(DataFolder() / "other");
-          Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+          Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
           seen.elsewhere = Application::Get() == &other && other.Accounts().size() < 2;
           auto restore = [&](const char* type) {
             nbconfig::DetachedWindowState state;
@@ -196,7 +197,7 @@ TEST_F(WindowSessionLoginTest, DrawnFormsFollowTheLoginsWindowStyle) {
       expectedFace = style.chart.textFace;
       styled = expected != nbui::controls::DefaultThemeColor(formFill);
       nbtest::NoCurrentConfig none;
-      nbconfig::QVConfig other("other", true);
+      nbconfig::QVConfig other("other", true, nbtest::QuietSectionHosts());
       seen = nbui::controls::ThemeColor(formFill);
       seenFace = nbui::controls::ThemeFontFace();
     }

@@ -18,6 +18,7 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 
@@ -52,7 +53,7 @@ class CancelCommandSim : public accttest::OrderRoadFixture {
   void SetUp() override {
     OrderRoadFixture::SetUp();
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
   }
   void TearDown() override {
     config.reset();

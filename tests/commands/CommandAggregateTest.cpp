@@ -10,6 +10,7 @@
 #include "commands/CommandNamed.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::CommandSize;
 using nbconfig::QVConfig;
@@ -58,7 +59,7 @@ class TestOrder : public CommandTradingSimple {
 
 struct Aggregate : ::testing::Test {
   std::vector<std::string> log;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfigCommands section{&config};
   std::shared_ptr<CommandAggregate> agg = std::make_shared<CommandAggregate>();
   CommandEnvironment env;

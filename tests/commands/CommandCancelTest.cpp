@@ -22,6 +22,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeMarketDataHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::GroupMember;
 
@@ -118,7 +119,7 @@ class CommandCancelTest : public accttest::AccountFixture {
   CommandManager* running_ = &commands_.Manager();
   void SetUp() override {
     AccountFixture::SetUp();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
     account = &Make(1);
     auto ibm = std::make_shared<SymData>();
     ibm->symbol = "IBM";

@@ -19,6 +19,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeOptionWindowHost.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 
@@ -94,7 +95,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
     account = &Make(1);
     focus = std::make_shared<Group>(nbtest::TestGroups(), 3);
     groupZero = std::make_shared<Group>(nbtest::TestGroups(), 0);

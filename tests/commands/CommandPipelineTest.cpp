@@ -18,6 +18,7 @@
 #include "config/ValueAtomic.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupMemberWindow;
@@ -491,7 +492,7 @@ TEST_F(CommandRun, ManagerTracesShowsAndLogs) {
 
 // A run whose caller handed no configuration is handed the manager's; a caller's own stays.
 TEST_F(CommandRun, ARunIsHandedTheManagersConfigurationUnlessItsCallerHandedOne) {
-  QVConfig user{"trader", false}, own{"other", false};
+  QVConfig user{"trader", false, nbtest::QuietSectionHosts()}, own{"other", false, nbtest::QuietSectionHosts()};
   nbtest::FakeCommandGroupHost handedToTheManager(&user, nullptr);
   CommandManager& manager = handedToTheManager.Manager();
   std::vector<QVConfig*> seen;
@@ -509,7 +510,7 @@ TEST_F(CommandRun, ARunIsHandedTheManagersConfigurationUnlessItsCallerHandedOne)
 // Outside the manager a run reads the configuration its maker handed it, none without one,
 // whichever one the process-wide pointer names.
 TEST_F(CommandRun, ARunReadsOnlyTheConfigurationItsMakerHanded) {
-  QVConfig own{"trader", false}, elsewhere{"elsewhere", false};
+  QVConfig own{"trader", false, nbtest::QuietSectionHosts()}, elsewhere{"elsewhere", false, nbtest::QuietSectionHosts()};
   std::vector<QVConfig*> seen;
   auto probe = std::make_shared<Probe>();
   probe->seen = [&seen](CommandEnvironment& env) { seen.push_back(env.GetConfig()); };

@@ -16,6 +16,7 @@
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace cmdtest {
 
@@ -38,7 +39,7 @@ struct Trader : ::testing::Test {
       hotKeys.push_back({w, vk, alt, ctrl, shift, id});
     };
     hooks.mainFrameWindow = [this] { return mainFrame; };
-    config = std::make_unique<nbconfig::QVConfig>("trader", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader", true, nbtest::QuietSectionHosts());
     config->SetServiceLink(&link);
     section = dynamic_cast<nbcommands::QVConfigCommands*>(config->Commands());
   }

@@ -17,6 +17,7 @@
 #include "config/QVConfigSettings.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 namespace OrderFactory = nbaccounts::OrderFactory;
@@ -54,7 +55,7 @@ class EcnBook : public accttest::AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    config = std::make_unique<QVConfig>("ecn", true);
+    config = std::make_unique<QVConfig>("ecn", true, nbtest::QuietSectionHosts());
     account = &Make();
   }
   void TearDown() override {

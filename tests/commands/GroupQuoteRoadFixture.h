@@ -13,6 +13,7 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace cmdtest {
 
@@ -20,7 +21,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
-    config = std::make_unique<nbconfig::QVConfig>("desk", true);
+    config = std::make_unique<nbconfig::QVConfig>("desk", true, nbtest::QuietSectionHosts());
     quote = std::make_shared<nbmarketdata::Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;

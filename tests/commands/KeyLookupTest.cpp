@@ -22,6 +22,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/QVWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
@@ -57,7 +58,7 @@ class KeyLookup : public accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("keys", true);
+    config = std::make_unique<QVConfig>("keys", true, nbtest::QuietSectionHosts());
     config->SetServiceLink(&link);
     config->Init();
     section = dynamic_cast<QVConfigCommands*>(config->Commands());

@@ -15,6 +15,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/base/QVWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 using nbui::frame::KeyPreTranslationEnvironment;
@@ -72,7 +73,7 @@ TEST_F(Trader, FirstBindingWinsAndTierCommandsBindTheirTwin) {
 
   // The closeout layer answers while the account's session is in closeout mode.
   nbtest::FakeAccountServices services;
-  nbaccounts::Account account(services, nbtest::PlainAccountHost(), 1);
+  nbaccounts::Account account(services, nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1);
   services.closeoutMode = true;
   EXPECT_EQ(map.Lookup(f2, &account, nullptr), twin);
   services.closeoutMode = false;
@@ -211,7 +212,7 @@ TEST_F(Trader, KeypadTierKeysFollowTheSwitchAndLeaveOtherBindings) {
 // A stored legacy binding of a configuration's map makes its command for that configuration,
 // though a newer one (a second login's) is the current one.
 TEST_F(Trader, LegacyBindingsReadTheirMapsConfiguration) {
-  nbconfig::QVConfig later("later", true);
+  nbconfig::QVConfig later("later", true, nbtest::QuietSectionHosts());
   ASSERT_NE(nbconfig::QVConfig::current, config.get());
   config->CommandSettings()->Through_Isld_Tiers.Set(3);
   later.CommandSettings()->Through_Isld_Tiers.Set(7);
@@ -225,7 +226,7 @@ TEST_F(Trader, LegacyBindingsReadTheirMapsConfiguration) {
 // The maps of a configuration that is not the current one read their own configuration: its
 // map 0, its forced modifiers and its closeout right.
 TEST_F(Trader, AnotherConfigurationsMapsReadThatConfiguration) {
-  nbconfig::QVConfig other("other", false);
+  nbconfig::QVConfig other("other", false, nbtest::QuietSectionHosts());
   other.CreateKeyMaps();
   ASSERT_EQ(other.KeyMapCount(), 14u);
   KeyboardMapping& main = *other.GetKeyMap(1);

@@ -27,6 +27,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 using nbui::frame::GroupMemberWindow;
@@ -69,7 +70,7 @@ struct LegacyCase {
 class LegacyCommands : public ::testing::Test {
  protected:
   nbtest::TestCommandManager commands_;
-  void SetUp() override { config = std::make_unique<QVConfig>("legacy", true); }
+  void SetUp() override { config = std::make_unique<QVConfig>("legacy", true, nbtest::QuietSectionHosts()); }
   void TearDown() override { config.reset(); }
   std::shared_ptr<Command> Make(uint32_t id, int32_t layer = 0, const std::string& name = "name") {
     return CommandManager::FromLegacyCommand(config.get(), name, static_cast<uint16_t>(id), layer);
@@ -343,7 +344,7 @@ TEST_F(LegacyCommands, ThroughSizesFollowTheirTierSettingAndStopAtThePosition) {
 // A command made for a configuration that is not the newest one (a second login made another)
 // reads its own: the through sizes, the hidden size switch, the linked shaves and values.
 TEST_F(LegacyCommands, CommandsReadTheConfigurationTheyWereMadeFor) {
-  QVConfig later("later", true);
+  QVConfig later("later", true, nbtest::QuietSectionHosts());
   ASSERT_EQ(QVConfig::current, &later);
   auto through = std::dynamic_pointer_cast<CommandTrading>(Make(30308));
   auto hidden = std::dynamic_pointer_cast<CommandTrading>(Make(30311));

@@ -13,6 +13,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeSecurityMaster.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -31,7 +32,7 @@ TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
   RegisterCommandsLibrary();
   nbtest::FakeSecurityMaster master;
   master.nyse = {"IBM"};
-  auto config = std::make_unique<QVConfig>("TICKET", true);
+  auto config = std::make_unique<QVConfig>("TICKET", true, nbtest::QuietSectionHosts());
   config->Rights().UserRightsTrailingStops.Set(true, false);
   config->Rights().UserRightsStopOrders.Set(true, false);
   config->Trading().GTCOrderMarket.Set("EDGA", false);

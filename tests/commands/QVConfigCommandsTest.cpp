@@ -15,6 +15,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::CommandSize;
 using nbconfig::ConfigRow;
@@ -318,7 +319,7 @@ TEST_F(Trader, RouteCommands) {
        "STOP-STOPLIMIT"},
   };
   for (const auto& c : cases) {
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     section->AddRouteCommand(c.name, c.route, 1800, 0x2000000, c.switch1, c.switch2);
     const auto& regs = section->Registrations();
@@ -337,7 +338,7 @@ TEST_F(Trader, RouteCommands) {
   }
   // Orders, descriptions and the closeout-full twin found through the description.
   const auto& regs = section->Registrations();
-  config = std::make_unique<QVConfig>("trader", true);
+  config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
   section = dynamic_cast<QVConfigCommands*>(config->Commands());
   section->AddRouteCommand("ARCA", 1800, 0x2000000);
   const auto& arca = section->Registrations();
@@ -369,7 +370,7 @@ TEST_F(Trader, RouteCommands) {
 TEST_F(Trader, RouteCommandsAreMadeOnFirstUseByEachLookup) {
   std::vector<std::string> made;
   auto addArca = [&] {
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     made.clear();
     section->AddRouteCommand("ARCA", "ARCA", 1800, 0, true, false, [&](std::shared_ptr<CommandCustom> c) {

@@ -23,6 +23,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::GroupMemberSupporting;
 using nbui::frame::GroupMemberWindow;
@@ -110,7 +111,7 @@ class RouteDesk : public accttest::AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    config = std::make_unique<QVConfig>("route", true);
+    config = std::make_unique<QVConfig>("route", true, nbtest::QuietSectionHosts());
     account = &Make();
     groups.stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) {
       auto* book = dynamic_cast<BookWindow*>(w);

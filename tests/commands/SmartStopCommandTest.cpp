@@ -23,6 +23,7 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::Trigger;
@@ -77,7 +78,7 @@ class SupervisedCommands : public accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("supervised", true);
+    config = std::make_unique<QVConfig>("supervised", true, nbtest::QuietSectionHosts());
     config->SetServiceLink(&link);
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     account = &Make();

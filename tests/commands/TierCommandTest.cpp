@@ -16,6 +16,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/groups/Group.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Group;
 
@@ -46,7 +47,7 @@ class TierKeys : public accttest::AccountFixture {
     AccountFixture::SetUp();
     plat::SetUtcClock(&clock);
     LoadSeededTimeZones();
-    config = std::make_unique<QVConfig>("tier", true);
+    config = std::make_unique<QVConfig>("tier", true, nbtest::QuietSectionHosts());
     account = &Make();
     quote = std::make_shared<Quote>(nbmarketdata::NoSessionMarketData(), "IBM");
     quote->symData = accttest::EquityData("IBM");

@@ -33,6 +33,7 @@
 #include "tests/commands/CommandEnvironmentSupport.h"
 #include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -107,7 +108,7 @@ class Desk : public accttest::AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
     account = &Make();
     OEPopup::Maker() = [this](bool, const nbconfig::ConfigHandle&, nbui::frame::GroupMemberWindow*) {
       return std::shared_ptr<OEPopup>(&popup, [](OEPopup*) {});

@@ -8,6 +8,7 @@
 #include "runtime/Observer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -74,7 +75,7 @@ struct WindowCommandNotices : ::testing::Test {
       RegisterCommandsLibrary();
     }
   } attached;
-  std::unique_ptr<QVConfig> config = std::make_unique<QVConfig>("trader", true);
+  std::unique_ptr<QVConfig> config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
   QVConfigCommands* section = dynamic_cast<QVConfigCommands*>(config->Commands());
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::AlertDesc;
 using nbconfig::ConfigRows;
@@ -23,7 +24,7 @@ TEST(AlertDescTest, ParseWriteAndCompare) {
 }
 
 TEST(AlertDescTest, AlertsWithoutASymbolAreNotKept) {
-  QVConfig config("trader", false);
+  QVConfig config("trader", false, nbtest::QuietSectionHosts());
   ConfigValueMapAlertDescTo<ConfigValueString> alerts(&config, "Alerts");
   alerts.ParseRow(std::vector<std::string>{"AAPL_150.00_1_0", "above"});
   alerts.ParseRow(std::vector<std::string>{"_150.00_1_0", "nothing"});

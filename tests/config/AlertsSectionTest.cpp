@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::Alert;
 using nbconfig::AlertDesc;
@@ -74,7 +75,7 @@ struct RecordingAlert : Alert {
 TEST(AlertsSection, LiveAlertsFollowTheMap) {
   RecordingAlert::calls.clear();
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     auto& alerts = *config.Alerts();
     alerts.SetFactory([](const AlertDesc& d) { return std::make_unique<RecordingAlert>(d); });
     alerts.AlertMap.ParseRow(std::vector<std::string>{"IBM_120.50_0_0", "1970_1_1_0_0__0_0_1"});
@@ -101,7 +102,7 @@ TEST(AlertsSection, LiveAlertsFollowTheMap) {
 // description's usual text: its update and delete reach the server's own row.
 TEST(AlertsSection, StoredRowIsSentUnderItsOwnKey) {
   nbtest::RecordingLink link;
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   config.SetServiceLink(&link);
   auto& map = config.Alerts()->AlertMap;
   map.ParseRow(std::vector<std::string>{"IBM_12.5_0_1", "1970_1_1_0_0__0_0_1"});
@@ -129,7 +130,7 @@ TEST(AlertsSection, LogKeepsTodaysEntries) {
   plat::ManualUtcClock clock(noon);
   plat::SetUtcClock(&clock);
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     SectionLink link;
     config.SetServiceLink(&link);
     auto& log = config.Alerts()->AlertLog;

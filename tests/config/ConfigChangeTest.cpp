@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::ObserverSet;
 
@@ -38,7 +39,7 @@ struct Changes : ::testing::Test {
 
   void SetUp() override {
     OnStrand(strand, [&] {
-      config = std::make_unique<QVConfig>("trader", true);
+      config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
       a = std::make_unique<ConfigValueLong>(config.get(), kCatUser, "A", 0, true, false, true);
       b = std::make_unique<ConfigValueLong>(config.get(), kCatUser, "B", 0, true, false, true);
       unwatched = std::make_unique<ConfigValueLong>(config.get(), kCatUser, "C", 0, true, false, true);
@@ -180,7 +181,7 @@ TEST(MarketStatus, LettersAndStatusTexts) {
   };
   for (auto [text, letter] : cases) EXPECT_EQ(MarketStatusToLetter(text), letter) << text;
 
-  QVConfig config("x", false);
+  QVConfig config("x", false, nbtest::QuietSectionHosts());
   std::vector<char> sent;
   config.Impl().SetMarketStatusSink([&](char c) { sent.push_back(c); });
   EXPECT_TRUE(config.Impl().SetStatusText("Hello traders", std::nullopt));

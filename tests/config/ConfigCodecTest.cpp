@@ -10,6 +10,7 @@
 #include "config/ServiceConfig.h"
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
+#include "tests/support/FakeConfigHosts.h"
 
 #include <sstream>
 #include <string_view>
@@ -209,7 +210,7 @@ TEST(ConfigCodec, RowsInKeyOrderLoadAsRowsInAnyOrder) {
     if (m) config.HandleMessage(MessageOf(m));
   };
   struct Tree {
-    QVConfig config{"rows", false};
+    QVConfig config{"rows", false, nbtest::QuietSectionHosts()};
     ConfigValueMapStringTo<ConfigValueString> map{&config, "Big"};
     Tree() { config.Register(&map); }
   };

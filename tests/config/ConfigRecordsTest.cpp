@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::AChartParam;
 using nbconfig::AChartShared;
@@ -113,7 +114,7 @@ TEST_F(FixedClock, PhantomPositions) {
   EXPECT_EQ(withShares.price, 0);
 
   // Another date alone is no change; no shares means the entry is not kept.
-  QVConfig config("demo", false);
+  QVConfig config("demo", false, nbtest::QuietSectionHosts());
   ConfigValueDatedPhantom v(&config, kCatTradingState, "PhantomStockMap", DatedPhantom{}, true, true, true);
   EXPECT_FALSE(v.IsValid());
   v.Set(p);
@@ -302,7 +303,7 @@ TEST(Records, SharedSettingsWithSemicolonLists) {
   EXPECT_EQ(back.names, (std::vector<std::string>{"first", "last"}));
   EXPECT_EQ(ValueText<LOEShared>::Read("1'x;;y").names, (std::vector<std::string>{"x", "y"}));
 
-  QVConfig config("demo", false);
+  QVConfig config("demo", false, nbtest::QuietSectionHosts());
   ConfigValueAtomic<AChartShared> v(&config, kCatUser, "AChartShared", AChartShared{}, true, true, true);
   EXPECT_FALSE(v.Set(AChartShared{}));
 }

@@ -76,8 +76,8 @@ void Change(QVConfig& config, V& value, T v) {
 
 TEST(Sections, EachConfigurationHasItsSectionsInAfterLoadOrder) {
   RecordingAccount traderAccount, otherAccount;
-  QVConfig trader("trader", true, &traderAccount);
-  QVConfig other("other", false, &otherAccount);
+  QVConfig trader("trader", true, nbtest::QuietSectionHosts(), &traderAccount);
+  QVConfig other("other", false, nbtest::QuietSectionHosts(), &otherAccount);
   EXPECT_EQ(other.AfterLoadOrder(), (std::vector<QVConfigBase*>{&other.Handlers(), &other.Rights(), &other.Servers(),
                                                                  &other.Test(), &other.Trading()}));
   EXPECT_EQ(other.Linking(), nullptr);
@@ -105,8 +105,8 @@ TEST(Sections, EachConfigurationHasItsSectionsInAfterLoadOrder) {
 // The accessors by name answer each section of the root they are handed (the current
 // configuration's, another's with its current-only sections null) and nothing for no root.
 TEST(Sections, AccessorsByNameAnswerTheRootsOwnSections) {
-  QVConfig trader("trader", true);
-  QVConfig other("other", false);
+  QVConfig trader("trader", true, nbtest::QuietSectionHosts());
+  QVConfig other("other", false, nbtest::QuietSectionHosts());
   for (QVConfig* c : {&trader, &other}) {
     const struct {
       const char* name;
@@ -140,14 +140,14 @@ TEST(Sections, AccessorsByNameAnswerTheRootsOwnSections) {
 }
 
 TEST(Sections, EntitlementTablesLoseTheTradingReferenceWithTheConfiguration) {
-  auto trader = std::make_unique<QVConfig>("trader", true);
+  auto trader = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
   trader.reset();
   EXPECT_EQ(SymbolEntitlements::Instance()->TradingValueRef(), nullptr);
 }
 
 TEST(Sections, RowsReachTheKeysEachKindOfConfigurationRegisters) {
-  QVConfig trader("trader", true);
-  QVConfig other("other", false);
+  QVConfig trader("trader", true, nbtest::QuietSectionHosts());
+  QVConfig other("other", false, nbtest::QuietSectionHosts());
   struct Case {
     const char* key;
     bool current;
@@ -182,10 +182,10 @@ TEST(Sections, RowsReachTheKeysEachKindOfConfigurationRegisters) {
 }
 
 TEST(Servers, TaggedValueInForceFollowsTheActiveTags) {
-  QVConfig trader("trader", true);
+  QVConfig trader("trader", true, nbtest::QuietSectionHosts());
   RecordingAccount otherAccount;
   otherAccount.trader = &trader;  // the account's configuration follows its trader's
-  QVConfig other("other", false, &otherAccount);
+  QVConfig other("other", false, nbtest::QuietSectionHosts(), &otherAccount);
   auto& servers = trader.Servers();
   EXPECT_EQ(servers.Find("HistChart")->port->GetCurrent(), 11167);
   EXPECT_EQ(servers.Find("Control")->ip->GetCurrent(), "127.0.0.1");
@@ -227,13 +227,12 @@ TEST(Rights, ExclusiveRightsShowTheirBoxAfterTheHandlerReturns) {
   nbtest::NetLogLines log{" "};
   std::unique_ptr<QVConfig> config;
   RecordingAccount account;
-  std::optional<nbtest::FakeConfigScreen> screen;
+  nbtest::FakeSectionHosts hosts;
   std::vector<std::string> boxes;
   bool boxDuringHandler = false;
   OnStrand(strand, [&] {
-    config = std::make_unique<QVConfig>("trader", true, &account);
-    screen.emplace(*config);
-    screen->messageBox = [&](const std::string& t) { boxes.push_back(t); };
+    config = std::make_unique<QVConfig>("trader", true, hosts.Hosts(), &account);
+    hosts.screen.messageBox = [&](const std::string& t) { boxes.push_back(t); };
     auto& r = config->Rights();
     ASSERT_TRUE(r.UserRightsShortSaleManagement.value);
     Change(*config, r.UserRightsDVP, true);
@@ -258,16 +257,13 @@ TEST(Rights, ExclusiveRightsShowTheirBoxAfterTheHandlerReturns) {
   EXPECT_FALSE(account.dvp);
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes.back(), "Turning off DVP Permissions, Short Sale Management is still on.");
-  OnStrand(strand, [&] {
-    screen.reset();
-    config.reset();
-  });
+  OnStrand(strand, [&] { config.reset(); });
   PumpPending();
 }
 
 TEST(Rights, OptionLevelMarketLettersAndEntitlements) {
   RecordingAccount account;
-  QVConfig config("trader", true, &account);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts(), &account);
   auto& r = config.Rights();
   Change(config, r.UserRightsOptionsRightsLevel, 3u);
   EXPECT_EQ(account.parameters.optionRightsLevel, 3);
@@ -288,10 +284,10 @@ TEST(Rights, OptionLevelMarketLettersAndEntitlements) {
 
 TEST(TestSection, WatchesReachStatisticsQuoteDropsAndAccounts) {
   RecordingAccount account;
-  QVConfig config("trader", true, &account);
+  nbtest::FakeSectionHosts hosts;
+  QVConfig config("trader", true, hosts.Hosts(), &account);
   std::vector<int64_t> periods;
-  nbtest::FakeConfigServices services(config);
-  services.performancePeriods = [&](int64_t p, int64_t h, int64_t b) {
+  hosts.services.performancePeriods = [&](int64_t p, int64_t h, int64_t b) {
     periods = {p, h, b};
     return true;
   };
@@ -311,8 +307,8 @@ TEST(TestSection, WatchesReachStatisticsQuoteDropsAndAccounts) {
 TEST(Sections, AnotherConfigurationsHandlersReadThatConfiguration) {
   nbtest::NetLogLines log{" "};
   RecordingAccount traderAccount, otherAccount;
-  QVConfig trader("trader", true, &traderAccount);
-  QVConfig other("other", false, &otherAccount);
+  QVConfig trader("trader", true, nbtest::QuietSectionHosts(), &traderAccount);
+  QVConfig other("other", false, nbtest::QuietSectionHosts(), &otherAccount);
 
   int watched = 0;
   nbconfig::ConfigValueWatch watch(&other.Test().TestAccountTradingType, [&] { ++watched; });
@@ -328,7 +324,8 @@ TEST(Sections, AnotherConfigurationsHandlersReadThatConfiguration) {
 
 struct Trading : ::testing::Test {
   RecordingAccount account;
-  QVConfig config{"trader", true, &account};
+  nbtest::FakeSectionHosts hosts;
+  QVConfig config{"trader", true, hosts.Hosts(), &account};
   QVConfigTrading& t = config.Trading();
   SectionLink link;
   void SetUp() override { config.SetServiceLink(&link); }
@@ -411,10 +408,9 @@ TEST_F(Trading, BuyingPowerInputs) {
 TEST_F(Trading, HedgeModeReachesEveryAccountAlsoThoseMadeLater) {
   RecordingAccount later;
   std::vector<ConfigAccount*> accounts{&account};
-  nbtest::FakeConfigAccounts hosts(config);
-  hosts.accounts = [&] { return accounts; };
+  hosts.accounts.accounts = [&] { return accounts; };
   later.trader = &config;
-  QVConfig laterConfig("later", false, &later);  // made after the trader's configuration
+  QVConfig laterConfig("later", false, nbtest::QuietSectionHosts(), &later);  // made after the trader's configuration
   accounts.push_back(&later);
   EXPECT_EQ(later.parameters.autoHedge, 2);
   ASSERT_FALSE(later.parameterSets.empty());
@@ -436,8 +432,7 @@ TEST_F(Trading, RiskRulesAndRiskLog) {
   ASSERT_TRUE(account.risk.log);  // installed by the first run of the risk-log handler
 
   std::vector<std::string> shown;
-  nbtest::FakeConfigScreen screen(config);
-  screen.frameMessage = [&](const std::string& s, int kind) { shown.push_back(s + "/" + std::to_string(kind)); };
+  hosts.screen.frameMessage = [&](const std::string& s, int kind) { shown.push_back(s + "/" + std::to_string(kind)); };
   const int64_t tick = 17000000000000003;  // 2023-11-14 22:13:20 UTC
   QVConfigTrading::Clock() = [tick] { return tick; };
   t.AddRiskLogEntry("first", "");
@@ -467,12 +462,10 @@ TEST_F(Trading, HandlersReachTheMonitorAndShortApprovals) {
 
   nbtest::NetLogLines log{" "};
   std::vector<std::string> texts, refreshed;
-  nbtest::FakeConfigMessageLog messages(config);
-  messages.postMessagesText = [&](const std::string& s, int cat, uint32_t colour) {
+  hosts.messageLog.postMessagesText = [&](const std::string& s, int cat, uint32_t colour) {
     texts.push_back(s + "/" + std::to_string(cat) + "/" + std::to_string(colour));
   };
-  nbtest::FakeConfigScreen screen(config);
-  screen.refreshQuoteWindows = [&](const std::string& s) { refreshed.push_back(s); };
+  hosts.screen.refreshQuoteWindows = [&](const std::string& s) { refreshed.push_back(s); };
   std::vector<std::string> rows[] = {{"ShortPositionSizeLimit", "IBM", "500"},
                                      {"ShortPositionSizeLimit", "MSFT", "0"},
                                      {"ShortPositionSizeLimit", "AAPL"}};
@@ -485,14 +478,13 @@ TEST_F(Trading, HandlersReachTheMonitorAndShortApprovals) {
 }
 
 TEST(Layout, PageNamesAndWatches) {
-  QVConfig config("trader", true);
+  nbtest::FakeSectionHosts hosts;
+  QVConfig config("trader", true, hosts.Hosts());
   auto& layout = *config.Layout();
   std::vector<bool> firstTimes;
-  nbtest::FakeConfigScreen screen(config);
-  screen.pageNamesChanged = [&](bool first) { firstTimes.push_back(first); };
+  hosts.screen.pageNamesChanged = [&](bool first) { firstTimes.push_back(first); };
   std::vector<int32_t> algorithms;
-  nbtest::FakeConfigAccounts accounts(config);
-  accounts.profitAlgorithm = [&](int32_t a) { algorithms.push_back(a); };
+  hosts.accounts.profitAlgorithm = [&](int32_t a) { algorithms.push_back(a); };
   config.NotifyAllWatchers();
   EXPECT_EQ(layout.PageNames().at("Homepage"), "Homepage");
   EXPECT_EQ(layout.PageNames().at("Page 9"), "Page 9");
@@ -509,7 +501,7 @@ TEST(Layout, PageNamesAndWatches) {
 }
 
 TEST(Layout, WindowIdMapsReadBase36AndReserveTheirIds) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   std::vector<int32_t> reserved;
   config.SetWindowIdHooks([] { return std::set<int32_t>{}; }, [&](int32_t id) { reserved.push_back(id); });
   auto& layout = *config.Layout();
@@ -531,7 +523,7 @@ TEST(Layout, WindowIdMapsReadBase36AndReserveTheirIds) {
 }
 
 TEST(Groups, WholeMapsAreSetKeptLocalAndSignalled) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   SectionLink link;
   config.SetServiceLink(&link);
   auto& groups = *config.Groups();
@@ -555,7 +547,7 @@ TEST(Groups, WholeMapsAreSetKeptLocalAndSignalled) {
 }
 
 TEST(BufferedRows, RowsReachTheirValueInOrderWithOneSignal) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto data = QVConfigData::Create();
   auto& deps = config.Groups()->GR_Symbols;
   int signalled = 0;

@@ -4,6 +4,7 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
@@ -27,7 +28,7 @@ namespace {
 using nbtest::RecordingLink;
 
 struct Containers : ::testing::Test {
-  QVConfig config{"demo", false};
+  QVConfig config{"demo", false, nbtest::QuietSectionHosts()};
   RecordingLink link;
   void SetUp() override { config.SetServiceLink(&link); }
   void Parse(ConfigValue& v, std::vector<std::string> fields) { v.ParseRow(fields); }

@@ -6,6 +6,7 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::CommandSize;
 using nbconfig::ConfigRow;
@@ -35,7 +36,7 @@ namespace {
 using nbtest::RecordingLink;
 
 struct Root : ::testing::Test {
-  QVConfig config{"demo", false};
+  QVConfig config{"demo", false, nbtest::QuietSectionHosts()};
   RecordingLink link;
   int flushArms = 0;
   void SetUp() override {
@@ -308,16 +309,16 @@ TEST_F(Root, SnapshotRowsEscapeAndReadBack) {
 
 TEST(QVConfigCurrent, ClearedWhenTheCurrentConfigurationGoes) {
   {
-    QVConfig c("demo", true);
+    QVConfig c("demo", true, nbtest::QuietSectionHosts());
     EXPECT_EQ(QVConfig::current, &c);
-    QVConfig other("mock", false);
+    QVConfig other("mock", false, nbtest::QuietSectionHosts());
     EXPECT_EQ(QVConfig::current, &c);
   }
   EXPECT_EQ(QVConfig::current, nullptr);
 }
 
 TEST(ConfigValueAtomic, SixtyFourBitValuesAlwaysPersist) {
-  QVConfig c("demo", false);
+  QVConfig c("demo", false, nbtest::QuietSectionHosts());
   ConfigValueAtomic<int64_t> v(&c, kCatUser, "RANDF_MinVolume", 0, true, false, true);
   EXPECT_TRUE(v.Persistent());
 }

@@ -17,6 +17,7 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/FlatKeyedStore.h"
 #include "config/QVConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigEntryStore;
 using nbconfig::ConfigValueMapStringTo;
@@ -333,7 +334,7 @@ TEST(FlatKeyedStore, ALargeBlockTakenAgainIsZeroedWhenAskedAndKeepsItsSize) {
 // A keyed setting writes its rows in key order whatever order they came in, so the saved
 // text of a tree does not depend on how the server sent it.
 TEST(FlatKeyedStore, KeyedSettingRowsComeOutInKeyOrderWhateverTheArrival) {
-  QVConfig config{"store", false};
+  QVConfig config{"store", false, nbtest::QuietSectionHosts()};
   ConfigValueMapStringTo<ConfigValueString> inOrder(&config, "Ordered");
   ConfigValueMapStringTo<ConfigValueString> shuffled(&config, "Ordered");
   std::vector<std::string> keys;

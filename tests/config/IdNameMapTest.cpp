@@ -4,6 +4,7 @@
 #include "config/IdNameMap.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::IdNameMap;
 using nbconfig::QVConfig;
@@ -25,7 +26,7 @@ TEST(IdNameMapTest, AnAbsentIdIsItsCharacterAndXXX) {
 }
 
 TEST(IdNameMapTest, TheRightsNameTheirPrimaryMarkets) {
-  QVConfig config{"trader", false};
+  QVConfig config{"trader", false, nbtest::QuietSectionHosts()};
   const IdNameMap names = config.Rights().MarketNames();
   EXPECT_EQ(names.NameFor('N'), "NYSE");
   EXPECT_EQ(names.NameFor('Q'), "NSDQ");

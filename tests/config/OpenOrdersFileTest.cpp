@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ExecutionInfo;
 using nbconfig::OpenOrderInfo;
@@ -112,7 +113,7 @@ TEST_F(OpenOrders, OrdersAndExecutionsInTheirLineFormsWithTextsAsStored) {
   keyless.orderKey = 0;
   acct.executions.push_back(keyless);
 
-  QVConfig config("trader", false);
+  QVConfig config("trader", false, nbtest::QuietSectionHosts());
   ASSERT_TRUE(config.WriteOpenOrdersFile(acct));
   EXPECT_EQ(Slurp(dir / "trader.nba"),
             "0\r\n0\r\n2024 3 7 16 1 59\r\n"
@@ -127,23 +128,23 @@ TEST_F(OpenOrders, OrdersAndExecutionsInTheirLineFormsWithTextsAsStored) {
 
 TEST_F(OpenOrders, EmptyAccountNamesAndDisabledFiles) {
   Account acct;
-  QVConfig unnamed("", false);
+  QVConfig unnamed("", false, nbtest::QuietSectionHosts());
   ASSERT_TRUE(unnamed.WriteOpenOrdersFile(acct));
   EXPECT_EQ(Slurp(dir / "Nimbrel.nba"), "0\r\n0\r\n2024 3 7 16 1 59\r\n");
 
   // A login name cannot lead the file out of the data folder.
-  QVConfig sneaky("../../etc/x", false);
+  QVConfig sneaky("../../etc/x", false, nbtest::QuietSectionHosts());
   EXPECT_EQ(sneaky.OpenOrdersPath().parent_path(), dir);
 
   acct.disabled = true;
-  QVConfig off("off", false);
+  QVConfig off("off", false, nbtest::QuietSectionHosts());
   EXPECT_FALSE(off.WriteOpenOrdersFile(acct));
   EXPECT_FALSE(std::filesystem::exists(dir / "off.nba"));
 }
 
 TEST_F(OpenOrders, AFailedWriteKeepsTheEarlierList) {
   Account acct;
-  QVConfig config("trader", false);
+  QVConfig config("trader", false, nbtest::QuietSectionHosts());
   ASSERT_TRUE(config.WriteOpenOrdersFile(acct));
   const std::string before = Slurp(dir / "trader.nba");
   OpenOrderInfo o;
@@ -184,7 +185,7 @@ TEST_F(OpenOrders, HugeExecutionPricesAreWrittenInFull) {
     x.symbol = "AAPL";
     x.side = 'B';
     acct.executions.push_back(x);
-    QVConfig config("trader", false);
+    QVConfig config("trader", false, nbtest::QuietSectionHosts());
     ASSERT_TRUE(config.WriteOpenOrdersFile(acct)) << c.text;
     EXPECT_NE(Slurp(dir / "trader.nba").find("X|5|1|" + c.text + "|"), std::string::npos) << c.text;
   }

@@ -5,6 +5,7 @@
 #include "SectionTestSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ChainClickChoiceToText;
 using nbconfig::ConfigRow;
@@ -23,7 +24,7 @@ using namespace cfgtest;
 TEST(OptionDefaults, ChainClickChoicesAndRegistry) {
   const std::pair<int32_t, const char*> texts[] = {{0, "bid"}, {1, "ask"}, {2, "mid"}, {3, "other"}, {4, "none"}, {9, "none"}};
   for (auto [c, t] : texts) EXPECT_EQ(ChainClickChoiceToText(c), t);
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& o = *config.OptionDefaults();
   o.OL2ChainDblClickCommands.ParseRow(std::vector<std::string>{"Mid", "BuyMid"});
   o.OL2ChainDblClickCommands.ParseRow(std::vector<std::string>{"bid", "SellBid"});
@@ -32,7 +33,7 @@ TEST(OptionDefaults, ChainClickChoicesAndRegistry) {
   EXPECT_EQ(o.OL2ChainDblClickCommands.Find(kChainBid)->Category(), kCatTrading);
   for (const char* key : {"OOEDefltQty", "OpLvl2CommandDefaultVals", "OL2ChainDblClickCommands", "SavedSpreads", "COEChainAddDblClick"})
     EXPECT_NE(config.Find(key), nullptr) << key;
-  QVConfig other("other", false);
+  QVConfig other("other", false, nbtest::QuietSectionHosts());
   EXPECT_EQ(other.OptionDefaults(), nullptr);
 }
 
@@ -44,7 +45,7 @@ TEST(OptionDefaults, CommandDefinitionComparesByItsForm) {
     return s;
   };
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     SectionLink link;
     config.SetServiceLink(&link);
     auto& def = config.OptionDefaults()->OpLvl2CommandDefaultVals;
@@ -61,7 +62,7 @@ TEST(OptionDefaults, OneReloadPerBatch) {
   int ooe = 0, coe = 0;
   QVConfigOptionDefaults::NeighbourHooks() = {[&] { ++ooe; }, [&] { ++coe; }};
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     config.SetupBeneficial(true);
     auto& o = *config.OptionDefaults();
     o.OOEDefltQty.Set(5, true);

@@ -19,6 +19,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NetLogLines.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
@@ -66,7 +67,7 @@ struct Tree {
   ConfigValueBool right{&config, kCatRights, "UserRightsDVP", false, true, false, true};
   ConfigValueString hidden{&config, kCatUser, "NotExported", "", false, true, false};
   ConfigValueMapStringTo<ConfigValueDouble> shave{&config, "ShaveAmounts"};
-  explicit Tree(std::string owner) : config(std::move(owner), false) {
+  explicit Tree(std::string owner) : config(std::move(owner), false, nbtest::QuietSectionHosts()) {
     for (ConfigValue* v : std::initializer_list<ConfigValue*>{&text, &soes, &server, &right, &hidden, &shave})
       config.Register(v);
   }
@@ -122,7 +123,7 @@ std::vector<ConfigRow> SnapshotRows(const std::string& body) {
 
 TEST_F(Files, EveryServerRowSurvivesTheSnapshotOrIsRefusedAsItArrives) {
   LogLines log;
-  QVConfig config("demo", false);
+  QVConfig config("demo", false, nbtest::QuietSectionHosts());
   ConfigValueMapStringTo<ConfigValueString> map{&config, "Map"};
   ConfigValueString text{&config, kCatUser, "Text", "", true, true, true};
   config.Register(&map);
@@ -162,7 +163,7 @@ TEST_F(Files, EveryServerRowSurvivesTheSnapshotOrIsRefusedAsItArrives) {
 
 TEST_F(Files, LayoutRoundTripKeepsEveryTextAndReportsWhatItCannotKeep) {
   std::vector<std::string> texts = HostileTexts(400);
-  QVConfig a("demo", false), b("demo", false);
+  QVConfig a("demo", false, nbtest::QuietSectionHosts()), b("demo", false, nbtest::QuietSectionHosts());
   ConfigValueMapStringTo<ConfigValueString> mapA{&a, "Map"};
   ConfigValueMapStringTo<ConfigValueString> mapB{&b, "Map"};
   a.Register(&mapA);
@@ -302,7 +303,7 @@ TEST_F(Files, LayoutReadRunsTheAfterLoadPass) {
 // account) come from the server and stay on this machine: never in the snapshot, an update
 // request or a settings export.
 TEST_F(Files, InstallationValuesNeverLeaveInASnapshotAnUpdateOrAnExport) {
-  QVConfig config("demo", true);
+  QVConfig config("demo", true, nbtest::QuietSectionHosts());
   nbtest::RecordingLink link;
   config.SetServiceLink(&link);
   auto& s = config.Settings();

@@ -11,6 +11,7 @@
 #include "config/QVConfigRights.h"
 #include "config/SymbolEntitlements.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
@@ -31,7 +32,7 @@ namespace {
 using nbtest::RecordingLink;
 
 TEST(Lifecycle, TradedSymbolsUnhideAndKeepOneEntryPerPrice) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   RecordingLink link;
   config.SetServiceLink(&link);
   auto& s = config.Settings();
@@ -54,7 +55,7 @@ TEST(Lifecycle, TradedSymbolsUnhideAndKeepOneEntryPerPrice) {
 }
 
 TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   RecordingLink link;
   config.SetServiceLink(&link);
   auto& s = config.Settings();
@@ -77,7 +78,7 @@ TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
 // Changes of ours wait under top-level keys before and after a map's key; each row from the
 // server forgets only the waiting change of its own key path.
 TEST(Lifecycle, ARowFromTheServerForgetsOnlyTheWaitingChangeOfItsKeyPath) {
-  QVConfig config("trader", false);
+  QVConfig config("trader", false, nbtest::QuietSectionHosts());
   ConfigValueString first(&config, kCatUser, "AaFirst", "", true, true, true);
   ConfigValueMapStringTo<ConfigValueString> map(&config, "MmMiddle");
   ConfigValueString last(&config, kCatUser, "ZzLast", "", true, true, true);
@@ -116,7 +117,7 @@ TEST(Lifecycle, ARowFromTheServerForgetsOnlyTheWaitingChangeOfItsKeyPath) {
 TEST(Lifecycle, EntitlementTablesFollowTheCurrentConfiguration) {
   auto* tables = SymbolEntitlements::Instance();
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     EXPECT_FALSE(tables->DvpRight());
     config.Rights().UserRightsDVP.Set(true);
     config.Settings().TS_SymbolChangeNoSave.Set(true);
@@ -128,7 +129,7 @@ TEST(Lifecycle, EntitlementTablesFollowTheCurrentConfiguration) {
 }
 
 TEST(Lifecycle, AdministratorHistoryShowsTheLastOrdinaryText) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   std::vector<std::string> shown;
   config.SetMessageLineHook([&](const std::string& t) { shown.push_back(t); });
   config.OnAdminHistory("Welcome", "admin");
@@ -156,7 +157,7 @@ TEST(Lifecycle, AdministratorHistoryShowsTheLastOrdinaryText) {
 }
 
 TEST(Lifecycle, MigrationFixesQuoteTextsAndIncrements) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   config.Settings().Q2L2Cols.Set("Q2L2COLS:2:");
   config.Settings().Q2L1Flds.Set("BADTAG-and-long-enough");
   config.MigrateSettings();  // the wrong tag is reported, not thrown
@@ -169,7 +170,7 @@ TEST(Lifecycle, MigrationFixesQuoteTextsAndIncrements) {
 }
 
 TEST(Lifecycle, PerWindowEntriesOfUnreferencedWindowsAreDropped) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   RecordingLink link;
   config.SetServiceLink(&link);
   ConfigValueMapLongTo<ConfigValueString> cols(&config, "RnFCols$");
@@ -190,7 +191,7 @@ TEST(Lifecycle, PerWindowEntriesOfUnreferencedWindowsAreDropped) {
 // carrying the rows of the chosen categories, taken after the layout was stored; never a bulk
 // update under another owner id.
 TEST(Lifecycle, CategoriesGoToAnotherTraderInOneCheckedCopyAfterTheLayoutIsStored) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   RecordingLink link;
   config.SetServiceLink(&link);
   config.Settings().ShaveAmounts.ParseRow(std::vector<std::string>{"AAPL", "0.05"});
@@ -236,14 +237,14 @@ TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {
       {"FXD", 1}, // an unknown letter still becomes the last status
   };
   for (auto [letters, want] : runs) {
-    QVConfig fresh("trader", true);
+    QVConfig fresh("trader", true, nbtest::QuietSectionHosts());
     cancels = 0;
     fresh.NeighbourHooks().cancelNonGtc = [&] { ++cancels; };
     fresh.Trading().CancelOnCloseEvents.Set(true);
     for (const char* c = letters; *c; ++c) fresh.OnMarketStatus(*c);
     EXPECT_EQ(cancels, want) << letters;
   }
-  QVConfig off("trader", true);
+  QVConfig off("trader", true, nbtest::QuietSectionHosts());
   cancels = 0;
   off.NeighbourHooks().cancelNonGtc = [&] { ++cancels; };
   off.OnMarketStatus('F');
@@ -254,7 +255,7 @@ TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {
 
 TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
   QVConfigImpl::TierSizes().clear();  // process-wide: as a fresh process has it
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   std::vector<std::string> changed;
   config.Impl().tierSizeChanged = [&](const std::string& s, int32_t n) { changed.push_back(s + "=" + std::to_string(n)); };
   for (auto row : {ConfigRow{"TS_StockMap", "AAPL", "2024_10_5_300"}, ConfigRow{"TS_StockMap", "MSFT", "2024_10_5_500"},
@@ -276,7 +277,7 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
 // A default row without a size (a bare number is read as the year) leaves the default as it
 // stood: a size of -1 taken as a tier would become billions of shares.
 TEST(Lifecycle, DefaultTierSizeRowWithoutASizeKeepsTheDefault) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   const std::pair<const char*, int32_t> rows[] = {
       {"2024_10_5_300", 300}, {"100", 300}, {"2024_10_5", 300}, {"2024_10_5_-2", 300}, {"2024_10_6_100", 100}};
   for (auto [text, want] : rows) {

@@ -15,6 +15,7 @@
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/MessageLine.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRows;
 using nbconfig::ConfigSend;
@@ -30,8 +31,8 @@ using nbrt::MessageLine;
 namespace {
 
 TEST(RootConstruction, AnotherAccountsConfigurationHoldsOnlyItsTradingState) {
-  QVConfig current("trader", true);
-  QVConfig other("mock", false);
+  QVConfig current("trader", true, nbtest::QuietSectionHosts());
+  QVConfig other("mock", false, nbtest::QuietSectionHosts());
   EXPECT_EQ(QVConfig::current, &current);
   // The root's own settings there; the sections of every configuration add theirs.
   for (const char* k : {"CrashCount", "HiddenPosLogoffSave", "HiddenPosOvernightSave", "HiddenPositions",
@@ -68,7 +69,7 @@ TEST(RootConstruction, TheCommandsSectionIsMadeBeforeTheCommandSettings) {
     return nullptr;
   });
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     EXPECT_NE(config.CommandSettings(), nullptr);
   }
   QVConfigCommandsLink::SetFactory(saved);
@@ -80,7 +81,7 @@ TEST(RootConstruction, TheCommandsSectionIsMadeBeforeTheCommandSettings) {
 }
 
 TEST(RootConstruction, EveryRegisteredSettingIsFoundByItsKey) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   ASSERT_GT(config.Registry().size(), 100u);
   std::vector<std::unique_ptr<ConfigValueLong>> more;
   for (int i = 0; i < 1000; ++i) {
@@ -99,7 +100,7 @@ TEST(RootConstruction, EveryRegisteredSettingIsFoundByItsKey) {
 
 TEST(RootConstruction, CurrentConfigurationRegistersItsSettingsWithTheirDefaults) {
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     EXPECT_EQ(config.Find("LinkXlateRuleB"), nullptr);
     EXPECT_EQ(config.Find("LinkXlateRuleA"), &config.Settings().LinkXlateRuleA);
     EXPECT_EQ(config.Find("ApplyMaxLimits"), &config.Rights().ApplyMaxLimits);
@@ -138,7 +139,7 @@ TEST(RootConstruction, CurrentConfigurationRegistersItsSettingsWithTheirDefaults
 }
 
 TEST(RootConstruction, RestoreCategoriesRestoresTheMaskedCategoriesOnce) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& s = config.Settings();
   config.SaveCopy();
   s.SoesAutoCancel.Set(30);  // category 0x04
@@ -157,7 +158,7 @@ TEST(RootConstruction, RestoreCategoriesRestoresTheMaskedCategoriesOnce) {
 // colours handed to it; a category beyond them, or no colours, gives white.
 TEST(RootConstruction, MessageLinesTakeTheirCategorysColourFromTheConfiguration) {
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     config.Settings().alertColours = {rgb_color(0x123456), rgb_color(0x00FF00)};
     std::vector<uint32_t> colours;
     for (const rgb_color& c : config.Settings().alertColours) colours.push_back(c.value);
@@ -179,7 +180,7 @@ TEST(DerivedValues, FractionIncrementsConvertToDecimalSteps) {
 }
 
 TEST(DerivedValues, PriceIncrementPresetsTouchOnlyTheirOwnPair) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& cs = *config.CommandSettings();
   cs.fractionIncr[6].Set(0.125);
   cs.priceIncr[1].Set(0.5);
@@ -192,7 +193,7 @@ TEST(DerivedValues, PriceIncrementPresetsTouchOnlyTheirOwnPair) {
 }
 
 TEST(DerivedValues, DenominatorsAndSizeDivisor) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& mm = *config.MMBoxes();
   const std::tuple<int32_t, double, int32_t> cases[] = {{0, 5, 100}, {1, 5, 50}, {2, 9, 50}, {2, 11, 20}, {7, 5, 20}};
   for (auto [factor, price, want] : cases) {
@@ -212,7 +213,7 @@ TEST(DerivedValues, DenominatorsAndSizeDivisor) {
 }
 
 TEST(DerivedValues, RouteTimeInForce) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& s = config.Settings();
   s.TifEcnBidOffer.ParseRow(std::vector<std::string>{"ARCA", "60"});
   s.TifEcnBuySell.ParseRow(std::vector<std::string>{"NSDQ", "5"});
@@ -260,7 +261,7 @@ TEST(DerivedValues, TextHelpers) {
 }  // namespace
 
 TEST(CommandSettings, DefaultStepsChoicesAndTheEcnList) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& cs = *config.CommandSettings();
   for (int m : {0, 1, 4, 2, 3, 5, 6}) config.ApplyPriceIncrementPreset(m);
   const double steps[] = {0.1, 0.02, 0.05, 0.02, 0.04, 0.04, 0.05};

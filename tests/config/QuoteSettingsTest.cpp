@@ -8,6 +8,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QuoteWindowSettings.h"
 #include "config/SymbolHistory.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::LinkedAppWindow;
 using nbconfig::QVConfig;
@@ -18,7 +19,7 @@ using nbconfig::rgb_color;
 namespace {
 
 struct Quotes : ::testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfigSettings& s = config.Settings();
 };
 

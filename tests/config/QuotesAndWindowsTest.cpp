@@ -10,6 +10,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigWindows.h"
 #include "config/SymbolEntitlements.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::AddressForLog;
 using nbconfig::ConfigRow;
@@ -40,7 +41,7 @@ Rows RowsOf(const ConfigValue& v) {
 // The configuration's arrival hands the NYSE inside participants to the entitlement tables,
 // whose market makers the level 2 ordering may put first.
 TEST(QuotesSection, ArrivalHandsTheNyseInsideParticipantsToTheEntitlementTables) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   config.Quotes()->NyseInsideMPs.ParseRow(std::vector<std::string>{"LOYD", "1"});
   EXPECT_FALSE(SymbolEntitlements::Instance()->IsMarketMakerId("LOYD"));
   config.MigrateSettings();
@@ -50,7 +51,7 @@ TEST(QuotesSection, ArrivalHandsTheNyseInsideParticipantsToTheEntitlementTables)
 }
 
 TEST(QuotesSection, RowsAndTextsOfItsMaps) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& q = *config.Quotes();
   // A set row counts only with "1".
   q.ECNs.ParseRow(std::vector<std::string>{"ARCA", "1"});
@@ -79,7 +80,7 @@ TEST(QuotesSection, RowsAndTextsOfItsMaps) {
 }
 
 TEST(QuotesSection, OnlyTheUsersValuesAreSent) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   SectionLink link;
   config.SetServiceLink(&link);
   auto& q = *config.Quotes();
@@ -115,7 +116,7 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
   std::vector<QVConfigMMBoxes::IntegrationMap> maps;
   QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [&](bool on) { layouts.push_back(on); };
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     auto& mm = *config.MMBoxes();
     nbconfig::ConfigValueWatch depths(&mm.MMB_IntegrateEcn, [&] { maps.push_back(mm.MMB_IntegrateEcn.value); });
     // Every value reaches its rows, the option field list too.
@@ -167,7 +168,7 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
 
 // A fresh section's line spacings: level 1 "Large", level 2 the smallest.
 TEST(MMBoxesSection, LineSpacingDefaults) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& mm = *config.MMBoxes();
   const struct {
     const char* key;
@@ -192,7 +193,7 @@ TEST(Watchlists, TextForms) {
   EXPECT_EQ(Watchlist("Empty").ToText(), "Empty,");
   EXPECT_TRUE(Watchlist::Parse("L,--EMPTY").items.empty());
 
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   auto& lists = config.Windows()->Watchlists;
   lists.ParseRow(std::vector<std::string>{"Tech, big", text});
   lists.ParseRow(std::vector<std::string>{"short"});
@@ -208,7 +209,7 @@ TEST(Watchlists, TextForms) {
 }
 
 TEST(Watchlists, AssignFromSendsRemovalsThenEveryList) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   SectionLink link;
   config.SetServiceLink(&link);
   auto& lists = config.Windows()->Watchlists;
@@ -232,7 +233,7 @@ TEST(WindowsSection, AddressesComeFromTheDeploymentAndStayLocal) {
   auto& d = DeploymentDefaults::Instance();
   d.LoadText("# test deployment\nSecureWebHost = web.test\nSentimentWidgetHost=widgets.test\n"
              "SentimentApiKey=0000dummykey\nNewsServiceHost=news.test\nNewsCastAccess=dummy\n");
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   SectionLink link;
   config.SetServiceLink(&link);
   auto& w = *config.Windows();

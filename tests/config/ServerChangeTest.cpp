@@ -5,6 +5,7 @@
 #include "config/ConfigServiceDetails.h"
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigServiceDetails;
 using nbconfig::QVConfig;
@@ -25,7 +26,7 @@ TEST(ServerChangeTest, WireFormAndHook) {
   for (const char* bad : {"SV|X|ACCT1", "SV|XY|ACCT1|h", "SV||ACCT1|h"})
     EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
 
-  QVConfig config("TRADER", false);
+  QVConfig config("TRADER", false, nbtest::QuietSectionHosts());
   std::string seen;
   config.NeighbourHooks().serverChange = [&](char kind, const std::string& account, const std::string& host) {
     seen = std::string(1, kind) + " " + account + " " + host;

@@ -19,6 +19,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "config/Watchlist.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigTimePoint;
 using nbconfig::ConfigValueMapLongLong;
@@ -155,7 +156,7 @@ TEST(SettingsText, PermissionMapTexts) {
   using StatusLevels = ValueText<std::map<char32_t, int32_t>>;
   EXPECT_EQ(StatusLevels::Read("Halted:1*D:15"), (std::map<char32_t, int32_t>{{U'H', 1}, {U'D', 15}}));
   // Time levels: the largest key below the second of the day; 15 when there is none.
-  QVConfig config("acct", false);
+  QVConfig config("acct", false, nbtest::QuietSectionHosts());
   ConfigValueMapLongLong time(&config, "T", "34200:1*57600:15");
   EXPECT_EQ(time.LevelBelow(34200), 15);
   EXPECT_EQ(time.LevelBelow(34201), 1);
@@ -168,7 +169,7 @@ TEST(SettingsText, PermissionMapTexts) {
 
 TEST(SettingsText, RightsMapsAndMargins) {
   using Margins = ValueText<std::map<std::string, double>>;
-  QVConfig config("acct", false);
+  QVConfig config("acct", false, nbtest::QuietSectionHosts());
   auto& r = config.Rights();
   EXPECT_EQ(Margins::Write(r.DefaultMarginDay.value), "MIN:25.00*MIN-S:30.00");
   EXPECT_EQ(Margins::Read(Margins::Write(r.DefaultMarginNight.value)), r.DefaultMarginNight.value);

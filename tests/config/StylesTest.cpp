@@ -11,6 +11,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "net/NetLog.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::AChartStyle;
 using nbconfig::ColumnedStyle;
@@ -217,7 +218,7 @@ TEST(StyleColours, DefaultStyleScheme) {
 }
 
 struct StyleFixture : ::testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   SectionLink link;
   QVConfigStyle& style = *config.Style();
   void SetUp() override { config.SetServiceLink(&link); }
@@ -277,7 +278,7 @@ TEST_F(StyleFixture, UpgradeFromEachVersion) {
   EXPECT_TRUE(link.updates.empty()) << "a second upgrade changes nothing";
 
   // Version 1: only Graphite Calibri.
-  QVConfig other("trader2", true);
+  QVConfig other("trader2", true, nbtest::QuietSectionHosts());
   auto& s1 = *other.Style();
   s1.StyleVersions.ParseRow(std::vector<std::string>{"defstyle", "1"});
   s1.AChartStyles.ParseRow(std::vector<std::string>{"Manuscript", AChartStyle::ToText(AChartStyle::FromColors(7, 7, 7, 7, 7, 1))});
@@ -286,7 +287,7 @@ TEST_F(StyleFixture, UpgradeFromEachVersion) {
   EXPECT_EQ(s1.GetStyleSpec("Manuscript").chart.background, 7u);
 
   // Version 2: nothing.
-  QVConfig third("trader3", true);
+  QVConfig third("trader3", true, nbtest::QuietSectionHosts());
   third.Style()->StyleVersions.ParseRow(std::vector<std::string>{"defstyle", "2"});
   third.Style()->UpgradeStyles();
   EXPECT_TRUE(third.Style()->GetStyleNames().empty());

@@ -38,6 +38,7 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -548,7 +549,7 @@ TEST_F(ComplexOrderWindowE2E, ASavedSpreadSurvivesARestartAndLoadsItsLegsFromThe
   CloseWindow();
   coentry::SavedSpreadRecords().clear();
   config.reset();
-  config = std::make_unique<QVConfig>("desk", true);
+  config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
   config->OptionDefaults()->SavedSpreads.ParseRow(RowFields(rows[0]));
   wnd = OpenWindow();
   ASSERT_NE(wnd, nullptr);

@@ -5,6 +5,7 @@
 #include "tests/support/TestGroups.h"
 #include "tests/support/TestWindowContext.h"
 #include "config/QVConfig.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -34,7 +35,7 @@ void QuoteDeskFixture::SetUp() {
   ObserverScheduler::SetApplication(
       ObserverScheduler::Create(sched.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
   BeforeConfig();
-  config = std::make_unique<QVConfig>("desk", true);
+  config = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
 
   quotes.AnswerSubscriptionsWithSnapshots(true);
   uint16_t port = quotes.Start(0);

@@ -31,6 +31,7 @@
 #include "net/Service.h"
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -218,7 +219,7 @@ struct ConfigRowsByRead : ::testing::Test {
     Outcome out;
     OnStrand(strand, [&] {
       service = std::make_unique<ServiceConfig>(strand);
-      config = std::make_unique<QVConfig>("demo", false);
+      config = std::make_unique<QVConfig>("demo", false, nbtest::QuietSectionHosts());
       big = std::make_unique<ConfigValueMapStringTo<ConfigValueString>>(config.get(), "Big");
       soes = std::make_unique<ConfigValueLong>(config.get(), kCatUser, "Soes", 0, true, true, true);
       config->Register(big.get());

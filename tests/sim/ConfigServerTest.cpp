@@ -20,6 +20,7 @@
 #include "net/NetLog.h"
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 
@@ -65,7 +66,7 @@ struct Client {
       : strand(std::move(s)) {
     OnStrand(strand, [&] {
       service = std::make_unique<ServiceConfig>(strand);
-      config = std::make_unique<QVConfig>(user, current);
+      config = std::make_unique<QVConfig>(user, current, nbtest::QuietSectionHosts());
       soes = &config->Settings().SoesAutoCancel;
       shave = &config->Settings().ShaveAmounts;
       symbol = std::make_unique<ConfigValueString>(config.get(), kCatUser, "DefaultSymbol", "", true, true, true);

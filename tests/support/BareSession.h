@@ -14,13 +14,14 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace nbtest {
 
 class BareSession {
  public:
   BareSession()
-      : app_(std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), PlainAccountHost(),
+      : app_(std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), PlainAccountHost(), nbtest::QuietConfigScreen(),
                                                        folder_.Path())) {}
   ~BareSession() {
     app_.reset();

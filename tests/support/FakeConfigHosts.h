@@ -1,21 +1,19 @@
 #pragma once
-// Neighbours of a configuration's sections for tests: each answer goes to the function set for
-// it, and to nothing while it is unset (the accounts: the root's own account). Each is handed
-// to its root from its making to its end; the one handed before comes back after.
+// Neighbours of a configuration's sections for tests, handed to a root when a test makes it:
+// each answer goes to the function set for it, and to nothing while it is unset (the accounts:
+// the asking root's own account). Each outlives the roots handed it.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "config/ConfigSectionHosts.h"
-#include "config/QVConfig.h"
 
 namespace nbtest {
 
 class FakeConfigScreen final : public nbconfig::ConfigScreen {
  public:
-  explicit FakeConfigScreen(nbconfig::QVConfig& root) : root_(root), before_(root.SetScreen(this)) {}
-  ~FakeConfigScreen() { root_.SetScreen(before_); }
+  FakeConfigScreen() = default;
   FakeConfigScreen(const FakeConfigScreen&) = delete;
   FakeConfigScreen& operator=(const FakeConfigScreen&) = delete;
 
@@ -40,16 +38,11 @@ class FakeConfigScreen final : public nbconfig::ConfigScreen {
   void PageNamesChanged(bool firstTime) override {
     if (pageNamesChanged) pageNamesChanged(firstTime);
   }
-
- private:
-  nbconfig::QVConfig& root_;
-  nbconfig::ConfigScreen* before_;
 };
 
 class FakeConfigMessageLog final : public nbconfig::ConfigMessageLog {
  public:
-  explicit FakeConfigMessageLog(nbconfig::QVConfig& root) : root_(root), before_(root.SetMessageLog(this)) {}
-  ~FakeConfigMessageLog() { root_.SetMessageLog(before_); }
+  FakeConfigMessageLog() = default;
   FakeConfigMessageLog(const FakeConfigMessageLog&) = delete;
   FakeConfigMessageLog& operator=(const FakeConfigMessageLog&) = delete;
 
@@ -62,16 +55,11 @@ class FakeConfigMessageLog final : public nbconfig::ConfigMessageLog {
   void PostMessagesText(const std::string& text, int category, uint32_t colour) override {
     if (postMessagesText) postMessagesText(text, category, colour);
   }
-
- private:
-  nbconfig::QVConfig& root_;
-  nbconfig::ConfigMessageLog* before_;
 };
 
 class FakeConfigAccounts final : public nbconfig::ConfigAccounts {
  public:
-  explicit FakeConfigAccounts(nbconfig::QVConfig& root) : root_(root), before_(root.SetAccounts(this)) {}
-  ~FakeConfigAccounts() { root_.SetAccounts(before_); }
+  FakeConfigAccounts() = default;
   FakeConfigAccounts(const FakeConfigAccounts&) = delete;
   FakeConfigAccounts& operator=(const FakeConfigAccounts&) = delete;
 
@@ -79,9 +67,10 @@ class FakeConfigAccounts final : public nbconfig::ConfigAccounts {
   std::function<void()> accountChange;
   std::function<void(int32_t algorithm)> profitAlgorithm;
 
-  std::vector<nbconfig::ConfigAccount*> Accounts() override {
+  std::vector<nbconfig::ConfigAccount*> Accounts(nbconfig::ConfigAccount* own) override {
     if (accounts) return accounts();
-    return {root_.Account()};
+    if (!own) return {};
+    return {own};
   }
   void AccountChange() override {
     if (accountChange) accountChange();
@@ -89,16 +78,11 @@ class FakeConfigAccounts final : public nbconfig::ConfigAccounts {
   void ProfitAlgorithm(int32_t algorithm) override {
     if (profitAlgorithm) profitAlgorithm(algorithm);
   }
-
- private:
-  nbconfig::QVConfig& root_;
-  nbconfig::ConfigAccounts* before_;
 };
 
 class FakeConfigServices final : public nbconfig::ConfigServices {
  public:
-  explicit FakeConfigServices(nbconfig::QVConfig& root) : root_(root), before_(root.SetServices(this)) {}
-  ~FakeConfigServices() { root_.SetServices(before_); }
+  FakeConfigServices() = default;
   FakeConfigServices(const FakeConfigServices&) = delete;
   FakeConfigServices& operator=(const FakeConfigServices&) = delete;
 
@@ -115,10 +99,25 @@ class FakeConfigServices final : public nbconfig::ConfigServices {
   bool PerformancePeriods(int64_t period, int64_t heartbeat, int64_t beacon) override {
     return performancePeriods ? performancePeriods(period, heartbeat, beacon) : false;
   }
-
- private:
-  nbconfig::QVConfig& root_;
-  nbconfig::ConfigServices* before_;
 };
+
+// One fake of each, handed together.
+struct FakeSectionHosts {
+  FakeConfigScreen screen;
+  FakeConfigMessageLog messageLog;
+  FakeConfigAccounts accounts;
+  FakeConfigServices services;
+
+  nbconfig::ConfigSectionHosts Hosts() { return {screen, messageLog, accounts, services}; }
+};
+
+// The neighbours of roots whose test asks nothing of them: every answer unset.
+inline nbconfig::ConfigSectionHosts QuietSectionHosts() {
+  static FakeSectionHosts hosts;
+  return hosts.Hosts();
+}
+
+// The screen of an application whose test asks nothing of it.
+inline nbconfig::ConfigScreen& QuietConfigScreen() { return QuietSectionHosts().screen; }
 
 }  // namespace nbtest

@@ -24,6 +24,7 @@
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
+#include "tests/support/FakeConfigHosts.h"
 
 #include <QImage>
 #include <QWidget>
@@ -91,7 +92,7 @@ class LivePageFixture : public ::testing::Test {
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/" + name), "PNG"));
   }
 
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   plat::CRect parentRect{0, 0, 800, 280};
   PageHostWnd parent{&config};  // hands the page the configuration
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;

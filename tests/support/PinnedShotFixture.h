@@ -13,6 +13,7 @@
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/PinnedFontShot.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace nbtest {
 
@@ -28,7 +29,7 @@ struct PinnedShotFixture : testing::Test {
   void TearDown() override { nbconfig::QVConfig::current = nullptr; }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
 
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   const FreshDrawServicesAfterwards freshAfterwards;
   PinnedFontShot pinned;
 };

@@ -3,6 +3,7 @@
 #include "config/QVConfig.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/PageHostWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRows;
 using nbconfig::ConfigValueString;
@@ -19,7 +20,7 @@ void SettingsPageFixture::LogIn(const ConfigRows& rows) {
   if (!rows.empty()) server_.AddRows(kUser, rows);
   const uint16_t port = server_.Start(0);
   ASSERT_NE(port, 0);
-  app_ = std::make_unique<Application>(StartupSettings{}, nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings{}, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   if (quoteData_) app_->MarketData().Quotes().SetQuoteData(quoteData_);
   config_ = app_->CreateUserConfig(kUser);
   bool ended = false, ok = false;

@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace nbtest {
 
@@ -16,7 +17,7 @@ class TraderAppFixture : public apptest::AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
   }

@@ -16,6 +16,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -127,7 +128,7 @@ TEST_F(EngineTest, UnrealizedLossSampling) {
 }
 
 TEST_F(EngineTest, TradingTypes) {
-  QVConfig current("TRADER", true);
+  QVConfig current("TRADER", true, nbtest::QuietSectionHosts());
   env().multiLink = false;
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
@@ -173,7 +174,7 @@ TEST_F(EngineTest, TradingTypes) {
 }
 
 TEST_F(EngineTest, PLMethod) {
-  QVConfig current("TRADER", true);
+  QVConfig current("TRADER", true, nbtest::QuietSectionHosts());
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   for (int32_t method : {0, 1, 2}) {

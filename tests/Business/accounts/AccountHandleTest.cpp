@@ -10,6 +10,7 @@
 #include "Business/accounts/AccountHandle.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 
@@ -25,11 +26,11 @@ TEST_F(AccountFixture, AHandleAnswersItsAccountWhileItsOwnerKeepsIt) {
   EXPECT_EQ(AccountHandle(nullptr).Get(), nullptr);
 
   // An account of the test's own, owned by no shared pointer.
-  Account own(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "own", false);
+  Account own(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2, "own", false);
   EXPECT_EQ(AccountHandle(&own).Get(), &own);
 
   // An account the application's way: its handle answers none once it has gone.
-  std::shared_ptr<Account> shared = Observer::make_shared_d<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "shared", false);
+  std::shared_ptr<Account> shared = Observer::make_shared_d<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2, "shared", false);
   Account* const raw = shared.get();
   const AccountHandle held(raw);
   EXPECT_EQ(held.Get(), raw);
@@ -39,7 +40,7 @@ TEST_F(AccountFixture, AHandleAnswersItsAccountWhileItsOwnerKeepsIt) {
 }
 
 TEST_F(AccountFixture, AnAccountLetGoWithItsDeletionQueuedIsHandedAsNone) {
-  std::shared_ptr<Account> shared = Observer::make_shared_d<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "queued", false);
+  std::shared_ptr<Account> shared = Observer::make_shared_d<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2, "queued", false);
   Account* const raw = shared.get();
   const AccountHandle before(raw);
   // Let go on another thread: the account's deletion waits for its own strand.

@@ -25,6 +25,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -525,7 +526,7 @@ TEST_F(AccountFixture, MessagesThroughACapturedHandleStopWithTheObserver) {
 namespace {
 
 TEST(AccountRoutes, UnlistedNonEcnRoute) {
-  QVConfig current("TRADER", true);
+  QVConfig current("TRADER", true, nbtest::QuietSectionHosts());
   char status = 'F';
   nbtest::FakeAccountServices services;
   services.marketStatus = [&] { return status; };

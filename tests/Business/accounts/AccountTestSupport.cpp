@@ -7,7 +7,7 @@ using nbaccounts::Account;
 namespace accttest {
 
 Account& AccountFixture::Make(int32_t kind, const std::string& owner) {
-  accounts_.push_back(std::make_unique<Account>(accountServices, *accountHost, kind, owner, false));
+  accounts_.push_back(std::make_unique<Account>(accountServices, *accountHost, configHosts.Hosts(), kind, owner, false));
   Account& a = *accounts_.back();
   if (openTradingLevels) {
     a.config->Trading().OddLotsTradingPermission.Set(true, false);

@@ -29,6 +29,7 @@
 #include "runtime/Strand.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -144,10 +145,12 @@ class AccountFixture : public ::testing::Test {
   // The trading levels stay out of the way of tests about other things: odd lots and any order
   // size allowed, the configuration session taken as connected. Tests of the levels clear it.
   bool openTradingLevels = true;
-  // What the accounts ask of the application and of the program, handed to each account made.
+  // What the accounts and their configurations ask of the application and of the program,
+  // handed to each account made.
   nbtest::FakeAccountServices accountServices;
   nbtest::FakeAccountHost ownHost;
   nbaccounts::AccountHost* accountHost = &ownHost;
+  nbtest::FakeSectionHosts configHosts;
   std::function<bool()> savedConnected_;
   std::vector<std::string> lines, debugLines, opened;
   std::vector<Delayed> delayed;

@@ -6,6 +6,7 @@
 #include "BPModelSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -481,7 +482,7 @@ TEST_F(BPModelTest, TestSymbolsCountOnlyWithTheTraderSwitch) {
   };
   auto test = StockData("ZVZZT", 30);
   EXPECT_EQ(requirementOf(test), 0);  // no trader's configuration
-  auto config = std::make_unique<QVConfig>("TRADER", true);
+  auto config = std::make_unique<QVConfig>("TRADER", true, nbtest::QuietSectionHosts());
   EXPECT_EQ(requirementOf(test), 0);
   config->Test().TestStockStats.Set(true, false);
   const double counted = requirementOf(test);

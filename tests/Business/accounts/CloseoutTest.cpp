@@ -109,13 +109,12 @@ class CloseoutTest : public AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
-    config_ = std::make_unique<QVConfig>("TRADER", true);
+    config_ = std::make_unique<QVConfig>("TRADER", true, traderHosts_.Hosts());
     commands_.emplace(config_.get(), nullptr);  // as the login hands it
     // The accounts' closeouts by command run as the session's account host runs them.
     ownHost.runCloseout = [this](const std::shared_ptr<nbaccounts::Position>& position, const std::string& name,
                                  int32_t shares) { nbcommands::RunCloseoutCommand(commands_->Manager(), position, name, shares); };
-    messages_.emplace(*config_);
-    messages_->postMessageLine = [this](const std::string& text, uint32_t c) {
+    traderHosts_.messageLog.postMessageLine = [this](const std::string& text, uint32_t c) {
       posted.push_back(text + "|" + std::to_string(c));
     };
     g_ran = &ran;
@@ -131,7 +130,6 @@ class CloseoutTest : public AccountFixture {
   void TearDown() override {
     OrderConfirmer::Instance().ask = nullptr;
     g_ran = nullptr;
-    messages_.reset();
     ownHost.runCloseout = nullptr;
     commands_.reset();
     config_.reset();
@@ -168,8 +166,8 @@ class CloseoutTest : public AccountFixture {
     }
   }
 
+  nbtest::FakeSectionHosts traderHosts_;
   std::unique_ptr<QVConfig> config_;
-  std::optional<nbtest::FakeConfigMessageLog> messages_;
   std::vector<Ran> ran;
   std::vector<std::string> posted;
   int32_t key_ = 0;

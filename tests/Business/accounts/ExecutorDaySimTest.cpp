@@ -18,6 +18,7 @@
 #include "config/ServiceConfig.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/Files.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::OpenOrdersKeeper;
@@ -183,7 +184,7 @@ TEST_F(ExecutorDaySimTest, TheFillsOfARestartedExecutorsNewDayAreBooked) {
     char folder[] = "/tmp/nbdayfileXXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     ::setenv("NB_DATA_DIR", folder, 1);
-    QVConfig config("dayfile", false);
+    QVConfig config("dayfile", false, nbtest::QuietSectionHosts());
     auto keeper = std::make_unique<OpenOrdersKeeper>(a, config);
     const bool written = PumpUntil([&] { return keeper->Writes() == 1; });
     const std::string text = nbtest::ReadFile(config.OpenOrdersPath());

@@ -4,12 +4,13 @@
 // answers stay as they were.
 #include "config/QVConfig.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace accttest {
 
 class HandedUserConfig : public nbconfig::QVConfig {
  public:
-  explicit HandedUserConfig(nbtest::FakeAccountServices& services) : QVConfig("TRADER", false), services_(services) {
+  explicit HandedUserConfig(nbtest::FakeAccountServices& services) : QVConfig("TRADER", false, nbtest::QuietSectionHosts()), services_(services) {
     services_.userConfig = [this]() -> QVConfig* { return this; };
   }
   ~HandedUserConfig() override { services_.userConfig = nullptr; }

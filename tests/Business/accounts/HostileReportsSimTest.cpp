@@ -18,6 +18,7 @@
 #include "OrderRoadSupport.h"
 #include "config/QVConfig.h"
 #include "tests/support/Files.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 using nbrt::attachment;
@@ -342,7 +343,7 @@ TEST_F(HostileReportsSimTest, TheOpenOrdersFileFollowsAFillStormWithoutAWriteFor
   ASSERT_NE(::mkdtemp(folder), nullptr);
   ::setenv("NB_DATA_DIR", folder, 1);
   Account& a = ReadyWithSequence();
-  QVConfig config("keeper", false);
+  QVConfig config("keeper", false, nbtest::QuietSectionHosts());
   auto keeper = std::make_unique<OpenOrdersKeeper>(a, config);
   const std::filesystem::path file = config.OpenOrdersPath();
   ASSERT_TRUE(PumpUntil([&] { return keeper->Writes() == 1; })) << "the first write comes at once";

@@ -16,6 +16,7 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -282,7 +283,7 @@ TEST_F(PendingSendSimTest, MarketAndForcedCloseoutsReachTheirRoutes) {
 }
 
 TEST_F(PendingSendSimTest, CloseoutByNamedCommandSendsItsOrder) {
-  QVConfig config("TRADER", true);
+  QVConfig config("TRADER", true, nbtest::QuietSectionHosts());
   QVConfigCommands section(&config);
   config.Trading().CloseoutConfirm.Set(false, false);
   auto command = MakeCommand<CommandCustom>("ARCASellMarketCloseout");

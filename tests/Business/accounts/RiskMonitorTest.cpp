@@ -506,8 +506,7 @@ TEST_F(RiskPopupTest, BoxShownAfterTheEvaluationFlagClearedWhenClosed) {
   Account& a = Live();
   Hold(a, EquityData("IBM"), 200);
   std::vector<std::string> boxes;
-  nbtest::FakeConfigScreen screen(*a.config);
-  screen.messageBox = [&](const std::string& text) {
+  configHosts.screen.messageBox = [&](const std::string& text) {
     boxes.push_back(text);
     EXPECT_TRUE(PopupAction::Open());  // open while the box is up
   };

@@ -10,6 +10,7 @@
 #include "OrderRoadSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -180,7 +181,7 @@ void InstallDemoQuoteData() {
 // offer ("NSDQ", the default listed route, and ARCA's book) and the other markets of the quote
 // data go out to that route; only a market maker's id goes to "SOES".
 TEST_F(SendOrderTest, RoutesOfTheQuoteDataGoOutAsOfferedAndMarketMakersRevertToSoes) {
-  QVConfig current("TRADER", true);
+  QVConfig current("TRADER", true, nbtest::QuietSectionHosts());
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
   accountServices.marketStatus = [] { return 'F'; };
   InstallDemoQuoteData();

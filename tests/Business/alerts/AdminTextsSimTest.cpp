@@ -12,6 +12,7 @@
 #include "net/NetEnvironment.h"
 #include "sim/ConfigServer.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::ObserverSet;
 
@@ -58,7 +59,7 @@ struct AdminTextsSimTest : ::testing::Test {
     ASSERT_NE(server.Start(0), 0);
     OnStrand(strand, [&] {
       service = std::make_unique<ServiceConfig>(strand);
-      config = std::make_unique<QVConfig>("demo", true);
+      config = std::make_unique<QVConfig>("demo", true, nbtest::QuietSectionHosts());
       config->SetMessageLineHook([this](const std::string& t) { shown.push_back(t); });
       config->SetTerminateHook([this](int r, const std::string& t) { ends.push_back({r, t}); });
       recorder = std::make_unique<Recorder>(strand->Queue());

@@ -5,6 +5,7 @@
 #include "Business/alerts/LiveAlert.h"
 #include "config/QVConfig.h"
 #include "tests/support/PostedLines.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigAlerts;
@@ -33,7 +34,7 @@ TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntry
   auto service = Connect("Quote", server_);
   feed_ = std::make_unique<ServiceQuoteAlertFeed>(service.get());
   nbtest::PostedLines log;  // the message log's lines
-  config_ = std::make_unique<QVConfig>("trader", true);
+  config_ = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
   QVConfigAlerts* section = config_->Alerts();
   auto env = std::make_shared<AlertEnvironment>();
   env->section = section;

@@ -13,6 +13,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/PostedLines.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observable;
@@ -74,7 +75,7 @@ struct AlertFixture : ::testing::Test {
 
   void SetUp() override {
     cfgtest::OnStrand(strand, [&] {
-      config = std::make_unique<QVConfig>("trader", true);
+      config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
       section = config->Alerts();
       config->SetupBeneficial(true);
       config->NotifyAllWatchers();

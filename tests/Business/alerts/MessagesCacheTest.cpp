@@ -20,6 +20,7 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -240,7 +241,7 @@ struct OrderLines : CacheFixture {
   bool showTriggered = false;
   void SetUp() override {
     cfgtest::OnStrand(strand, [&] {
-      account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "ACCT01", false);
+      account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "ACCT01", false);
       account->name = "Trader One";
       account->initialized = true;
     });

@@ -15,6 +15,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "OrderRoadSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace cotest {
 
@@ -135,7 +136,7 @@ class LauncherFixture : public accttest::OrderRoadFixture {
   }
 
   ComplexOrderSettings settings;
-  nbconfig::QVConfig settingsConfig{"complex-orders", false};
+  nbconfig::QVConfig settingsConfig{"complex-orders", false, nbtest::QuietSectionHosts()};
   plat::ManualUtcClock utcClock;
   bool answer = true;
   std::vector<nbaccounts::ConfirmationList> confirmations, replaceConfirmations;

@@ -19,6 +19,7 @@
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -113,7 +114,7 @@ class OptionSimTest : public LauncherFixture {
     ObserverScheduler::SetApplication(
         ObserverScheduler::Create(sched_.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer_)));
     RegisterCommandsLibrary();
-    config_ = std::make_unique<QVConfig>("desk", true);
+    config_ = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
     nbcomplexorders::InstallComplexOrderLauncher();
 
     // A still market of one optionable stock, its options expiring from next week on.

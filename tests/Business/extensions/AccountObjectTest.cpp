@@ -13,6 +13,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace NBPtr = nbrt::NBPtr;
@@ -40,7 +41,7 @@ namespace {
 using namespace exttest;
 
 struct AccountObjectTest : ExtensionFixture {
-  Account account{nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0};
+  Account account{nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0};
   std::unique_ptr<Runner> runner;
   const SampleCounters* c = nullptr;
   ApiAccount* mirror = nullptr;
@@ -110,7 +111,7 @@ TEST_F(AccountObjectTest, TheLoadCopiesFloatingBPAndEveryOrderAndABPChangeKeepsB
   runner.reset();
   nbtest::FakeAccountServices services;
   services.nightTradingAllowed = [] { return true; };
-  Account night{services, nbtest::PlainAccountHost(), 0};
+  Account night{services, nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0};
   night.baseBP.Set(1, 1000);
   night.impl->executorBP.Set(1, 250);
   night.figures.nightAdjustment = 100;  // night buying power 100 × leverage 4

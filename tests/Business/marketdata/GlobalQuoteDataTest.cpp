@@ -8,6 +8,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 
@@ -140,7 +141,7 @@ TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
   quote->SetSymbol("IBM");
   // The commands turn the configuration's switches over; showing only ECNs is in force only
   // while the market is not open.
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   QVConfigMMBoxes& boxes = *config.MMBoxes();
   EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(*host, config, 'D'),
             "Display ECNs only before/after Market");
@@ -182,7 +183,7 @@ TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
 namespace {
 
 TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSection) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   QVConfigMMBoxes& boxes = *config.MMBoxes();
   boxes.MMB_DisplayOnlyECNsBefreAfterMarket.Set(true);
   boxes.MMB_ListNYSEAtTop.Set(true);
@@ -227,7 +228,7 @@ namespace {
 // Outside regular hours an entry that is neither preferred nor extended-session is hidden
 // unless the level 2 box section shows non-executable quotes.
 TEST_F(GlobalQuoteDataTest, ConfigurationLoadDecidesWhetherEntriesShowOutsideRegularHours) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   QVConfigMMBoxes& boxes = *config.MMBoxes();
   const MMQuote entry(nullptr, "GSCO", 10.0, 100, true, false, false, false, 0, false, 10.0, ' ', ' ');
   QuoteProcessFlags::SetFromMarketStatus('D');

@@ -8,6 +8,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/SymbolEntitlements.h"
 #include "runtime/Observer.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 
@@ -307,7 +308,7 @@ namespace {
 // larger size comes first, so a worse-priced big quote leads a level's finer-priced ones. With
 // one-cent levels the same book is in price order.
 TEST_F(QuoteBookTest, BundledLevelsOrderBySize) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   QuoteDataConfig::Load(*host, config, 'F');
   std::shared_ptr<const GlobalQuoteData> record = host->Quotes().QuoteData();
   ASSERT_TRUE(record);

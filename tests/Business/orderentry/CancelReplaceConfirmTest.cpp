@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::ObserverSet;
 
@@ -30,7 +31,7 @@ class CancelReplaceConfirm : public accttest::AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    config_ = std::make_unique<QVConfig>("TRADER", true);
+    config_ = std::make_unique<QVConfig>("TRADER", true, nbtest::QuietSectionHosts());
     config_->Trading().OrderReplaceConfirm.Set(true, false);
     OrderConfirmer::Instance().askCancelReplace = [this](const CancelReplaceQuestion& q) {
       asked.push_back(q);

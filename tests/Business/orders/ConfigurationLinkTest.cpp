@@ -11,6 +11,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::FeeRates;
 using nborders::GetMarketAlias;
@@ -42,7 +43,7 @@ class ConfiguredExecutorTest : public ExecutorFixture {
     config_.Test().ManualExecutor.Set(manual, true);
     config_.FlushChanges();
   }
-  QVConfig config_{"trader", true};
+  QVConfig config_{"trader", true, nbtest::QuietSectionHosts()};
 };
 
 TEST_F(ConfiguredExecutorTest, TestModeAndManualExecutorChooseTheInProcessExecutor) {
@@ -87,7 +88,7 @@ TEST(ConfiguredRouterTest, RouteChangesAndLoadedRoutesReachTheRouter) {
   const auto& router = OrderRouter::Instance();
   const OrderRouter::StringMap ibm{{"SYM", "IBM"}, {"MKT", "NSDQ"}}, msft{{"SYM", "MSFT"}, {"MKT", "NSDQ"}};
   {
-    QVConfig config("trader", true);
+    QVConfig config("trader", true, nbtest::QuietSectionHosts());
     QVConfigTrading& t = config.Trading();
     EXPECT_TRUE(router->GetRoutes(ibm).empty());
     t.OrderRoutes.Set({{1, "SYM:IBM;Market:ARCA"}, {2, "MKT:NSDQ*DESK:A;Reject:desk only"}}, true);
@@ -100,7 +101,7 @@ TEST(ConfiguredRouterTest, RouteChangesAndLoadedRoutesReachTheRouter) {
   }
   // A new configuration starts the router afresh; routes that arrive while it loads are in
   // force once the configuration has been set up.
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   EXPECT_TRUE(router->GetRoutes(ibm).empty());
   auto data = QVConfigData::Create();
   data->AddRow({"OrderRoutes", "5", "MKT:NSDQ;Contra:XYZ"});

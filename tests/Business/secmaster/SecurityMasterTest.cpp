@@ -23,6 +23,7 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -75,7 +76,7 @@ class SecurityMasterTest : public quotetest::ServiceQuoteFixture {
  protected:
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
-    config_.emplace("trader", true);
+    config_.emplace("trader", true, nbtest::QuietSectionHosts());
     Rights().MarketPerm.value = {"NASDAQ", "OPTIONS"};
     config_->Quotes()->ChargedIndices.value = {".SPX"};
     ui_ = Strand::Create(AppRuntime::AppPort());
@@ -140,7 +141,7 @@ TEST_F(SecurityMasterTest, PermissionsAnsweredAtOnce) {
 // A master answers by the rights of the configuration it was handed, not by whichever
 // configuration the process made last.
 TEST_F(SecurityMasterTest, PermissionsFollowTheHandedConfiguration) {
-  QVConfig handed("second trader", false);
+  QVConfig handed("second trader", false, nbtest::QuietSectionHosts());
   handed.Rights().MarketPerm.value = {"AMEX"};
   master_ = std::make_unique<SecurityMaster>(nullptr, [&handed] { return &handed; }, ui_->Queue(), chains_->Queue());
   SecurityMaster& master = *master_;
@@ -385,7 +386,7 @@ TEST_F(SecurityMasterTest, LevelOneSnapshotsAreJudgedByTheirOwnMarket) {
 // The margin defaults and the scanner universe come from the configuration the master is
 // handed, not from the current one.
 TEST_F(SecurityMasterTest, ReadsTheConfigurationItIsHanded) {
-  QVConfig handed("other", false);
+  QVConfig handed("other", false, nbtest::QuietSectionHosts());
   handed.Rights().DefaultMarginDay.value = {{"MIN", 15}, {"MIN-S", 20}};
   handed.Rights().ScannerSymbolListRight.value = "NASDAQ";
   Rights().ScannerSymbolListRight.value = "NYSE";

@@ -11,6 +11,7 @@
 #include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::MarketCodeOf;
 using nborders::OptionInfoTable;
@@ -190,7 +191,7 @@ TEST(SymbolTables, MarketCodeOf) {
   EXPECT_EQ(MarketCodeOf("XYZ"), 'X');
   EXPECT_EQ(MarketCodeOf(""), 0);
   EXPECT_EQ(MarketCodeOf("\xC3\x9C" "ber"), 0xDC);  // the first character, decoded
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   EXPECT_EQ(MarketCodeOf("NSDQ"), 'Q');
   EXPECT_EQ(MarketCodeOf("OTCB"), 'u');
   EXPECT_EQ(MarketCodeOf("XYZ"), 'X');

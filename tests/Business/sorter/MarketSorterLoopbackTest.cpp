@@ -18,6 +18,7 @@
 #include "config/QVConfigRights.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NimbrelTrader = nbrt::NimbrelTrader;
 namespace message_detail = nbrt::message_detail;
@@ -118,7 +119,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     ServiceQuoteFixture::SetUp();
     LoadSeededTimeZones();
     // Made current: the services and the entitlement checks under the sorter read that one.
-    config_.emplace("trader", true);
+    config_.emplace("trader", true, nbtest::QuietSectionHosts());
     config_->Rights().MarketPerm.value = {"NASDAQ", "NYSE", "AMEX"};
     config_->Rights().ScannerSymbolLists.Put("S&P500", "AAPL,IBM,MSFT,GE");
     nettest::PumpPending();

@@ -14,6 +14,7 @@
 #include "runtime/NBThread.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -64,7 +65,7 @@ struct SortObjectTest : testing::Test {
   // Before the observers below: they bind to the thread's strand when made.
   bool attached = (rt_test::AttachMain(), true);
   // The filters' markets come from this configuration's rights.
-  QVConfig config{"trader", false};
+  QVConfig config{"trader", false, nbtest::QuietSectionHosts()};
   SortObjectTest() {
     rt_test::AttachMain();
     LoadSeededTimeZones();

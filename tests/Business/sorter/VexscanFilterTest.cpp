@@ -8,6 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
@@ -29,7 +30,7 @@ using Bound = IntervalSet::Bound;
 
 // The filter reads the rights it is handed; this configuration is not the current one.
 struct FilterTest : testing::Test {
-  QVConfig config{"trader", false};
+  QVConfig config{"trader", false, nbtest::QuietSectionHosts()};
   const QVConfigRights* rights = &config.Rights();
   FilterTest() {
     LoadSeededTimeZones();
@@ -104,7 +105,7 @@ TEST_F(FilterTest, TheFormsWithoutRightsFollowTheCurrentConfiguration) {
   ASSERT_EQ(QVConfig::current, nullptr);
   EXPECT_TRUE(VexscanFilter().markets.empty());
   EXPECT_FALSE(IsMarketCodePermitted('N'));
-  QVConfig current{"trader", true};
+  QVConfig current{"trader", true, nbtest::QuietSectionHosts()};
   current.Rights().MarketPerm.value = {"NYSE"};
   EXPECT_EQ(VexscanFilter().markets, (std::set<int32_t>{'N'}));
   EXPECT_TRUE(IsMarketCodePermitted('N'));

@@ -16,6 +16,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::ConfirmationList;
@@ -71,7 +72,7 @@ class SupervisorCommandsTest : public SupervisorFixture {
   void SetUp() override {
     SupervisorFixture::SetUp();
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     config->SetServiceLink(&link);
     buy = MakeCommand<Buy>();
     buy->SetBid(true);
@@ -278,7 +279,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
 // Building the order reads the sets of the run's configuration, not of one made current later.
 TEST_F(SupervisorCommandsTest, ASmartCommandBuildsWithTheRunsConfigurationsSets) {
   auto smart = MakeCommand<CommandSmart>();
-  QVConfig later("later", true);  // the process's current configuration now
+  QVConfig later("later", true, nbtest::QuietSectionHosts());  // the process's current configuration now
   ASSERT_TRUE(later.Quotes());
   config->Quotes()->ECNs.value = {"ARCA", "ISLD"};
   later.Quotes()->ECNs.value = {"EDGX"};

@@ -42,6 +42,7 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -156,7 +157,7 @@ class DeveloperCommandsSim : public AppFixture {
     ASSERT_NE(port, 0);
     StartupSettings settings;
     settings.Load(*store_);
-    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     config_ = app_->CreateUserConfig("trader7");
     login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
       ended_ = true;
@@ -309,7 +310,7 @@ TEST_F(DeveloperCommandsSim, FakeNightTogglesTheNightSessionAndTheCalculationSui
 // The commands act on the login's session, not on an application made after it.
 TEST_F(DeveloperCommandsSim, TheCommandsActOnTheLoginsSessionWhicheverApplicationCameLater) {
   std::filesystem::create_directories(DataFolder() / "other");
-  Application other(StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  Application other(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
   ASSERT_EQ(Application::Get(), &other);
   const bool before = app_->FakeNight();
   Run("FakeNight");
@@ -433,7 +434,7 @@ TEST_F(DeveloperCommandsSim, ZeroBPReadsTheLoginsTestModeWhicheverConfigurationC
   account.baseBP.Set(1, 5000);
   account.bpMultiplier.Set(1, 1);
   {
-    QVConfig later("later", true);
+    QVConfig later("later", true, nbtest::QuietSectionHosts());
     ASSERT_EQ(QVConfig::current, &later);
     later.Test().TestMode.Set(false, false);
     Run("ZeroBP");

@@ -13,6 +13,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Observer;
 
@@ -32,7 +33,7 @@ using nbtest::PumpUntil;
 
 struct SorterCheckTest : testing::Test {
   bool attached = (AppRuntime::AttachMainThread(), true);
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   SorterCheckTest() { QVConfig::current = &config; }
   ~SorterCheckTest() override {
     check.reset();

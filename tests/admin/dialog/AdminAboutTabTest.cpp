@@ -16,6 +16,7 @@
 #include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -88,7 +89,7 @@ TEST_F(AdminAboutTest, TheEcnRowsAreTheHouseBooksOfTheTabsSession) {
   record->houseIds = {"HSE1", "HSE2"};
   SetQuoteData(record);
   std::filesystem::create_directories(DataFolder() / "other");
-  Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder() / "other");
+  Application other(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder() / "other");
   ASSERT_EQ(Application::Get(), &other);
   EXPECT_EQ(From(AboutRows(GatherAboutFacts(app_.get(), config_.get())), "ECNs", 2),
             (Rows{{"ECNs", "HSE1"}, {"", "HSE2"}}));

@@ -19,6 +19,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -111,7 +112,7 @@ TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
   plat::GuiApplication::EnsureCreated();
   ASSERT_NE(plat::CurrentBackend(), nullptr);
   SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Init();
   QVConfig::current = &config;
   {

@@ -16,6 +16,7 @@
 #include "config/ConfigWire.h"
 #include "config/QVConfig.h"
 #include "runtime/PooledMessage.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ namespace {
 
 // One tree for every run: two layout values, a server value and another category.
 struct LayoutTree {
-  nbconfig::QVConfig config{"fuzz", false};
+  nbconfig::QVConfig config{"fuzz", false, nbtest::QuietSectionHosts()};
   nbconfig::ConfigValueString text{&config, nbconfig::kCatUser, "Text", "default", true, true, true};
   nbconfig::ConfigValueLong soes{&config, nbconfig::kCatUser, "SoesAutoCancel", 0, true, true, true};
   nbconfig::ConfigValueString server{&config, nbconfig::kCatServer, "VPN", "", true, false, true};

@@ -7,6 +7,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "ui/account/AccountRowsPageModel.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::grid::ColumnID;
 
@@ -60,7 +61,7 @@ TEST_F(AccountPageTest, OffersUnusedPermittedRowsAndDividersAlways) {
 // The night trading rows follow the right of the configuration they are offered for, whichever
 // configuration is the current one.
 TEST(AccountRowRights, TheNightRightIsTheAskedConfigurationsOwn) {
-  nbconfig::QVConfig trader("trader", true), other("other", false);
+  nbconfig::QVConfig trader("trader", true, nbtest::QuietSectionHosts()), other("other", false, nbtest::QuietSectionHosts());
   other.Rights().UserRightsNightTrading.value = true;
   using nbcommands::QVPermissions;
   EXPECT_TRUE(QVPermissions::IsPermitted(&other, AccountWnd2Category::NightRight()));

@@ -29,6 +29,7 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::AccountFills;
@@ -192,7 +193,7 @@ class AccountRowKindsTest : public ::testing::Test {
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
   }
   void SetUp() override {
-    account = std::make_unique<Account>(services, nbtest::PlainAccountHost(), 1, "OWNER", false);
+    account = std::make_unique<Account>(services, nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
     impl.account = account.get();
     account->name = "ACCT1";
     account->tradingTypeName = "Margin";
@@ -523,7 +524,7 @@ class AccountApplicationRowsTest : public apptest::AppFixture {
 }  // namespace
 
 TEST_F(AccountApplicationRowsTest, TradeDateAndSessionAreTheApplications) {
-  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   impl.session = app.get();
   // 2026-03-05 00:00 in the market zone, as the executor reports the trading day.
   app->tradingDayTime = ConvertTime(DateTimeParts(2026, 3, 5, 0, 0, 0, 0).DayNumber() * kTicksPerDay,
@@ -564,7 +565,7 @@ TEST_F(AccountRowKindsTest, TestSymbolsStayOutOfThePositionSumsUntilCounted) {
 TEST(AccountNetDollarValueTest, TheGetterCases) {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
   auto hold = [&](const std::string& symbol, int32_t shares, std::array<double, 4> dollars) {
     auto data = std::make_shared<SymData>();
     data->symbol = symbol;

@@ -37,6 +37,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -101,7 +102,7 @@ using Host = nbtest::HostFrameWnd;
 struct AccountWindowTest : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Host host;
   std::unique_ptr<Account> first, second;
   std::unique_ptr<QVAccountWnd2> wnd;
@@ -122,7 +123,7 @@ struct AccountWindowTest : testing::Test {
     QVConfig::current = nullptr;
   }
   static std::unique_ptr<Account> MakeAccount(const std::string& name, double equity) {
-    auto a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, name, false);
+    auto a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, name, false);
     a->name = name;
     a->bpFigures[0].c = {equity, 0, equity, 0};
     return a;

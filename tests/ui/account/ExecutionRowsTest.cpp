@@ -16,6 +16,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::Execution;
 using nborders::IsBuySide;
@@ -289,7 +290,7 @@ TEST(ExecutionRowTest, SumsAddEveryLineSinceTheResetAndShowRequirementsOnlyWhenA
 
 TEST_F(ExecutionTimeTest, TheTimeTextIsOvernightUpToTheSessionStartAndEasternAfter) {
   const int64_t start = Utc(2024, 3, 7, 5, 0, 0);  // 00:00 Eastern (standard time)
-  nbbusiness::Application session(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  nbbusiness::Application session(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   session.tradingDayTime = start;
   struct Case {
     int64_t ticks;

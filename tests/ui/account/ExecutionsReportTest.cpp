@@ -35,6 +35,7 @@
 #include <QStringList>
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -100,7 +101,7 @@ struct ReportFixture : apptest::AppFixture {
     plat::SetUtcClock(&clock);
     folder = DataFolder() / "report";
     fs::create_directories(folder);
-    session = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(),
+    session = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(),
                                                         DataFolder());
     account = session->AddAccount("TRADER1", "TRADER1").get();
     session->SelectAccount(account);
@@ -150,7 +151,7 @@ struct ReportFixture : apptest::AppFixture {
 class ExecutionsOfTheApplication : public apptest::AppFixture {};
 
 TEST_F(ExecutionsOfTheApplication, TheDefaultAccountsPLModeChoosesTheClosedFigure) {
-  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   Account& account = app->DefaultAccount();
   account.name = "TRADER9";
   account.initialized = true;

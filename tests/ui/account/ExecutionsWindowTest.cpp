@@ -54,6 +54,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -132,7 +133,7 @@ struct ExecutionsWindowTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   // The window's market data host: it answers the filter's symbol data requests.
   nbtest::FakeMarketDataHost marketData;
   Host host;
@@ -156,7 +157,7 @@ struct ExecutionsWindowTest : testing::Test {
     plat::SetUtcClock(&clock);
     sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
+    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "TRADER1", false);
     account->name = "TRADER1";
     marketData.symDataRequest = [this](const std::string& s, std::function<void(const std::shared_ptr<const SymData>&)> done) {
       for (const auto& d : {ibm, msft, spx, call55, call60, put45})

@@ -20,6 +20,7 @@
 #include "ui/controls/NBFont.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigStyle;
@@ -89,7 +90,7 @@ struct IndexPageTest : ::testing::Test {
     return v;
   }
 
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   CWnd parent;
   std::unique_ptr<NBIndexWndSettings> page;
 };

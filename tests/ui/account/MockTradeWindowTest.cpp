@@ -42,6 +42,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::QVScreen;
 
@@ -109,7 +110,7 @@ std::shared_ptr<const SymData> MockCall(const std::string& underlier, double str
 struct MockTradeWindowTest : testing::Test {
   bool app = (plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   // The window's market data host: it takes the symbol data requests.
   nbtest::FakeMarketDataHost marketData;
   MockHost host;
@@ -168,7 +169,7 @@ struct MockTradeWindowTest : testing::Test {
   // The application the window is handed as its session (made once).
   void StartApplication() {
     if (!application)
-      application = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder.Path());
+      application = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), folder.Path());
   }
   NBMockTradeWnd& Open() {
     auto kind = std::make_shared<LayoutMockTrade>();

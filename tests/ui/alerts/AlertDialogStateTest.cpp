@@ -11,6 +11,7 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::AddAlert;
 using nbconfig::AlertDesc;
@@ -32,7 +33,7 @@ namespace {
 
 struct DialogState : testing::Test {
   nbtest::RecordingLink link;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfigAlerts& alerts = *config.Alerts();
   DialogState() {
     config.SetServiceLink(&link);

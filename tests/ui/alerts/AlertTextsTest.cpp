@@ -14,6 +14,7 @@
 #include "tests/support/IncrementSettings.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
+#include "tests/support/FakeConfigHosts.h"
 
 
 using nbconfig::AddAlert;
@@ -111,7 +112,7 @@ TEST(AlertDialogText, ConfirmationLinesKindsAndSteps) {
   EXPECT_EQ(NextPriceKind(102, true), 100);
   EXPECT_EQ(NextPriceKind(100, false), 102);
   // The stored increments: 98 is a cent, 99 no step; a size of 0 steps by 100.
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   struct Case {
     double stored;
     double step;
@@ -134,7 +135,7 @@ TEST(AlertDialogText, ConfirmationLinesKindsAndSteps) {
 }
 
 TEST(AlertDialogText, LimitAndTheNextMarketDay) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   EXPECT_EQ(AlertLimit(config), 500u);
   config.Rights().ApplyMaxLimits.Set(true, false);
   EXPECT_EQ(AlertLimit(config), 50u);
@@ -157,7 +158,7 @@ TEST(AlertDialogText, LimitAndTheNextMarketDay) {
 // send nothing; a new entry whose expiry day has begun is dropped.
 TEST(AlertMapCopyTest, StoreFollowsTheCopy) {
   nbtest::RecordingLink link;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.SetServiceLink(&link);
   config.Init();
   auto& map = config.Alerts()->AlertMap;

@@ -43,6 +43,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/DrawnBoxRecorder.h"
 #include "tests/support/FakeMessageLog.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
@@ -82,7 +83,7 @@ struct AlertWindows : testing::Test {
   nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfigAlerts& alerts = *config.Alerts();
   std::unique_ptr<QVFrameWnd> frame;
 

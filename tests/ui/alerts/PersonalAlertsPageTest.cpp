@@ -26,6 +26,7 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/settings/PageParts.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::AddAlert;
@@ -67,7 +68,7 @@ struct PersonalAlertsPage : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
   nbtest::RecordingLink link;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfigAlerts& alerts = *config.Alerts();
   CWnd host;
   std::unique_ptr<QVFormPersonalAlerts> page;
@@ -264,7 +265,7 @@ TEST(PersonalAlertsPageShown, OnlyTheEntryFormShowsAndNothingCoversAnother) {
     ~PutBack() { nbui::draw::TextRenderer::SetFactory({}); }
   } putBack;
   nbtest::RecordingLink link;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.SetServiceLink(&link);
   config.Init();
   QVConfig::current = &config;

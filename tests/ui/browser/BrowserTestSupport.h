@@ -27,6 +27,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/draw/OffDraw.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace browsertest {
 
@@ -53,7 +54,7 @@ struct WindowFixture : testing::Test {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
     sched.Install();
-    config = std::make_unique<nbconfig::QVConfig>("trader7", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader7", true, nbtest::QuietSectionHosts());
     config->SetPassword("s3cret-pass");
     host.config = config.get();
     nbui::draw::OffDraw::SetDebugLog([this](const std::string&, const std::string& line) { log.push_back(line); });

@@ -17,6 +17,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/PostedLines.h"
 #include "ui/chart/ChartOrders.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::CancelReplaceQuestion;
@@ -45,7 +46,7 @@ class ChartOrderActions : public OrderRoadFixture {
   nbtest::TestCommandManager commands_;
   void SetUp() override {
     OrderRoadFixture::SetUp();
-    config_ = std::make_unique<QVConfig>("TRADER", true);
+    config_ = std::make_unique<QVConfig>("TRADER", true, nbtest::QuietSectionHosts());
     config_->Trading().OrderReplaceConfirm.Set(true, false);
     OrderConfirmer::Instance().askCancelReplace = [this](const CancelReplaceQuestion& q) {
       asked.push_back(q.price[1]);

@@ -24,6 +24,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutAChart;
@@ -85,7 +86,7 @@ class ChartThreads : public ::testing::Test {
 
   Runtime runtime;
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   HostWnd host;
   ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 2);
 };

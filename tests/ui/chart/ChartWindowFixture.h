@@ -34,6 +34,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace charttest {
 
@@ -198,7 +199,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   // The thread's strand is there before the configuration, which announces its changes through it.
   bool attached_ = (nbrt::AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
-  nbconfig::QVConfig config_{"trader", true};
+  nbconfig::QVConfig config_{"trader", true, nbtest::QuietSectionHosts()};
   HostWnd host_{&config_};  // hands its pages the trader's configuration, as the settings dialog does
   rt_test::ManualPort drawPort_;
   nbrt::StrandPtr drawStrand_ = nbrt::Strand::Create(drawPort_.Port());

@@ -16,6 +16,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::ConfigValue;
@@ -55,7 +56,7 @@ struct PickerTest : ::testing::Test {
     dlg.OnTextChanged();
   }
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
 };
 
 TEST_F(PickerTest, FieldClicksLocksAndThePreviewStrip) {
@@ -161,7 +162,7 @@ TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
 // The picker opens in the mode of the configuration it is handed and stores its choices there,
 // whichever configuration is the process-wide one.
 TEST_F(PickerTest, TheModeAndFormatAreTheHandedConfigurations) {
-  QVConfig handed{"other", false};
+  QVConfig handed{"other", false, nbtest::QuietSectionHosts()};
   handed.Settings().CCLayout.Set(2, false);
   ASSERT_EQ(QVConfig::current, &config);
   GraphicsUnits::rgb_color result = 0x123456;

@@ -18,6 +18,7 @@
 #include "tests/support/PressKey.h"
 #include "ui/controls/ConfigHolder.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::LayoutStockInput;
 
@@ -113,7 +114,7 @@ TEST_F(EditInputTest, CommasCycleTheSuffixesInSymbolEntry) {
 }
 
 TEST_F(EditInputTest, SpaceIsTabWhenTheSettingSaysSo) {
-  QVConfig config{"trader", false};
+  QVConfig config{"trader", false, nbtest::QuietSectionHosts()};
   host.config = &config;  // the setting of the configuration the box's holder hands
   int tabs = 0;
   EditWithOnChar box(NBEditInput::kAllowed, "", "", [&] { return ++tabs, true; }, {}, {}, {}, {}, {}, {});

@@ -17,6 +17,7 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateWindowTree;
 using nbui::frame::Layout;
@@ -120,7 +121,7 @@ TEST_F(StockInputTest, DigitsIntoAnEmptyBoxOfAModeTwoQuoteWindowAreForwarded) {
 }
 
 TEST_F(StockInputTest, ShiftArrowsBecomeCommandsWithTheSetting) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   ASSERT_NE(config.MMBoxes(), nullptr);
   StockInput box(&config);
   ASSERT_TRUE(box.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
@@ -139,8 +140,8 @@ TEST_F(StockInputTest, ShiftArrowsBecomeCommandsWithTheSetting) {
 // A box made by the program's maker follows the setting of its window's configuration, not the
 // process-wide configuration's.
 TEST_F(StockInputTest, AMadeBoxTakesTheSettingOfItsWindowsConfiguration) {
-  QVConfig handed{"other", true};   // a whole configuration
-  QVConfig config{"trader", true};  // then the process-wide one, the setting off
+  QVConfig handed{"other", true, nbtest::QuietSectionHosts()};   // a whole configuration
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};  // then the process-wide one, the setting off
   handed.MMBoxes()->MMB_ShiftLeftRight.value = true;
   auto layout = std::make_shared<LayoutStockInput>(6);
   layout->parentWindow = &host;

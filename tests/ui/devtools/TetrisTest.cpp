@@ -19,6 +19,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVWnd;
@@ -187,7 +188,7 @@ TEST(TetrisGame, ASpawnThatDoesNotFitStartsANewGameAndPiecesComeInOneSequence) {
 struct TetrisWindow : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   nbtest::ParentWindowHost frame;
   QVWnd& parent = frame.parent;
 

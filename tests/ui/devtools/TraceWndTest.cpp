@@ -20,6 +20,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVWnd;
@@ -45,7 +46,7 @@ namespace {
 struct TraceWindow : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   StrandPtr strand = Strand::Create(AppRuntime::AppPort());
   std::unique_ptr<nettest::TestService> executor = std::make_unique<nettest::TestService>("Executor", strand);
   std::unique_ptr<nettest::TestService> quote = std::make_unique<nettest::TestService>("Quote", strand);

@@ -63,6 +63,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 
@@ -107,7 +108,7 @@ using exttest::IsLoaded;
 struct GrayBoxWindow : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::filesystem::path folder = [] {
     std::filesystem::path made = exttest::MakeLibraryFolder("nbgb");
     if (made.empty()) throw std::runtime_error("no private folder for the libraries");
@@ -116,7 +117,7 @@ struct GrayBoxWindow : testing::Test {
   plat::RegistryStore store{folder / "registry"};
   // The program's application: its default account is the one whose history an extension waits for.
   std::unique_ptr<Application> app =
-      std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), folder / "data");
+      std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), folder / "data");
   Account& account = app->DefaultAccount();
   CWnd host;
   nbtest::ParentWindowHost::Parent parent;

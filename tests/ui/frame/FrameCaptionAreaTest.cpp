@@ -21,6 +21,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CaptionColorSlots;
 using nbui::frame::CaptionColors;
@@ -42,7 +43,7 @@ namespace {
 
 struct FrameCaptionAreaTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<std::string> reports;
 

@@ -35,6 +35,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::FrameCloseoutMode;
 using nbui::frame::FrameHitCode;
@@ -97,7 +98,7 @@ namespace {
 
 struct FrameKeysTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVFrameWnd::Environment env = nbtest::TestFrameEnvironment();
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<std::string> posted;

@@ -33,6 +33,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
@@ -261,7 +262,7 @@ TEST(FrameMenuBar, ButtonsByStyleAndTheHoverTest) {
 
 struct FrameMenusTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<FrameMenuRequest> requests;
   struct Popup : FrameMenuPopup {

@@ -17,6 +17,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::Layout;
@@ -123,7 +124,7 @@ TEST(FramePagesOrder, GroupThenOrderNumberThenTitleThenAddress) {
 
 struct FramePagesFrameTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
   std::vector<bool> asked;  // the set asked for, per question
   bool answer = true;

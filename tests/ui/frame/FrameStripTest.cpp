@@ -7,6 +7,7 @@
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using plat::RECT;
 
@@ -26,7 +27,7 @@ std::vector<std::string> Unescaped(const std::vector<std::string>& v) {
 }  // namespace
 
 TEST(FrameStripTest, TheDefaultListsGiveTheDefaultFieldsAtTheirPositions) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   auto& s = config.Settings();
   auto fields = BuildIndexFieldSpecs(Unescaped(s.IndexWndFieldNames.Get()), Unescaped(s.IndexWndFieldSymAbbrs.Get()),
                                      s.IndexWndFieldTypes.Get());
@@ -75,7 +76,7 @@ TEST(FrameStripTest, AccountCodesByAbbreviation) {
 }
 
 TEST(FrameStripTest, TheDefaultClassicStripAndItsTooltips) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   auto placements = ParseClassicPlacements(config.Settings().IndexBarDefinitionVh.Get());
   ASSERT_EQ(placements.size(), 13u);
   auto rects = ClassicFieldRects(placements, 0, 20);

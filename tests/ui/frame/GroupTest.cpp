@@ -20,6 +20,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -92,7 +93,7 @@ class RecMember : public GroupMember, public GroupMemberSupporting, public Obser
 };
 
 struct GroupTest : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   FakeTimer timer;
   std::vector<std::pair<std::string, std::string>> traces;
   GroupManager& manager = nbtest::TestGroups();

@@ -4,6 +4,7 @@
 
 #include "config/QVConfig.h"
 #include "tests/support/IncrementSettings.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbui::frame::GetPriceIncrement;
@@ -12,7 +13,7 @@ using nbui::frame::GetSizeIncrement;
 // The steps come from the configuration handed, by the combination of the keys (0 none,
 // 1 Shift, 2 Ctrl, 3 Shift+Ctrl, 4 Alt, 5 Shift+Alt, 6 Alt+Ctrl).
 TEST(Increments, ModifierTable) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   const uint32_t sizes[7] = {0, 200, 300, 400, 0, 500, 600};
   const double prices[7] = {0.05, 98, 0.25, 99, 1.5, 2.5, 3.5};
   for (int combination = 0; combination < 7; ++combination) {

@@ -15,6 +15,7 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -50,7 +51,7 @@ std::vector<std::string> Names(const std::vector<std::shared_ptr<Layout>>& list)
 }  // namespace
 
 TEST(LayoutCatalogue, FramePalettesInOrder) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   LayoutFrame frame(&config);
   ASSERT_EQ(frame.palettes.size(), 1u);
   auto first = std::static_pointer_cast<LayoutPalette>(frame.children.at(0));
@@ -93,7 +94,7 @@ TEST(LayoutCatalogue, FramePalettesInOrder) {
 }
 
 TEST(LayoutCatalogue, RegisterAddAndFind) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   LayoutPalette p;
   auto orders = p.AddToPalette("Orders2", &config);
   EXPECT_EQ(p.AddToPalette("Orders2", &config), orders);
@@ -117,7 +118,7 @@ TEST(LayoutCatalogue, RegisterAddAndFind) {
 }
 
 TEST(LayoutCatalogue, OrderLess) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::vector<std::shared_ptr<Layout>> list;
   for (const char* name : {"Watchlist3", "Test-Base2", "Watchlist", "Quotes", "Watchlist2"})
     list.push_back(CreateLayoutForType(name, &config));
@@ -134,7 +135,7 @@ using CatalogueHostWnd = nbtest::HostFrameWnd;
 
 TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Rights().MarketPerm.value.insert("OPTIONS");
   CatalogueHostWnd host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));

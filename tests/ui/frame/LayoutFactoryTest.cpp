@@ -20,6 +20,7 @@
 #include "ui/pictures/WindowTypePics.h"
 #include "ui/frame/base/PlaceholderPic.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateQuoteLayout;
@@ -99,7 +100,7 @@ struct Dpi {
 };
 
 struct ConfigFixture : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   void Options(bool on) {
     if (on)
       config.Rights().MarketPerm.value.insert("OPTIONS");
@@ -318,7 +319,7 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
 // The rights and limits are those of the configuration handed (the window's), whichever
 // configuration is the process-wide one.
 TEST_F(ConfigFixture, TheHandedConfigurationDecidesNotTheProcessWideOne) {
-  QVConfig handed{"other", false};
+  QVConfig handed{"other", false, nbtest::QuietSectionHosts()};
   handed.Rights().MarketPerm.value.insert("OPTIONS");
   handed.Rights().UserRightsGrayBox.value = true;
   handed.Settings().MaxLimitBooks.value = 3;
@@ -448,7 +449,7 @@ TEST_F(ConfigFixture, BookChildren) {
 }
 
 TEST(LayoutTrace, Values) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   auto trace = std::static_pointer_cast<LayoutTrace>(CreateLayoutForType("Trace", &config));
   EXPECT_EQ(trace->count, 50);
   EXPECT_TRUE(trace->extraFlag1);

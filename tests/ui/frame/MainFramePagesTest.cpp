@@ -28,6 +28,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/TraderAppFixture.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::DetachedFrameArgs;
 using nbui::frame::GroupManager;
@@ -48,7 +49,7 @@ namespace {
 
 struct MainFramePagesTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
 
   MainFramePagesTest() {

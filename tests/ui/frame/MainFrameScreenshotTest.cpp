@@ -36,6 +36,7 @@
 #include <QWindow>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::MenuBarButton;
 using nbui::frame::QVFrameWnd;
@@ -93,7 +94,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   QVScreen::Instance()->Impl().EnumerateMonitors();
   {
-    QVConfig config{"trader", true};
+    QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
     QVConfig::current = &config;
     const struct {
       int style;
@@ -147,7 +148,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   QVScreen::Instance()->Impl().EnumerateMonitors();
   {
-    QVConfig config{"trader", true};
+    QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
     QVConfig::current = &config;
     config.Settings().NewIndexBarStyle.Set(UIVersion{1}, false);
     ClearUIStyleSettings();

@@ -37,6 +37,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ColumnMoveWindow;
@@ -79,7 +80,7 @@ namespace {
 
 struct MainFrameWindowTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVFrameWnd::Environment env = nbtest::TestFrameEnvironment();
   std::unique_ptr<QVFrameWnd> frame;
 

@@ -79,6 +79,7 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 #include "ui/frame/main/QVMergedWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
@@ -88,7 +89,7 @@ namespace {
 
 struct MergedWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<QVFrameWnd> frame;
   MergedWndTest() {
     UseOneFullHdMonitor(fake);

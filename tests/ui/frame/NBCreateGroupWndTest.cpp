@@ -26,6 +26,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateWindowTree;
 using nbui::frame::GroupFrameHost;
@@ -59,7 +60,7 @@ using HostWnd = nbtest::HostFrameWnd;
 
 struct CreateGroupTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   HostWnd host;
   RecordingGroupFrameHost frames{nbtest::StandInHosts()};
   std::vector<std::string> boxes;

@@ -37,6 +37,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -115,7 +116,7 @@ class CountingWnd : public QVBaseWnd2 {
 
 struct BaseWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   BaseHostWnd host;
   nbtest::FakeWindowClock clock;
   std::vector<std::unique_ptr<QVBaseWnd2>> windows;
@@ -764,7 +765,7 @@ TEST_F(BaseWndTest, FocusCommandThroughTheCommandHooks) {
     removed.push_back(name);
   };
 
-  nbconfig::QVConfig own("window's own", false);  // not the current configuration
+  nbconfig::QVConfig own("window's own", false, nbtest::QuietSectionHosts());  // not the current configuration
   auto w = std::make_unique<CountingWnd>(nbtest::TestWindowContext(&own));
   ASSERT_TRUE(w->Create(MakeLayout()));
   fake.Pump();
@@ -798,7 +799,7 @@ TEST_F(BaseWndTest, SelectedAccountNoticesChangeTheWindowsAccount) {
   fake.Pump();  // the creation step takes the current account (none without an application)
   using Change = std::pair<Account*, Account*>;
   EXPECT_EQ(w.accountChanges, (std::vector<Change>{{nullptr, nullptr}}));
-  Account a(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2), b(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2);
+  Account a(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2), b(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2);
   struct Case {
     Account* selected;
     std::vector<Change> expected;  // the changes this notice adds

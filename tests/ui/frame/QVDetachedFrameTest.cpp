@@ -26,6 +26,7 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/TestWindowContext.h"
 #include "ui/frame/main/LayoutKinds.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CaptionColors;
 using nbui::frame::CaptionPictures;
@@ -285,7 +286,7 @@ class Manager : public StandInWindowManager {
 
 struct FrameTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Manager manager;
 
   FrameTest() {

@@ -17,6 +17,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTestWnd2.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::DetachedFrameArgs;
@@ -43,7 +44,7 @@ struct TestWndFrameTest : testing::Test {
     Attached() { rt_test::AttachMain(); }
   } attached;  // first: the window services bind to this thread's queue
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   StandInWindowManager manager{nbtest::StandInHosts()};
   rt_test::ManualPort drawPort;
   StrandPtr drawStrand = Strand::Create(drawPort.Port());

@@ -22,6 +22,7 @@
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/WaitingSecurityMaster.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -89,7 +90,7 @@ using FieldHost = nbtest::HostFrameWnd;
 
 struct QVDkidxWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   FieldHost host;
   std::unique_ptr<QVWnd> field;
   // The field's security master: the symbols wait until a test answers them.

@@ -25,6 +25,7 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
@@ -314,7 +315,7 @@ TEST_F(QVPaletteWndTest, AWindowLimitRefusesTheOpenWithItsMessage) {
 
 // Whether the limits apply comes from the configuration the palette was handed.
 TEST_F(QVPaletteWndTest, TheHandedConfigurationSaysWhetherTheWindowLimitsApply) {
-  QVConfig handed{"trader", false};
+  QVConfig handed{"trader", false, nbtest::QuietSectionHosts()};
   handed.Rights().ApplyMaxLimits.Set(true, true);
   nbtest::NoCurrentConfig none;
   QVPaletteWnd& p = Make(1, false, &handed);
@@ -386,7 +387,7 @@ TEST_F(QVPaletteWndTest, TheCanLightsForAWindowOfACatalogueTypeOnly) {
 }
 
 TEST_F(QVPaletteWndTest, ThePaletteCommandShowsTheFramesPaletteAndLeavingTheApplicationHidesIt) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   {
     QVFrameWnd frame{nbtest::TestFrameEnvironment()};

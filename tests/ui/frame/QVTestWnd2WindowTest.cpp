@@ -19,6 +19,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutTestWnd2;
@@ -48,7 +49,7 @@ struct TestWnd2Test : testing::Test {
     Attached() { rt_test::AttachMain(); }
   } attached;  // first: the window services bind to this thread's queue
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   TestWndHost host;
   rt_test::ManualPort drawPort;
   StrandPtr drawStrand = Strand::Create(drawPort.Port());

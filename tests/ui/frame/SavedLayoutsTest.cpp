@@ -18,6 +18,7 @@
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace SavedLayouts = nbui::frame::SavedLayouts;
 
@@ -36,7 +37,7 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 // Two layout values, a server value and a value of another category.
 struct LayoutTree {
-  QVConfig config{"owner", false};
+  QVConfig config{"owner", false, nbtest::QuietSectionHosts()};
   ConfigValueString text{&config, kCatUser, "Text", "default", true, true, true};
   ConfigValueLong soes{&config, kCatUser, "SoesAutoCancel", 0, true, true, true};
   ConfigValueString server{&config, kCatServer, "VPN", "", true, false, true};

@@ -33,6 +33,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -245,7 +246,7 @@ TEST_F(ControlTest, HandedTheStandInTheBoundPortStillReachesTheGroupMembers) {
 // After the login the control connection takes host and port from the "Control" settings and
 // runs without TLS and without tracing, whatever their switches hold.
 TEST_F(ControlTest, AfterTheLoginItListensWithoutTlsOrTracingWhateverTheSwitchesHold) {
-  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig config("trader", true, nbtest::QuietSectionHosts());
   nbconfig::QVConfigServers::Server* control = nbconfig::ServersOf(&config)->Find("Control");
   ASSERT_NE(control, nullptr);
   control->port->Set({}, 0, false);
@@ -281,7 +282,7 @@ TEST_F(ControlTest, AnotherConfiguredHostStillListensOnLoopbackOnly) {
 TEST_F(ControlTest, HandedOverSymbolsMoveTheirGroupsThroughTheMainFrame) {
   plat::WindowLayerFakeBackend fake;
   UseOneFullHdMonitor(fake);
-  nbconfig::QVConfig config("trader", true);
+  nbconfig::QVConfig config("trader", true, nbtest::QuietSectionHosts());
   nbconfig::QVConfig::current = &config;
   {
     nbui::frame::QVFrameWnd frame(nbtest::TestFrameEnvironment());

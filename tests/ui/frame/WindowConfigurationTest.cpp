@@ -19,6 +19,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::Layout;
 using nbui::frame::LayoutTestWnd2;
@@ -87,7 +88,7 @@ TEST_F(WindowConfigurationTest, AWindowOutlivingTheLoginLetsGoOfItsConfiguration
   EXPECT_EQ(window->Config(), nullptr);
 
   // Nor does it take the next login's: it was handed none of it.
-  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   config = app->CreateUserConfig("trader");
   account = app->Accounts().begin()->second;
   ASSERT_EQ(QVConfig::current, config.get());

@@ -15,6 +15,7 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CommandKeyPageMaker;
 using nbui::frame::ConfigEmbed;
@@ -60,7 +61,7 @@ class PageWnd : public QVBaseWnd2 {
 
 struct Pages : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   PagesHostWnd host;
   std::vector<std::unique_ptr<PageWnd>> windows;
 

@@ -11,6 +11,7 @@
 #include "ui/frame/base/StringUtil.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::InstallWindowIdHooks;
@@ -145,7 +146,7 @@ TEST(StringUtil, NumbersAndWideText) {
 }
 
 TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   ConfigEmbed::ClearIds();
   ConfigEmbed::ClearCopyHandlers();
   InstallWindowIdHooks(config);
@@ -161,7 +162,7 @@ TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
   ConfigEmbed::RunCopyHandlers(&config, 2, 3);
   EXPECT_NE(layout.RnFCols.Find(3), nullptr);
   // A copy by a window of another configuration copies nothing of this one's.
-  QVConfig other("other", false);
+  QVConfig other("other", false, nbtest::QuietSectionHosts());
   ConfigEmbed::RunCopyHandlers(&other, 2, 5);
   EXPECT_EQ(layout.RnFCols.Find(5), nullptr);
   ConfigEmbed::ClearCopyHandlers();
@@ -171,7 +172,7 @@ TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
 // The program's hooks: a layout read and the clean-up before a store start from an empty
 // window-id allocation, so ids of windows that are gone come free again.
 TEST(WindowState, LayoutReadsAndStoresStartFromAnEmptyIdAllocation) {
-  QVConfig config("trader", true);
+  QVConfig config("trader", true, nbtest::QuietSectionHosts());
   ConfigEmbed::ClearIds();
   ConfigEmbed::ClearCopyHandlers();
   InstallWindowIdHooks(config);

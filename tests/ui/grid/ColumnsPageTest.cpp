@@ -10,6 +10,7 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::SettingsPageList;
 
@@ -226,7 +227,7 @@ TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
 
 // The argument list is the window's trader's, not the current configuration's.
 TEST_F(ColumnsPageTest, ArgumentsAreThoseOfTheWindowsTraderConfiguration) {
-  QVConfig trader{"trader", false};
+  QVConfig trader{"trader", false, nbtest::QuietSectionHosts()};
   auto kind = Kind("Positions");
   ColumnDef market(Id("COL_M"), "Mkt", "Market", 30.0, "Level 1");
   market.args = std::make_shared<TraderArgs>();

@@ -25,6 +25,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::LayoutColumnDef;
@@ -365,7 +366,7 @@ TEST_F(FirstGenFixture, CappedWindowFollowsTheEndAndDropsTheOldest) {
 }
 
 TEST_F(FirstGenFixture, EnterAndSpaceActivateTheSelectedRowOnlyUnderTheirSettings) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig* const saved = QVConfig::current;
   QVConfig::current = &config;
   auto& w = Make(cap, MakeTraceLayout(300, 5));

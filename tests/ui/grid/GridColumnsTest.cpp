@@ -12,6 +12,7 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::grid::ColumnDef;
 using nbui::grid::ColumnID;
@@ -91,7 +92,7 @@ TEST_F(GridColumnsTest, CaptionsMigrateByPrefixAndRenameTable) {
   for (const auto& [stored, now] : cases) EXPECT_EQ(QVColumnedWnd2::MigrateCaption(stored), now) << stored;
 
   // Every load migrates while the stored caption version is below the current one.
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig* const saved = QVConfig::current;
   QVConfig::current = &config;
   config.Trading().ColumnNamesVersion.value = 1;
@@ -135,7 +136,7 @@ TEST_F(GridColumnsTest, RefusedColumnsAreDroppedAndNoneLeftFallsBackToTheDefault
 // none, would drop it).
 TEST_F(GridColumnsTest, APermissionIsReadInTheHandedConfiguration) {
   ASSERT_EQ(QVConfig::current, nullptr);
-  QVConfig handed{"other", false};
+  QVConfig handed{"other", false, nbtest::QuietSectionHosts()};
   handed.Test().TestMode.value = true;
   auto kind = MakeKind(400, 200);
   const auto tested = ColumnID::Get("TESTED");

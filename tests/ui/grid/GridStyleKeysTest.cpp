@@ -8,6 +8,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::MakeWindowSettingsPages;
 using nbui::frame::SettingsPage;
@@ -210,7 +211,7 @@ TEST_F(GridStyleKeysTest, StyleAndColumnsPagesOnlyWhenTheKindAllows) {
 }
 
 TEST_F(GridStyleKeysTest, ANewGridTakesTheDefaultNamedLook) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Style()->AddBuiltInStyles();
   StyleSpec named = QVConfigStyle::BuiltInStyle("White");
   named.columned.rowLabel = 0x0A0B0C;

@@ -22,6 +22,7 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CaptionColorSlots;
@@ -595,7 +596,7 @@ TEST_F(GridWindowTest, TheListDrawsSelectionGridlinesAndTheRunFrame) {
 
 // A drawn option symbol is described with the contract type names of the window's security master.
 TEST_F(GridWindowTest, AnOptionSymbolIsDescribedWithTheWindowsContractTypeNames) {
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Quotes()->OptContractTypes.value = {{7, "Mini"}};
   nbsecmaster::SecurityMaster master(nullptr, [&config] { return &config; });
   auto& w = Open(std::make_unique<TestGridWnd>(nbtest::TestContext().WithSecurityMaster(&master)),

@@ -13,6 +13,7 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 #if defined(__SANITIZE_THREAD__)
 // Qt's raster pool frees, on its own thread, blocks Qt made on ours, through the operators
@@ -225,7 +226,7 @@ TEST_F(GridChangeSetTest, RecordingUpdatesReusesTheNodesOfEarlierPasses) {
 // Rows drawn by a window take the market day and the two-decimal setting of the program.
 TEST_F(WindowRowDrawTest, CellsDrawWithTheMarketDayAndTheTwoDecimalSetting) {
   QVConfig* const saved = QVConfig::current;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   struct Restore {
     QVConfig* config;

@@ -25,6 +25,7 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
@@ -54,7 +55,7 @@ struct HotButtonStylePage : testing::Test {
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig* saved = QVConfig::current;
   BarHost host{&config};
   std::unique_ptr<QVHotButtonsWnd> bar;

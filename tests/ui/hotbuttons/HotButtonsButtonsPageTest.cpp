@@ -30,6 +30,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -82,7 +83,7 @@ struct ButtonsPage : testing::Test {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks().removeHotKey = [] {};
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     config->Init();
     QVConfig::current = config.get();
     host.config = config.get();

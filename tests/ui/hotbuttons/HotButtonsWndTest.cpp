@@ -27,6 +27,7 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -119,7 +120,7 @@ struct HotButtonsWndTest : testing::Test {
   } attached;
   Dpi dpi{96};
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   BarHost host;
   std::vector<std::unique_ptr<QVHotButtonsWnd>> bars;
 
@@ -305,7 +306,7 @@ class NotesTheDialogChoice : public nbcommands::Command {
 TEST_F(HotButtonsWndTest, AClickRunsWithTheBarsPopupChoiceAndPutsTheRightsValueBack) {
   nbtest::TestCommandManager manager;
   nbcommands::RegisterCommandsLibrary();
-  QVConfig withCommands{"trader2", true};
+  QVConfig withCommands{"trader2", true, nbtest::QuietSectionHosts()};
   auto* commands = nbcommands::CommandsSectionOf(&withCommands);
   ASSERT_NE(commands, nullptr);
   auto notes = std::make_shared<NotesTheDialogChoice>();

@@ -16,6 +16,7 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 
@@ -78,7 +79,7 @@ struct StylePage : QVFormWindowsHtml, StyleFormFunctionality {
 };
 
 struct StyleBlock : ::testing::Test {
-  QVConfig config{"styles", true};
+  QVConfig config{"styles", true, nbtest::QuietSectionHosts()};
   nbtest::PageHostWnd parent{&config};
   StyleWindow window;
   std::unique_ptr<StylePage> page;

@@ -35,6 +35,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::QVScreen;
 
@@ -89,7 +90,7 @@ class QVLoginDlgSimTest : public AppFixture {
                    bool secure = false) {
     dlg_.reset();
     app_.reset();
-    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     if (beforeDialog_) beforeDialog_();
     dlg_ = std::make_unique<QVLoginDlg>(*app_, res_,
                                         std::vector<QVLoginDlg::Connection>{{"127.0.0.1", port, secure}});
@@ -353,7 +354,7 @@ TEST_F(QVLoginDlgSimTest, PasswordDialogLabelsEndTenPointsLeftOfTheEditsInShared
   }
   auto layout = MakePasswordDialogLayout({});
   // The labels' rectangles against the edits' (placed by the dialog).
-  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   AccountRequests requests(*app_);
   PasswordDialog dlg(requests, nullptr, layout);
   dlg.Impl().PlaceControls();
@@ -375,7 +376,7 @@ TEST_F(QVLoginDlgSimTest, PasswordDialogLabelsEndTenPointsLeftOfTheEditsInShared
 
 // Placing the buttons again gives each the hover state of the dialog's last mouse position.
 TEST_F(QVLoginDlgSimTest, PasswordDialogPlacesItsButtonsWithTheLastMousePosition) {
-  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app_ = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   AccountRequests requests(*app_);
   PasswordDialog dlg(requests);
   ASSERT_TRUE(dlg.Create(PasswordDialog::kTemplate));

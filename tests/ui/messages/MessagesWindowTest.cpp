@@ -30,6 +30,7 @@
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/PageHostWnd.h"
 #include "tests/support/QuoteDataApplication.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -74,7 +75,7 @@ namespace {
 struct MessagesWindow : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::shared_ptr<MessagesCache> cache =
       MessagesCache::Instance(true, [] { return MessagesCache::Environment{}; });
   CWnd host;
@@ -156,7 +157,7 @@ TEST_F(MessagesWindow, KeepsTheNewestOfEachKindAndFollowsItsCounts) {
 // by the filter, and taken out again when the filter tightens.
 TEST_F(MessagesWindow, TicksOfHeldPositionsPassTheFilterAndLeaveWhenItTightens) {
   config.Settings().PM_OtherStocksLevel.Set(2, true);  // "Price+Joins", linked into "TFP"
-  Account acct(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "ACCT01", false);
+  Account acct(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "ACCT01", false);
   auto data = std::make_shared<SymData>();
   data->symbol = "ABCD";
   auto held = std::make_shared<Position>(data, &acct);
@@ -327,7 +328,7 @@ TEST(MessagesTextRow, TheMessageSpansTheColumnsTextLinesLeaveEmpty) {
 // A tick row's Position, Price and Last Price cells order by their numbers (9 before 10),
 // and show what the row's texts show.
 TEST(MessagesTickRowCells, PositionsAndPricesOrderByTheirNumbers) {
-  Account acct(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "ACCT01", false);
+  Account acct(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "ACCT01", false);
   auto data = std::make_shared<SymData>();
   data->symbol = "ABCD";
   auto gridRow = [&](int32_t phantoms, double last) {

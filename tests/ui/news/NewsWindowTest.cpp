@@ -23,6 +23,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeWindowClock.h"
 #include "config/QVConfigRights.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -66,7 +67,7 @@ struct NewsWindow : testing::Test {
   nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::shared_ptr<NewsCache> cache = NewsCache::Get();
   nbtest::FakeWindowClock clock{NewsKey::ComputeTime("3/10/2026", "12:00:00")};
 

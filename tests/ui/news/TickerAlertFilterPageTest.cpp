@@ -20,6 +20,7 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
@@ -48,7 +49,7 @@ struct FilterPage : testing::Test {
     Attached() { rt_test::AttachMain(); }
   } attached;
   bool commandsReady = (RegisterCommandsLibrary(), true);
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig* saved = QVConfig::current;
   Host host;
   std::unique_ptr<QVTickerAlertWnd2> wnd;

@@ -26,6 +26,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -105,7 +106,7 @@ struct TickerAlert : testing::Test, nbui::news::TickerAlertFeed {
   nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Observable service;
   int starts = 0;
   std::set<std::string> entitlements{"NASDAQ", "AMEX"};

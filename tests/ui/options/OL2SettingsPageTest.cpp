@@ -35,6 +35,7 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageList;
@@ -439,7 +440,7 @@ TEST_F(OptLevel1PageTest, TheLayoutTabsFormEditsTheWindowsConfiguration) {
   for (const auto& [name, made] : pages)
     if (name == "Layout") tab = dynamic_cast<OptLevel1SettingsPage*>(made.get());
   ASSERT_NE(tab, nullptr);
-  nbconfig::QVConfig other("other", false);
+  nbconfig::QVConfig other("other", false, nbtest::QuietSectionHosts());
   nbconfig::QVConfig* const saved = std::exchange(nbconfig::QVConfig::current, &other);
   const bool made = tab->Create(tab->templateId, &host);
   nbconfig::QVConfig* const read = tab->form ? tab->form->Config() : nullptr;

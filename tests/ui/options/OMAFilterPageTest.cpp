@@ -17,6 +17,7 @@
 #include "ui/options/OMAFilterPage.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -60,7 +61,7 @@ struct OMAFilterPageTest : testing::Test {
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig* saved = QVConfig::current;
   Host host;
   std::unique_ptr<NBOptionsMostActive> wnd;

@@ -65,6 +65,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/PageHostWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -197,7 +198,7 @@ struct OptionChainWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{MarketMidnight(2026, 12, 1)};
   nbtest::HandDrivenScheduler scheduler;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   optiontest::OpenedWindows manager;
   ChainListener listener;
 
@@ -1215,7 +1216,7 @@ TEST(OptionChainColumnsPageShown, ItsTitlesLieClearOfItsControls) {
   nbrt::SetScreenDpiProvider([] { return std::make_pair(96, 96); });
   // Texts measured in the program's own faces, by the toolkit's renderer.
   nbui::draw::TextRenderer::SetFactory([] { return std::make_unique<plat::QtTextMeasurer>(); });
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   config.Rights().MarketPerm.value.insert("OPTIONS");
   InstallOptionWindows();

@@ -16,6 +16,7 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/QVFormWindowsHtml.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace optiontest {
 
@@ -30,7 +31,7 @@ struct OptionPages : testing::Test {
     }
   } attached;
   plat::WindowLayerFakeBackend fake;
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   PageHost host{&config};
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 

@@ -8,6 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "tests/ui/html/HtmlTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::chainclickchoice;
@@ -53,7 +54,7 @@ TEST(OptionPageOps, CommandNamesAreOneKeyWhateverTheirCase) {
 }
 
 TEST(OptionPageOps, TheChainMapIsWrittenAsAWhole) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   auto& map = config.OptionDefaults()->OL2ChainDblClickCommands;
   AssignChainCommands(map, {});
   EXPECT_TRUE(SetChainCommand(map, kChainBid, "Buy"));

@@ -22,6 +22,7 @@
 #include "tests/support/LivePageHelpers.h"
 #include "tests/support/PageDocument.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace optiontest {
 
@@ -62,7 +63,7 @@ struct OptionPagesLive : ::testing::Test {
   }
   void Shot(const std::string& name) { EXPECT_TRUE(nbtest::SavePaintedShot(parent, std::string(NB_SHOT_DIR) + "/" + name)); }
 
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   PageHost parent{&config};
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };

@@ -32,6 +32,7 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
@@ -195,7 +196,7 @@ struct OptionTimeAndSalesWndTest : testing::Test {
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   optiontest::OpenedWindows manager;
 
   OptionTimeAndSalesWndTest() {

@@ -15,6 +15,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::LayoutCOE;
 using nbui::frame::LayoutCOEWndKind;
@@ -34,7 +35,7 @@ struct OptionWindowsTest : testing::Test {
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
 
   OptionWindowsTest() {
     QVConfig::current = &config;

@@ -23,6 +23,7 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
@@ -130,7 +131,7 @@ struct OptionsMostActiveWndTest : testing::Test {
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   optiontest::OpenedWindows manager;
 
   OptionsMostActiveWndTest() {

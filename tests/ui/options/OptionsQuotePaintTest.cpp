@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -67,7 +68,7 @@ class PaintCounter : public QObject {
 };
 
 struct OptionsQuotePaint : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
 
   void SetUp() override {

@@ -53,6 +53,7 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::QVWnd;
 
@@ -159,7 +160,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
     t.market = markets[i % 4];
     q->AddPrint(t);
   }
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A1", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "A1", false);
   account.ordersByKey[1] = OwnOrder(info->symbol, 'B', 1.27);
   account.GetOrCreatePosition(data)->shares = 4;
   host.ShowWindow(SW_SHOW);

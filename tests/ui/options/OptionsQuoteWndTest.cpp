@@ -72,6 +72,7 @@
 #include "commands/CommandManager.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -238,7 +239,7 @@ struct OptionsQuoteWndTest : testing::Test {
   // fake, which the fake's destructor then replaces with none.
   bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Manager manager;
   Sent sent;
 
@@ -304,7 +305,7 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
 TEST_F(OptionsQuoteWndTest, TheRememberedWindowIsTheOneTheHandedConfigurationKeeps) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
-  QVConfig later("later", true);
+  QVConfig later("later", true, nbtest::QuietSectionHosts());
   ASSERT_EQ(QVConfig::current, &later);
   config.Layout()->focusedOptionsQuote = QVWnd::FindByCWnd(w);
   nbcommands::OptionWindowHost& host = nbui::options::OptionsQuoteWindowHost();
@@ -901,7 +902,7 @@ TEST_F(OptionsQuoteWndTest, TicketStepsWithShiftCtrlAndAltHeldStepByNothing) {
 // whichever configuration is the process-wide one.
 TEST_F(OptionsQuoteWndTest, TheTicketStepsByTheIncrementsOfItsWindowsConfiguration) {
   // A whole configuration (made as the current one), then the fixture's is current again.
-  QVConfig handed{"other", true};
+  QVConfig handed{"other", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   handed.Rights().MarketPerm.value.insert("OPTIONS");
   config.CommandSettings()->priceIncr[0].Set(0.05, false);
@@ -1394,7 +1395,7 @@ TEST_F(OptionsQuoteWndTest, RecentOptionEntriesNameTheRootAsTheRootListDoes) {
 TEST_F(OptionsQuoteWndTest, SwitchingTheAccountTwiceLeavesTheWindowSubscribedToTheLastOnly) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
-  Account first(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A1", false), second(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A2", false);
+  Account first(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "A1", false), second(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "A2", false);
   const size_t base1 = first.Set()->SlotCount(), base2 = second.Set()->SlotCount();
   Account* before = w->account;
   w->OnAccountChanged(&first, before);
@@ -1732,7 +1733,7 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsT
     EXPECT_EQ(optionsquote::OwnOrderAtPrice({order}, l.price, l.bidSide, 100), l.own) << l.price << " " << l.bidSide;
 
   // The position cell: the size without its sign, only with the setting on.
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "A1", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "A1", false);
   w->account = &account;
   account.GetOrCreatePosition(option)->shares = -3;
   w->positionCellRect = RECT{0, 60, 100, 70};

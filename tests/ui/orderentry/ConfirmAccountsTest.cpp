@@ -16,6 +16,7 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::ObserverSet;
 
@@ -63,7 +64,7 @@ class ConfirmAccounts : public apptest::AppFixture {
 };
 
 TEST_F(ConfirmAccounts, AccountLineWithTwoAccountsAndTheClosingRefusalOnTheDefaultAccount) {
-  Application app(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  Application app(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   app.SetUser("trader7", "secret");
   app.SetUpAccounts();
   Account& first = app.DefaultAccount();

@@ -25,6 +25,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::tif;
 
@@ -65,7 +66,7 @@ class FlagPages : public testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    config = std::make_unique<QVConfig>("flags", true);
+    config = std::make_unique<QVConfig>("flags", true, nbtest::QuietSectionHosts());
     config->Rights().UserRightsEquityCommands.Set(true, false);
     host.config = config.get();
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0);

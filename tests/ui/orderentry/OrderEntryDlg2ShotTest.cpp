@@ -30,6 +30,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateQuoteLayout;
 using nbui::frame::CreateWindowTree;
@@ -86,7 +87,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
   plat::InstallPlatformServices(nullptr);
   {
     RegisterCommandsLibrary();
-    QVConfig config("shot", true);
+    QVConfig config("shot", true, nbtest::QuietSectionHosts());
     config.ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     ShotHost host;

@@ -61,6 +61,7 @@
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/IncrementSettings.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -185,7 +186,7 @@ class OrderPopupTest : public ::testing::Test {
     rt_test::AttachMain();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     RegisterCommandsLibrary();
-    config = std::make_unique<QVConfig>("popup", true);
+    config = std::make_unique<QVConfig>("popup", true, nbtest::QuietSectionHosts());
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
@@ -714,7 +715,7 @@ TEST_F(LargePopupTest, AMappedKeyRunsThroughTheManagerTheFrameHandedTheTicket) {
 }
 
 TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSettings) {
-  QVConfig made{"trader2", true};
+  QVConfig made{"trader2", true, nbtest::QuietSectionHosts()};
   ASSERT_NE(made.Layout(), nullptr);
   const DetachedWindowState& state = made.Layout()->MouseStylePopup.value;
   EXPECT_NEAR(state.left, 0, 1e-6);

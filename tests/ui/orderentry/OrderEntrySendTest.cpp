@@ -26,6 +26,7 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -535,7 +536,7 @@ TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
     bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override { return true; }
   };
   int shows = 0;
-  nbconfig::QVConfig styleOne("trader", false);  // the keyboard popup's style
+  nbconfig::QVConfig styleOne("trader", false, nbtest::QuietSectionHosts());  // the keyboard popup's style
   auto& maker = OEPopup::Maker();
   const auto savedMaker = maker;
   maker = [&shows](bool, const nbconfig::ConfigHandle&, nbui::frame::GroupMemberWindow*) {

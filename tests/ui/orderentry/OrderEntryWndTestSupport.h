@@ -23,6 +23,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace oewtest {
 
@@ -36,7 +37,7 @@ struct TicketFixture : testing::Test {
     }
   } attached;
   plat::WindowLayerFakeBackend fake;
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   nbtest::TestCommandManager commands;  // the ticket asks the security master through it
   TicketHost host;
 

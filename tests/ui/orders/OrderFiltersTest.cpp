@@ -15,6 +15,7 @@
 #include "ui/orders/OrderFilters.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nborders::OptionInfo;
@@ -56,8 +57,8 @@ struct FilterFixture {
     OrderSettings::Instance().testMode = [] { return false; };
     OrderSettings::Instance().smartMarketTranslation = [] { return std::map<std::string, std::string>{}; };
     ordertext::InvalidateRouteTranslation();
-    a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "A", false);
-    b = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 2, "B", false);
+    a = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2, "A", false);
+    b = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 2, "B", false);
     a->name = "A";
     b->name = "B";
   }

@@ -40,6 +40,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nborders::Order;
@@ -111,7 +112,7 @@ class OrderWindowTest : public apptest::AppFixture {
     AppFixture::SetUp();
     plat::SetUtcClock(&clock);
     sched.Install();
-    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     config = app->CreateUserConfig("trader");
     host.config = config.get();
     account = app->Accounts().begin()->second.get();

@@ -52,6 +52,7 @@
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 using nbrt::Observer;
@@ -173,7 +174,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     plat::SetUtcClock(&clock);
     PositionCache::TimedFlush() = false;
     sched.Install();
-    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
     account->name = "trader";

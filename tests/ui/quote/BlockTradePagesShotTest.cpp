@@ -37,6 +37,7 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
@@ -59,7 +60,7 @@ struct BlockTradePagesShot : testing::Test {
   int savedFlashTime = 0;
   plat::WindowBackend* previous = nullptr;
   QVResources res;
-  std::unique_ptr<QVConfig> config = std::make_unique<QVConfig>("btshot", true);
+  std::unique_ptr<QVConfig> config = std::make_unique<QVConfig>("btshot", true, nbtest::QuietSectionHosts());
   // Its settings only; the pages need no window on screen.
   QVBlockTradeWnd window{nbtest::TestWindowContext(config.get())};
   BtShotHost host;

@@ -33,6 +33,7 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::GroupManager;
 using nbui::frame::QVBaseWnd2;
@@ -141,7 +142,7 @@ struct BlockTradePagesTest : testing::Test {
     sched.Install();
     serviceStrand = Strand::Create(AppRuntime::AppPort());
     service = std::make_shared<ServiceRandF>(serviceStrand);
-    config = std::make_unique<QVConfig>("blockpages", true);
+    config = std::make_unique<QVConfig>("blockpages", true, nbtest::QuietSectionHosts());
     Entitle("NASDAQ/NYSE/AMEX", false);
     SetTestSymbols({});
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);

@@ -44,6 +44,7 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -708,7 +709,7 @@ TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
 TEST_F(BlockTradeSimTest, WithTheDemoUsersOptionRightsOptionBlocksAreRequestedAndShown) {
   nbsim::ConfigServer demo;
   ASSERT_TRUE(demo.LoadSeedFile(NB_SIM_DATA_DIR "/config-demo.txt"));
-  auto config = std::make_unique<QVConfig>("demo", true);
+  auto config = std::make_unique<QVConfig>("demo", true, nbtest::QuietSectionHosts());
   EXPECT_FALSE(QVBlockTradeWnd::OptionsPermitted(config.get()));
   for (const char* key : {"MarketPerm", "UserRightsOptionBlocks"}) {
     const std::optional<std::string> value = demo.Value("demo", {key});

@@ -35,6 +35,7 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
@@ -79,7 +80,7 @@ class EcpBookWndTest : public ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("books", true);
+    config = std::make_unique<QVConfig>("books", true, nbtest::QuietSectionHosts());
     auto& s = config->Settings();
     const char* names[9] = {"ARCA", "ISLD NSDQ", "BLUE", "OCEA", " ", " ", " ", " ", " "};
     for (size_t i = 0; i < 9; ++i) {

@@ -25,6 +25,7 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
@@ -46,7 +47,7 @@ struct L1SetupDlgTest : testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     CDC::SetScreenLogPixels(96);
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     QVConfig::current = config.get();
     config->ApplyQuoteSettingsText();
     ResetQuoteFonts();
@@ -192,7 +193,7 @@ TEST_F(L1SetupDlgTest, OkRewritesTheLevelOneEntriesOfTheFontsText) {
 TEST_F(L1SetupDlgTest, TheFontsAreTheHandedConfigurations) {
   ResetQuoteFonts();
   config->QuoteSettings().fonts = {{"Q2L1SYMBOL", "Times,20,B,N,N,5"}};
-  QVConfig later("later", true);
+  QVConfig later("later", true, nbtest::QuietSectionHosts());
   later.QuoteSettings().fonts = {{"Q2L1SYMBOL", "Arial,9,N,N,N,0"}};
   auto dlg = Open();
   ASSERT_TRUE(dlg->SymbolFont());

@@ -18,6 +18,7 @@
 #include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
@@ -41,7 +42,7 @@ struct L2SetupDlgTest : testing::Test {
   L2SetupDlgTest() {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     QVConfig::current = config.get();
     config->ApplyQuoteSettingsText();
     ResetQuoteFonts();

@@ -16,6 +16,7 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigValueRgb;
 using nbconfig::QVConfig;
@@ -29,7 +30,7 @@ namespace {
 
 struct L2SkinDlgsTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<nbtest::DrawnBoxRecorder> boxes;
 
   L2SkinDlgsTest() {

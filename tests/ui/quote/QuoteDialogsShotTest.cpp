@@ -35,6 +35,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -97,7 +98,7 @@ TEST_F(QuoteDialogsShot, GradientDialog) {
 }
 
 TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
-  QVConfig config{"qdshot", true};
+  QVConfig config{"qdshot", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   ASSERT_NE(config.MMBoxes(), nullptr);
   config.MMBoxes()->MigrateExchangeCodes();
@@ -114,7 +115,7 @@ TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
 }
 
 TEST_F(QuoteDialogsShot, SkinNameDialog) {
-  QVConfig config{"qdshot", true};
+  QVConfig config{"qdshot", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   {
     L2SkinNameDlg dlg(&config);
@@ -127,7 +128,7 @@ TEST_F(QuoteDialogsShot, SkinNameDialog) {
 }
 
 TEST_F(QuoteDialogsShot, LevelOneSetupDialog) {
-  QVConfig config{"qdshot", true};
+  QVConfig config{"qdshot", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   config.ApplyQuoteSettingsText();
   ResetQuoteFonts();
@@ -144,7 +145,7 @@ TEST_F(QuoteDialogsShot, LevelOneSetupDialog) {
 }
 
 TEST_F(QuoteDialogsShot, SkinsDialog) {
-  QVConfig config{"qdshot", true};
+  QVConfig config{"qdshot", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   config.StoreSkin(0, "Night", config.BuildSkinText());
   config.StoreSkin(2, "Day", config.BuildSkinText());
@@ -162,7 +163,7 @@ TEST_F(QuoteDialogsShot, SkinsDialog) {
 // labels are: each caption ends inside its box, clear of the box beside it ("Show col names"
 // drawn at four fifths of the box height ran into "Show col lines").
 TEST_F(QuoteDialogsShot, LevelTwoSetupCheckBoxCaptionsFitTheirBoxes) {
-  QVConfig config{"qdshot", true};
+  QVConfig config{"qdshot", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   config.ApplyQuoteSettingsText();
   ResetQuoteFonts();
@@ -196,7 +197,7 @@ TEST_F(QuoteDialogsShot, LevelTwoSetupCheckBoxCaptionsFitTheirBoxes) {
 }
 
 TEST_F(QuoteDialogsShot, LevelTwoSetupDialog) {
-  QVConfig config{"qdshot", true};
+  QVConfig config{"qdshot", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   config.ApplyQuoteSettingsText();
   ResetQuoteFonts();

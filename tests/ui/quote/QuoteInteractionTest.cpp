@@ -60,6 +60,7 @@
 #include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/FakeMessageLog.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -201,7 +202,7 @@ class QuoteInteractionTest : public ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("quotes", true);
+    config = std::make_unique<QVConfig>("quotes", true, nbtest::QuietSectionHosts());
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
@@ -777,7 +778,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
 
   // Active, with an open order: the active frame and the open-order picture.
   QVQuoteWnd::SetActiveQuoteWindow(w);
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0);
   account.orderCounters[0].equity = account.orderCounters[3].equity = 1;
   account.activeOrders[1] = PendingBuy(25.05);
   Account* const previous = w->GetAccount();
@@ -1282,7 +1283,7 @@ TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0);
   Account* const previous = w->GetAccount();
   w->SetAccount(&account);
   w->SendMessage(WM_COMMAND, 30277, 0);  // Hide/UnhidePosition
@@ -1583,7 +1584,7 @@ TEST_F(QuoteInteractionTest, TheRightHeaderCellsLeastWidthTakesTheTextsPixels) {
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
-  Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0);
+  Account mine(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0), other(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0), none(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0);
   std::set<std::shared_ptr<OrderSupervisor>> working{
       std::make_shared<PendingSupervisorProbe>("MSFT", 50, &mine), std::make_shared<PendingSupervisorProbe>("MSFT", 0, &mine),
       std::make_shared<PendingSupervisorProbe>("IBM", 100, &mine), std::make_shared<PendingSupervisorProbe>("MSFT", 20, &other),

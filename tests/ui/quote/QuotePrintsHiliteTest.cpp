@@ -9,6 +9,7 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/WeakSignal.h"
 #include "ui/quote/QuotePrintsList.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigValueMapStringTo;
 using nbconfig::ConfigValueUInt;
@@ -67,7 +68,7 @@ TEST(QuotePrints, ColumnsFollowTheConfiguredOrder) {
 
 namespace {
 struct HiliteFixture : ::testing::Test {
-  QVConfig config{"demo", false};
+  QVConfig config{"demo", false, nbtest::QuietSectionHosts()};
   nbtest::RecordingLink link;
   ConfigValueMapStringTo<ConfigValueUInt> hilites{&config, "MMB_MMHilite"};
   void SetUp() override {

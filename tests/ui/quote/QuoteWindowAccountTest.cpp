@@ -17,6 +17,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 
@@ -29,7 +30,7 @@ class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {
  protected:
   // The next login, as the fixture's first.
   void LogInAgain() {
-    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+    app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
     MakeFrame();

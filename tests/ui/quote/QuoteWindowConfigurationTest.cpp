@@ -19,6 +19,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -65,7 +66,7 @@ TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigu
   EXPECT_FALSE(montage->ApplyTierPreset(3));
 
   // Nor does it take the next login's: it was handed none of it.
-  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  app = std::make_unique<Application>(StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   config = app->CreateUserConfig("trader");
   account = app->Accounts().begin()->second;
   UsePresetThree(*config);

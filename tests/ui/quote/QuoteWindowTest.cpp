@@ -40,6 +40,7 @@
 #include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/FakeMessageLog.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbrt::Message;
 
@@ -122,7 +123,7 @@ class QuoteWindowTest : public ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();  // posted calls run on the test thread's strand
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("quotes", true);
+    config = std::make_unique<QVConfig>("quotes", true, nbtest::QuietSectionHosts());
     config->ApplyQuoteSettingsText();
     mmb = config->MMBoxes();
     ASSERT_NE(mmb, nullptr);

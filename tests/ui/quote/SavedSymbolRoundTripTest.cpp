@@ -30,6 +30,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateWindowTree;
@@ -58,7 +59,7 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    config = std::make_unique<QVConfig>("roundtrip", true);
+    config = std::make_unique<QVConfig>("roundtrip", true, nbtest::QuietSectionHosts());
     config->ApplyQuoteSettingsText();
     // The trader has not ticked "Remember stock" (its default).
     config->MMBoxes()->MMB_RememberStock.Set(false, false);

@@ -40,6 +40,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -71,7 +72,7 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
   nbtest::ManualSchedulerTimer* timer = nullptr;
   ObserverScheduler::SetApplication(
       ObserverScheduler::Create(strand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
-  auto config = std::make_unique<QVConfig>("shot", true);
+  auto config = std::make_unique<QVConfig>("shot", true, nbtest::QuietSectionHosts());
   config->ApplyQuoteSettingsText();
   config->MMBoxes()->MMB_MinimumPrintSize.Set(1, false);
 

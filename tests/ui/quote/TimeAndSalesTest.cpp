@@ -36,6 +36,7 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "tests/support/FakeSymbolPermissions.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::CreateQuoteLayout;
@@ -87,7 +88,7 @@ class TimeAndSalesTest : public ::testing::Test {
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
     sched.Install();
-    config = std::make_unique<QVConfig>("tands", true);
+    config = std::make_unique<QVConfig>("tands", true, nbtest::QuietSectionHosts());
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     permissions.answer = [this](const std::string& symbol,

@@ -16,6 +16,7 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
@@ -73,7 +74,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
 
   nbtest::ParentWindowHost::Parent parent_;
   CWnd host_;
-  QVConfig config_{"trader", true};
+  QVConfig config_{"trader", true, nbtest::QuietSectionHosts()};
   std::shared_ptr<ServiceQuote> quote_;
   // The session's host, handing the window the test's quote service.
   nbtest::FakeMarketDataHost marketData_;
@@ -104,7 +105,7 @@ TEST_F(HaltedSymbols, HaltsAndResumesFillTheLinesInPlace) {
 }
 
 TEST(HaltedReason, CodesBlanksAndTexts) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Quotes()->HaltedCode.value = {{"T1", "News Pending"}};
   const std::pair<const char*, const char*> cases[] = {
       {"  T1 \r\n", "News Pending"}, {" \t\r\n", "No Reason Provided"}, {"", "No Reason Provided"},

@@ -22,6 +22,7 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
@@ -115,7 +116,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
   };
   nbtest::ParentWindowHost::Parent parent;
   CWnd host;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   // The order entry outlet the window is handed: it confirms every batch.
   nbtest::FakeOrderEntryOutlet outlet;
   std::vector<std::shared_ptr<Quote>> quotes;

@@ -28,6 +28,7 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 namespace InternalMessages = nbnet::InternalMessages;
@@ -277,7 +278,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
 
   nbtest::ParentWindowHost::Parent parent_;
   CWnd host_;
-  QVConfig config_{"trader", true};
+  QVConfig config_{"trader", true, nbtest::QuietSectionHosts()};
   // The imbalance entitlements of the trader's rights.
   std::set<std::string>& entitled_ = config_.Rights().MarketPerm.value;
   std::shared_ptr<ServiceQuote> quote_;

@@ -36,6 +36,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::CreateLayoutForType;
@@ -75,7 +76,7 @@ struct RandFConfigured : testing::Test {
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   RandFConfigured() {
     EnsureGuiTestApp();
     QVConfig::current = &config;

@@ -33,6 +33,7 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
@@ -83,7 +84,7 @@ struct RnFConfigFixture : testing::Test {
   struct Attached {
     Attached() { rt_test::AttachMain(); }
   } attached;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   RnFConfigFixture() {
     EnsureGuiTestApp();
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });

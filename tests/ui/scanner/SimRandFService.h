@@ -14,6 +14,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace randftest {
 
@@ -26,7 +27,7 @@ struct SimRandFService {
     const uint16_t port = sim.Start(0);
     nbbusiness::Application* app = nbbusiness::Application::Get();
     if (!app) {
-      made_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(),
+      made_ = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(),
                                                         folder_.Path());
       app = made_.get();
     }

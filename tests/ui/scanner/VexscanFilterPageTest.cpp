@@ -20,6 +20,7 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -45,7 +46,7 @@ struct VexscanPage : testing::Test {
     Attached() { rt_test::AttachMain(); }
   } attached;
   bool commandsReady = (RegisterCommandsLibrary(), true);
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Host host;
   std::unique_ptr<NBVexscanWnd> wnd;
   std::unique_ptr<QVFormWindowsVexscanFilter> page;

@@ -39,6 +39,7 @@
 #include "ui/grid/ColumnSpec.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -97,7 +98,7 @@ struct VexscanWindow : testing::Test {
   nbtest::TestCommandManager commands_;
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
 
   VexscanWindow() {
     LoadSeededTimeZones();
@@ -521,7 +522,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
 }
 
 TEST(VexscanFilterWork, TheListOfCurrentFilters) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   VexscanFilterWork work;
   work.InitFrom(VexscanFilter(), {});
@@ -546,7 +547,7 @@ TEST(VexscanFilterWork, TheListOfCurrentFilters) {
 }
 
 TEST(VexscanFilterPage, MarketCellsArePairedAndEscaped) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   config.Rights().MarketPerm.value = {"AMEX", "NASDAQ", "NYSE"};
   auto codes = config.Rights().PrimaryMarketCodes.value;

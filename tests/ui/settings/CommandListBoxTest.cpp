@@ -21,6 +21,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::QVConfig;
@@ -83,7 +84,7 @@ struct PageWnd : CWnd, nbui::controls::ConfigHolder {
 
 TEST(CommandListBoxText, TextRulesAndCategoryColours) {
   EnsureGuiTestApp();
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   PageWnd page;
   page.config = &config;  // the page names of the list's page
   ASSERT_TRUE(page.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 400, 400), nullptr, 0));

@@ -19,6 +19,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbconfig::LinkTranslationRules;
@@ -47,7 +48,7 @@ namespace {
 
 struct RuleDlgTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   std::unique_ptr<EditRuleDlg> dlg;
 
   RuleDlgTest() {

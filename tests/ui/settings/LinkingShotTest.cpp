@@ -42,6 +42,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ExternalWindowTable;
 
@@ -90,7 +91,7 @@ struct LinkingShot : testing::Test {
 };
 
 TEST_F(LinkingShot, GeneralPageWithLinksAndRules) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.MMBoxes()->SavedGLinks.Set("XTERM&XTerm&1_2_301_202_&/EDITOR&Editor&0_0_10_10_&", true);
   config.Settings().LinkXlateRuleA.Set("A&B%AB&X", true);
   config.Linking()->General_Enable.Set(true, true);
@@ -122,7 +123,7 @@ TEST_F(LinkingShot, CaptureDialogWithShadedButtonsAndSeparators) {
 }
 
 TEST_F(LinkingShot, RuleEditorFormWithDrawnButtons) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Settings().LinkXlateRuleA.Set("A&B%AB&X%&.", true);
   EditRuleDlg dlg(&config);
   ASSERT_TRUE(dlg.Create(EditRuleDlg::kTemplateId, nullptr));
@@ -167,7 +168,7 @@ struct ButtonsInTheRealFace : testing::Test {
 };
 
 TEST_F(ButtonsInTheRealFace, LinkingPageAndRuleEditorCaptionsFit) {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   config.Linking()->General_Enable.Set(true, true);
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 760, 360), nullptr, 0));

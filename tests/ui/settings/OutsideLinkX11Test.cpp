@@ -20,6 +20,7 @@
 
 // After gtest and the project's headers.
 #include "tests/platform/gui/XlibTestClient.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ExternalWindowTable;
 using nbui::frame::GroupManager;
@@ -44,7 +45,7 @@ TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
     XWarpPointer(client.d, None, DefaultRootWindow(client.d), 0, 0, 0, 0, 100, 80);
     XSync(client.d, False);
 
-    QVConfig config{"trader", true};
+    QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
     config.Settings().LinkXlateRuleA.Set("ABC&X%.&/", true);
     config.Linking()->General_Enable.Set(true, true);
     config.Linking()->General_Group.Set(4, true);

@@ -13,6 +13,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using plat::CRect;
 using plat::CWnd;
@@ -144,7 +145,7 @@ TEST(AboutPage, ABuiltInConfigurationAnnouncesNoNewerVersion) {
   // Nothing from the server: the page gathers its facts from the configuration's own values, and
   // the program as it stands is the newest release it knows of.
   plat::GuiApplication::EnsureCreated();
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   nbconfig::QVConfig::current = &config;
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0));

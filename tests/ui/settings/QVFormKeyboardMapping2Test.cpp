@@ -30,6 +30,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::ConfigRow;
 using nbconfig::KeyboardMapping;
@@ -82,7 +83,7 @@ struct KeyPages : testing::Test {
     auto& hooks = QVConfigCommands::Hooks();
     hooks.removeHotKey = [] {};
     hooks.setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     config->SetServiceLink(&link);
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
     config->Init();

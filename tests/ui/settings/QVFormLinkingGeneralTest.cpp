@@ -24,6 +24,7 @@
 #include "ui/settings/QVWindowCaptureDlg.h"
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::ExternalWindowTable;
 using nbui::frame::GroupManager;
@@ -62,7 +63,7 @@ TEST(LinkTranslationRules, LongestFromFirstThenListOrderOneRuleOnly) {
 }
 
 struct LinkingTest : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   RecordingWindows windows;
   ExternalWindowTable& table = ExternalWindowTable::Instance();
   int beeps = 0;
@@ -183,7 +184,7 @@ class TypingWindows : public RecordingWindows {
 };
 
 struct OutsideLinkTest : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   TypingWindows windows;
   ExternalWindowTable& table = ExternalWindowTable::Instance();
 

@@ -25,6 +25,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::LayoutTestWnd2;
 using nbui::frame::QVBaseWnd;
@@ -113,7 +114,7 @@ class JournalWnd : public QVBaseWnd2 {
 struct WindowsTab : testing::Test {
   plat::WindowLayerFakeBackend fake;
   nbtest::BareSession session;  // the dialog's session: its debug log holds the tab's lines
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   WindowsHostWnd host;
   Journal journal;
   std::unique_ptr<JournalWnd> a, b;

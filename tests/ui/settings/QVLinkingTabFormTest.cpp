@@ -28,6 +28,7 @@
 #include "ui/settings/PageHolder.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace GraphicsUnits = nbui::draw::GraphicsUnits;
 using nbui::frame::ExternalWindowTable;
@@ -74,7 +75,7 @@ struct FrameParent : CWnd, nbui::frame::StandInWindowManager, nbui::settings::Pa
 };
 
 struct LinkingPageTest : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   PageWindows windows;
   ExternalWindowTable& table = ExternalWindowTable::Instance();
   FrameParent parent{&config};

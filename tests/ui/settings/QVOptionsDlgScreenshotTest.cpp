@@ -19,6 +19,7 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 
@@ -74,7 +75,7 @@ TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
   for (UINT id : tabs)
     QVOptionsDlg::RegisterPage(id, [](QVOptionsDlg* d) { return new QVTabForm(kShotPageTemplate, nullptr, d); });
   {
-    QVConfig config{"trader", true};
+    QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
     config.Rights().UserRightsAdmin.Set(true);
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0));

@@ -28,6 +28,7 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
@@ -115,7 +116,7 @@ struct TallPage : RecordingPage {
 struct OptionsWorld {
   nbtest::BareSession session;  // the dialog's session: its debug log holds the dialog's lines
   size_t logSeen = 0;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Calls calls;
   std::set<std::string> mapped;
   int alerts = 0;
@@ -396,7 +397,7 @@ TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
 // tabs of that configuration's rights and fills and saves every page in it, with no logged-in
 // trader's to fall back on.
 TEST_F(OptionsDlgTest, AHandedConfigurationDecidesTheTabsAndIsWhatEveryPageEdits) {
-  QVConfig handed{"other", false};
+  QVConfig handed{"other", false, nbtest::QuietSectionHosts()};
   handed.Rights().UserRightsAdmin.Set(true);
   nbtest::TestWindowContext context(&handed);
   nbui::frame::PlaceholderWnd window(context);

@@ -16,6 +16,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 #include "ui/settings/PageHolder.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -99,7 +100,7 @@ struct QVTabFormProtocolTest : ::testing::Test {
 // A page edits the configuration its holder hands it, or none when handed none, whichever
 // one the process-wide pointer names.
 TEST_F(QVTabFormProtocolTest, FirstShowFillsOnceEveryShowRefreshesAndLeavingSavesIntoTheHandedConfiguration) {
-  QVConfig handed("trader", false), other("other", false);
+  QVConfig handed("trader", false, nbtest::QuietSectionHosts()), other("other", false, nbtest::QuietSectionHosts());
   QVConfig* const saved = std::exchange(QVConfig::current, &other);
   for (QVConfig* config : {&handed, static_cast<QVConfig*>(nullptr)}) {
     SCOPED_TRACE(config ? "handed one" : "handed none");

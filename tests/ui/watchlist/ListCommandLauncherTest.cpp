@@ -24,6 +24,7 @@
 #include "tests/support/MessageLines.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nborders::SymData;
@@ -135,7 +136,7 @@ class ListLauncherTest : public accttest::OrderRoadFixture {
                                        [this] { ++doneCalls; });
   }
 
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
   // The order entry outlet the launchers are handed: it answers their confirmations.

@@ -82,6 +82,7 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -216,7 +217,7 @@ struct WatchlistWindowTest : testing::Test {
   RecordingFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   Host host{&config};
   nbalerts::CacheMessageLog messageLog;  // handed to the windows: their lines reach the cache
   // The order entry outlet the windows are handed (their list commands confirm through it).
@@ -1027,7 +1028,7 @@ TEST_F(WatchlistWindowTest, RateChangesRefreshOnlyWindowsWithNetProfitColumnsAnd
 
   // Another account: the window observes it, every line is refreshed and the settings
   // applied; the account's history reaching the window applies them again.
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "TRADER1", false);
   const int64_t before = plain.impl->updates;
   plain.OnAccountChanged(&account, nullptr);
   EXPECT_TRUE(plain.impl->attachedToAccount);
@@ -1436,7 +1437,7 @@ TEST_F(WatchlistWindowTest, ThePanelsSpinsStepByTheHandedConfiguration) {
 // or without one; supervised orders of other symbols stay.
 TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {
   Store({List("C", {"IBM", "MSFT"})});
-  Account trader(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "TRADER1", false);
+  Account trader(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "TRADER1", false);
   for (Account* account : {static_cast<Account*>(nullptr), &trader}) {
     SCOPED_TRACE(account ? "with the window's account" : "without an account");
     NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:C");

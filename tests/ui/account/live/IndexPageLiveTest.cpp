@@ -21,6 +21,7 @@
 #include "ui/html/HtmlLiveBackend.h"
 
 #include "tests/support/LivePageHelpers.h"
+#include "tests/support/FakeConfigHosts.h"
 
 #include <QImage>
 #include <QWidget>
@@ -68,7 +69,7 @@ struct IndexPageLive : ::testing::Test {
   // page's answer to a sync mark.
   bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   CWnd parent;
   std::unique_ptr<NBIndexWndSettings> page;
 };

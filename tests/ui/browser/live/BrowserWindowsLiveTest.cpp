@@ -65,6 +65,7 @@
 #include <X11/extensions/XTest.h>
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/TokenAnsweringLink.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -190,7 +191,7 @@ struct BrowserWindowsLive : ::testing::Test {
     server->SetPage("/elsewhere", kOtherOriginPage);
     server->SetPage("/menu", kMenuPage);
     server->SetPage("/strategy", kStrategyPage);
-    config = std::make_unique<QVConfig>("trader7", true);
+    config = std::make_unique<QVConfig>("trader7", true, nbtest::QuietSectionHosts());
     config->SetPassword("s3cret-pass");
     QVConfig::current = config.get();
     const std::string site = server->Origin();

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -68,7 +69,7 @@ struct GrayBoxPageLive : ::testing::Test {
   // Brings the mirror up to date with the page until done() holds.
   bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   NBGrayBoxWnd wnd{nbtest::TestContext()};
   CWnd parent;
   std::unique_ptr<QVFormGrayBox> page;

@@ -27,6 +27,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace PrimMath = nbui::draw::PrimMath;
 using nbui::frame::DetachedFrameArgs;
@@ -77,7 +78,7 @@ TEST(DetachedFrameShapeX11, TheServerHoldsTheFramesRegion) {
   ASSERT_NE(display, nullptr);
   int eventBase = 0, errorBase = 0;
   ASSERT_TRUE(XShapeQueryExtension(display, &eventBase, &errorBase)) << "no shape extension";
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   StandInWindowManager manager{nbtest::StandInHosts()};
   nbtest::UseWindowManager(&manager);

@@ -20,6 +20,7 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/WaitingSecurityMaster.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::InstantiateLayoutWindow;
 using nbui::frame::LayoutNBIndex;
@@ -69,7 +70,7 @@ class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
   }
   std::unique_ptr<plat::WindowLayerFakeBackend> fake_;
   // The configuration the windows read.
-  nbconfig::QVConfig config_{"trader", true};
+  nbconfig::QVConfig config_{"trader", true, nbtest::QuietSectionHosts()};
   StrandPtr ui_;
   StripHost host_;
   std::vector<std::shared_ptr<IndexQuote>> quotes_;

@@ -18,6 +18,7 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace AccountField = nbui::frame::AccountField;
 using nbui::frame::AccountFieldColours;
@@ -135,7 +136,7 @@ TEST(AccountFieldText, TileNamesHiddenTextsAndContracts) {
     EXPECT_EQ(AccountField::HiddenText(c.code, false, true), c.hiddenCounts) << c.code;
     EXPECT_EQ(AccountField::HiddenText(c.code, false, false), "") << c.code;
   }
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0, "", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0, "", false);
   auto option = std::make_shared<Position>(nullptr, &account);
   option->tradedShares = 7;
   auto stock = std::make_shared<Position>(nullptr, &account);
@@ -173,7 +174,7 @@ TEST(ClassicAccountFieldText, NamesTextsAndHiddenTextsByKind) {
   };
   EXPECT_EQ(ClassicAccountField::ObserverName(15), "AccountWnd PosNegValue");
   EXPECT_EQ(ClassicAccountField::ObserverName(19), "AccountWnd UnralizedBPMod");
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0, "", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0, "", false);
   for (const Case& c : cases) {
     EXPECT_EQ(ClassicAccountField::ObserverName(c.kind), c.name) << c.kind;
     const auto plain = ClassicAccountField::TextOf(c.kind, account, false, false);
@@ -197,7 +198,7 @@ TEST(ClassicAccountFieldText, NamesTextsAndHiddenTextsByKind) {
 TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
   account.plMethod = 1;
   auto data = std::make_shared<SymData>();
   data->symbol = "IBM";
@@ -260,7 +261,7 @@ TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
 TEST(AccountFieldText, BuyingPowerTilesSubtractTheBaseBuyingPower) {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
   auto params = std::make_shared<nbconfig::BPCalcParameters>();
   params->leverage = 3;
   params->marginAccount = params->marginTrading = true;
@@ -305,7 +306,7 @@ TEST(AccountFieldText, BuyingPowerTilesSubtractTheBaseBuyingPower) {
 TEST(AccountFieldText, BuyingPowerFiguresOfASmallAccountWorkedByHand) {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
   auto params = std::make_shared<nbconfig::BPCalcParameters>();
   params->leverage = 3;
   params->marginAccount = params->marginTrading = true;

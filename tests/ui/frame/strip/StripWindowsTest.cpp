@@ -50,6 +50,7 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -139,7 +140,7 @@ struct StripWindowsTest : testing::Test {
   // Text measures with the application's fonts; the fake layer is installed after it.
   bool guiReady = (plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   StripEnv env;
 
   StripWindowsTest() {
@@ -1037,7 +1038,7 @@ struct HandedAccountTile : NBAccountWnd {
 //   remaining 20,000 - 2,400 = 17,600.
 TEST_F(StripWindowsTest, BuyingPowerTilesDrawASmallAccountsFiguresWorkedByHand) {
   nbrt::AppRuntime::AttachMainThread();
-  nbaccounts::Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 1, "OWNER", false);
+  nbaccounts::Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "OWNER", false);
   auto params = std::make_shared<nbconfig::BPCalcParameters>();
   params->leverage = 3;
   params->marginAccount = params->marginTrading = true;

@@ -19,6 +19,7 @@
 #include "ui/grid/rowlayout/Level1Bindings.h"
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nborders::OptionInfo;
 using nborders::RootInfo;
@@ -447,8 +448,8 @@ TEST_F(MarketDataBindingsTest, OptionColumnsNameContractTypesAsTheHostsFollowedM
 // The expiration type column names the type as the configuration the data's host hands does
 // (not the process's current one), else shows the code.
 TEST_F(MarketDataBindingsTest, ExpirationTypeNamedByTheHostsConfiguration) {
-  QVConfig handed("trader", true);
-  QVConfig later("later", true);  // the process's current configuration now
+  QVConfig handed("trader", true, nbtest::QuietSectionHosts());
+  QVConfig later("later", true, nbtest::QuietSectionHosts());  // the process's current configuration now
   ASSERT_TRUE(handed.Quotes() && later.Quotes());
   handed.Quotes()->OptExpirationTypes.value = {{4, "Weekly"}};
   later.Quotes()->OptExpirationTypes.value = {{4, "Monthly"}};
@@ -486,12 +487,12 @@ TEST_F(MarketDataBindingsTest, BorrowedSharesFromTheConfiguration) {
       {"IBM", false, ""},  // no configuration
   };
   for (const BorrowCase& c : cases) {
-    QVConfig current("current", true);
+    QVConfig current("current", true, nbtest::QuietSectionHosts());
     current.Trading().ShortPositionSizeLimit.Assign({{"IBM", 700}, {"MSFT", 700}}, false);
     std::unique_ptr<QVConfig> config;
     nbtest::FakeMarketDataHost host;
     if (c.configured) {
-      config = std::make_unique<QVConfig>("trader", false);
+      config = std::make_unique<QVConfig>("trader", false, nbtest::QuietSectionHosts());
       config->Trading().ShortPositionSizeLimit.Assign({{"IBM", 500}}, false);
       host.userConfig = config.get();
     }

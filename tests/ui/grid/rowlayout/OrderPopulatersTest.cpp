@@ -11,6 +11,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FakeAccountHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::grid::COL_ORDER_BP_UPDATING;
 using nbui::grid::COL_ORDER_COST_UPDATING;
@@ -83,7 +84,7 @@ class OrderAccountOfTheApplication : public apptest::AppFixture {};
 
 TEST_F(OrderAccountOfTheApplication, TheAccountsRequirementFactorReachesTheBuyingPowerFigure) {
   Init();
-  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), DataFolder());
+  auto app = std::make_unique<nbbusiness::Application>(nbbusiness::StartupSettings(), nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
   nbaccounts::Account& account = app->DefaultAccount();
   const WatchlistItem buy = Item(100, 0, 10.0);
   Quote option(app->MarketData(), "!IBM C150"), stock(app->MarketData(), "IBM");

@@ -9,6 +9,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "tests/support/FakeAccountHost.h"
 #include "tests/support/FakeAccountServices.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbaccounts::Account;
 using nbaccounts::Position;
@@ -171,7 +172,7 @@ namespace {
 using namespace SymbolRowLayoutDetails;
 
 TEST_F(PositionPopulatersTest, AccountTextsAndDollarAndTimeWeightedGreeks) {
-  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), 0, "", false);
+  Account account(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 0, "", false);
   account.name = "TRADER1";
   account.secondaryName = "Main book";
   auto option = std::make_shared<Position>(nullptr, &account);

@@ -16,6 +16,7 @@
 #include "ui/grid/rowlayout/SymbolRowCatalogue.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::grid::COL_ADDED_LIQUIDITY_EXEC;
 using nbui::grid::COL_HIDDEN;
@@ -59,7 +60,7 @@ std::vector<Entry> CheckedInTable() {
 
 struct SymbolRowCatalogueTest : ::testing::Test {
   void SetUp() override { ColumnCatalogue::AddSymbolRowColumns(layout); }
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   LayoutColumnedWnd2 layout;
 };
 
@@ -131,7 +132,7 @@ TEST_F(SymbolRowCatalogueTest, PermissionsAndArguments) {
   config.Rights().UserRightsPhantom.value = false;
   EXPECT_FALSE(QVPermissions::IsPermitted(&config, phantom));
   // Another configuration than the current one answers by its own right.
-  QVConfig other("other", false);
+  QVConfig other("other", false, nbtest::QuietSectionHosts());
   other.Rights().UserRightsPhantom.value = true;
   EXPECT_TRUE(QVPermissions::IsPermitted(&other, phantom));
   EXPECT_FALSE(QVPermissions::IsPermitted(nullptr, phantom));

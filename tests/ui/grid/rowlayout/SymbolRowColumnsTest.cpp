@@ -11,6 +11,7 @@
 #include "config/QVConfigQuotes.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::grid::COL_MM_LAST_TRADE_PRICE;
 using nbui::grid::COL_MM_LAST_TRADE_PRICE_C;
@@ -89,7 +90,7 @@ TEST(SymbolRowColumnsTest, ArgumentDefinitions) {
   MarketCenterArgsDef markets;
   EXPECT_EQ(markets.GetDefault(), "Primary");
   {
-    QVConfig config{"trader", true};
+    QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
     EXPECT_EQ(markets.GetArguments(&config), (std::set<std::string>{"Primary"}));
     config.Quotes()->MarketCenters.value = {"NYSE", "ARCA"};
     // Read again on every call.

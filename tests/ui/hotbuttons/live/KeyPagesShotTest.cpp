@@ -50,6 +50,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
@@ -93,7 +94,7 @@ struct KeyPagesShot : testing::Test {
     ASSERT_TRUE(pinned.emplace().Install());
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks().removeHotKey = [] {};
-    config = std::make_unique<QVConfig>("shot", true);
+    config = std::make_unique<QVConfig>("shot", true, nbtest::QuietSectionHosts());
     config->Init();
     QVConfig::current = config.get();
     auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());

@@ -16,6 +16,7 @@
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::QVConfig;
 
@@ -43,7 +44,7 @@ class COEChainSimTest : public quotetest::ServiceQuoteFixture {
     service_ = Connect("Quote", server_);
     marketData_.emplace();
     marketData_->quoteService = [this] { return service_; };
-    config_ = std::make_unique<QVConfig>("desk", true);
+    config_ = std::make_unique<QVConfig>("desk", true, nbtest::QuietSectionHosts());
   }
   void TearDown() override {
     impl_.reset();

@@ -27,6 +27,7 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/WindowService.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace coetest {
 
@@ -110,7 +111,7 @@ struct COELogicTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{nbsecmaster::MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
   nbtest::HandDrivenScheduler scheduler;
-  nbconfig::QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   FakeHost host;
   nbtest::FakeMarketDataHost marketData;
   std::unique_ptr<nbui::options::NBComplexOptionOrderEntryImpl> impl;

@@ -36,6 +36,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::LayoutCOE;
 
@@ -59,7 +60,7 @@ using Host = nbtest::HostFrameWnd;
 struct COEWindowShot : testing::Test {
   std::unique_ptr<nbtest::PinnedShotFont> font;
   plat::WindowBackend* previous = nullptr;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
 
   void SetUp() override {

@@ -47,6 +47,7 @@
 #include "tests/support/TestWindowContext.h"
 #include "tests/support/IncrementSettings.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace NBPtr = nbrt::NBPtr;
 
@@ -143,7 +144,7 @@ struct ComplexOrderWindowTest : testing::Test {
     }
   } gui;
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   RecordingManager manager;
   ComplexOrderWindowTest() {
     rt_test::AttachMain();

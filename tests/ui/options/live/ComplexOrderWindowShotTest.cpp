@@ -31,6 +31,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "tests/support/TestWindowContext.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::ModuleWindow;
@@ -52,7 +53,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
   plat::WindowBackend* previous = nullptr;
   nbtest::UseQtBackendOnDisplay(previous);
   if (IsSkipped() || HasFatalFailure()) return;
-  auto config = std::make_unique<QVConfig>("shot", true);
+  auto config = std::make_unique<QVConfig>("shot", true, nbtest::QuietSectionHosts());
   config->Rights().MarketPerm.value.insert("OPTIONS");
   InstallOptionWindows();
   InstallComplexOrderEntryWindow();

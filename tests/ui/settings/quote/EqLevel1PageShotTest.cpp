@@ -19,6 +19,7 @@
 
 #include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::BuiltInStockL1Catalogue;
 using nbconfig::QVConfig;
@@ -43,7 +44,7 @@ TEST(EqLevel1PageShot, TheLayoutPage) {
   for (const char* face : faces) QFont::insertSubstitution(face, QGuiApplication::font().family());
   nbui::draw::SetPictureHandleMaker(plat::PictureHandles());
   {
-    QVConfig config{"eqshot", true};
+    QVConfig config{"eqshot", true, nbtest::QuietSectionHosts()};
     QVConfig::current = &config;
     config.ApplyQuoteSettingsText();
     config.l1FieldCatalogue = BuiltInStockL1Catalogue();

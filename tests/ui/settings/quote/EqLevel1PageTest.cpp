@@ -24,6 +24,7 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
+#include "tests/support/FakeConfigHosts.h"
 
 using nbconfig::BuiltInStockL1Catalogue;
 using nbconfig::QVConfig;
@@ -61,7 +62,7 @@ struct EqLevel1Page : testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     CDC::SetScreenLogPixels(96);
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<QVConfig>("trader", true, nbtest::QuietSectionHosts());
     QVConfig::current = config.get();
     host.config = config.get();
     config->ApplyQuoteSettingsText();

@@ -165,7 +165,6 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
                quoteDump),
       NB_SLOTS(ThermographColumnFeeds, ThermographColumnFeeds::Instance(), shuttingDown, tradesMap, level1),
       NB_SLOTS(SymbolRowFeeds, SymbolRowFeeds::Instance(), shuttingDown, subscribeIndex, unsubscribeIndex),
-      NB_SLOTS(WatchlistSymbolTable, WatchlistSymbolTable::Instance(), limit, applyMaxLimits),
       NB_SLOTS(ExternalWindowTable, ExternalWindowTable::Instance(), beep),
   };
   // The environment the messages cache is made with, and the quote connections' hooks.

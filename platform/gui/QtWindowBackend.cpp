@@ -334,6 +334,10 @@ void QtWindowBackend::ShowPeer(CWnd& wnd, bool show) {
   }
   p->widget->setVisible(show);
   p->applying = false;
+  if (show && askWhenShown_ == wnd.m_hWnd) {
+    askWhenShown_ = nullptr;
+    if (WndLayer::Active() == wnd.m_hWnd) ActivatePeer(wnd);
+  }
 }
 
 void QtWindowBackend::SetPeerEnabled(CWnd& wnd, bool enabled) {
@@ -851,9 +855,15 @@ bool QtWindowBackend::StaleAnswer(HWND top) {
     // A stale answer took the window system away from the layer's active window: that window
     // is asked for again, unless its request is still to be answered.
     CWnd* active = CWnd::FromHandle(WndLayer::Active());
+    // Mend: one not shown yet (activated before its showing) was asked for in vain, and its
+    // showing asked for nothing, so the window system kept the stale answer's window: it is
+    // asked for when it shows.
     if (answer_.superseded && active && active->m_hWnd != top) {
       const HWND h = active->m_hWnd;
-      if (std::none_of(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }))
+      QWidget* w = WidgetOf(*active);
+      if (w && !w->isVisible())
+        askWhenShown_ = h;
+      else if (std::none_of(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }))
         ActivatePeer(*active);
     }
   }

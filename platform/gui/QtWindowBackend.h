@@ -139,6 +139,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   };
   std::vector<Asked> asked_;
   std::function<std::chrono::steady_clock::time_point()> activationClock_;
+  HWND askWhenShown_ = nullptr;  // the layer's active window, to be asked for when it shows
   uint64_t askedSerial_ = 0;
   std::set<int> redirectedKeys_;  // pressed keys sent to the layer's focus: their releases follow
   // The window system's last activation, as judged: heard again by each of its events (the

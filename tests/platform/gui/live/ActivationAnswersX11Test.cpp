@@ -389,6 +389,25 @@ TEST_F(ActivationAnswersX11, ASwitchLongAfterRefusedRequestsIsFollowed) {
   EXPECT_EQ(c.activations, cActivations);
 }
 
+// The program activates A, then, before the server's answer for A has been handled, a window
+// it has not shown yet (it sets the focus in it first, then shows it). That window is the
+// one the server ends with, once shown.
+TEST_F(ActivationAnswersX11, AWindowActivatedBeforeItShowsHasTheServerOnceShown) {
+  TopWnd hidden;
+  CEdit field;
+  ASSERT_TRUE(hidden.CreateEx(0, "Top", "", WS_POPUP, CRect(20, 200, 220, 300), nullptr, 0));
+  ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &hidden, 10));
+  BeforeFocusIn activateHidden(QtWindowBackend::WidgetOf(a)->windowHandle(), [&] { field.SetFocus(); });
+  editA.SetFocus();
+  ASSERT_TRUE(Until([&] { return HasFollowed(a); }));  // the late answer for A
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&hidden));
+  hidden.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(Until([&] { return ToolkitActive(hidden); }));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&hidden));
+  EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&field));
+  hidden.DestroyWindow();
+}
+
 // A box running modally keeps the keys: when the program made another window active behind
 // it before the window system's answer for the box came, that answer brings the box back.
 TEST_F(ActivationAnswersX11, TheAnswerForARunningBoxBringsItBackOverAWindowActivatedBehindIt) {

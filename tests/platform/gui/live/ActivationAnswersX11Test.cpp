@@ -221,12 +221,13 @@ class ActivationAnswersX11 : public ::testing::Test {
   // The window system refuses the program's next requests for the keyboard (as a window
   // manager that prevents focus stealing does): the last change of the keyboard's window is
   // made later than any time the program has heard of, which its requests carry.
-  void RefuseTheProgramsRequests(const std::function<void()>& change) {
+  void RefuseTheProgramsRequests() {
     TakeKeyboardOutside();  // makes the window to hear the server's time on
     const Time heard = ServerTime();
     while (ServerTime() <= heard) {
+      // round trips till the server's clock has moved on (a millisecond)
     }
-    change();
+    TakeKeyboardOutside();
   }
   // The server's time now: that of a change of a property of the outside window.
   Time ServerTime() {
@@ -238,7 +239,7 @@ class ActivationAnswersX11 : public ::testing::Test {
   }
   // What the server has done with the program's requests so far: who has the keyboard.
   Window ServerFocus() {
-    XSync(QtDisplay(), False);
+    if (Display* program = QtDisplay()) XSync(program, False);
     Window w = 0;
     int revert = 0;
     XGetInputFocus(outside_, &w, &revert);
@@ -335,7 +336,7 @@ TEST_F(ActivationAnswersX11, AStaleAnswerAfterTheTraderWentBackLeavesTheServerWi
 TEST_F(ActivationAnswersX11, ASwitchToAWindowWhoseRequestWasRefusedIsFollowed) {
   TakeKeyboardOutside();
   ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == nullptr; }));
-  RefuseTheProgramsRequests([&] { TakeKeyboardOutside(); });
+  RefuseTheProgramsRequests();
   bool asked = false;
   editA.SetFocus();  // the hot key
   QMetaObject::invokeMethod(qApp, [&] { asked = true; }, Qt::QueuedConnection);
@@ -370,7 +371,7 @@ TEST_F(ActivationAnswersX11, ASwitchLongAfterRefusedRequestsIsFollowed) {
   TakeKeyboardOutside();
   ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == nullptr; }));
   for (CEdit* hotKey : {&editA, &editC}) {
-    RefuseTheProgramsRequests([&] { TakeKeyboardOutside(); });
+    RefuseTheProgramsRequests();
     bool asked = false;
     hotKey->SetFocus();
     QMetaObject::invokeMethod(qApp, [&] { asked = true; }, Qt::QueuedConnection);

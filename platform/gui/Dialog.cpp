@@ -46,6 +46,15 @@ std::vector<CDialog*>& ModalDialogs() {
   static std::vector<CDialog*> dialogs;
   return dialogs;
 }
+std::vector<std::function<void()>>& AtModalEnd() {
+  static std::vector<std::function<void()>> runs;
+  return runs;
+}
+// A modal loop of any kind has ended: when it was the last, what waited for that runs.
+void ModalLoopEnded() {
+  if (AtModalEnd().empty() || plat::ModalLoopRunning()) return;
+  for (std::function<void()>& run : std::exchange(AtModalEnd(), {})) run();
+}
 MessageBoxHandler& BoxHandler() {
   static MessageBoxHandler h;
   return h;
@@ -72,6 +81,7 @@ bool RunModalLoop(const std::function<bool()>& done) {
       }
     }
     Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));
+    ModalLoopEnded();
     return !quitting;
   }
   // Without Qt: the thread's own message queue.
@@ -148,6 +158,7 @@ int RunNativeDialog(QDialog& dialog, CWnd* owner) {
   QObject::disconnect(done);
   dialog.hide();
   running.erase(std::remove(running.begin(), running.end(), QPointer<QDialog>(&dialog)), running.end());
+  ModalLoopEnded();
   return result;
 }
 
@@ -176,6 +187,14 @@ bool ModalLoopRunning() {
   for (const QPointer<QDialog>& d : NativeDialogs())
     if (d) return true;
   return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+}
+
+void WhenModalLoopsEnd(std::function<void()> run) {
+  if (!ModalLoopRunning()) {
+    run();
+    return;
+  }
+  AtModalEnd().push_back(std::move(run));
 }
 
 void WakeModalLoops() {
@@ -379,6 +398,7 @@ INT_PTR CDialog::DoModal() {
       }
       if (ownerHandle && IsWindow(ownerHandle)) owner->SetActiveWindow();
       self->ownedControls_.clear();
+      plat::ModalLoopEnded();
     }
   } finish{this, owner, owner ? owner->m_hWnd : nullptr, {owner, this}};
   plat::ModalDialogs().push_back(this);
@@ -590,6 +610,7 @@ int MessageBox(HWND ownerHandle, const char* text, const char* caption, UINT typ
   plat::ModalOwnerGuard disabled(owner, nullptr);
   box.exec();
   disabled.Release();
+  plat::ModalLoopEnded();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return choices[i].id;
   return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;

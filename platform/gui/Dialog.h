@@ -60,6 +60,8 @@ void EndModalDialogs();
 // Whether a dialog, a modal loop or a toolkit box runs modally on this thread: a call from
 // the message loop then runs nested inside it.
 bool ModalLoopRunning();
+// Runs `run` once, when the last of those ends (at once when none runs).
+void WhenModalLoopsEnd(std::function<void()> run);
 
 // Runs one of the layer's own Qt dialogs (print, font, file) modally for an owner: the
 // dialog is a window of its own kept above the owner's top level, never a child of it (which

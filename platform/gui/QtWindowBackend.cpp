@@ -334,6 +334,10 @@ void QtWindowBackend::ShowPeer(CWnd& wnd, bool show) {
   }
   p->widget->setVisible(show);
   p->applying = false;
+  if (show && askWhenShown_ == wnd.m_hWnd) {
+    askWhenShown_ = nullptr;
+    if (WndLayer::Active() == wnd.m_hWnd) ActivatePeer(wnd);
+  }
 }
 
 void QtWindowBackend::SetPeerEnabled(CWnd& wnd, bool enabled) {
@@ -790,9 +794,33 @@ void QtWindowBackend::IntendActivation(HWND top) {
     if (a.window != top) a.superseded = true;
 }
 
+namespace {
+// A window system that refuses (focus-stealing prevention) never answers: past this a
+// request counts as refused.
+constexpr auto kAnswerWait = std::chrono::seconds(2);
+}  // namespace
+
+void QtWindowBackend::SetActivationClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+  activationClock_ = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point QtWindowBackend::ActivationNow() const {
+  return activationClock_ ? activationClock_() : std::chrono::steady_clock::now();
+}
+
+// Mend: a refused request stayed, and a later activation of another window superseded it:
+// the trader's own switch to its window through the window system (the taskbar, a click on
+// its title) was then judged a late answer and the focus went back. Refused requests go.
+void QtWindowBackend::DropRefused() {
+  const auto now = ActivationNow();
+  asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [now](const Asked& a) { return now - a.at >= kAnswerWait; }),
+               asked_.end());
+}
+
 uint64_t QtWindowBackend::AskActivation(HWND top) {
+  DropRefused();
   IntendActivation(top);
-  asked_.push_back(Asked{top, ++askedSerial_, false, std::chrono::steady_clock::now()});
+  asked_.push_back(Asked{top, ++askedSerial_, false, ActivationNow()});
   // Bounded: requests the window system never answers (a window manager that refuses) go
   // with the oldest.
   constexpr size_t kMostAsked = 16;
@@ -808,7 +836,9 @@ void QtWindowBackend::DropAsked(uint64_t serial) {
 bool QtWindowBackend::StaleAnswer(HWND top) {
   if (answer_.window != top) {
     // A new answer. The window system answers in order: the requests before the first for
-    // this window are behind it, and every request for this window is answered by it.
+    // this window are behind it, and every request for this window is answered by it. An
+    // answer for a window nobody asked for (the trader's switch) is behind them all.
+    DropRefused();
     const auto first = std::find_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; });
     // A dialog running modally is never left for good while its loop runs: its answer brings it
     // back when the program made another window active behind it meanwhile.
@@ -819,13 +849,21 @@ bool QtWindowBackend::StaleAnswer(HWND top) {
       asked_.erase(asked_.begin(), first);
       asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [top](const Asked& a) { return a.window == top; }),
                    asked_.end());
+    } else {
+      asked_.clear();
     }
     // A stale answer took the window system away from the layer's active window: that window
     // is asked for again, unless its request is still to be answered.
     CWnd* active = CWnd::FromHandle(WndLayer::Active());
+    // Mend: one not shown yet (activated before its showing) was asked for in vain, and its
+    // showing asked for nothing, so the window system kept the stale answer's window: it is
+    // asked for when it shows.
     if (answer_.superseded && active && active->m_hWnd != top) {
       const HWND h = active->m_hWnd;
-      if (std::none_of(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }))
+      QWidget* w = WidgetOf(*active);
+      if (w && !w->isVisible())
+        askWhenShown_ = h;
+      else if (std::none_of(asked_.begin(), asked_.end(), [h](const Asked& a) { return a.window == h; }))
         ActivatePeer(*active);
     }
   }
@@ -833,10 +871,7 @@ bool QtWindowBackend::StaleAnswer(HWND top) {
 }
 
 bool QtWindowBackend::ActivationPending(HWND top) const {
-  // A window system that refuses (focus-stealing prevention) never answers: past this the
-  // request counts as refused.
-  constexpr auto kAnswerWait = std::chrono::seconds(2);
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = ActivationNow();
   return std::any_of(asked_.begin(), asked_.end(),
                      [&](const Asked& a) { return a.window == top && now - a.at < kAnswerWait; });
 }

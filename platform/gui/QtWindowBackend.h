@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -96,6 +97,9 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void ScrollingPeer(CWnd& wnd);
   // Keeps a scroll of a window painting at once for the turn's pass; false: the toolkit's.
   bool ScrollPeerAtOnce(CWnd& wnd, int dx, int dy, const RECT& area);
+  // The clock the activations asked of the window system are timed by; none: the steady
+  // clock. For tests.
+  void SetActivationClock(std::function<std::chrono::steady_clock::time_point()> clock);
 
  private:
   void PaintAtOnce();
@@ -110,6 +114,8 @@ class QtWindowBackend : public QObject, public WindowBackend {
   // A request for this window is still to be answered, and not older than the window system
   // takes to answer one it follows.
   bool ActivationPending(HWND top) const;
+  void DropRefused();
+  std::chrono::steady_clock::time_point ActivationNow() const;
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
@@ -132,6 +138,8 @@ class QtWindowBackend : public QObject, public WindowBackend {
     std::chrono::steady_clock::time_point at;
   };
   std::vector<Asked> asked_;
+  std::function<std::chrono::steady_clock::time_point()> activationClock_;
+  HWND askWhenShown_ = nullptr;  // the layer's active window, to be asked for when it shows
   uint64_t askedSerial_ = 0;
   std::set<int> redirectedKeys_;  // pressed keys sent to the layer's focus: their releases follow
   // The window system's last activation, as judged: heard again by each of its events (the

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
@@ -258,6 +260,88 @@ TEST(DialogModalTest, ADialogOpenedFromTheMessageLoopLeavesTheStrandRunning) {
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return done && log.size() == 3; }, 60000));
   // The call posted after the dialog's runs in its loop, before the dialog has ended.
   EXPECT_EQ(log, (std::vector<std::string>{"next call", "strand call", "dialog 1"}));
+  plat::SetBackend(saved);
+}
+
+// What waits for the modal loops runs once, when the last of them ends, whichever kind the
+// outermost is: not when a dialog inside it ends.
+TEST(DialogModalTest, WhatWaitsForTheModalLoopsRunsOnceWhenTheLastEnds) {
+  plat::GuiApplication::EnsureCreated();
+  plat::SetMessageBoxHandler(nullptr);
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  int runs = 0;
+  bool loopsRanAtRun = false;
+  plat::WhenModalLoopsEnd([&] { ++runs; });
+  EXPECT_EQ(runs, 1) << "with no modal loop it runs at once";
+
+  const DialogTemplate t = SmallTemplate();
+  using Inside = std::function<void()>;
+  struct Case {
+    const char* kind;
+    std::function<void(const Inside&)> run;  // runs `inside` from the kind's loop, then ends it
+  };
+  const Case cases[] = {
+      {"a nested loop",
+       [](const Inside& inside) {
+         bool done = false;
+         QTimer::singleShot(0, [&] {
+           inside();
+           done = true;
+           plat::WakeModalLoops();
+         });
+         plat::RunModalLoop([&] { return done; });
+       }},
+      {"a dialog",
+       [&t](const Inside& inside) {
+         std::vector<std::string> cancels;
+         StopDialog d(&t, nullptr, false, cancels);
+         d.onShown = [&] {
+           inside();
+           d.EndDialog(IDOK);
+         };
+         d.DoModal();
+       }},
+      {"a toolkit box",
+       [](const Inside& inside) {
+         QTimer::singleShot(0, [&] {
+           inside();
+           for (QWidget* w : QApplication::topLevelWidgets())
+             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
+         });
+         MessageBox(nullptr, "Cancel all orders?", "Nimbrel", MB_OK);
+       }},
+      {"a toolkit dialog",
+       [](const Inside& inside) {
+         QDialog d;
+         QTimer::singleShot(0, &d, [&] {
+           inside();
+           d.accept();
+         });
+         plat::RunNativeDialog(d, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    runs = 0;
+    int runsInside = -1;
+    c.run([&] {
+      std::vector<std::string> cancels;
+      StopDialog inner(&t, nullptr, false, cancels);
+      inner.onShown = [&] {
+        plat::WhenModalLoopsEnd([&] {
+          ++runs;
+          loopsRanAtRun = plat::ModalLoopRunning();
+        });
+        inner.EndDialog(IDOK);
+      };
+      inner.DoModal();
+      runsInside = runs;
+    });
+    EXPECT_EQ(runsInside, 0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(loopsRanAtRun);
+  }
   plat::SetBackend(saved);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
 #include "platform/gui/Dialog.h"
@@ -135,6 +136,89 @@ TEST_F(ActivationBehindBox, AGroupActivationDueWhileABoxRunsLeavesTheKeyboardWit
   montage.SetGroup(nullptr);
   montage.DestroyWindow();
   frame.DestroyWindow();
+}
+
+constexpr UINT kStep = WM_APP + 2;
+
+// A box that runs its step from inside its loop, then closes.
+class StepBox : public plat::CDialog {
+ public:
+  StepBox(const plat::DialogTemplate* t, CWnd* owner, std::function<void()> step)
+      : plat::CDialog(t, owner), step_(std::move(step)) {}
+  BOOL OnInitDialog() override {
+    PostMessage(kStep);
+    return TRUE;
+  }
+  LRESULT OnStep(WPARAM, LPARAM) {
+    Settle();  // the window system answers for the box
+    step_();
+    EndDialog(plat::IDOK);
+    return 0;
+  }
+
+ private:
+  std::function<void()> step_;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(StepBox, plat::CDialog)
+  ON_MESSAGE(kStep, &StepBox::OnStep)
+END_MESSAGE_MAP()
+
+// A group activation comes due while boxes run (the layout restored at logon, behind a box
+// inside a box). When the last box has closed, the trader has the keys in a window: the one
+// the boxes give back the activation to keeps them; with none, the focus group takes them.
+TEST_F(ActivationBehindBox, AGroupActivationDueWhileBoxesRunLeavesTheKeysInAWindowOnceTheyClose) {
+  struct Case {
+    const char* what;
+    bool ownerStays;  // the outer box's owner (a ticket) is there when the boxes close
+  };
+  for (const Case& c : {Case{"the owner goes with the logon", false}, Case{"a ticket's box", true}}) {
+    SCOPED_TRACE(c.what);
+    GroupManager& groups = nbtest::TestGroups();
+    groups.Reset();
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{20, 20, 420, 320}, nullptr, 0));
+    KeyedMember montage;
+    ASSERT_TRUE(montage.CreateEx(0, nullptr, "montage", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 100}, &frame, 9));
+    montage.SetGroup(groups.GetGroup(1));
+    groups.SetFocusGroup(montage.GetGroup());
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, RECT{440, 20, 640, 220}, nullptr, 0));
+    CWnd field;
+    ASSERT_TRUE(field.CreateEx(0, nullptr, "field", WS_CHILD | WS_VISIBLE, RECT{5, 5, 150, 30}, &owner, 7));
+    field.SetFocus();
+    Settle();
+
+    plat::DialogTemplate t;
+    t.title = "Box";
+    t.items = {{"BUTTON", "OK", plat::IDOK, WS_VISIBLE | WS_TABSTOP | plat::BS_DEFPUSHBUTTON, 4, 20, 40, 14}};
+    CWnd* focusAfterInner = nullptr;
+    StepBox* outerBox = nullptr;
+    StepBox outer(&t, &owner, [&] {
+      StepBox inner(&t, outerBox, [&] {
+        if (!c.ownerStays) owner.DestroyWindow();
+        EXPECT_TRUE(groups.ScheduleActivation());
+        Settle();  // due inside the inner box's loop
+      });
+      inner.DoModal();
+      Settle();
+      focusAfterInner = CWnd::GetFocus();
+    });
+    outerBox = &outer;
+    EXPECT_EQ(outer.DoModal(), plat::IDOK);
+    Settle();
+    EXPECT_NE(focusAfterInner, &montage) << "no window behind the outer box took the keys";
+    CWnd* focus = CWnd::GetFocus();
+    if (c.ownerStays)
+      EXPECT_TRUE(focus && focus->GetTopLevelParent() == &owner) << "the ticket keeps the keys it got back";
+    else
+      EXPECT_EQ(focus, &montage) << "the focus group takes the keys";
+    montage.SetGroup(nullptr);
+    montage.DestroyWindow();
+    if (owner.m_hWnd) owner.DestroyWindow();
+    frame.DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/frame/groups/Group.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Business/Application.h"
@@ -601,6 +602,13 @@ bool GroupManager::ActivateAnyGroup(const std::list<std::shared_ptr<Group>>& can
 }
 
 namespace {
+// The layer's focus is a window that takes keys, in the active window.
+bool WindowTakesKeys() {
+  CWnd* focus = CWnd::GetFocus();
+  CWnd* top = focus ? focus->GetTopLevelParent() : nullptr;
+  return top && top == CWnd::GetActiveWindow() && focus->IsWindowVisible() && focus->IsWindowEnabled();
+}
+
 // The cycling candidates, in order (backward puts each in front); the focus group last.
 std::list<std::shared_ptr<Group>> CycleCandidates(GroupManagerImpl& m, bool forward) {
   std::list<std::shared_ptr<Group>> list;
@@ -647,12 +655,31 @@ void GroupManager::ActivateFocusGroup() {
 bool GroupManager::ScheduleActivation() {
   // Mend: an activation that comes due while a modal box runs (the frame's activation just
   // before a confirmation opened) would focus a window behind the box and take the keyboard
-  // from it, so that Return meant for the box reached a montage. It is dropped: the box's
-  // close gives its owner back the activation, which schedules the groups again.
-  if (!impl->activationTask)
-    impl->activationTask = std::make_unique<Schedulable>([this] {
-      if (!plat::ModalLoopRunning()) ActivateFocusGroup();
+  // from it, so that Return meant for the box reached a montage. It waits for the last box
+  // to close.
+  // Mend: it was dropped, and only the frame's own activation at the close scheduled it
+  // again, so one asked for otherwise (the layout restored at logon, a ticket closed) was
+  // lost with a box up that the frame did not own: no window had the keys after it. Owed,
+  // it runs after the last box, unless a window has the keys by then (the box's owner, a
+  // ticket, got them back and keeps them).
+  impl->activationOwed = false;
+  if (!impl->activationTask) {
+    impl->activationTask = std::make_shared<Schedulable>([this] {
+      if (plat::ModalLoopRunning()) {
+        impl->activationOwed = true;
+        if (!std::exchange(impl->activationAwaitsBoxes, true))
+          plat::WhenModalLoopsEnd([this, task = std::weak_ptr<Schedulable>(impl->activationTask)] {
+            if (const auto t = task.lock()) {
+              impl->activationAwaitsBoxes = false;
+              t->Schedule();
+            }
+          });
+        return;
+      }
+      if (std::exchange(impl->activationOwed, false) && WindowTakesKeys()) return;
+      ActivateFocusGroup();
     });
+  }
   return impl->activationTask->Schedule();
 }
 
@@ -694,6 +721,8 @@ void GroupManager::Reset() {
   impl->lastAnnouncedSymbol.clear();
   // A pending activation goes with the groups it was for.
   impl->activationTask.reset();
+  impl->activationOwed = false;
+  impl->activationAwaitsBoxes = false;
   impl->attributeMemory.clear();
 }
 

@@ -396,7 +396,10 @@ class GroupManagerImpl : public nbrt::Observer {
   // Numbers of the latest option lookups, so that only the newest moves its group.
   uint64_t optionRequestNumber = 0;
   // Runs ActivateFocusGroup; made on the first ScheduleActivation.
-  std::unique_ptr<nbrt::Schedulable> activationTask;
+  std::shared_ptr<nbrt::Schedulable> activationTask;
+  // Its run came due while a box ran: it runs after the last box, if no window has the keys.
+  bool activationOwed = false;
+  bool activationAwaitsBoxes = false;  // the run after the last box is asked for
 };
 
 }  // namespace nbui::frame

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tests/support/QtBackendOnDisplay.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -26,6 +28,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #undef FocusIn  // the toolkit's event of that name is meant below
 
@@ -188,7 +191,10 @@ class ActivationAnswersX11 : public ::testing::Test {
     for (CWnd* w : {static_cast<CWnd*>(&a), static_cast<CWnd*>(&b), static_cast<CWnd*>(&c)})
       if (w->m_hWnd) w->DestroyWindow();
     if (outside_) XCloseDisplay(outside_);
-    if (madeCurrent_) plat::SetBackend(previous_);
+    if (madeCurrent_) {
+      Backend().SetActivationClock(nullptr);
+      plat::SetBackend(previous_);
+    }
   }
 
   bool Until(const std::function<bool()>& done) { return plat::GuiApplication::Instance()->RunUntil(done, kLimitMs); }
@@ -202,8 +208,53 @@ class ActivationAnswersX11 : public ::testing::Test {
     XSync(outside_, False);
   }
 
+  // Another program (a window manager's switch) gives the keyboard to a window of its own.
+  void TakeKeyboardOutside() {
+    if (!own_) {
+      own_ = XCreateSimpleWindow(outside_, DefaultRootWindow(outside_), 300, 300, 50, 50, 0, 0, 0);
+      XSelectInput(outside_, own_, PropertyChangeMask);
+      XMapWindow(outside_, own_);
+    }
+    XSetInputFocus(outside_, own_, RevertToParent, CurrentTime);
+    XSync(outside_, False);
+  }
+  // The window system refuses the program's next requests for the keyboard (as a window
+  // manager that prevents focus stealing does): the last change of the keyboard's window is
+  // made later than any time the program has heard of, which its requests carry.
+  void RefuseTheProgramsRequests() {
+    TakeKeyboardOutside();  // makes the window to hear the server's time on
+    const Time heard = ServerTime();
+    while (ServerTime() <= heard) {
+      // round trips till the server's clock has moved on (a millisecond)
+    }
+    TakeKeyboardOutside();
+  }
+  // The server's time now: that of a change of a property of the outside window.
+  Time ServerTime() {
+    const Atom mark = XInternAtom(outside_, "NB_TEST_MARK", False);
+    XChangeProperty(outside_, own_, mark, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent e;
+    XWindowEvent(outside_, own_, PropertyChangeMask, &e);
+    return e.xproperty.time;
+  }
+  // What the server has done with the program's requests so far: who has the keyboard.
+  Window ServerFocus() {
+    if (Display* program = QtDisplay()) XSync(program, False);
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(outside_, &w, &revert);
+    return w;
+  }
+  static Display* QtDisplay() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+  }
+
+  static QtWindowBackend& Backend() { return *dynamic_cast<QtWindowBackend*>(plat::CurrentBackend()); }
+
   TopWnd a, b, c;
   CEdit editA, editB, editC;
+  Window own_ = 0;
 
  private:
   plat::WindowBackend* previous_ = nullptr;
@@ -277,6 +328,85 @@ TEST_F(ActivationAnswersX11, AStaleAnswerAfterTheTraderWentBackLeavesTheServerWi
   EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&a));
   EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&editA));
   EXPECT_EQ(b.activations, bActivations);
+}
+
+// A hot key activates A while another program has the keyboard, and the window system
+// refuses (it never answers); the trader then switches to C and later to A through the
+// window system. Each switch is followed, and the keyboard stays where the trader put it.
+TEST_F(ActivationAnswersX11, ASwitchToAWindowWhoseRequestWasRefusedIsFollowed) {
+  TakeKeyboardOutside();
+  ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == nullptr; }));
+  RefuseTheProgramsRequests();
+  bool asked = false;
+  editA.SetFocus();  // the hot key
+  QMetaObject::invokeMethod(qApp, [&] { asked = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(Until([&] { return asked; }));
+  ASSERT_EQ(ServerFocus(), own_) << "the request was refused";
+
+  GiveKeyboardFromOutside(c);
+  ASSERT_TRUE(Until([&] { return ToolkitActive(c); }));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&c));
+
+  const int cActivations = c.activations;
+  GiveKeyboardFromOutside(a);
+  ASSERT_TRUE(Until([&] { return ToolkitActive(a); }));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&a));
+  CWnd* focus = CWnd::GetFocus();
+  EXPECT_TRUE(focus && focus->GetTopLevelParent() == &a);
+  // No request for C went out after the switch: the server still has A.
+  asked = false;
+  QMetaObject::invokeMethod(qApp, [&] { asked = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(Until([&] { return asked; }));
+  EXPECT_EQ(ServerFocus(), XidOf(a));
+  EXPECT_TRUE(ToolkitActive(a));
+  EXPECT_EQ(c.activations, cActivations);
+}
+
+// Hot keys activate A, then C, while another program has the keyboard, and the window
+// system refuses both. Long after, the trader switches to A through the window system: the
+// switch is followed, not taken for a late answer.
+TEST_F(ActivationAnswersX11, ASwitchLongAfterRefusedRequestsIsFollowed) {
+  auto now = std::chrono::steady_clock::now();
+  Backend().SetActivationClock([&] { return now; });
+  TakeKeyboardOutside();
+  ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == nullptr; }));
+  for (CEdit* hotKey : {&editA, &editC}) {
+    RefuseTheProgramsRequests();
+    bool asked = false;
+    hotKey->SetFocus();
+    QMetaObject::invokeMethod(qApp, [&] { asked = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(Until([&] { return asked; }));
+    ASSERT_EQ(ServerFocus(), own_) << "the request was refused";
+  }
+  ASSERT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&c));
+
+  now += std::chrono::seconds(3);
+  const int cActivations = c.activations;
+  GiveKeyboardFromOutside(a);
+  ASSERT_TRUE(Until([&] { return ToolkitActive(a); }));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&a));
+  CWnd* focus = CWnd::GetFocus();
+  EXPECT_TRUE(focus && focus->GetTopLevelParent() == &a);
+  EXPECT_EQ(c.activations, cActivations);
+}
+
+// The program activates A, then, before the server's answer for A has been handled, a window
+// it has not shown yet (it sets the focus in it first, then shows it). That window is the
+// one the server ends with, once shown.
+TEST_F(ActivationAnswersX11, AWindowActivatedBeforeItShowsHasTheServerOnceShown) {
+  TopWnd hidden;
+  CEdit field;
+  ASSERT_TRUE(hidden.CreateEx(0, "Top", "", WS_POPUP, CRect(20, 200, 220, 300), nullptr, 0));
+  ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &hidden, 10));
+  BeforeFocusIn activateHidden(QtWindowBackend::WidgetOf(a)->windowHandle(), [&] { field.SetFocus(); });
+  editA.SetFocus();
+  ASSERT_TRUE(Until([&] { return HasFollowed(a); }));  // the late answer for A
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&hidden));
+  hidden.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(Until([&] { return ToolkitActive(hidden); }));
+  EXPECT_EQ(CWnd::GetActiveWindow(), static_cast<CWnd*>(&hidden));
+  EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&field));
+  hidden.DestroyWindow();
 }
 
 // A box running modally keeps the keys: when the program made another window active behind

@@ -54,7 +54,7 @@ std::string TickerAlertsKept(nbbusiness::Application& session, const std::vector
   std::shared_ptr<nbui::news::TickerAlertCache> cache = nbui::news::TickerAlertCache::ForSession(&session);
   seen = cache;
   for (const std::string& market : markets) {
-    NBPtr::buffer_ptr line = nbnet::MakeMessage<nbnews::TickerAlertMessages::MsgAlertQuoteLine>();
+    nbrt::NBPtr::buffer_ptr line = nbnet::MakeMessage<nbnews::TickerAlertMessages::MsgAlertQuoteLine>();
     auto* m = nbnet::EditMessage<nbnews::TickerAlertMessages::MsgAlertQuoteLine>(line);
     m->symbol = "ZQ" + market;
     m->kind = 1;

@@ -6,6 +6,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/WindowContext.h"
 
 namespace nbui::frame {
 

@@ -192,7 +192,7 @@ void ContextPort::WorkerLoop() {
     int64_t watched = 0;
     bool arrived = false;
     bool preempted = false;
-    for (int i = 1; !arrived; ++i) {
+    for (int i = 1; !arrived && watch > 0; ++i) {
       CpuPause();
       arrived = !queue_.Idle();
       if (arrived) break;
@@ -247,12 +247,13 @@ void ContextPort::WorkerLoop() {
       watch = kWatchMinTicks;
     }
     // A gap the longest watch would have bridged lengthens the watch; a longer one shortens
-    // it, since watching through it would burn the CPU and still end in a sleep.
+    // it, since watching through it would burn the CPU and still end in a sleep. Below the
+    // shortest watch it stops: a port woken at long gaps (a timer's) sleeps at once.
     const int64_t gap = watch + slept;
     if (gap < kWatchMaxTicks)
-      watch = std::min(watch * 2, kWatchMaxTicks);
+      watch = std::clamp(watch * 2, kWatchMinTicks, kWatchMaxTicks);
     else
-      watch = std::max(watch / 2, kWatchMinTicks);
+      watch = watch / 2 >= kWatchMinTicks ? watch / 2 : 0;
   }
   // The last reference went: what was posted before it still runs, with whatever it posts.
   for (;;) {

@@ -90,7 +90,8 @@ class ContextPort final : public NimbrelTrader::N_Port,
   static constexpr int kQueuedBatch = 64;  // queued items between two polls of the context
   // A worker's watch for new items before it sleeps, in 100 ns ticks: doubled while items
   // come late in the watch or after a sleep that the longest watch would have bridged,
-  // halved after a longer one. The ceiling bounds the CPU an idle-ish port burns.
+  // halved after a longer one, and none once halving goes below the floor (the next short
+  // gap starts it at the floor again). The ceiling bounds the CPU an idle-ish port burns.
   static constexpr int64_t kWatchMinTicks = 400;   // 40 us
   static constexpr int64_t kWatchMaxTicks = 1600;  // 160 us
   static constexpr int kClockEvery = 64;  // pauses between reads of the clock while watching

@@ -352,6 +352,22 @@ TEST_F(ProgramDefaultsLogin, WindowsReadTheSystemClockAndListOrderLinesReachTheM
   EXPECT_TRUE(lineShown);
 }
 
+// A quote window the frame makes, as the program's own catalogue would.
+std::unique_ptr<nbui::frame::QVBaseWnd> QuoteWindowOf(QVFrameWnd* frame) {
+  if (!frame) return nullptr;
+  nbui::quote::InstallQuoteWndCreator();
+  std::unique_ptr<nbui::frame::QVBaseWnd> window(
+      frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false));
+  nbui::frame::SetQuoteWndCreator(nullptr);
+  return window && window->Context().Config().Get() ? std::move(window) : nullptr;
+}
+
+// A batch of the trader's stored list command "Buy", started through the window's context.
+std::shared_ptr<nbui::watchlist::ListCommandLauncher> StoredBuyCommand(nbui::frame::QVBaseWnd& window) {
+  window.Context().Config().Get()->Settings().LOECommands.Put("Buy", nbconfig::LOECommand{});
+  return nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window.Context());
+}
+
 // A window the frame makes starts its stored list commands with the session's order entry
 // outlet, whose confirmation of a batch runs as a modal dialog the trader answers.
 TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialog) {
@@ -363,13 +379,9 @@ TEST_F(ProgramDefaultsLogin, AListCommandBatchIsConfirmedInTheProgramsModalDialo
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.onLoggedIn = [&](CQuivaraApp& running) {
     QVFrameWnd* frame = QVFrameWnd::Get();
-    nbui::quote::InstallQuoteWndCreator();
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(
-        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
-    nbui::frame::SetQuoteWndCreator(nullptr);
-    if (QVConfig* trader = window ? window->Context().Config().Get() : nullptr) {
-      trader->Settings().LOECommands.Put("Buy", nbconfig::LOECommand{});
-      auto launcher = nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window->Context());
+    std::unique_ptr<nbui::frame::QVBaseWnd> window = QuoteWindowOf(frame);
+    if (window) {
+      auto launcher = StoredBuyCommand(*window);
       launched = launcher != nullptr;
       if (launcher) launcher->Finalize();
       {
@@ -404,13 +416,9 @@ TEST_F(ProgramDefaultsLogin, AListBatchStillWaitingWhenTheSessionEndsGoesWithIt)
   CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
   app.onLoggedIn = [&](CQuivaraApp& running) {
     QVFrameWnd* frame = QVFrameWnd::Get();
-    nbui::quote::InstallQuoteWndCreator();
-    std::unique_ptr<nbui::frame::QVBaseWnd> window(
-        frame ? frame->InstantiateWindow(nbui::frame::CreateQuoteLayout(false, frame->UserConfig().Get()), false) : nullptr);
-    nbui::frame::SetQuoteWndCreator(nullptr);
-    if (QVConfig* trader = window ? window->Context().Config().Get() : nullptr) {
-      trader->Settings().LOECommands.Put("Buy", nbconfig::LOECommand{});
-      auto launcher = nbui::watchlist::ListCommandLauncher::ForStoredCommand("Buy", window->Context());
+    std::unique_ptr<nbui::frame::QVBaseWnd> window = QuoteWindowOf(frame);
+    if (window) {
+      auto launcher = StoredBuyCommand(*window);
       made = launcher != nullptr;
       waiting = launcher;
     }

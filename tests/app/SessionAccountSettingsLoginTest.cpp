@@ -9,8 +9,14 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/StartupSettings.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/PositionFigures.h"
 #include "Business/orders/ExecutorWire.h"
 #include "app/CQuivaraApp.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 
@@ -77,6 +83,26 @@ TEST_F(SessionAccountSettingsLogin, TheAccountsLogonNamesTheSessionsDevice) {
   ASSERT_FALSE(logons.empty()) << "the account logged on nowhere";
   EXPECT_EQ(W::TextTrimmed(logons.front(), W::logon::kAccount), "trader");
   EXPECT_EQ(W::TextTrimmed(logons.front(), W::logon::kDeviceId), "DESK7");
+}
+
+// A fee rate the trader changes after the login reaches the fees of the account's position:
+// the position reads the rates of its account's configuration.
+TEST_F(SessionAccountSettingsLogin, APositionsFeesFollowTheRatesChangedAfterTheLogin) {
+  double before = -1, after = -1;
+  const int code = Run([&](CQuivaraApp& app) {
+    nbbusiness::Application* session = app.GetApplication();
+    nbaccounts::Account* account = session ? session->FindAccount("trader") : nullptr;
+    nbconfig::QVConfig* config = session ? session->CurrentConfig() : nullptr;
+    if (!account || !config) return;
+    std::shared_ptr<nbaccounts::Position> position = account->GetOrCreatePosition(accttest::EquityData("ZQFEE"));
+    position->tradedShares = 1000;
+    before = nbaccounts::figures::Sum(position->GetFees());
+    config->Trading().PLBaseRate.Set(2.5, true);
+    after = nbaccounts::figures::Sum(position->GetFees());
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_DOUBLE_EQ(before, 0);
+  EXPECT_DOUBLE_EQ(after, 2.5) << "1000 shares at 2.5 a thousand";
 }
 
 }  // namespace

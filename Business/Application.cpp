@@ -260,7 +260,8 @@ std::string LiquidityText(QVConfig* config, const std::string& market) {
 // requirement).
 class ApplicationAccountServices final : public AccountServices, private nborders::SecurityMasterLink {
  public:
-  explicit ApplicationAccountServices(Application& app) : app_(app) {}
+  ApplicationAccountServices(Application& app, AccountEnvironment environment)
+      : app_(app), environment_(std::move(environment)) {}
 
   void Log(const std::string& category, const std::string& text) override { app_.Log(category, text); }
   void DebugLog(const std::string& category, const std::string& text) override { app_.DebugLog(category, text); }
@@ -293,6 +294,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
   size_t AccountCount() override { return app_.Accounts().size(); }
   Account* DefaultAccount() override { return &app_.DefaultAccount(); }
   bool CloseoutMode() override { return app_.closeoutMode.load(); }
+  const AccountEnvironment& Environment() override { return environment_; }
   // The login's portfolio-margin connection, held by the application (user-interface thread;
   // accounts read it on theirs).
   void HandPortfolioMargin(const std::shared_ptr<ServicePortfolioMargin>& service) {
@@ -319,6 +321,7 @@ class ApplicationAccountServices final : public AccountServices, private nborder
   }
 
   Application& app_;
+  const AccountEnvironment environment_;
   std::mutex portfolioMarginMutex_;
   std::weak_ptr<ServicePortfolioMargin> portfolioMargin_;
 };
@@ -529,9 +532,8 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   notifier_ = std::make_unique<Observable>(defaultStrand_->Queue());
   messageLog_ = std::make_unique<nbalerts::SessionMessageLog>(*this);
 
-  // What the accounts read of the application.
-  AccountEnvironment& env = Account::Environment();
-  env = AccountEnvironment();
+  // What the accounts read of the session's settings, handed with their services.
+  AccountEnvironment env;
   env.multiLink = settings_.MultiLinkMode();
   env.sequenceCheck = settings_.syncExecutorWithConfig;
   env.accountTimeoutMs = settings_.accountTimeout;
@@ -539,7 +541,7 @@ Application::Application(const StartupSettings& settings, nbaccounts::AccountHos
   env.deviceName = settings_.deviceName;
   env.logFolder = dataFolder_;
   env.configService = configService_.get();
-  accountServices_ = std::make_unique<ApplicationAccountServices>(*this);
+  accountServices_ = std::make_unique<ApplicationAccountServices>(*this, std::move(env));
   configHosts_ = std::make_unique<ApplicationConfigHosts>(*this);
   defaultAccount_ =
       Observer::make_shared_d<Account>(*accountServices_, accountHost_, OwnSettingsOnlyHosts(), 0, std::string(), false);
@@ -578,7 +580,6 @@ Application::~Application() {
   removedAccounts_.clear();
   defaultAccount_.reset();
   RemoveRiskHooks();
-  Account::Environment() = AccountEnvironment();
   if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);
@@ -1236,8 +1237,9 @@ void Application::CreateServices() {
     securityMaster_ =
         std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); }, nullptr, nullptr, generalPort_);
     // The accounts' symbol data look-ups that waited for a quote service start now, with
-    // this security master for the expired options.
-    SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get(), securityMaster_.get()));
+    // this security master for the expired options and the accounts' time-out.
+    SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get(), securityMaster_.get(),
+                                                 accountServices_->Environment().accountTimeoutMs));
     securityMaster_->inNightSession = [this] { return InNightSession(); };
     securityMaster_->SubscribeSymbolLists();
   }

@@ -156,7 +156,7 @@ std::vector<SlotState> ProgramSlots(Application& app, bool frameShown) {
       NB_SLOTS(LinkedAppWindowHooks, nbconfig::InstalledLinkedAppWindowHooks(), listWindows, registerWindow),
       // The process-wide carriers whose own making fills their lookups.
       NB_SLOTS(OrderSettings, OrderSettings::Instance(), testMode, manualExecutor, manualCancel, codDisabled,
-               smartMarketTranslation, feeRates, pnlSecondMode),
+               smartMarketTranslation),
       NB_SLOTS(OrderRoadSettings, OrderRoadSettings::Instance(), shortSaleManagement, ssmQueuedOrders,
                ignoreCrossedOrders, autoCancelCrossedOrders, bpUnrealizedLoss, inExclusionList, evenLotOnly,
                autoCancelEcn, nyseInsideMP, gtcOrderMarket, gtcOrderMarketOptions, optionMarkets, listedTradingStyle,

@@ -104,11 +104,6 @@ void HandMarginGroupToExecutions() {
 }
 }  // namespace
 
-AccountEnvironment& Account::Environment() {
-  static AccountEnvironment environment;
-  return environment;
-}
-
 Account::Account(AccountServices& services, AccountHost& host, nbconfig::ConfigSectionHosts configHosts, int32_t k)
     : Observer(), Observable(Observer::Queue()), services_(services), host_(host), kind(k) {
   Construct(configHosts, std::string(), k == 0);

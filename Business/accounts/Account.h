@@ -86,6 +86,20 @@ class AccountHost {
   ~AccountHost() = default;
 };
 
+// What an account reads of the session's settings: the link mode, the time-outs, the device,
+// the log folder and the configuration service. The application fills its own when it is
+// made and hands it through the accounts' services.
+struct AccountEnvironment {
+  bool multiLink = false;      // not "SingleAccount"
+  bool sequenceCheck = true;   // "SyncExecutorWithConfig"
+  int32_t accountTimeoutMs = 40000;
+  int32_t writeAccessTimeoutMs = 5000;
+  std::string deviceName;
+  std::filesystem::path logFolder;
+  nbnet::Service* configService = nullptr;
+  bool autoCancelAtLogoff = false;
+};
+
 // What an account asks of the application: its logs and log files, the market and session
 // state, the executor replies' liquidity texts and trading days, the trader's configuration.
 // The application implements it and hands it to each account it makes.
@@ -136,23 +150,11 @@ class AccountServices {
   virtual Account* DefaultAccount() = 0;
   // The session's closeout mode of the key maps (Alt Alt turns it on and off).
   virtual bool CloseoutMode() = 0;
+  // The session's account settings; they live while the services do.
+  virtual const AccountEnvironment& Environment() = 0;
 
  protected:
   ~AccountServices() = default;
-};
-
-// What an account reads of the application's settings: the link mode, the time-outs, the
-// device, the log folder and the configuration service. The application sets it when it is
-// made; tests set it directly.
-struct AccountEnvironment {
-  bool multiLink = false;      // not "SingleAccount"
-  bool sequenceCheck = true;   // "SyncExecutorWithConfig"
-  int32_t accountTimeoutMs = 40000;
-  int32_t writeAccessTimeoutMs = 5000;
-  std::string deviceName;
-  std::filesystem::path logFolder;
-  nbnet::Service* configService = nullptr;
-  bool autoCancelAtLogoff = false;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -186,7 +188,8 @@ class Account : public nbrt::Observer,
           std::string configOwner, bool currentConfig);
   ~Account() override;
 
-  static AccountEnvironment& Environment();
+  // The session's account settings, as the services hand them.
+  const AccountEnvironment& Environment() const { return services_.Environment(); }
   // What the account's maker handed it.
   AccountServices& Services() const { return services_; }
   AccountHost& Host() const { return host_; }

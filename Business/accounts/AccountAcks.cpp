@@ -45,7 +45,7 @@ namespace {
 // The client order number of a device's order number: link 0 is this account itself (its own
 // local acknowledgements).
 int32_t ClientOrderNumber(AccountImpl& impl, int32_t linkId, int32_t number) {
-  return Account::Environment().multiLink && linkId != 0 ? impl.MapExternalOrderId(linkId, number) : number;
+  return impl.account->Environment().multiLink && linkId != 0 ? impl.MapExternalOrderId(linkId, number) : number;
 }
 
 int32_t SideSign(char side) { return IsBuySide(side) ? 1 : -1; }
@@ -76,7 +76,7 @@ bool TakeExternalOrder(Account& account, int32_t linkId) {
   const std::string device = account.Services().DeviceOfLink(linkId);
   const std::string reason = "Device " + device + " (" + std::to_string(linkId) + ") interrupted orders";
   for (auto& [id, l] : account.linksById) l->AbortPending(reason);
-  if (!Account::Environment().multiLink && account.currentLink && account.linksById.empty())
+  if (!account.Environment().multiLink && account.currentLink && account.linksById.empty())
     account.currentLink->AbortPending(reason);
   return true;
 }

@@ -121,7 +121,7 @@ bool AccountImpl::CheckDuplicate(const std::string& symbol, int32_t shares, cons
 }
 
 int32_t AccountImpl::MapExternalOrderId(int32_t linkId, int32_t orderId) {
-  if (!Account::Environment().multiLink || account->FindLink(linkId)) return orderId;
+  if (!account->Environment().multiLink || account->FindLink(linkId)) return orderId;
   int32_t fresh = ++account->nextOrderId;
   auto& ids = externalOrderIds[linkId];
   auto [it, inserted] = ids.emplace(orderId, fresh);
@@ -131,7 +131,7 @@ int32_t AccountImpl::MapExternalOrderId(int32_t linkId, int32_t orderId) {
 }
 
 int32_t AccountImpl::KnownClientOrderNumber(int32_t linkId, int32_t orderId) const {
-  if (!Account::Environment().multiLink || linkId == 0 || account->FindLink(linkId)) return orderId;
+  if (!account->Environment().multiLink || linkId == 0 || account->FindLink(linkId)) return orderId;
   auto ids = externalOrderIds.find(linkId);
   if (ids == externalOrderIds.end()) return 0;
   auto it = ids->second.find(orderId);
@@ -143,7 +143,7 @@ void AccountImpl::LogonLinks() {
 }
 
 void AccountImpl::LogoffLinks(const std::string& reason) {
-  if (Account::Environment().multiLink) account->SwitchWriteAccess(account->writeLinkId);
+  if (account->Environment().multiLink) account->SwitchWriteAccess(account->writeLinkId);
   account->ForEachLink([&](AccountLink& l) { l.Logoff(reason); });
 }
 
@@ -193,7 +193,7 @@ int64_t AccountImpl::RepeatCancelPeriodMs(int32_t t) { return int64_t{t} + std::
 
 void AccountImpl::ArmRepeatCancel() {
   repeatCancelStarted = true;
-  const int64_t delay = RepeatCancelStartMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs;
+  const int64_t delay = RepeatCancelStartMs(account->Environment().accountTimeoutMs) * plat::kTicksPerMs;
   if (repeatCancelJob.ScheduleAfter(delay)) {
     repeatCancelArmed = true;
     repeatCancelDue = plat::UtcNowTicks() + delay;
@@ -201,7 +201,7 @@ void AccountImpl::ArmRepeatCancel() {
 }
 
 void AccountImpl::RearmRepeatCancel() {
-  const int64_t delay = RepeatCancelPeriodMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs;
+  const int64_t delay = RepeatCancelPeriodMs(account->Environment().accountTimeoutMs) * plat::kTicksPerMs;
   if (repeatCancelJob.ScheduleAfter(delay)) {
     repeatCancelArmed = true;
     repeatCancelDue = plat::UtcNowTicks() + delay;

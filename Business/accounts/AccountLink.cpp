@@ -76,13 +76,13 @@ bool AccountLink::Logon() {
   if (!p) return false;
   auto* m = EditMessage<MsgReqLogon>(p);
   m->password = logonAccount->logonPassword;
-  m->deviceId = Account::Environment().deviceName;
+  m->deviceId = account->Environment().deviceName;
   m->primaryAccount = logonAccount->name;
   m->linkId = linkId;
   m->logonNumber = 0;
   QVConfig* current = account->UserConfig();
   m->autoCancelAtLogoff =
-      current ? RightsOf(current)->UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
+      current ? RightsOf(current)->UserRightsAutoCancelAtLogoff.value : account->Environment().autoCancelAtLogoff;
   m->serverFlag = false;
   return account->PostToExecutor(std::move(p));
 }
@@ -102,7 +102,7 @@ bool AccountLink::Logoff(const std::string& reason) {
   auto p = MakeMessage<MsgReqLogoff>(account->name);
   if (!p) return false;
   auto* m = EditMessage<MsgReqLogoff>(p);
-  m->deviceId = Account::Environment().deviceName;
+  m->deviceId = account->Environment().deviceName;
   m->primaryAccount = logonAccount->name;
   m->reason = reason;
   m->linkId = linkId;
@@ -139,7 +139,7 @@ void AccountLink::SendOrderOnWriteAccess(NBPtr::buffer_ptr message) {
 void AccountLink::ArmTimeout() {
   std::weak_ptr<AccountLink> self = weak_from_this();
   uint64_t request = request_;
-  int64_t delay = static_cast<int64_t>(Account::Environment().writeAccessTimeoutMs) * plat::kTicksPerMs;
+  int64_t delay = static_cast<int64_t>(account->Environment().writeAccessTimeoutMs) * plat::kTicksPerMs;
   account->PostDelayed(
       [self, request] {
         if (auto link = self.lock()) link->OnTimeout(request);

@@ -30,7 +30,10 @@ std::string SetName(const std::shared_ptr<const SymData>& d) {
   return d->option ? d->UnderlierOrSelf() : d->symbol;
 }
 
-int64_t TimeoutTicks() { return static_cast<int64_t>(Account::Environment().accountTimeoutMs) * 10000; }
+// The account time-out of the session, in 100-ns ticks.
+int64_t TimeoutTicks(const Account& account) {
+  return static_cast<int64_t>(account.Environment().accountTimeoutMs) * 10000;
+}
 
 template <class D>
 D& As(DependencyQueue::Dependency& d) {
@@ -78,7 +81,7 @@ void ComplexSetDependency::Start() {
         closed = true;
         if (IsReady()) ScheduleRelease();
       },
-      TimeoutTicks());
+      TimeoutTicks(*account));
 }
 
 bool ComplexSetDependency::PreHandle(const std::shared_ptr<Dependency>& arrival) {
@@ -267,11 +270,11 @@ void ComplexExecDependency::CheckTimeoutStarted() {
       [this, token] {
         if (token.lock()) TimeOut();
       },
-      TimeoutTicks());
+      TimeoutTicks(*account));
 }
 
 void ComplexExecDependency::TimeOut() {
-  if (plat::UtcNowTicks() - lastExecution >= TimeoutTicks()) {
+  if (plat::UtcNowTicks() - lastExecution >= TimeoutTicks(*account)) {
     std::string symbol;
     if (order) {
       auto d = order->GetUnderlierData();
@@ -288,7 +291,7 @@ void ComplexExecDependency::TimeOut() {
         [this, token] {
           if (token.lock()) TimeOut();
         },
-        TimeoutTicks());
+        TimeoutTicks(*account));
   }
   if (IsReady()) ScheduleRelease();
 }

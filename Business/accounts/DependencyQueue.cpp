@@ -242,7 +242,7 @@ void AwaitAcknowledgementDependency::Start() {
         timedOut_ = true;
         ScheduleRelease();
       },
-      static_cast<int64_t>(Account::Environment().accountTimeoutMs) * 10000);
+      static_cast<int64_t>(account->Environment().accountTimeoutMs) * 10000);
   ScheduleRelease();
 }
 

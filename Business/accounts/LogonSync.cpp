@@ -41,7 +41,7 @@ ExecutorLogonAcceptedDependency::ExecutorLogonAcceptedDependency(Account* a, con
       reachedSequence(a->configSequence) {}
 
 void ExecutorLogonAcceptedDependency::Start() {
-  const AccountEnvironment& env = Account::Environment();
+  const AccountEnvironment& env = account->Environment();
   int32_t c = account->configSequence;
   const int32_t e = executorSequence;
   std::string prefix = !env.multiLink          ? "Executor syncing disabled, single-account mode "

@@ -9,6 +9,7 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteRegistry.h"
+#include "Business/orders/OrderSettings.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
@@ -54,6 +55,7 @@ PositionSettings PositionSettings::Of(QVConfig* config) {
     s.optionSSMReplace = static_cast<bool>(trading->OptionSSMReplace.value);
   }
   if (nbconfig::QVConfigTest* test = TestOf(config)) s.testStockStats = static_cast<bool>(test->TestStockStats.value);
+  s.feeRates = nborders::OrderPnL::Of(config).feeRates;
   return s;
 }
 

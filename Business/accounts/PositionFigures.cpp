@@ -19,7 +19,6 @@ using nborders::Execution;
 using nborders::FeeRates;
 using nborders::IsBuySide;
 using nborders::Order;
-using nborders::OrderSettings;
 
 using nbrt::kPriceTolerance;
 
@@ -113,7 +112,7 @@ BPAmount Position::GetClosedPLByMethod() const {
 }
 
 BPAmount Position::GetFees() const {
-  FeeRates r = OrderSettings::Instance().feeRates();
+  const FeeRates r = owner ? owner->PositionSettingsNow().feeRates : FeeRates{};
   double fees = 0;
   if (!symbol.empty() && symbol[0] == '!') {
     fees = tradedShares * r.plBaseRateOpt + removedLiquidityShares * r.plRemoveRateOpt -

@@ -9,6 +9,7 @@
 
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Order.h"
+#include "Business/orders/OrderSettings.h"
 #include "runtime/NBPtr.h"
 
 namespace nborders {
@@ -50,6 +51,7 @@ struct PositionSettings {
   bool cancelOnZeroPositions = false;  // "CancelOnZeroPositions"
   bool optionSSMReplace = false;       // "OptionSSMReplace"
   bool testStockStats = false;         // "TestStockStats"
+  nborders::FeeRates feeRates;         // the six profit and loss rates of the trading settings
 
   // The values of the configuration's trading and test sections (the defaults for none).
   static PositionSettings Of(nbconfig::QVConfig* config);

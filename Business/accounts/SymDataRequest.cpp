@@ -45,7 +45,11 @@ void DebugLog(const std::string& name, const std::string& text) {
     nbbusiness::AppDebugLog(name, text);
 }
 
-int64_t TimeoutTicks() { return static_cast<int64_t>(Account::Environment().accountTimeoutMs) * 10000; }
+// The source's time-out of a look-up, in 100-ns ticks; the default one while there is no source.
+int64_t TimeoutTicks() {
+  const SymDataQuotes* quotes = Source().get();
+  return static_cast<int64_t>(quotes ? quotes->TimeoutMs() : SymDataQuotes::kDefaultTimeoutMs) * 10000;
+}
 
 void PostDelayed(Observer* target, const std::shared_ptr<bool>& alive, std::function<void()> fn) {
   std::weak_ptr<bool> token = alive;
@@ -63,7 +67,8 @@ bool IsIndex(const std::string& s) { return !s.empty() && s[0] == '.'; }
 
 class ServiceQuotes final : public SymDataQuotes {
  public:
-  ServiceQuotes(ServiceQuote* s, SecurityMaster* master) : service_(s), master_(master) {}
+  ServiceQuotes(ServiceQuote* s, SecurityMaster* master, int32_t timeoutMs)
+      : service_(s), master_(master), timeoutMs_(timeoutMs) {}
   attachment Level1StaticSubscription(const std::string& symbol, const Observer* observer) override {
     return service_->Level1StaticSubscription(symbol, observer);
   }
@@ -79,10 +84,12 @@ class ServiceQuotes final : public SymDataQuotes {
                                 Observer* observer) override {
     if (master_) master_->RequestExpiredOptionInfo(symbol, underlier, std::move(callback), observer);
   }
+  int32_t TimeoutMs() const override { return timeoutMs_; }
 
  private:
   ServiceQuote* service_;
   SecurityMaster* master_;
+  int32_t timeoutMs_;
 };
 
 }  // namespace
@@ -108,8 +115,9 @@ void SymDataQuotes::Set(std::shared_ptr<SymDataQuotes> quotes) {
   if (appeared) DependencyQueue::WakeAll();
 }
 
-std::shared_ptr<SymDataQuotes> SymDataQuotes::ForService(ServiceQuote* service, SecurityMaster* master) {
-  return service ? std::make_shared<ServiceQuotes>(service, master) : nullptr;
+std::shared_ptr<SymDataQuotes> SymDataQuotes::ForService(ServiceQuote* service, SecurityMaster* master,
+                                                         int32_t timeoutMs) {
+  return service ? std::make_shared<ServiceQuotes>(service, master, timeoutMs) : nullptr;
 }
 
 SymDataPoster& SymDataDelayedPoster() {

@@ -46,12 +46,18 @@ class SymDataQuotes {
                                         std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback,
                                         nbrt::Observer* observer);
 
+  // How long a look-up waits for its answers (the session's account time-out).
+  static constexpr int32_t kDefaultTimeoutMs = 40000;
+  virtual int32_t TimeoutMs() const { return kDefaultTimeoutMs; }
+
   static SymDataQuotes* Get();
   // On the accounts' thread. A source that appears wakes the look-ups that waited for it.
   static void Set(std::shared_ptr<SymDataQuotes> quotes);
   // The three subscriptions of a quote service, and the expired options' information of the
-  // security master on it (which outlives the source; may be null).
-  static std::shared_ptr<SymDataQuotes> ForService(nbquotes::ServiceQuote* service, nbsecmaster::SecurityMaster* master);
+  // security master on it (which outlives the source; may be null); its look-ups wait the
+  // time-out given.
+  static std::shared_ptr<SymDataQuotes> ForService(nbquotes::ServiceQuote* service, nbsecmaster::SecurityMaster* master,
+                                                   int32_t timeoutMs);
 };
 
 // Delayed calls of the requests and look-ups (100-ns ticks); Observer::Post unless a test

@@ -149,11 +149,14 @@ std::function<int64_t()>& TradingMonitor::Clock() {
 }
 
 std::function<bool()>& TradingMonitor::ConfigConnected() {
-  static std::function<bool()> connected = [] {
-    Service* s = Account::Environment().configService;
-    return s && s->IsConnected();
-  };
+  static std::function<bool()> connected;
   return connected;
+}
+
+bool TradingMonitor::ConfigSessionUp() const {
+  if (ConfigConnected()) return ConfigConnected()();
+  Service* s = account_->Environment().configService;
+  return s && s->IsConnected();
 }
 
 std::string TradingMonitor::LevelText(int32_t level) {
@@ -245,7 +248,7 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   const std::string K = OrderKindText(kind);
 
   // 5. Lost configuration session.
-  if (TmClosingOnlyLostConfigRight(account_->UserConfig()) && kind != 1 && !(ConfigConnected() && ConfigConnected()()))
+  if (TmClosingOnlyLostConfigRight(account_->UserConfig()) && kind != 1 && !ConfigSessionUp())
     return refuse("No Config Session--Closing Orders Only (" + K + ").");
 
   // 6-11. Levels of every scope.

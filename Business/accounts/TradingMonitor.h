@@ -76,8 +76,8 @@ class TradingMonitor : public nbconfig::ConfigTradingMonitor {
   static TradingFrame*& Frame();
   // Current time, 100-ns ticks since 1970 UTC; the system clock unless replaced.
   static std::function<int64_t()>& Clock();
-  // Whether the configuration service's transport is there and connected; by default the
-  // application's configuration service.
+  // Whether the configuration service's transport is there and connected; unset, the
+  // account's session's configuration service.
   static std::function<bool()>& ConfigConnected();
 
   static std::string LevelText(int32_t level);
@@ -159,6 +159,8 @@ class TradingMonitor : public nbconfig::ConfigTradingMonitor {
   void CancelByMap(const LevelMap& map, bool byUnderlier, bool optionsOnly, int32_t reason);
   template <class K>
   std::string ChangedList(const std::map<K, int32_t>& now, std::map<K, int32_t>& last) const;
+  // The configuration session is there and connected.
+  bool ConfigSessionUp() const;
 
   Account* account_;
   nbconfig::QVConfigTrading* trading_ = nullptr;

@@ -154,8 +154,7 @@ void Order::SetSSMReplaceQuantity(int32_t closeQuantity, int32_t openQuantity, c
   }
 }
 
-BPAmount Order::GetFees() const {
-  FeeRates r = OrderSettings::Instance().feeRates();
+BPAmount Order::GetFees(const FeeRates& r) const {
   double fee = r.plRemoveRate * removedShares / 1000 + r.plBaseRate * executedEquityShares / 1000 -
                r.plAddRate * addedShares / 1000 + r.plBaseRateOpt * executedOptionContracts +
                r.plRemoveRateOpt * removedContracts - r.plAddRateOpt * addedContracts;
@@ -164,10 +163,10 @@ BPAmount Order::GetFees() const {
   return a;
 }
 
-BPAmount Order::GetClosedPLNet() const {
-  const BPAmount& closed = OrderSettings::Instance().pnlSecondMode() ? closedPL2 : closedPL;
+BPAmount Order::GetClosedPLNet(const OrderPnL& pnl) const {
+  const BPAmount& closed = pnl.secondMode ? closedPL2 : closedPL;
   if (closed[0] + closed[1] == 0) return BPAmount{};
-  BPAmount fees = GetFees();
+  BPAmount fees = GetFees(pnl.feeRates);
   BPAmount r;
   r[0] = closed[0] - fees[0];
   r[1] = closed[1] - fees[1];
@@ -177,8 +176,8 @@ BPAmount Order::GetClosedPLNet() const {
   return r;
 }
 
-BPAmount Order::GetPositionPLAtFill() const {
-  return OrderSettings::Instance().pnlSecondMode() ? positionPL2AtFill : positionPLAtFill;
+BPAmount Order::GetPositionPLAtFill(const OrderPnL& pnl) const {
+  return pnl.secondMode ? positionPL2AtFill : positionPLAtFill;
 }
 
 std::string GetMarketAlias(const std::string& code) {

@@ -26,6 +26,8 @@ class Account;
 namespace nborders {
 
 class Execution;
+struct FeeRates;
+struct OrderPnL;
 struct SymData;
 
 enum cancel_type : int32_t {
@@ -174,9 +176,10 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
   void AddCallback(std::shared_ptr<OrderCallback> callback) { callbacks.push_back(std::move(callback)); }
   void NotifyCallbacks(const std::function<bool(OrderCallback&, const std::shared_ptr<Order>&)>& fn);
   void SetSSMReplaceQuantity(int32_t closeQuantity, int32_t openQuantity, cancel_type type);
-  BPAmount GetFees() const;
-  BPAmount GetClosedPLNet() const;
-  BPAmount GetPositionPLAtFill() const;
+  // The fees and the profit-and-loss figures under the settings of the account's configuration.
+  BPAmount GetFees(const FeeRates& rates) const;
+  BPAmount GetClosedPLNet(const OrderPnL& pnl) const;
+  BPAmount GetPositionPLAtFill(const OrderPnL& pnl) const;
 
   // Completed by the account model (positions, order placement):
   void ReplaceSSM(int32_t removedShares);

@@ -41,17 +41,16 @@ void OrderSettings::Reset() {
     QVConfig* config = QVConfig::current;
     return config ? config->Trading().SmartMarketTranslation.value : kDefault;
   };
-  // The primary account copies the six profit and loss rates of the trading settings.
-  feeRates = [] {
-    return FromCurrent(
-        [](QVConfig& c) {
-          const QVConfigTrading& t = c.Trading();
-          return FeeRates{t.PLBaseRate.value,    t.PLRemoveRate.value,    t.PLAddRate.value,
-                          t.PLBaseRateOpt.value, t.PLRemoveRateOpt.value, t.PLAddRateOpt.value};
-        },
-        FeeRates{});
-  };
-  pnlSecondMode = [] { return FromCurrent([](QVConfig& c) { return c.Trading().PNLMode.value != 0; }, false); };
+}
+
+OrderPnL OrderPnL::Of(QVConfig* config) {
+  OrderPnL s;
+  if (!config) return s;
+  const QVConfigTrading& t = config->Trading();
+  s.feeRates = FeeRates{t.PLBaseRate.value,    t.PLRemoveRate.value,    t.PLAddRate.value,
+                        t.PLBaseRateOpt.value, t.PLRemoveRateOpt.value, t.PLAddRateOpt.value};
+  s.secondMode = t.PNLMode.value != 0;
+  return s;
 }
 
 }  // namespace nborders

@@ -69,7 +69,7 @@ benchexec::ExecutorSetup& Shared() {
     auto* setup = new benchexec::ExecutorSetup();
     setup->services.debugLog = [](const std::string&, const std::string&) {};
     if (std::getenv("NB_BENCH_LOG")) setup->services.log = [](const std::string& c, const std::string& t) { std::fprintf(stderr, "%s|%s\n", c.c_str(), t.c_str()); };
-    Account::Environment().multiLink = true;
+    setup->services.environment.multiLink = true;
     setup->service->Details().multiLink = true;
     nbaccounts::SymDataQuotes::Set(Quotes());
     return setup;
@@ -81,7 +81,7 @@ benchexec::ExecutorSetup& Shared() {
 // for each order, buys and sells of IBM at prices around the inside.
 struct DeviceDay {
   explicit DeviceDay(int orders) {
-    account = std::make_unique<Account>(nbtest::PlainAccountServices(), nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "DEVICE", false);
+    account = std::make_unique<Account>(Shared().services, nbtest::PlainAccountHost(), nbtest::QuietSectionHosts(), 1, "DEVICE", false);
     account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
     account->initialized = true;
     account->baseBP[0] = account->baseBP[2] = 1e12;

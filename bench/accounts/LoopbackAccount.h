@@ -78,7 +78,6 @@ struct Percentiles {
 struct LoopbackAccount {
   explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}, nbrt::StrandPtr executorStrand = Rt().strand)
       : serviceStrand(executorStrand), service(std::move(executorStrand)) {
-    nbaccounts::Account::Environment() = nbaccounts::AccountEnvironment();
     services.log = [this](const std::string& c, const std::string& t) {
       sink.assign(c);
       sink.append(t);
@@ -104,7 +103,6 @@ struct LoopbackAccount {
     nbtest::PumpPending();
     account.reset();
     nbtest::PumpPending();
-    nbaccounts::Account::Environment() = nbaccounts::AccountEnvironment();
   }
 
   nbtest::FakeAccountServices services;  // handed first, taken back last

@@ -44,7 +44,7 @@ TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
   settings.writeAccessTimeout = 7000;
   settings.deviceName = "DESK1";
   Application app(settings, nbtest::PlainAccountHost(), nbtest::QuietConfigScreen(), DataFolder());
-  const AccountEnvironment& env = Account::Environment();
+  const AccountEnvironment& env = app.ServicesForAccounts().Environment();
   EXPECT_FALSE(env.multiLink);
   EXPECT_EQ(env.writeAccessTimeoutMs, 7000);
   EXPECT_EQ(env.deviceName, "DESK1");

@@ -98,7 +98,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     // The windows the stand-in opens keep the desk's host and groups.
     manager.context = nbtest::StandInHosts(*marketData).WithGroups(*groupManager).WithWindows(manager);
     e2etest::StreamOptionMarket(quotes, series, market);
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
       confirmations.push_back(list);
       return true;

@@ -101,7 +101,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
       else
         service->UnsubscribePosMan(symbol, o);
     };
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));  // fills need the symbols' data
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));  // fills need the symbols' data
     account = &Ready();
     InstallMessagesWnd();
     ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 400), nullptr, 0));

@@ -153,7 +153,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     TradingMonitor::ConfigConnected() = [] { return true; };  // opening orders allowed
     // The accounts' symbol data look-ups on the quote service, as the program wires them once
     // its quote service exists: an execution waits for its symbol's data before it is booked.
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
     groups->Output().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
     groups->Output().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
     program.emplace(groups->Manager(), messages);

@@ -74,7 +74,7 @@ class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
     EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     // An execution waits for its symbol's data, looked up on the quote service as the program does.
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
     account = &Ready();
     config->Trading().showCancelButtonsOrderWnd.Set(true, false);
     auto kind = std::make_shared<LayoutOrder>(false, 1);

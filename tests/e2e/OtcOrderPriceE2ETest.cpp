@@ -28,7 +28,7 @@ class OtcOrderPriceE2E : public e2etest::QuoteDeskFixture {
 
   // The symbol's data as the program's lookup makes it from the quote server's reply.
   std::shared_ptr<const SymData> LookUp(const std::string& symbol) {
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
     std::shared_ptr<const SymData> got;
     auto request = SymDataRequest::Make(symbol, [&](const std::shared_ptr<const SymData>& d) { got = d; });
     request->Start();

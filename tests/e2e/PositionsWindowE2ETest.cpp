@@ -66,7 +66,7 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
   void Open() {
     EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
     // Positions take their level 1 from the quote service, as the program's do.
     accountServices.subscribeQuotes = [this](nbaccounts::QuoteFeed feed, const std::string& symbol, Observer* o,
                                              bool subscribe) {

@@ -274,7 +274,7 @@ inline std::vector<std::string> Reconcile(const nbaccounts::Account& a,
             std::to_string(pos.addedLiquidityShares) + "/" + std::to_string(pos.removedLiquidityShares) +
             ", from the fills " + std::to_string(f.bought + f.sold) + "/" + std::to_string(f.added) + "/" +
             std::to_string(f.removed));
-    nborders::FeeRates r = nborders::OrderSettings::Instance().feeRates ? nborders::OrderSettings::Instance().feeRates() : nborders::FeeRates{};
+    const nborders::FeeRates r = pos.owner ? pos.owner->PositionSettingsNow().feeRates : nborders::FeeRates{};
     const bool option = !s.empty() && s[0] == '!';
     const int32_t traded = f.bought + f.sold;
     const double fees = option ? traded * r.plBaseRateOpt + f.removed * r.plRemoveRateOpt -

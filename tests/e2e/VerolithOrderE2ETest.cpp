@@ -55,7 +55,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
     e2etest::StreamOptionMarket(quotes, series, market);
-    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
 
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
       confirmations.push_back(list);

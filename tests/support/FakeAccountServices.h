@@ -58,6 +58,8 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<size_t()> accountCount;
   nbaccounts::Account* defaultAccount = nullptr;
   bool closeoutMode = false;  // the key maps' closeout mode
+  // The session's account settings the accounts read.
+  nbaccounts::AccountEnvironment environment;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -115,6 +117,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   size_t AccountCount() override { return accountCount ? accountCount() : 1; }
   nbaccounts::Account* DefaultAccount() override { return defaultAccount; }
   bool CloseoutMode() override { return closeoutMode; }
+  const nbaccounts::AccountEnvironment& Environment() override { return environment; }
 };
 
 // The services of accounts whose test asks nothing of them: every answer unset.

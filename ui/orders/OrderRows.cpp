@@ -104,7 +104,8 @@ constexpr UINT kCmdCancel = 18825, kCmdModify = 18826, kCmdFill = 18827, kCmdMan
 bool TestMode() { return OrderSettings::Instance().testMode && OrderSettings::Instance().testMode(); }
 bool ManualExecutor() { return OrderSettings::Instance().manualExecutor && OrderSettings::Instance().manualExecutor(); }
 bool ManualCancelOn() { return OrderSettings::Instance().manualCancel && OrderSettings::Instance().manualCancel(); }
-bool SecondPnLMode() { return OrderSettings::Instance().pnlSecondMode && OrderSettings::Instance().pnlSecondMode(); }
+// The profit-and-loss settings of the order's account's configuration.
+nborders::OrderPnL PnLOf(const Order& o) { return nborders::OrderPnL::Of(o.account ? o.account->UserConfig() : nullptr); }
 
 double Parts(const BPAmount& a) { return a[0] + a[1]; }
 
@@ -411,8 +412,9 @@ bool OrderRow::RefreshCells() {
   if (TestMode()) changed |= Store(CellAt<StringCell>(Col::COL_MARKET), ordertext::RouteText(o.market, keep, translation));
   changed |= Store(CellAt<StringCell>(Col::COL_MARKETORLIMIT), std::string(o.isMarket ? "Market" : "Limit"));
   changed |= Store(CellAt<StringCell>(Col::COL_CONTRA), ordertext::RouteText(o.contra, keep, translation));
-  changed |= StorePrice(CellAt<PriceCell>(Col::COL_PNL), Parts(SecondPnLMode() ? o.closedPL2 : o.closedPL));
-  changed |= StorePrice(CellAt<PriceCell>(Col::COL_NET_PNL), Parts(o.GetClosedPLNet()));
+  const nborders::OrderPnL pnl = PnLOf(o);
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_PNL), Parts(pnl.secondMode ? o.closedPL2 : o.closedPL));
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_NET_PNL), Parts(o.GetClosedPLNet(pnl)));
   changed |= Store(CellAt<StringCell>(Col::COL_TYPE), ordertext::TypeText(o.orderType));
   changed |= Store(CellAt<LongCell>(Col::COL_ORDERID), o.key);
   changed |= Store(CellAt<LongCell>(Col::COL_REFERENCEID), o.orderId);
@@ -433,7 +435,7 @@ bool OrderRow::RefreshCells() {
       c->leadingZero = true;
       changed |= !c->showZero;
       c->showZero = true;
-      changed |= StorePrice(c, Parts(o.GetPositionPLAtFill()));
+      changed |= StorePrice(c, Parts(o.GetPositionPLAtFill(pnl)));
     }
   }
   if (executed) {

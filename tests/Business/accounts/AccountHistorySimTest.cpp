@@ -307,7 +307,7 @@ TEST_F(HistorySimTest, AnUnevenComplexFillIsBookedAfterTheTimeOut) {
   ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->Size() >= 3; })) << Lines();
   EXPECT_EQ(a.positions.at("IBM")->shares, 0) << "the set waits for the rest";
   EXPECT_EQ(a.ordersByOrderId.size(), 0u) << "what came after waits behind it";
-  clock.Advance(int64_t{Account::Environment().accountTimeoutMs} * 10000 + 1);
+  clock.Advance(int64_t{env().accountTimeoutMs} * 10000 + 1);
   RunDelayed();
   ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->IsEmpty(); })) << Lines();
   EXPECT_EQ(CountLines("ComplexExec HIST1|Uneven complex execution timeout, order " + std::to_string(spread->key) +
@@ -327,7 +327,7 @@ TEST_F(HistorySimTest, AnUnevenComplexFillIsBookedAfterTheTimeOut) {
   lines.clear();
   ASSERT_TRUE(executor_.FillComplexLegs("HIST1", 4, {0, 1}));
   ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->Size() == 1 && !delayed.empty(); })) << Lines();
-  clock.Advance(int64_t{Account::Environment().accountTimeoutMs} * 10000 + 1);
+  clock.Advance(int64_t{env().accountTimeoutMs} * 10000 + 1);
   RunDelayed();
   ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->IsEmpty(); })) << Lines();
   EXPECT_EQ(CountLines("Uneven complex execution timeout"), 1) << Lines();

@@ -1,5 +1,5 @@
 #pragma once
-// Accounts on the test thread: the account environment reset and the services faked for each test, the account log
+// Accounts on the test thread: the services (the session's account settings among them) faked for each test, the account log
 // lines, delayed calls held for the test to run (the injected clock) and a recorder of what
 // the account's observers receive.
 #include <gtest/gtest.h>
@@ -105,7 +105,6 @@ class AccountFixture : public ::testing::Test {
   void SetUp() override {
     savedConnected_ = nbaccounts::TradingMonitor::ConfigConnected();
     if (openTradingLevels) nbaccounts::TradingMonitor::ConfigConnected() = [] { return true; };
-    env() = nbaccounts::AccountEnvironment();
     accountServices.log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
     accountServices.debugLog = [this](const std::string& c, const std::string& t) {
       debugLines.push_back(c + "|" + t);
@@ -118,10 +117,10 @@ class AccountFixture : public ::testing::Test {
   void TearDown() override {
     accounts_.clear();
     PumpPending();
-    env() = nbaccounts::AccountEnvironment();
     nbaccounts::TradingMonitor::ConfigConnected() = savedConnected_;
   }
-  static nbaccounts::AccountEnvironment& env() { return nbaccounts::Account::Environment(); }
+  // The session's account settings the fixture's accounts read through their services.
+  nbaccounts::AccountEnvironment& env() { return accountServices.environment; }
 
   // An account of the kind whose delayed calls wait in `delayed`.
   nbaccounts::Account& Make(int32_t kind = 1, const std::string& owner = "OWNER");

@@ -9,7 +9,6 @@ using nbaccounts::Position;
 using nborders::FeeRates;
 using nborders::Order;
 using nborders::OrderArgs;
-using nborders::OrderSettings;
 using nborders::SymData;
 namespace AccountPositions = nbaccounts::AccountPositions;
 namespace figures = nbaccounts::figures;
@@ -108,7 +107,7 @@ TEST_F(PositionFixture, ReversalOpensTheRemainderAndRecomputesTheMargin) {
 
 TEST_F(PositionFixture, NetFiguresAndFees) {
   Run([&] {
-    OrderSettings::Instance().feeRates = [] { return FeeRates{2, 3, 1, 0.5, 0.25, 0.1}; };
+    account->settings.feeRates = FeeRates{2, 3, 1, 0.5, 0.25, 0.1};
     struct Row {
       const char* symbol;
       int32_t traded, removed, added;

@@ -13,7 +13,6 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
-#include "Business/orders/OrderSettings.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteRegistry.h"
@@ -190,7 +189,6 @@ struct PositionFixture : ::testing::Test {
       account.reset();
       nbmarketdata::NoSessionMarketData().Quotes().ClearFixed();
     });
-    nborders::OrderSettings::Instance().Reset();
     nbrt::ObserverScheduler::SetApplication(nbrt::NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();
     schedStrand.reset();

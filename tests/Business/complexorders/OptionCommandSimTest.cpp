@@ -149,7 +149,7 @@ class OptionSimTest : public LauncherFixture {
     host_.emplace();
     host_->quoteService = [this] { return service_; };
     accountServices.marketData = &*host_;  // the accounts' quotes subscribe through it too
-    SymDataQuotes::Set(SymDataQuotes::ForService(service_.get(), nullptr));
+    SymDataQuotes::Set(SymDataQuotes::ForService(service_.get(), nullptr, SymDataQuotes::kDefaultTimeoutMs));
   }
   void TearDown() override {
     window_.reset();

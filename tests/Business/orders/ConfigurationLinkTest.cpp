@@ -73,11 +73,12 @@ TEST_F(ConfiguredExecutorTest, RatesModeAliasesAndRightsComeFromTheSections) {
   config_.Rights().UserRightsCODDisabled.Set(true, true);
   config_.Test().ManualCancel.Set(true, true);
   config_.FlushChanges();
-  FeeRates r = s.feeRates();
+  const nborders::OrderPnL pnl = nborders::OrderPnL::Of(&config_);
+  FeeRates r = pnl.feeRates;
   EXPECT_EQ(r.plBaseRate, 1.5);
   EXPECT_EQ(r.plAddRateOpt, 0.25);
   EXPECT_EQ(r.plRemoveRate, 0.0);
-  EXPECT_TRUE(s.pnlSecondMode());
+  EXPECT_TRUE(pnl.secondMode);
   EXPECT_TRUE(s.codDisabled());
   EXPECT_TRUE(s.manualCancel());
   EXPECT_EQ(GetMarketAlias("ARCA"), "ARCA-X");

@@ -27,7 +27,6 @@ using nborders::Order;
 using nborders::OrderArgs;
 using nborders::OrderLeg;
 using nborders::OrderRouter;
-using nborders::OrderSettings;
 using nborders::PositionLots;
 using nborders::SymData;
 using nborders::api_begin_matched_exec_iterator;
@@ -223,7 +222,8 @@ TEST(OrderTest, CallbacksFeesAndSnapshots) {
   ASSERT_EQ(o->callbacks.size(), 1u);
   EXPECT_EQ(o->callbacks[0]->GetNote(), "note");
 
-  OrderSettings::Instance().feeRates = [] { return FeeRates{1, 2, 3, 0.5, 0.25, 0.1}; };
+  nborders::OrderPnL pnl;
+  pnl.feeRates = FeeRates{1, 2, 3, 0.5, 0.25, 0.1};
   o->executedEquityShares = 1000;
   o->removedShares = 500;
   o->addedShares = 500;
@@ -231,12 +231,11 @@ TEST(OrderTest, CallbacksFeesAndSnapshots) {
   o->removedContracts = 4;
   o->addedContracts = 6;
   // 2*0.5 + 1*1 - 3*0.5 + 0.5*10 + 0.25*4 - 0.1*6
-  EXPECT_NEAR(o->GetFees()[0], 1 + 1 - 1.5 + 5 + 1 - 0.6, 1e-12);
-  EXPECT_EQ(o->GetClosedPLNet()[0], 0);  // no closed amount: zero, fees not taken
+  EXPECT_NEAR(o->GetFees(pnl.feeRates)[0], 1 + 1 - 1.5 + 5 + 1 - 0.6, 1e-12);
+  EXPECT_EQ(o->GetClosedPLNet(pnl)[0], 0);  // no closed amount: zero, fees not taken
   o->closedPL[0] = 100;
   o->closedPL.valid = 1;
-  EXPECT_NEAR(o->GetClosedPLNet()[0], 100 - 5.9, 1e-12);
-  OrderSettings::Instance().Reset();
+  EXPECT_NEAR(o->GetClosedPLNet(pnl)[0], 100 - 5.9, 1e-12);
 
   o->executedShares = 7;
   auto snap = AccountMessages::MakeOrderSnapshot(*o);

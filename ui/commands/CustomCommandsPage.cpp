@@ -9,7 +9,6 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandOEW.h"
 #include "commands/CommandRoute.h"
-#include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/CommandWrapper.h"
@@ -46,7 +45,6 @@ using nbcommands::CommandAggregate;
 using nbcommands::CommandCustom;
 using nbcommands::CommandManager;
 using nbcommands::CommandOEW;
-using nbcommands::CommandSmart;
 using nbcommands::CommandRoute;
 using nbcommands::CommandSmart07;
 using nbcommands::CommandStop;
@@ -421,8 +419,6 @@ void QVFormCustomCommandsMasterHTML::OnNew(HtmlElement*, HtmlEvent*) {
   const std::string name = UniqueName(text.empty() ? type : text);
   std::shared_ptr<Command> command = CommandManager::CreateCommandOfType(type);
   if (!command) return;
-  // A new smart command starts from the quotes section of the page's configuration.
-  if (auto smart = std::dynamic_pointer_cast<CommandSmart>(command)) smart->ReadConfiguredSets(Config());
   if (type == "Aggregate" || type == "Custom" || type == "Stop" || type == "Route" || type == "OEW")
     if (auto trading = std::dynamic_pointer_cast<CommandTrading>(command)) trading->SetPriceBase(0);
   state->commands[name] = command;

@@ -202,8 +202,9 @@ plat::GuiApplication& Gui() {
                              int32_t quantity) {
       NBMockTradeWnd::Open(manager, at, "", symbol, price, quantity);
     };
-    chain.addToWatchlist = [](const std::string& name, const std::vector<std::string>& symbols) {
-      UIState::AddSymbolsToWatchlist(name, symbols);
+    chain.addToWatchlist = [](nbconfig::QVConfig* config, const std::string& name,
+                              const std::vector<std::string>& symbols) {
+      UIState::AddSymbolsToWatchlist(config, name, symbols);
     };
     // The ticker alert windows, on the application's ticker alert connection.
     InstallNewsWindows();

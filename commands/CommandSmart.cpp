@@ -49,13 +49,10 @@ void ShowAmount(OEPopup* popup, double amount, int32_t digits) {
 
 }  // namespace smartcmd
 
-// The market sets start as the quotes section's ECNs (futures venue aside) and NYSE inside
-// market makers. The type registry makes a command with no configuration at hand, so the sets
-// its form shows start from the current one; building an order reads them again from the
-// run's configuration.
-CommandSmart::CommandSmart(std::string_view name) : CommandTradingSimple(name) {
-  ReadConfiguredSets(QVConfig::current);
-}
+// The market sets start empty; the quotes section's ECNs (futures venue aside) and NYSE inside
+// market makers come in from the configuration of whoever reads them: the form that shows the
+// command, the run that builds its order.
+CommandSmart::CommandSmart(std::string_view name) : CommandTradingSimple(name) {}
 
 void CommandSmart::ReadConfiguredSets(QVConfig* config) {
   QVConfigQuotes* quotes = config ? config->Quotes() : nullptr;

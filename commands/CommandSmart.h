@@ -29,6 +29,10 @@ class CommandSmart : public CommandTradingSimple {
   bool UpdateDefaults(CommandEnvironment& env) override;
   bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
 
+  // Takes the configuration's quotes section's sets into those still following it (none
+  // without a configuration).
+  void ReadConfiguredSets(nbconfig::QVConfig* config);
+
   const std::set<std::string>& Ecns() const { return ecns_.value; }
   bool SetEcns(std::set<std::string> v) { return ecns_.Set(std::move(v), true); }
   const std::set<std::string>& NyseMarketMakers() const { return nyseMMs_.value; }
@@ -55,9 +59,6 @@ class CommandSmart : public CommandTradingSimple {
     }
     bool fromConfiguration = true;
   };
-  // Takes the configuration's quotes section's sets into those still following it.
-  void ReadConfiguredSets(nbconfig::QVConfig* config);
-
   // Their default is a set no real one equals, so they are always written with the command.
   ConfiguredSet ecns_;
   ConfiguredSet nyseMMs_;

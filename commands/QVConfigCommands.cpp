@@ -35,6 +35,26 @@ QVConfigCommands* CommandsSectionOf(QVConfig* config) {
   return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
+namespace {
+// The configuration a section value belongs to (none while it hangs from no section).
+QVConfig* HoldingConfig(const nbconfig::ConfigValue& value) {
+  return value.Parent() ? value.Parent()->GetConfig() : nullptr;
+}
+}  // namespace
+
+void ConfigValueCommandSmart::ParseRow(nbconfig::RowFields fields) {
+  ConfigValueAtomic::ParseRow(fields);
+  if (value) value->ReadConfiguredSets(HoldingConfig(*this));
+}
+
+void ConfigValueCommandTable::ParseRow(nbconfig::RowFields fields) {
+  ConfigValueSTLMap::ParseRow(fields);
+  if (fields.size() < 2) return;
+  auto found = value.find(std::string(fields[0]));
+  if (found == value.end()) return;
+  if (auto smart = std::dynamic_pointer_cast<CommandSmart>(found->second)) smart->ReadConfiguredSets(HoldingConfig(*this));
+}
+
 CommandsSectionHooks& QVConfigCommands::Hooks() {
   static CommandsSectionHooks hooks{
       .removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); },

@@ -62,15 +62,26 @@ namespace nbcommands {
 
 class OptionWindowHost;
 
+// A stored smart order; one read from a row takes the market sets it still follows from the
+// quotes section of the configuration holding it.
 class ConfigValueCommandSmart : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:
   ConfigValueCommandSmart(nbconfig::QVConfigParent* parent, std::string_view key)
       : ConfigValueAtomic(parent, nbconfig::kCatRoutes, key, nullptr, true, true, true) {}
+  void ParseRow(nbconfig::RowFields fields) override;
 };
 class ConfigValueCommandSmart07 : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart07>> {
  public:
   ConfigValueCommandSmart07(nbconfig::QVConfigParent* parent, std::string_view key)
       : ConfigValueAtomic(parent, nbconfig::kCatRoutes, key, nullptr, true, true, true) {}
+};
+
+// A table of named commands; a smart command read from a row takes its market sets as a
+// stored smart order does.
+class ConfigValueCommandTable : public nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> {
+ public:
+  using ConfigValueSTLMap::ConfigValueSTLMap;
+  void ParseRow(nbconfig::RowFields fields) override;
 };
 
 using KeyTable = std::map<nbconfig::QVKeyStroke, std::string>;
@@ -174,11 +185,11 @@ class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
   nbconfig::ConfigValueSTLMap<std::string, std::string> SiteApp;
   nbconfig::ConfigValueSTLMap<nbconfig::QVKeyStroke, std::string> CommandMap;
   nbconfig::ConfigValueSTLMap<nbconfig::QVKeyStroke, std::string> PopupCommandMap;
-  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands;
-  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals;
+  ConfigValueCommandTable UserCommands;
+  ConfigValueCommandTable UserOptCommandVals;
   nbconfig::ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings;
-  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands;
-  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
+  ConfigValueCommandTable WindowCommands;
+  ConfigValueCommandTable WindowAccessCmds;
 
  private:
   // The system-wide hot key of "Show Application When Hidden", the last step of every rebuild

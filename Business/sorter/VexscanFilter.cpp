@@ -72,10 +72,7 @@ bool IntervalSet::operator==(const IntervalSet& o) const {
 
 // ---- Markets.
 
-const QVConfigRights* CurrentScannerRights() {
-  QVConfig* config = QVConfig::current;
-  return config ? &config->Rights() : nullptr;
-}
+const QVConfigRights* ScannerRightsOf(QVConfig* config) { return config ? &config->Rights() : nullptr; }
 
 bool IsMarketCodePermitted(const QVConfigRights* rights, int32_t code) {
   if (!rights) return false;
@@ -101,8 +98,6 @@ std::string ScannerMarketName(const QVConfigRights* rights, int32_t code) {
 }
 
 // ---- The record.
-
-VexscanFilter::VexscanFilter() : VexscanFilter(CurrentScannerRights()) {}
 
 VexscanFilter::VexscanFilter(const QVConfigRights* rights) : markets(DefaultScannerMarkets(rights)) {
   excludedLast.Insert(0.0, 0.0);

@@ -13,7 +13,7 @@
 #include "Business/secmaster/Summary.h"
 #include "config/ValueAtomic.h"
 
-namespace nbconfig { class QVConfigRights; }
+namespace nbconfig { class QVConfig; class QVConfigRights; }
 
 namespace nbsorter {
 
@@ -47,8 +47,6 @@ class VexscanFilter {
  public:
   // The defaults; the markets are every market the rights permit but 'u' (none without rights).
   explicit VexscanFilter(const nbconfig::QVConfigRights* rights);
-  // The same with the current configuration's rights.
-  VexscanFilter();
 
   int32_t highLowMode = 0;     // 0 none, 1 highs, 2 lows, 3 both
   int32_t indicationMode = 0;  // 0 none, 1 with an indication, 2 without
@@ -78,24 +76,20 @@ class VexscanFilter {
 };
 
 // The market rules read from a configuration's rights; without rights nothing is permitted
-// and the market table is empty. The forms without rights read the current configuration's.
-const nbconfig::QVConfigRights* CurrentScannerRights();
+// and the market table is empty. The rights of a configuration (none without one):
+const nbconfig::QVConfigRights* ScannerRightsOf(nbconfig::QVConfig* config);
 // Whether the user's entitlements allow a market code (absent codes map to the key 'A').
 bool IsMarketCodePermitted(const nbconfig::QVConfigRights* rights, int32_t code);
-inline bool IsMarketCodePermitted(int32_t code) { return IsMarketCodePermitted(CurrentScannerRights(), code); }
 // The market codes of the market table, ascending, but 'u', that are permitted.
 std::set<int32_t> DefaultScannerMarkets(const nbconfig::QVConfigRights* rights);
-inline std::set<int32_t> DefaultScannerMarkets() { return DefaultScannerMarkets(CurrentScannerRights()); }
 // The market table's name of a code; the code's character and "XXX" without one.
 std::string ScannerMarketName(const nbconfig::QVConfigRights* rights, int32_t code);
-inline std::string ScannerMarketName(int32_t code) { return ScannerMarketName(CurrentScannerRights(), code); }
 
 // The stored text: 24 fields separated by "'". An empty market set is written as an empty
 // field 24, which reads back as the default markets; "--EMPTY" there reads as no markets.
 // Reading keeps only the markets the rights permit.
 std::string WriteFilterText(const VexscanFilter& f);
 VexscanFilter ReadFilterText(std::string_view text, const nbconfig::QVConfigRights* rights);
-inline VexscanFilter ReadFilterText(std::string_view text) { return ReadFilterText(text, CurrentScannerRights()); }
 
 }  // namespace nbsorter
 
@@ -104,7 +98,9 @@ namespace nbconfig {
 template <>
 struct ValueText<nbsorter::VexscanFilter> {
   static std::string Write(const nbsorter::VexscanFilter& f) { return nbsorter::WriteFilterText(f); }
-  static nbsorter::VexscanFilter Read(std::string_view t) { return nbsorter::ReadFilterText(t); }
+  // A text read without rights keeps no market; a window's filter setting reads with its
+  // configuration's rights (its value overrides the reading).
+  static nbsorter::VexscanFilter Read(std::string_view t) { return nbsorter::ReadFilterText(t, nullptr); }
   static bool Differs(const nbsorter::VexscanFilter& a, const nbsorter::VexscanFilter& b) { return !(a == b); }
 };
 

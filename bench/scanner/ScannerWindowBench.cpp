@@ -129,7 +129,7 @@ struct Scene : benchwnd::Stage {
       window->MoveWindow(0, 0, 786, height, TRUE);
       Settle();
     }
-    VexscanFilter f;
+    VexscanFilter f(&config.Rights());
     f.excludedVolume.clear();
     f.excludedVolumeRate.clear();
     f.excludedLast.Insert(0.0, 50.0);

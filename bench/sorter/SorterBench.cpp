@@ -86,7 +86,7 @@ struct Universe {
     auto combined = std::make_shared<SC_CombinedComparitor>();
     combined->Add(SorterComparatorPtr(MakeSortComparator(48, false, "5", nullptr)));
     combined->Add(SorterComparatorPtr(MakeSortComparator(1, false, "", nullptr)));
-    auto filter = std::make_shared<VexscanFilter>();
+    auto filter = std::make_shared<VexscanFilter>(&config.Rights());
     filter->excludedLast.Insert(0.0, 50.0);
     return {combined, filter};
   }

@@ -173,7 +173,7 @@ struct Scene {
     }
     UIState::Map map;
     map["Bench"] = list;
-    UIState::SetWatchlists(map);
+    UIState::SetWatchlists(&config, map);
     auto kind = std::make_shared<LayoutWatchlist>();
     kind->windowTypeName = "Watchlist";
     kind->parentWindow = &host;

@@ -114,6 +114,7 @@ TEST_F(SupervisedCommands, SmartTextFormsClonesAndDefaults) {
   config->Quotes()->ECNs.value = {"ARCA", "GBEX"};
   config->Quotes()->NyseInsideMPs.value = {"LOWE"};
   auto smart = MakeCommand<CommandSmart>("S");
+  smart->ReadConfiguredSets(config.get());
   const std::string text = smart->ToText();
   EXPECT_NE(text.find("ECNs:ARCA"), std::string::npos) << text;
   EXPECT_NE(text.find("NYSEMMs:LOWE"), std::string::npos) << text;

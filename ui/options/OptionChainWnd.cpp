@@ -1450,7 +1450,7 @@ void NBOptionChainWnd::SendToWatchlist(int32_t n) {
   const std::vector<std::string> symbols = SelectedSymbols();
   const auto& add = OptionChainHooks::Instance().addToWatchlist;
   if (symbols.empty() || name.empty() || !add) return;
-  add(name, symbols);
+  add(Config(), name, symbols);
 }
 
 void NBOptionChainWnd::OnChainKey(UINT id) {

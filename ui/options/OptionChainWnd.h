@@ -25,6 +25,7 @@
 
 namespace nbui::controls { class EditDrop; }
 namespace nbui::frame { class Level1Bar; }
+namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -56,7 +57,9 @@ struct OptionChainHooks {
       openMockTrade;
   // The names of the watchlists the open watchlist windows show.
   std::function<std::vector<std::string>()> watchlists;
-  std::function<void(const std::string& name, const std::vector<std::string>& symbols)> addToWatchlist;
+  // Adds the symbols to the named list stored in the window's configuration.
+  std::function<void(nbconfig::QVConfig* config, const std::string& name, const std::vector<std::string>& symbols)>
+      addToWatchlist;
   static OptionChainHooks& Instance();
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "Business/sorter/VexscanFilter.h"
 #include "Business/Application.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/MostActives.h"
@@ -285,6 +286,9 @@ void RisersAndFallersWndData::SendRequest() {
 }
 
 // ---- the window
+
+RisersAndFallersWndData::RisersAndFallersWndData(NBRisersAndFallersWnd* window)
+    : filter(RnFFilter(nbsorter::ScannerRightsOf(window ? window->Config() : nullptr))), window(window) {}
 
 NBRisersAndFallersWnd::NBRisersAndFallersWnd(const nbui::frame::WindowContext& context) : nbui::grid::QVColumnedWnd2(context), data(std::make_unique<RisersAndFallersWndData>(this)) {
   AddEntry("WM", &data->mode, 0);

@@ -76,7 +76,8 @@ class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::Symbo
 };
 
 struct RisersAndFallersWndData {
-  explicit RisersAndFallersWndData(NBRisersAndFallersWnd* window) : window(window) {}
+  // The filter's defaults keep the markets the rights of the window's configuration permit.
+  explicit RisersAndFallersWndData(NBRisersAndFallersWnd* window);
   ~RisersAndFallersWndData() { subscription = nbrt::attachment(); }
   // Ends the held list subscription and subscribes the current mode.
   void SendRequest();
@@ -86,7 +87,7 @@ struct RisersAndFallersWndData {
 
   nbconfig::ValueLong mode{1};
   nbconfig::ValueString windowId{"-1"};
-  ValueRnFFilter filter{RnFFilter()};
+  ValueRnFFilter filter;
   nbui::options::ModeBand band;
   NBRisersAndFallersWnd* window;
   std::unordered_set<std::string> included, excluded, highlighted;

@@ -335,8 +335,23 @@ void InstallVexscanWnd() {
 
 // ---- Implementation.
 
+ValueVexscanFilter::ValueVexscanFilter(nbconfig::ConfigHandle config)
+    : ValueAtomic(VexscanFilter(nbsorter::ScannerRightsOf(config.Get()))), config_(std::move(config)) {}
+
+const nbconfig::QVConfigRights* ValueVexscanFilter::Rights() const { return nbsorter::ScannerRightsOf(config_.Get()); }
+
+void ValueVexscanFilter::LoadText(std::string_view text) {
+  VexscanFilter old = value;
+  value = nbsorter::ReadFilterText(text, Rights());
+  OnChanged(old, true);
+}
+
+void ValueVexscanFilter::SetText(std::string_view text) { Set(nbsorter::ReadFilterText(text, Rights()), true); }
+
 NBVexscanWndImpl::NBVexscanWndImpl(NBVexscanWnd* w, VexscanSorting handed)
     : window(w),
+      NBF(w->HandedConfig()),
+      applied(std::make_shared<VexscanFilter>(NBF.Rights())),
       rows(std::make_shared<VexscanRowContainer>(handed.sorter, w->Context().MarketData(), w->Context().Session(),
                                                  w->Config())),
       sorting(std::move(handed)),
@@ -513,7 +528,7 @@ bool NBVexscanWnd::Create(std::shared_ptr<Layout> l) {
   if (l && nb_adt::is<LayoutVexscan>(*l)) layout = std::static_pointer_cast<LayoutVexscan>(l);
   AddEntry("NBF", &impl->NBF, 0);
   AddEntry("EXCL", &impl->EXCL, 0);
-  const VexscanFilter defaults;
+  const VexscanFilter defaults(impl->NBF.Rights());
   if (!(defaults == impl->NBF.defaultValue)) impl->NBF.defaultValue = defaults;
   if (!(impl->NBF.value == defaults)) impl->NBF.Set(defaults, true);
   if (!impl->EXCL.value.empty()) impl->EXCL.Set({}, true);
@@ -574,11 +589,12 @@ std::string NBVexscanWnd::TitleText() const {
       title += ";" + config->Rights().ScannerSymbolListRightUser.value;
     title += ": ";
   }
-  const std::set<int32_t> all = DefaultScannerMarkets();
+  const nbconfig::QVConfigRights* rights = nbsorter::ScannerRightsOf(config);
+  const std::set<int32_t> all = DefaultScannerMarkets(rights);
   const bool missing = std::any_of(all.begin(), all.end(), [&](int32_t code) { return !f.markets.count(code); });
   if (missing)
     for (int32_t code : f.markets)
-      if (IsMarketCodePermitted(code)) title += ScannerMarketName(code) + ", ";
+      if (IsMarketCodePermitted(rights, code)) title += ScannerMarketName(rights, code) + ", ";
   title += "Default = ";
   title += f.timeFrame == -1 ? std::string("Day") : std::to_string(f.timeFrame) + " minutes";
   if (f.scrollBest == 1 || f.scrollBest == 2) title += " Scrolling Best";

@@ -13,6 +13,7 @@
 
 #include "Business/sorter/SortObject.h"
 #include "Business/sorter/VexscanFilter.h"
+#include "config/ConfigHandle.h"
 #include "config/ValueAtomic.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -38,7 +39,18 @@ class LayoutVexscan : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb
   explicit LayoutVexscan(nbconfig::QVConfig* config);
 };
 
-using ValueVexscanFilter = nbconfig::ValueAtomic<nbsorter::VexscanFilter>;
+// The window's filter setting: its defaults and the texts it reads keep the markets the
+// rights of the window's configuration permit.
+class ValueVexscanFilter : public nbconfig::ValueAtomic<nbsorter::VexscanFilter> {
+ public:
+  explicit ValueVexscanFilter(nbconfig::ConfigHandle config);
+  void LoadText(std::string_view text) override;
+  void SetText(std::string_view text) override;
+  const nbconfig::QVConfigRights* Rights() const;
+
+ private:
+  nbconfig::ConfigHandle config_;
+};
 using ValueSymbolList = nbconfig::ValueAtomic<std::vector<std::string>>;
 
 // The market sorter the window ranks with and the strand its sort objects run on, handed at
@@ -67,9 +79,9 @@ class NBVexscanWndImpl {
 
   std::deque<RowPtr> best;
   NBVexscanWnd* window;
-  ValueVexscanFilter NBF{nbsorter::VexscanFilter()};
+  ValueVexscanFilter NBF;
   ValueSymbolList EXCL{std::vector<std::string>()};
-  std::shared_ptr<nbsorter::VexscanFilter> applied = std::make_shared<nbsorter::VexscanFilter>();
+  std::shared_ptr<nbsorter::VexscanFilter> applied;
   std::shared_ptr<VexscanRowContainer> rows;
   nbconfig::ValueString CMD{""};
   std::string excludeCandidate;

@@ -35,14 +35,14 @@ std::set<std::string> SplitMarkets(const std::string& field) {
 
 }  // namespace
 
-std::vector<std::string> RnFFilter::DefaultMarketNames() {
+std::vector<std::string> RnFFilter::DefaultMarketNames(const nbconfig::QVConfigRights* rights) {
   std::vector<std::string> names;
-  for (int32_t code : DefaultScannerMarkets()) names.push_back(ScannerMarketName(code));
+  for (int32_t code : DefaultScannerMarkets(rights)) names.push_back(ScannerMarketName(rights, code));
   return names;
 }
 
-RnFFilter::RnFFilter() {
-  for (std::string& name : DefaultMarketNames()) markets.insert(std::move(name));
+RnFFilter::RnFFilter(const nbconfig::QVConfigRights* rights) {
+  for (std::string& name : DefaultMarketNames(rights)) markets.insert(std::move(name));
 }
 
 std::string RnFFilter::ToText() const {
@@ -63,7 +63,8 @@ std::string RnFFilter::ToText() const {
 }
 
 RnFFilter RnFFilter::FromText(std::string_view text) {
-  RnFFilter f;
+  // The markets come from the text alone.
+  RnFFilter f(nullptr);
   FieldTokenizer r(text, U',');
   r.ReadDouble(f.minPrice);
   r.ReadDouble(f.minPrice);

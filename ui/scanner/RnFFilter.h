@@ -9,10 +9,13 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbconfig { class QVConfigRights; }
+
 namespace nbui::scanner {
 
 struct RnFFilter {
-  RnFFilter();  // the defaults; the markets: every permitted market of the configuration
+  // The defaults; the markets: every market the rights permit (none without rights).
+  explicit RnFFilter(const nbconfig::QVConfigRights* rights);
 
   double minPrice = 5.0;
   double maxPrice = 9999.0;
@@ -22,8 +25,8 @@ struct RnFFilter {
   std::set<std::string> markets;
   bool useSymbolList = false;
 
-  // The names of the configuration's permitted markets (not code 'u'), in code order.
-  static std::vector<std::string> DefaultMarketNames();
+  // The names of the markets the rights permit (not code 'u'), in code order.
+  static std::vector<std::string> DefaultMarketNames(const nbconfig::QVConfigRights* rights);
 
   // Eight fields joined by ",": minimum price, the minimum price again (stored layouts hold
   // it there), the volumes, preferred, the markets (each escaped) joined by "'", use symbol

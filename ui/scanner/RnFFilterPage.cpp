@@ -1,5 +1,6 @@
 #include "ui/scanner/RnFFilterPage.h"
 
+#include "Business/sorter/VexscanFilter.h"
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
@@ -33,7 +34,7 @@ QVFormWindowsRnF::QVFormWindowsRnF(NBRisersAndFallersWnd& w, CWnd* parent)
   filterValue = dynamic_cast<ValueRnFFilter*>(w.FindValue("F"));
   if (filterValue) savedFilter = filterValue->value;
   for (int i = 0; i < 3; ++i) savedLists[i] = window.SymbolList(i);
-  marketNames = RnFFilter::DefaultMarketNames();
+  marketNames = RnFFilter::DefaultMarketNames(nbsorter::ScannerRightsOf(w.Config()));
 }
 
 QVFormWindowsRnF::~QVFormWindowsRnF() { HTMLEventSinks::Release(sinks); }

@@ -36,7 +36,7 @@ class QVFormWindowsRnF : public nbui::html::LoadSaveHtmlPage {
 
   NBRisersAndFallersWnd& window;
   ValueRnFFilter* filterValue = nullptr;
-  RnFFilter savedFilter;
+  RnFFilter savedFilter{nullptr};
   std::vector<std::string> savedLists[3];
   std::vector<std::string> marketNames;
   nbui::html::HTMLEventSinkMap<QVFormWindowsRnF> sinks;

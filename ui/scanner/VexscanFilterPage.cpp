@@ -216,7 +216,7 @@ QVFormWindowsVexscanFilter::~QVFormWindowsVexscanFilter() { HTMLEventSinks::Rele
 void QVFormWindowsVexscanFilter::InitValues(QVConfig* c) {
   filterValue = dynamic_cast<ValueAtomic<VexscanFilter>*>(window.FindValue("NBF"));
   symbolsValue = dynamic_cast<ValueAtomic<std::vector<std::string>>*>(window.FindValue("EXCL"));
-  work.InitFrom(filterValue ? filterValue->value : VexscanFilter(),
+  work.InitFrom(filterValue ? filterValue->value : VexscanFilter(nbsorter::ScannerRightsOf(window.Config())),
                 symbolsValue ? symbolsValue->value : std::vector<std::string>());
   config = c;
   QVTabFormAutoConfig::InitValues(c);
@@ -235,10 +235,11 @@ void QVFormWindowsVexscanFilter::OnReady() {
   QVFormWindowsHtml::OnReady();
 }
 
-std::vector<std::string> QVFormWindowsVexscanFilter::MarketRows(const std::set<int32_t>& checked) {
+std::vector<std::string> QVFormWindowsVexscanFilter::MarketRows(const nbconfig::QVConfigRights* rights,
+                                                                const std::set<int32_t>& checked) {
   std::vector<std::string> cells;
-  for (int32_t code : DefaultScannerMarkets()) {
-    const std::string name = HtmlText::EscapeMarkup(ScannerMarketName(code));
+  for (int32_t code : DefaultScannerMarkets(rights)) {
+    const std::string name = HtmlText::EscapeMarkup(ScannerMarketName(rights, code));
     const std::string id = HtmlText::EscapeMarkup(CodeCharacter(code));
     cells.push_back("<td align=\"left\" valign=\"middle\" style=\"width:75pt\"><label><input id=\"primarymarket_id_" + id +
                     "\" class=\"side\"" + (checked.count(code) ? " checked=\"checked\"" : "") +
@@ -263,7 +264,7 @@ void QVFormWindowsVexscanFilter::LoadHtml() {
     doc.FillSelect("defaultTime", choices, choices);
     doc.SelectValue<std::string>("defaultTime", SpanKey(r.timeFrame == -1 ? -1 : r.timeFrame));
     doc.SelectValue<int32_t>("PMSelect", r.indicationMode);
-    doc.FillHtmlList("primary_markets", MarketRows(r.markets), "", "tr");
+    doc.FillHtmlList("primary_markets", MarketRows(nbsorter::ScannerRightsOf(window.Config()), r.markets), "", "tr");
     doc.SetChecked("BuyImb", r.showBuyHeavy);
     doc.SetChecked("SellImb", r.showSellHeavy);
     doc.SetChecked("NoImb", r.showBalanced);
@@ -298,7 +299,7 @@ void QVFormWindowsVexscanFilter::SaveHtml() {
   if (doc.GetSelectedValue<std::string>("defaultTime", span)) r.timeFrame = SpanMinutes(span);
   doc.GetSelectedValue<int32_t>("PMSelect", r.indicationMode);
   std::set<int32_t> markets;
-  for (int32_t code : DefaultScannerMarkets()) {
+  for (int32_t code : DefaultScannerMarkets(nbsorter::ScannerRightsOf(window.Config()))) {
     bool on = false;
     if (doc.GetChecked("primarymarket_id_" + CodeCharacter(code), on) && on) markets.insert(code);
   }

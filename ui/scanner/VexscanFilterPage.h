@@ -28,7 +28,7 @@ struct VexscanFilterWork {
   // "2" to "60", then "Day".
   static const std::vector<std::string>& SpanChoices();
 
-  nbsorter::VexscanFilter record;
+  nbsorter::VexscanFilter record{nullptr};  // taken from the filter by InitFrom
   std::vector<std::string> symbols;
   SpanMap volume, volumeRate, range, change, percentChange;
 
@@ -71,7 +71,7 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
   void OnClear(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
   void OnItemClick(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
   // The markup of the market table's rows (names escaped).
-  static std::vector<std::string> MarketRows(const std::set<int32_t>& checked);
+  static std::vector<std::string> MarketRows(const nbconfig::QVConfigRights* rights, const std::set<int32_t>& checked);
 
   frame::QVBaseWnd2& window;
   nbconfig::ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;

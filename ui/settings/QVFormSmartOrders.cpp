@@ -105,6 +105,14 @@ std::shared_ptr<CommandSmart> CopyOf(const std::shared_ptr<CommandSmart>& stored
   return std::dynamic_pointer_cast<CommandSmart>(stored->Clone());
 }
 
+// The copy the page shows; a definition new to it starts from the quotes section of the page's
+// configuration.
+std::shared_ptr<CommandSmart> ShownCopyOf(const std::shared_ptr<CommandSmart>& stored, QVConfig* config) {
+  std::shared_ptr<CommandSmart> copy = CopyOf(stored);
+  if (!stored && copy) copy->ReadConfiguredSets(config);
+  return copy;
+}
+
 std::string Hundredths(int hundredths) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", hundredths / 100.0);
@@ -171,9 +179,9 @@ QVFormSmartOrders::QVFormSmartOrders(QVOptionsDlg* dialog)
   smart2Button = std::make_shared<QVTabButton>("Smart 2", select, true);
   smart1Button = std::make_shared<QVTabButton>("Smart 1", select, true);
   QVConfigCommands* commands = CommandsSectionOf(Config());
-  definitions[0] = CopyOf(commands ? commands->SmartOrder1_New2.value : nullptr);
-  definitions[1] = CopyOf(commands ? commands->SmartOrder2_New2.value : nullptr);
-  definitions[2] = CopyOf(commands ? commands->SmartOrder3_New2.value : nullptr);
+  definitions[0] = ShownCopyOf(commands ? commands->SmartOrder1_New2.value : nullptr, Config());
+  definitions[1] = ShownCopyOf(commands ? commands->SmartOrder2_New2.value : nullptr, Config());
+  definitions[2] = ShownCopyOf(commands ? commands->SmartOrder3_New2.value : nullptr, Config());
   const std::pair<int, CWnd*> controls[] = {
       {kNyseList, &nyseList},         {kAllowanceEdit, &allowanceEdit}, {kTimePicker, &timePicker},
       {kThroughSpin, &throughSpin},   {kAllowanceSpin, &allowanceSpin}, {kEcnList, &ecnList},

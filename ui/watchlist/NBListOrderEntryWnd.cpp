@@ -637,7 +637,7 @@ void NBListOrderEntryWndImpl::RebuildChoices() {
   std::vector<std::string> names;
   uint32_t next = kListNames;
   size_t left = 0;
-  for (const auto& [name, list] : UIState::Watchlists()) {
+  for (const auto& [name, list] : UIState::Watchlists(window->Config())) {
     if (next >= kListedMarkets) {
       ++left;
       continue;
@@ -805,12 +805,12 @@ bool IsAutomaticName(const std::string& name) { return name.size() >= 16 && name
 }  // namespace
 
 void NBListOrderEntryWndImpl::NewList() {
-  UIState::Map lists = UIState::Watchlists();
+  UIState::Map lists = UIState::Watchlists(window->Config());
   std::string name = kAutoName;
   for (int n = 1; lists.count(name); ++n) name = std::string(kAutoName) + " " + std::to_string(n);
   if (lists.count(window->impl->WL.value)) {
     lists[name] = Watchlist(name);
-    UIState::SetWatchlists(std::move(lists));
+    UIState::SetWatchlists(window->Config(), std::move(lists));
     window->SetListName(name);
   }
   RebuildChoices();
@@ -827,14 +827,14 @@ void NBListOrderEntryWndImpl::NewName(const std::string& text) {
     auto held = token.lock();
     NBListOrderEntryWndImpl* panel = held ? *held : nullptr;
     if (!panel) return;
-    UIState::Map lists = UIState::Watchlists();
+    UIState::Map lists = UIState::Watchlists(panel->window->Config());
     const std::string current = panel->window->impl->WL.value;
     if (auto it = lists.find(current); it != lists.end()) {
       Watchlist copy = it->second;
       copy.name = text;
       it->second = Watchlist();
       lists[text] = std::move(copy);
-      UIState::SetWatchlists(std::move(lists));
+      UIState::SetWatchlists(panel->window->Config(), std::move(lists));
       panel->window->SetListName(text);
     }
     panel->RebuildChoices();
@@ -856,7 +856,7 @@ void NBListOrderEntryWndImpl::ConfirmRename(const std::string& old, const std::s
   std::string question = "Rename " + old + "\r\nto " + name + "?";
   // Mend: renaming onto another stored list replaces that list; the question says so, where
   // a bare "Rename" would let the trader lose the other list unwarned.
-  if (name != old && UIState::Watchlists().count(name)) question += "\r\nThe list " + name + " is replaced.";
+  if (name != old && UIState::Watchlists(window->Config()).count(name)) question += "\r\nThe list " + name + " is replaced.";
   namespace DpiPoints = nbrt::DpiPoints;
   auto layout = MakeFormBackground(nbrt::DpiSize::ToPixels(275, 103), true, false, false);
   layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 57, 54));
@@ -879,14 +879,14 @@ void NBListOrderEntryWndImpl::ClearUnusedLOELists() {
     if (&w != window) inUse.insert(w.impl->WL.value);
     return false;
   });
-  UIState::Map lists = UIState::Watchlists();
+  UIState::Map lists = UIState::Watchlists(window->Config());
   bool changed = false;
   for (auto& [name, list] : lists)
     if (IsAutomaticName(name) && !inUse.count(name)) {
       list = Watchlist();
       changed = true;
     }
-  if (changed) UIState::SetWatchlists(std::move(lists));
+  if (changed) UIState::SetWatchlists(window->Config(), std::move(lists));
 }
 
 // ---- line edits ----------------------------------------------------------------------------------------
@@ -912,7 +912,7 @@ void CopyEditedFields(const WatchlistItem& from, WatchlistItem& to, uint32_t fie
 // another list (a group's symbol, an option chain) never overwrites the stored one.
 template <class Edit>
 void EditSelected(NBListOrderEntryWnd& w, uint32_t fields, Edit edit) {
-  auto lists = UIState::Watchlists();
+  auto lists = UIState::Watchlists(w.Config());
   const auto found = lists.find(w.impl->WL.value);
   Watchlist entry = found != lists.end() ? found->second : Watchlist();
   for (const auto& [index, row] : w.GetSelectedRows()) {
@@ -935,7 +935,7 @@ void EditSelected(NBListOrderEntryWnd& w, uint32_t fields, Edit edit) {
   }
   if (found != lists.end()) found->second = std::move(entry);
   // Order line edits stay local: a burst of key presses does not go to the configuration service.
-  UIState::StoreWatchlists(std::move(lists), 1);
+  UIState::StoreWatchlists(w.Config(), std::move(lists), 1);
   w.ScheduleSettingsApply();
   w.OnSelectionChanged();
 }

@@ -67,10 +67,10 @@ void EnableControl(CWnd& control, bool enable) { ConfigurationApplierDetails::En
 
 // ---- working copy ------------------------------------------------------------------------------
 
-std::shared_ptr<WatchlistWorkingCopy> WatchlistWorkingCopy::Take() {
+std::shared_ptr<WatchlistWorkingCopy> WatchlistWorkingCopy::Take(QVConfig* config) {
   if (auto alive = SharedCopy().lock()) return alive;
   auto copy = std::make_shared<WatchlistWorkingCopy>();
-  copy->lists = UIState::Watchlists();
+  copy->lists = UIState::Watchlists(config);
   for (auto& [name, list] : copy->lists) list.symbolCount = CountSymbols(list);
   SharedCopy() = copy;
   return copy;
@@ -167,7 +167,7 @@ BOOL QVFormWatchlistBase::OnInitDialog() {
 }
 
 void QVFormWatchlistBase::InitValues(QVConfig* c) {
-  editor->working = WatchlistWorkingCopy::Take();
+  editor->working = WatchlistWorkingCopy::Take(Config());
   FillChooser();
   OnSelectWatchlist();
   OnNameChange();
@@ -180,7 +180,7 @@ void QVFormWatchlistBase::RefreshPage(QVConfig* c) {
 }
 
 void QVFormWatchlistBase::PassValues(QVConfig* c) {
-  if (editor->working) UIState::SetWatchlists(editor->working->ToStore());
+  if (editor->working) UIState::SetWatchlists(Config(), editor->working->ToStore());
   QVWindowsTabForm::PassValues(c);
 }
 
@@ -268,13 +268,13 @@ void QVFormWatchlistBase::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 Watchlist& QVFormWatchlistBase::Selected() {
-  if (!editor->working) editor->working = WatchlistWorkingCopy::Take();
+  if (!editor->working) editor->working = WatchlistWorkingCopy::Take(Config());
   return editor->working->Get(editor->selectedName.value);
 }
 
 void QVFormWatchlistBase::FillChooser() {
   WatchlistEditor& e = *editor;
-  if (!e.working) e.working = WatchlistWorkingCopy::Take();
+  if (!e.working) e.working = WatchlistWorkingCopy::Take(Config());
   auto& lists = e.working->lists;
   if (!lists.count(e.selectedName.value)) {
     if (lists.empty()) {
@@ -352,7 +352,7 @@ std::string QVFormWatchlistBase::NewName(const std::string& typed, const std::ma
 
 void QVFormWatchlistBase::OnNew() {
   WatchlistEditor& e = *editor;
-  if (!e.working) e.working = WatchlistWorkingCopy::Take();
+  if (!e.working) e.working = WatchlistWorkingCopy::Take(Config());
   const std::string name = NewName(e.nameText.value, e.working->lists);
   e.working->lists.emplace(name, Watchlist(name));
   e.selectedName.Set(name, false);

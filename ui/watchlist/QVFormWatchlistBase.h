@@ -34,7 +34,7 @@ struct WatchlistWorkingCopy {
   std::set<std::string> placeholders;
 
   // The copy alive now, or a new one from the stored lists with their symbol lines counted.
-  static std::shared_ptr<WatchlistWorkingCopy> Take();
+  static std::shared_ptr<WatchlistWorkingCopy> Take(nbconfig::QVConfig* config);
   // The named list, made empty (and marked) when missing.
   nbconfig::Watchlist& Get(const std::string& name);
   // The lists to store: the marked lists still empty are left out.

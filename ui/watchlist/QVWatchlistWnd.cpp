@@ -161,8 +161,8 @@ QVWatchlistWndCommon::~QVWatchlistWndCommon() {
   if (!d.countedName.empty()) table.ReleaseListName(d.countedName);
   // A list that was left empty goes from the stored lists with its last window.
   if (!d.countedName.empty() && d.applied.items.empty() && Config() && !Application::IsShuttingDown()) {
-    auto lists = UIState::Watchlists();
-    if (lists.erase(d.countedName)) UIState::SetWatchlists(std::move(lists));
+    auto lists = UIState::Watchlists(Config());
+    if (lists.erase(d.countedName)) UIState::SetWatchlists(Config(), std::move(lists));
   }
   if (d.entryBox && ::IsWindow(d.entryBox->GetSafeHwnd())) d.entryBox->DestroyWindow();
   d.entryBox = nullptr;
@@ -268,7 +268,7 @@ void QVWatchlistWndCommon::LoadColumns() {
 void QVWatchlistWndCommon::PickUniqueListName() {
   auto& d = *impl;
   if (!d.WL.value.empty()) return;
-  const auto& lists = UIState::Watchlists();
+  const auto& lists = UIState::Watchlists(Config());
   const auto& table = WatchlistSymbolTable::Instance();
   const auto taken = [&](const std::string& name) {
     auto it = lists.find(name);
@@ -418,7 +418,7 @@ void QVWatchlistWndCommon::LoadListByMode() {
   switch (mode) {
     case 0:
     case 1: {
-      const auto& lists = UIState::Watchlists();
+      const auto& lists = UIState::Watchlists(Config());
       if (auto it = lists.find(d.WL.value); it != lists.end()) {
         d.shown = it->second;
       } else {
@@ -426,7 +426,7 @@ void QVWatchlistWndCommon::LoadListByMode() {
         d.shown.name = d.WL.value;
         auto stored = lists;
         stored[d.WL.value] = d.shown;
-        UIState::SetWatchlists(std::move(stored));
+        UIState::SetWatchlists(Config(), std::move(stored));
       }
       d.shown.name = d.WL.value;
       if (GetWindowName() != d.WL.value) SetName(d.WL.value);
@@ -451,7 +451,7 @@ void QVWatchlistWndCommon::LoadListByMode() {
     case 5: {
       d.shown = Watchlist();
       bool found = false;
-      for (const auto& [name, list] : UIState::Watchlists())
+      for (const auto& [name, list] : UIState::Watchlists(Config()))
         for (const WatchlistItem& item : list.items)
           if (item.type == 1 && item.symbol == groupSymbol) {
             d.shown = list;

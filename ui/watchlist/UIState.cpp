@@ -17,16 +17,15 @@ using nbconfig::Watchlist;
 using nbconfig::WatchlistItem;
 namespace {
 // The trader's one stored map, which every watchlist window and command shares.
-ConfigValueWatchlists* StoredValue() {
-  QVConfig* config = QVConfig::current;
+ConfigValueWatchlists* StoredValue(QVConfig* config) {
   QVConfigWindows* windows = config ? config->Windows() : nullptr;
   return windows ? &windows->Watchlists : nullptr;
 }
 }  // namespace
 
-const UIState::Map& UIState::Watchlists() {
+const UIState::Map& UIState::Watchlists(QVConfig* config) {
   static const Map kNone;
-  ConfigValueWatchlists* v = StoredValue();
+  ConfigValueWatchlists* v = StoredValue(config);
   return v ? v->value : kNone;
 }
 
@@ -48,9 +47,10 @@ std::vector<std::string> UIState::GetWatchlists(int32_t page) {
   return names;
 }
 
-void UIState::AddSymbolsToWatchlist(const std::string& name, const std::vector<std::string>& symbols) {
+void UIState::AddSymbolsToWatchlist(QVConfig* config, const std::string& name,
+                                    const std::vector<std::string>& symbols) {
   if (name.empty() || symbols.empty()) return;
-  Map lists = Watchlists();
+  Map lists = Watchlists(config);
   Watchlist list = lists.count(name) ? lists.at(name) : Watchlist(name);
   for (const std::string& symbol : symbols) {
     const bool present = std::any_of(list.items.begin(), list.items.end(),
@@ -58,14 +58,14 @@ void UIState::AddSymbolsToWatchlist(const std::string& name, const std::vector<s
     if (!present) list.items.emplace_back(symbol, 1);
   }
   lists[name] = std::move(list);
-  SetWatchlists(std::move(lists));
+  SetWatchlists(config, std::move(lists));
   QVWatchlistWndCommon::ForEachWindow([&](QVWatchlistWndCommon& w) {
     if (w.impl->WL.value == name) w.ScheduleSettingsApply();
     return false;
   });
 }
 
-void UIState::StoreWatchlists(Map map, int32_t mode) {
+void UIState::StoreWatchlists(QVConfig* config, Map map, int32_t mode) {
   std::vector<std::string> empty;
   for (auto& [key, list] : map) {
     if (list.name.empty() && list.items.empty()) {
@@ -77,7 +77,7 @@ void UIState::StoreWatchlists(Map map, int32_t mode) {
     list.name = key;
   }
   for (const std::string& key : empty) map.erase(key);
-  ConfigValueWatchlists* v = StoredValue();
+  ConfigValueWatchlists* v = StoredValue(config);
   if (!v || v->value == map) return;
   Map previous = std::move(v->value);
   v->value = std::move(map);

@@ -333,10 +333,10 @@ void QVWatchlistWndCommon::OnOpenListOrderEntry() {
 
 void QVWatchlistWndCommon::StoreShownList(int32_t mode) {
   auto& d = *impl;
-  auto lists = UIState::Watchlists();
+  auto lists = UIState::Watchlists(Config());
   d.shown.name = d.WL.value;
   lists[d.WL.value] = d.shown;
-  UIState::StoreWatchlists(std::move(lists), mode);
+  UIState::StoreWatchlists(Config(), std::move(lists), mode);
   ScheduleSettingsApply();
   WatchlistSymbolTable::Instance().RearmLimitMessage(Config());
 }
@@ -530,7 +530,7 @@ bool QVWatchlistWndCommon::PastePlain(const std::string& text) {
 bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
   auto& d = *impl;
   enum Kind { kSymbol, kSide, kSize, kPrice, kKinds };
-  Watchlist list = UIState::Watchlists().count(d.WL.value) ? UIState::Watchlists().at(d.WL.value) : Watchlist(d.WL.value);
+  Watchlist list = UIState::Watchlists(Config()).count(d.WL.value) ? UIState::Watchlists(Config()).at(d.WL.value) : Watchlist(d.WL.value);
   std::vector<std::vector<std::string>> lines;
   for (std::string line : SplitKeepingEmpty(text, '\n')) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -625,10 +625,10 @@ bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
       item.price = value;
     item.side = !side.empty() && (side[0] == 'B' || side[0] == 'b') ? 0 : 1;
   }
-  auto lists = UIState::Watchlists();
+  auto lists = UIState::Watchlists(Config());
   list.name = d.WL.value;
   lists[d.WL.value] = list;
-  UIState::SetWatchlists(std::move(lists));
+  UIState::SetWatchlists(Config(), std::move(lists));
   SetListName(d.WL.value);
   WatchlistSymbolTable::Instance().RearmLimitMessage(Config());
   return true;

@@ -149,7 +149,7 @@ void QVFormWindowsWatchlist::InitValues(QVConfig* c) {
   // The window's list is offered even before anything is stored under its name.
   editor->selectedName.Set(window.impl->WL.value, false);
   if (!window.impl->WL.value.empty()) {
-    editor->working = WatchlistWorkingCopy::Take();
+    editor->working = WatchlistWorkingCopy::Take(Config());
     editor->working->Get(window.impl->WL.value);
   }
   QVFormWatchlistBase::InitValues(c);

@@ -21,6 +21,7 @@ using nbsorter::IntervalSet;
 using nbsorter::IsMarketCodePermitted;
 using nbsorter::ReadFilterText;
 using nbsorter::ScannerMarketName;
+using nbsorter::ScannerRightsOf;
 using nbsorter::VexscanFilter;
 using nbsorter::WriteFilterText;
 
@@ -100,17 +101,18 @@ TEST_F(FilterTest, DefaultsAndMarkets) {
   EXPECT_EQ(VexscanFilter(rights).markets, (std::set<int32_t>{'N'}));
 }
 
-// The forms without rights read the current configuration's, and permit nothing without one.
-TEST_F(FilterTest, TheFormsWithoutRightsFollowTheCurrentConfiguration) {
-  ASSERT_EQ(QVConfig::current, nullptr);
-  EXPECT_TRUE(VexscanFilter().markets.empty());
-  EXPECT_FALSE(IsMarketCodePermitted('N'));
-  QVConfig current{"trader", true, nbtest::QuietSectionHosts()};
-  current.Rights().MarketPerm.value = {"NYSE"};
-  EXPECT_EQ(VexscanFilter().markets, (std::set<int32_t>{'N'}));
-  EXPECT_TRUE(IsMarketCodePermitted('N'));
-  EXPECT_EQ(ReadFilterText("").markets, (std::set<int32_t>{'N'}));
-  EXPECT_EQ(ScannerMarketName('N'), ScannerMarketName(&current.Rights(), 'N'));
+// A configuration hands its rights; without one nothing is permitted.
+TEST_F(FilterTest, TheFormsReadTheRightsOfTheConfigurationHanded) {
+  EXPECT_EQ(ScannerRightsOf(nullptr), nullptr);
+  EXPECT_TRUE(VexscanFilter(ScannerRightsOf(nullptr)).markets.empty());
+  EXPECT_FALSE(IsMarketCodePermitted(ScannerRightsOf(nullptr), 'N'));
+  QVConfig handed{"trader", false, nbtest::QuietSectionHosts()};
+  handed.Rights().MarketPerm.value = {"NYSE"};
+  const nbconfig::QVConfigRights* rights = ScannerRightsOf(&handed);
+  EXPECT_EQ(VexscanFilter(rights).markets, (std::set<int32_t>{'N'}));
+  EXPECT_TRUE(IsMarketCodePermitted(rights, 'N'));
+  EXPECT_EQ(ReadFilterText("", rights).markets, (std::set<int32_t>{'N'}));
+  EXPECT_EQ(ScannerMarketName(rights, 'N'), ScannerMarketName(&handed.Rights(), 'N'));
 }
 
 // The pages name a market through the rights' market names: a stored name unchanged (even an

@@ -242,8 +242,9 @@ TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   s = EcnIteratorSettings();
 }
 
-// The smart command's market sets start from the quotes section; one made before the quote
-// tables arrived reads them when it runs. They are always written with the command.
+// The smart command's market sets come from the quotes section of the configuration that
+// reads them (the form showing it, the run); one made before the quote tables arrived reads
+// them when it runs. They are always written with the command.
 TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
   QVConfigQuotes& quotes = *config->Quotes();
   auto early = MakeCommand<CommandSmart>();
@@ -252,6 +253,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
   quotes.NyseInsideMPs.value = {"LOWE", "SPCL"};
 
   auto smart = MakeCommand<CommandSmart>();
+  smart->ReadConfiguredSets(config.get());
   EXPECT_EQ(smart->Ecns(), (std::set<std::string>{"ARCA", "ISLD"}));
   EXPECT_EQ(smart->NyseMarketMakers(), (std::set<std::string>{"LOWE", "SPCL"}));
   EXPECT_NE(smart->ToText().find("ECNs"), std::string::npos);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,37 @@ TEST_F(SmartForm, SmartSettingsListsAndHiddenTargets) {
   Command(form, CommandFormSmart::kTargetOffer, BN_CLICKED);
   EXPECT_EQ(edited_->TargetKind(), 1);
   EXPECT_TRUE(s.targetOffer.checked && !s.targetSame.checked);
+}
+
+// A user smart command read from the login's rows without market sets takes the trader's quote
+// tables' and its form shows them; one with sets keeps them.
+TEST_F(SmartForm, AReadSmartCommandWithoutSetsStartsFromTheQuoteTables) {
+  auto quotes = std::make_shared<GlobalQuoteData>();
+  quotes->directBookNames = {"ARCA", "NSDQ"};
+  SetQuoteData(quotes);
+  LogIn({{"ECNs", "ARCA", "1"},
+         {"ECNs", "GBEX", "1"},
+         {"NyseInsideMPs", "LFMX", "1"},
+         {"UserCommands", "PLAIN", "Smart:MINSZ:300,"},
+         {"UserCommands", "GIVEN", "Smart:ECNs:NSDQ,NYSEMMs:,"}});
+  const auto smart = [&](const std::string& name) {
+    return std::dynamic_pointer_cast<CommandSmart>(Section().UserCommands.value.at(name));
+  };
+  ASSERT_TRUE(smart("PLAIN") && smart("GIVEN"));
+  EXPECT_EQ(smart("PLAIN")->Ecns(), (std::set<std::string>{"ARCA"})) << "no GBEX";
+  EXPECT_EQ(smart("PLAIN")->NyseMarketMakers(), (std::set<std::string>{"LFMX"}));
+  EXPECT_EQ(smart("GIVEN")->Ecns(), (std::set<std::string>{"NSDQ"}));
+  EXPECT_TRUE(smart("GIVEN")->NyseMarketMakers().empty());
+
+  // The form shows them.
+  auto& list = OpenList();
+  list.DoEdit("PLAIN");
+  auto* form = dynamic_cast<CommandFormSmart*>(list.forms.at("PLAIN").get());
+  ASSERT_NE(form, nullptr);
+  auto& s = form->SmartControls();
+  ASSERT_GT(s.markets.GetCount(), 0);
+  EXPECT_EQ(s.markets.ItemAt(0)->Text(), "ARCA");
+  EXPECT_TRUE(s.markets.ItemAt(0)->checked);
 }
 
 }  // namespace

@@ -744,7 +744,7 @@ TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAn
   std::vector<std::string> watchlistCalls, mockCalls;
   OptionChainHooks& hooks = OptionChainHooks::Instance();
   hooks.watchlists = [] { return std::vector<std::string>{"Tech", "Energy"}; };
-  hooks.addToWatchlist = [&](const std::string& name, const std::vector<std::string>& symbols) {
+  hooks.addToWatchlist = [&](nbconfig::QVConfig*, const std::string& name, const std::vector<std::string>& symbols) {
     std::string text = name + ":";
     for (const auto& s : symbols) text += s + ",";
     watchlistCalls.push_back(text);

@@ -101,7 +101,7 @@ struct RnFConfigFixture : testing::Test {
 using RnFFilterText = RnFConfigFixture;
 
 TEST_F(RnFFilterText, RoundTripsKeepTheMaximumPriceAndOldTextsStillRead) {
-  const RnFFilter defaults;
+  const RnFFilter defaults(&config.Rights());
   ASSERT_FALSE(defaults.markets.empty());
   EXPECT_EQ(defaults.minPrice, 5.0);
   EXPECT_EQ(defaults.maxPrice, 9999.0);
@@ -110,7 +110,7 @@ TEST_F(RnFFilterText, RoundTripsKeepTheMaximumPriceAndOldTextsStillRead) {
   EXPECT_TRUE(defaults.preferred);
   EXPECT_FALSE(defaults.useSymbolList);
 
-  RnFFilter f;
+  RnFFilter f(&config.Rights());
   f.minPrice = 2.5;
   f.maxPrice = 50;  // lost at every reload before the eighth field
   f.minVolume = 1000;
@@ -144,14 +144,14 @@ TEST_F(RnFFilterText, RoundTripsKeepTheMaximumPriceAndOldTextsStillRead) {
     EXPECT_EQ(r.preferred, c.preferred) << c.text;
     EXPECT_EQ(r.markets, c.defaultMarkets ? defaults.markets : c.markets) << c.text;
   }
-  RnFFilter nan;
+  RnFFilter nan(&config.Rights());
   nan.minPrice = std::nan("");
   EXPECT_FALSE(nan == nan);
 }
 
 TEST(RnFFilterTest, TheEightStepsInTheirOrder) {
   RisersAndFallersWndData d(nullptr);
-  RnFFilter f;
+  RnFFilter f(nullptr);
   f.markets = {"NSDQ", "NYSE"};
   d.filter.value = f;
   d.included = {"INC", "INC.W"};

@@ -279,7 +279,7 @@ TEST_F(VexscanWindow, ANewScannersHeaderCaptionsAreDrawnWhole) {
 TEST_F(VexscanWindow, TitleFollowsTheUniverseMarketsSpanAndMode) {
   NBVexscanWnd& w = Open();
   const auto title = [&](auto change) {
-    VexscanFilter f;
+    VexscanFilter f(&config.Rights());
     change(f);
     w.impl->NBF.Set(f, true);
     return w.TitleText();
@@ -452,7 +452,7 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   const std::string path = ::testing::TempDir() + "vexscan-export.txt";
   plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) { r.chosen = {path}; });
   NBVexscanWnd& w = Open({}, &sorting);
-  VexscanFilter f;
+  VexscanFilter f(&config.Rights());
   f.excludedVolume.clear();
   f.excludedVolumeRate.clear();
   w.impl->NBF.Set(f, true);
@@ -525,7 +525,7 @@ TEST(VexscanFilterWork, TheListOfCurrentFilters) {
   QVConfig config{"trader", true, nbtest::QuietSectionHosts()};
   QVConfig::current = &config;
   VexscanFilterWork work;
-  work.InitFrom(VexscanFilter(), {});
+  work.InitFrom(VexscanFilter(&config.Rights()), {});
   work.Clear();  // a default record's [0, 0] last price goes too
   EXPECT_TRUE(work.Items().empty());
 
@@ -553,14 +553,14 @@ TEST(VexscanFilterPage, MarketCellsArePairedAndEscaped) {
   auto codes = config.Rights().PrimaryMarketCodes.value;
   codes[U'A'] = "A<b>&";
   config.Rights().PrimaryMarketCodes.value = codes;
-  const std::vector<std::string> rows = QVFormWindowsVexscanFilter::MarketRows({'A'});
+  const std::vector<std::string> rows = QVFormWindowsVexscanFilter::MarketRows(&config.Rights(), {'A'});
   ASSERT_EQ(rows.size(), 3u);  // six markets but 'u'
   EXPECT_NE(rows[0].find("A&lt;b&gt;&amp;"), std::string::npos);
   EXPECT_EQ(rows[0].find("<b>"), std::string::npos);
   EXPECT_NE(rows[0].find("id=\"primarymarket_id_A\" class=\"side\" checked=\"checked\""), std::string::npos);
   codes.erase(U'V');
   config.Rights().PrimaryMarketCodes.value = codes;
-  const std::vector<std::string> odd = QVFormWindowsVexscanFilter::MarketRows({});
+  const std::vector<std::string> odd = QVFormWindowsVexscanFilter::MarketRows(&config.Rights(), {});
   ASSERT_EQ(odd.size(), 3u);
   EXPECT_NE(odd.back().find("<td></td>"), std::string::npos);
   QVConfig::current = nullptr;

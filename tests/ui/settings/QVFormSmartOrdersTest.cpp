@@ -164,6 +164,22 @@ TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveWritesAllThree) {
   EXPECT_DOUBLE_EQ(d.Allowance(), 0.29) << "not rewritten unless the spin is used";
 }
 
+// A stored definition whose text names no market sets shows those of the trader's quote
+// tables, read as the definition is read at login; a definition with sets keeps its own.
+TEST_F(SmartOrders, AStoredDefinitionWithoutMarketSetsShowsTheQuoteTablesOfTheLogin) {
+  LogIn({{"ECNs", "ARCA", "1"},
+         {"ECNs", "BATS", "1"},
+         {"NyseInsideMPs", "LABR", "1"},
+         {"SmartOrder1_New2", "Smart:MINSZ:300,"},
+         {"SmartOrder2_New2", "Smart:ECNs:NSDQ,NYSEMMs:,"}});
+  QVFormSmartOrders& page = Open();
+  EXPECT_EQ(Names(page.ecnList), "+ARCA,+BATS,NSDQ,SIZE");
+  EXPECT_EQ(Names(page.nyseList), "+LABR");
+  page.SelectTab(1);
+  EXPECT_EQ(Names(page.ecnList), "ARCA,BATS,+NSDQ,SIZE");
+  EXPECT_EQ(Names(page.nyseList), "LABR");
+}
+
 TEST_F(SmartOrders, EditsReachTheServerWithEverySave) {
   Start([](CommandSmart& d) {
     d.SetEcns({"ARCA", "GONE"});

@@ -282,9 +282,9 @@ struct WatchlistWindowTest : testing::Test {
     }
   }
   void Store(std::initializer_list<Watchlist> lists) {
-    UIState::Map map = UIState::Watchlists();
+    UIState::Map map = UIState::Watchlists(&config);
     for (const Watchlist& w : lists) map[w.name] = w;
-    UIState::SetWatchlists(map);
+    UIState::SetWatchlists(&config, map);
   }
   QVWatchlistWndCommon& Open(const std::string& settings = {}) {
     auto kind = std::make_shared<LayoutWatchlist>();
@@ -315,10 +315,10 @@ struct WatchlistWindowTest : testing::Test {
         out.push_back(r->item.type == 0 ? "--" + r->item.symbol : r->item.symbol);
     return out;
   }
-  static std::vector<std::string> StoredSymbols(const std::string& name) {
+  std::vector<std::string> StoredSymbols(const std::string& name) {
     std::vector<std::string> out;
-    auto it = UIState::Watchlists().find(name);
-    if (it == UIState::Watchlists().end()) return out;
+    auto it = UIState::Watchlists(&config).find(name);
+    if (it == UIState::Watchlists(&config).end()) return out;
     for (const WatchlistItem& i : it->second.items) out.push_back(i.type == 0 ? "--" + i.symbol : i.symbol);
     return out;
   }
@@ -568,7 +568,7 @@ TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {
   QVWatchlistWndCommon& w = Open();
   EXPECT_EQ(w.impl->WL.value, "Watchlist 3");
   EXPECT_EQ(w.GetWindowName(), "Watchlist 3") << "the window takes its list's name";
-  EXPECT_TRUE(UIState::Watchlists().count("Watchlist 3")) << "a new name starts as an empty stored list";
+  EXPECT_TRUE(UIState::Watchlists(&config).count("Watchlist 3")) << "a new name starts as an empty stored list";
   // A name shown by an open window is taken even while its stored list is empty.
   QVWatchlistWndCommon& second = Open();
   EXPECT_EQ(second.impl->WL.value, "Watchlist 4");
@@ -819,8 +819,8 @@ TEST_F(WatchlistWindowTest, PlainPasteAddsNewSymbolsInTheirOrder) {
 TEST_F(WatchlistWindowTest, OrderLinePasteSetsTermsByHeaderOrByWhatTheFieldsLookLike) {
   Store({List("L", {"IBM", "MSFT"})});
   QVWatchlistWndCommon& w = Open("V1:WL:L");
-  const auto item = [](const std::string& symbol) {
-    for (const WatchlistItem& i : UIState::Watchlists().at("L").items)
+  const auto item = [&](const std::string& symbol) {
+    for (const WatchlistItem& i : UIState::Watchlists(&config).at("L").items)
       if (i.symbol == symbol) return i;
     return WatchlistItem();
   };
@@ -974,22 +974,22 @@ TEST_F(WatchlistWindowTest, TheStoredMapDropsEmptyListsAndSendsOnlyChanges) {
   UIState::Map map;
   map["A"] = List("", {"IBM"});
   map["Gone"] = Watchlist("");
-  UIState::StoreWatchlists(map, 0);
-  ASSERT_EQ(UIState::Watchlists().size(), 1u);
-  EXPECT_EQ(UIState::Watchlists().at("A").name, "A") << "named by its key";
-  EXPECT_EQ(UIState::Watchlists().at("A").symbolCount, 1u);
+  UIState::StoreWatchlists(&config, map, 0);
+  ASSERT_EQ(UIState::Watchlists(&config).size(), 1u);
+  EXPECT_EQ(UIState::Watchlists(&config).at("A").name, "A") << "named by its key";
+  EXPECT_EQ(UIState::Watchlists(&config).at("A").symbolCount, 1u);
   EXPECT_EQ(link.updates.size(), 1u) << "mode 0 sends";
   link.updates.clear();
-  UIState::StoreWatchlists(UIState::Watchlists(), 0);
+  UIState::StoreWatchlists(&config, UIState::Watchlists(&config), 0);
   EXPECT_TRUE(link.updates.empty()) << "an equal map sends nothing";
-  map = UIState::Watchlists();
+  map = UIState::Watchlists(&config);
   map["A"].items.push_back(WlLine("MSFT"));
-  UIState::StoreWatchlists(map, 1);
+  UIState::StoreWatchlists(&config, map, 1);
   EXPECT_TRUE(link.updates.empty()) << "mode 1 keeps the change local";
   EXPECT_EQ(StoredSymbols("A"), (std::vector<std::string>{"IBM", "MSFT"}));
   // Adding from another window appends what the list lacks.
-  UIState::AddSymbolsToWatchlist("A", {"MSFT", "GE"});
-  UIState::AddSymbolsToWatchlist("New", {"T"});
+  UIState::AddSymbolsToWatchlist(&config, "A", {"MSFT", "GE"});
+  UIState::AddSymbolsToWatchlist(&config, "New", {"T"});
   EXPECT_EQ(StoredSymbols("A"), (std::vector<std::string>{"IBM", "MSFT", "GE"}));
   EXPECT_EQ(StoredSymbols("New"), std::vector<std::string>{"T"});
   config.SetServiceLink(nullptr);
@@ -1266,12 +1266,12 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
 
   Select(loe, {"MSFT"});
   p.SetTargetText("rbid");
-  EXPECT_EQ(UIState::Watchlists().at("b2").items[0].priceBase, watchlist_price::kRBid);
+  EXPECT_EQ(UIState::Watchlists(&config).at("b2").items[0].priceBase, watchlist_price::kRBid);
   p.SetTargetText("RBID");
-  EXPECT_EQ(UIState::Watchlists().at("b2").items[0].priceBase, watchlist_price::kNone);
-  EXPECT_EQ(UIState::Watchlists().at("b2").items[1].priceBase, 0) << "only the selected line";
+  EXPECT_EQ(UIState::Watchlists(&config).at("b2").items[0].priceBase, watchlist_price::kNone);
+  EXPECT_EQ(UIState::Watchlists(&config).at("b2").items[1].priceBase, 0) << "only the selected line";
   p.OnChoice("ask", p.targetIds.at("ask"));
-  EXPECT_EQ(UIState::Watchlists().at("b2").items[0].priceBase, watchlist_price::kAsk);
+  EXPECT_EQ(UIState::Watchlists(&config).at("b2").items[0].priceBase, watchlist_price::kAsk);
 
   // Renames: the question, "No" keeps the list, "Yes" moves it; onto another list it says so.
   std::vector<std::string> questions;
@@ -1288,8 +1288,8 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   p.NewName("Mine");
   Advance(60);
   EXPECT_EQ(loe.impl->WL.value, "Mine");
-  EXPECT_FALSE(UIState::Watchlists().count("b2"));
-  EXPECT_EQ(UIState::Watchlists().at("Mine").items.size(), 2u);
+  EXPECT_FALSE(UIState::Watchlists(&config).count("b2"));
+  EXPECT_EQ(UIState::Watchlists(&config).at("Mine").items.size(), 2u);
   yes = false;
   p.NewName("a");
   EXPECT_EQ(questions.back(), "Rename Mine\r\nto a?\r\nThe list a is replaced.");
@@ -1338,16 +1338,16 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   Advance(60);
   EXPECT_EQ(loe.impl->WL.value, "List Order Entry");
   Paste(loe, "IBM\n");
-  EXPECT_TRUE(UIState::Watchlists().count("List Order Entry"));
+  EXPECT_TRUE(UIState::Watchlists(&config).count("List Order Entry"));
   p.NewList();
   Advance(60);
   EXPECT_EQ(loe.impl->WL.value, "List Order Entry 1");
   Paste(loe, "MSFT\n");
   QVWatchlistWndCommon& watching = Open("V1:WL:List Order Entry");
   p.ClearUnusedLOELists();
-  EXPECT_TRUE(UIState::Watchlists().count("List Order Entry")) << "a watchlist window shows it";
-  EXPECT_FALSE(UIState::Watchlists().count("List Order Entry 1")) << "only the closing window showed it";
-  EXPECT_TRUE(UIState::Watchlists().count("Mine"));
+  EXPECT_TRUE(UIState::Watchlists(&config).count("List Order Entry")) << "a watchlist window shows it";
+  EXPECT_FALSE(UIState::Watchlists(&config).count("List Order Entry 1")) << "only the closing window showed it";
+  EXPECT_TRUE(UIState::Watchlists(&config).count("Mine"));
   (void)watching;
 }
 
@@ -1374,7 +1374,7 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   list.items = {based, fixed, WatchlistItem("MSFT", 1)};
   Store({list});
   NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:K");
-  const auto item = [](size_t i) { return UIState::Watchlists().at("K").items[i]; };
+  const auto item = [&](size_t i) { return UIState::Watchlists(&config).at("K").items[i]; };
   struct Step {
     const char* what;
     UINT key;
@@ -1500,7 +1500,7 @@ TEST_F(WatchlistWindowTest, OrderLineEditsStayLocalWhileAddedSymbolsAreSent) {
   loe.ToggleSide();
   loe.SetSelectedSize(300);
   Advance(60);
-  ASSERT_EQ(UIState::Watchlists().at("L").items[0].size, 300) << "the stored list took the edits";
+  ASSERT_EQ(UIState::Watchlists(&config).at("L").items[0].size, 300) << "the stored list took the edits";
   EXPECT_EQ(pendingText(), before) << "nothing was offered to the service for them";
   Paste(loe, "KO\n");
   EXPECT_NE(pendingText(), before) << "an added symbol is offered";
@@ -1517,7 +1517,7 @@ TEST_F(WatchlistWindowTest, LineEditsWriteOnlyIntoTheStoredListOfTheWindowsName)
   Select(loe, {"IBM"});
   loe.SetSelectedSize(300);
   Advance(60);
-  const auto& stored = UIState::Watchlists().at("L").items;
+  const auto& stored = UIState::Watchlists(&config).at("L").items;
   ASSERT_EQ(stored.size(), 2u) << "the stored list keeps MSFT";
   EXPECT_EQ(stored[0].size, 300);
   EXPECT_EQ(stored[1].symbol, "MSFT");
@@ -1527,8 +1527,8 @@ TEST_F(WatchlistWindowTest, LineEditsWriteOnlyIntoTheStoredListOfTheWindowsName)
   Select(unstored, {"IBM"});
   unstored.SetSelectedSize(500);
   Advance(60);
-  EXPECT_EQ(UIState::Watchlists().count("Z"), 0u);
-  EXPECT_EQ(UIState::Watchlists().at("L").items[0].size, 300);
+  EXPECT_EQ(UIState::Watchlists(&config).count("Z"), 0u);
+  EXPECT_EQ(UIState::Watchlists(&config).at("L").items[0].size, 300);
 }
 
 // An edit of a line writes only the fields it changes to the first stored item of the line's
@@ -1567,7 +1567,7 @@ TEST_F(WatchlistWindowTest, AnEditOfASecondLineOfASymbolWritesOnlyItsFieldsToThe
     Settle();
     c.edit(loe);
     Advance(60);
-    const auto& items = UIState::Watchlists().at("D").items;
+    const auto& items = UIState::Watchlists(&config).at("D").items;
     ASSERT_EQ(items.size(), 2u);
     EXPECT_DOUBLE_EQ(items[0].price, c.price);
     EXPECT_EQ(items[0].size, c.size);
@@ -1715,7 +1715,7 @@ TEST_F(WatchlistWindowTest, ThePanelShowsAndEditsTheSelectedLines) {
   p.sideChoice->Impl().onSelect(1);
   p.sideChoice->Impl().onSelect(7);  // not a side: ignored
   Advance(60);
-  for (const WatchlistItem& i : UIState::Watchlists().at("P").items) {
+  for (const WatchlistItem& i : UIState::Watchlists(&config).at("P").items) {
     SCOPED_TRACE(i.symbol);
     EXPECT_EQ(i.size, 300);
     EXPECT_NEAR(i.offset, -0.1, 1e-9);

@@ -123,9 +123,9 @@ class WatchlistsPage : public SettingsPageFixture {
     Type(page.editor->symbolEdit, symbol);
     Click(page, Page::kAdd);
   }
-  static std::vector<std::string> Stored(const std::string& name) {
+  std::vector<std::string> Stored(const std::string& name) const {
     std::vector<std::string> out;
-    const auto& lists = UIState::Watchlists();
+    const auto& lists = UIState::Watchlists(config_.get());
     if (auto it = lists.find(name); it != lists.end())
       for (const WatchlistItem& i : it->second.items) out.push_back(i.type == 0 ? "-" + i.symbol : i.symbol);
     return out;
@@ -148,7 +148,7 @@ TEST_F(WatchlistsPage, WithoutStoredListsOneEmptyWatchlistIsShownAndStoredOnlyOn
   EXPECT_FALSE(Enabled(page.editor->removeButton));
   page.PassValues(QVConfig::current);
   EXPECT_TRUE(SettledRequests().empty()) << "the list shown only to have one is not stored";
-  EXPECT_TRUE(UIState::Watchlists().empty());
+  EXPECT_TRUE(UIState::Watchlists(config_.get()).empty());
   AddSymbol(page, "IBM");
   page.PassValues(QVConfig::current);
   EXPECT_EQ(SettledRequests(), std::vector<std::string>{Request(List("Watchlist", {"IBM"}))});
@@ -221,7 +221,7 @@ TEST_F(WatchlistsPage, NewCopyRenameAndDeleteFollowTheirNameRulesAndCaptions) {
   EXPECT_EQ(SettledRequests(), (std::vector<std::string>{"pages|Watchlists|Watchlist|", Request(List("Copied", {"GE"}))}))
       << "the removed list and the new one; lists made and deleted before the save never reach the server";
   EXPECT_EQ(Stored("Copied"), std::vector<std::string>{"GE"});
-  EXPECT_EQ(UIState::Watchlists().count("Watchlist"), 0u);
+  EXPECT_EQ(UIState::Watchlists(config_.get()).count("Watchlist"), 0u);
 }
 
 TEST_F(WatchlistsPage, LinesAreAddedAtTheSelectionUnderTheLimitAndMovedSortedAndRemoved) {
@@ -303,7 +303,7 @@ TEST_F(WatchlistsPage, LinesAreAddedAtTheSelectionUnderTheLimitAndMovedSortedAnd
   EXPECT_EQ(Stored("Mixed").size(), 5u) << "nothing is stored before the save";
   page.PassValues(QVConfig::current);
   EXPECT_EQ(Stored("Mixed"), (std::vector<std::string>{"-", "MSFT", "-BANKS", "AA", "ZZZ", "QQQ", "DIA"}));
-  EXPECT_EQ(UIState::Watchlists().at("Big").symbolCount, 100u);
+  EXPECT_EQ(UIState::Watchlists(config_.get()).at("Big").symbolCount, 100u);
 }
 
 TEST_F(WatchlistsPage, OpenPagesShareOneWorkingCopyUntilTheLastCloses) {
